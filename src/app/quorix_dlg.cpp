@@ -1,0 +1,78 @@
+#include "app/quorix_dlg.h"
+
+#include "data/startup.h"
+#include "reports/output_command.h"
+#include "tally/tally_command.h"
+#include "ui/controls.h"
+#include "ui/menus.h"
+#include "ui/table_view.h"
+
+namespace quorix {
+
+CQuorixDlg::CQuorixDlg(WindowOps& window) : win(window) {}
+
+int CQuorixDlg::OnInitDialog()
+{
+    // The window opens whatever the load gives: after a failure every control
+    // still works, with the tables loaded up to the failing file.
+    return startup_load(*this);
+}
+
+void CQuorixDlg::on_paint(bool minimized)
+{
+    if (minimized)
+        return; // the window draws the icon itself
+    refresh_menu_state(*this, ui.menu1_choice, ui.menu2_choice);
+}
+
+void CQuorixDlg::on_menu1_changed()
+{
+    menu1_selection_changed(*this);
+}
+
+void CQuorixDlg::on_menu2_changed()
+{
+    menu2_selection_changed(*this);
+}
+
+void CQuorixDlg::on_prefecture_changed()
+{
+    prefecture_selection_changed(*this);
+}
+
+void CQuorixDlg::on_command()
+{
+    tally_command(*this);
+}
+
+void CQuorixDlg::on_output()
+{
+    output_command(*this);
+}
+
+void CQuorixDlg::on_display()
+{
+    display_table(*this);
+}
+
+void CQuorixDlg::on_page_left()
+{
+    page_left(*this);
+}
+
+void CQuorixDlg::on_page_right()
+{
+    page_right(*this);
+}
+
+void CQuorixDlg::on_fast_mode_clicked()
+{
+    ui.fast_mode = win.checked(ctl::FastMode) ? 1 : 0;
+}
+
+void CQuorixDlg::on_about()
+{
+    win.show_about();
+}
+
+} // namespace quorix

@@ -1,0 +1,47 @@
+// The main dialog: owns all election data and the user-interface state, and
+// dispatches every user action to its handler. It reaches the window only
+// through WindowOps, so the same code runs in the Qt window, in tests and in
+// the batch runner.
+#pragma once
+
+#include <string>
+
+#include "data/election_data.h"
+#include "ui/ui_state.h"
+#include "ui/window_ops.h"
+
+namespace quorix {
+
+class CQuorixDlg
+{
+public:
+    explicit CQuorixDlg(WindowOps& window);
+
+    CQuorixDlg(const CQuorixDlg&) = delete;
+    CQuorixDlg& operator=(const CQuorixDlg&) = delete;
+
+    // Window initialisation: runs the start-up load; returns its step result.
+    int OnInitDialog();
+
+    // Event table.
+    void on_paint(bool minimized);       // repaint: re-applies the menu state
+    void on_menu1_changed();             // 1000
+    void on_menu2_changed();             // 1002
+    void on_prefecture_changed();        // 1001
+    void on_command();                   // 1007
+    void on_output();                    // 1008
+    void on_display();                   // 1009
+    void on_page_left();                 // 1038
+    void on_page_right();                // 1037
+    void on_fast_mode_clicked();         // 1041
+    void on_about();                     // about item
+
+    WindowOps& win;
+    UiState ui;
+    ElectionData ed;
+    // Folder the source tables are read from and saved to: "" for the
+    // current folder, else a path ending in '/'.
+    std::string working_folder;
+};
+
+} // namespace quorix

@@ -1,0 +1,162 @@
+// The one record of all election data of a run: source tables, the working
+// election, per-type totals, parameters, statistics records and tally results.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorix {
+
+constexpr int kPrefectures = 47;
+constexpr int kParties = 11;          // party codes 0..10, 10 = independents
+constexpr int kIndependent = 10;      // party code of the independents
+constexpr int kSdMaxDistricts = 25;   // 2014 districts of one prefecture
+constexpr int kMdMaxDistricts = 11;   // 1993 districts of one prefecture
+constexpr int kSdMaxCandidates = 6;   // candidates of a 2014 district
+constexpr int kMdMaxCandidates = 12;  // candidates of a 1993 district
+constexpr int kWorkMaxDistricts = 25; // working districts of one prefecture
+constexpr int kWorkMaxCandidates = 15;
+constexpr int kSlots = 6;             // result slots: tally type or allocation method
+constexpr int kTypes = 3;             // election types 0..2
+
+// Fixed reference tables (display texts are UTF-8).
+extern const std::array<std::string, kPrefectures> prefecture_names;
+extern const std::array<std::array<std::string, kParties>, 2> party_names;
+extern const std::array<int32_t, kPrefectures> sd_district_counts;
+extern const std::array<int32_t, kPrefectures> md_district_counts;
+
+// Bloc class of a party code: 0 ruling (0, 1), 1 opposition (2..9), 2 independents (10).
+int32_t bloc_of(int32_t party);
+// A display name from its fourth character on (" 0:自民" gives "自民").
+std::string short_name(const std::string& display_name);
+
+struct MdDistrict
+{
+    int32_t seats = 0;
+    int32_t candidates = 0;
+};
+
+struct SdVote
+{
+    int32_t votes = 0;
+    int32_t party = 0;
+};
+
+struct MdVote
+{
+    int32_t votes = 0;
+    int32_t party = 0;
+    int32_t spare = 0;
+};
+
+struct WorkDistrict
+{
+    int32_t seats = 0;
+    int32_t candidates = 0;
+    int32_t candidates_before = 0;
+};
+
+struct WorkCandidate
+{
+    int32_t votes = 0;
+    int32_t party = 0;
+    int32_t global_index = 0;
+    int32_t votes_before = 0;
+};
+
+struct CandidateSource
+{
+    int32_t source_district = 0;
+    int32_t source_position = 0;
+};
+
+// One per working district (district_stats) and one per party code (party_stats).
+// Where the two uses give a position different meanings both names are members.
+struct StatsRecord
+{
+    int32_t votes = 0;
+    int32_t base_votes = 0;
+    int32_t open_votes = 0;
+    int32_t elected_votes[kSlots] = {};
+    int32_t closed = 0;               // district engine (districts) / party engine (parties)
+    std::vector<int32_t> members;     // parties: candidate_list indices
+    int32_t candidates = 0;           // districts
+    int32_t open_candidates = 0;      // open candidates of the engine round (both)
+    int32_t member_count = 0;         // parties: entries in members
+    int32_t candidates_before = 0;    // districts
+    int32_t candidate_count = 0;      // parties
+    double expected_seats = 0.0;
+    double quota = 0.0;
+    double remainder = 0.0;
+    int32_t allocated = 0;
+    int32_t elected[kSlots] = {};
+    int32_t tally_total[kSlots] = {};
+    int32_t one_side[3] = {};
+    int32_t one_side_capped[3] = {};
+};
+
+struct CandidateRecord
+{
+    int32_t prefecture = 0;
+    int32_t district = 0;
+    int32_t position = 0;
+    int32_t alloc_party = 0;
+    int32_t excluded = 0;
+    int32_t elected[kSlots] = {};
+    int32_t score[kSlots] = {};
+    int32_t provisional = 0;
+    int32_t definitive = 0;
+    int32_t common_before = 0;
+};
+
+struct ElectionData
+{
+    std::string message_buffer;
+    std::string scratch_text;
+    std::string output_folder;
+    std::string borda_note[2];
+    std::string bloc_total_labels[3];
+    int32_t rank_winners[3][5] = {};
+
+    // Source tables.
+    int32_t sd_candidates[kPrefectures][kSdMaxDistricts] = {};
+    MdDistrict md_districts[kPrefectures][kMdMaxDistricts] = {};
+    SdVote sd_votes[kPrefectures][kSdMaxDistricts][kSdMaxCandidates] = {};
+    MdVote md_votes[kPrefectures][kMdMaxDistricts][kMdMaxCandidates] = {};
+
+    int32_t district_count[kTypes][kPrefectures] = {};
+
+    // The working election.
+    WorkDistrict work_districts[kPrefectures][kWorkMaxDistricts] = {};
+    WorkCandidate work_candidates[kPrefectures][kWorkMaxDistricts][kWorkMaxCandidates] = {};
+    CandidateSource work_sources[kPrefectures][kWorkMaxDistricts][kWorkMaxCandidates] = {};
+
+    int32_t TY = -1;
+    int32_t is_1993 = 0;
+    int32_t total_districts[kTypes] = {};
+    int32_t total_candidates[kTypes] = {};
+    int32_t total_seats[kTypes] = {};
+    int32_t total_votes[kTypes] = {};
+    int32_t initial_seats = 0;
+    int32_t Fdn = 50;
+    int32_t Cv[kTypes] = {1, 1, -1};
+    int32_t independent_candidates[kTypes] = {};
+    double Yr[kTypes] = {2.5, 2.5, 0.0};
+    int32_t target_seats = 0;
+    int32_t stage = 0;
+    int32_t borda_Y = 0;
+    double borda_r = 0.0;
+
+    // Statistics records and the candidate list of the working election.
+    std::vector<StatsRecord> district_stats[kPrefectures];
+    StatsRecord party_stats[kParties];
+    std::vector<int32_t> indep_seats;
+    std::vector<double> indep_quota;
+    std::vector<double> indep_remainder;
+    std::vector<double> indep_expected;
+    std::vector<CandidateRecord> candidate_list;
+};
+
+} // namespace quorix

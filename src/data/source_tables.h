@@ -1,0 +1,16 @@
+// The four source table files of the working folder: "SDC-1.csv", "SDP-1.csv",
+// "MDC-1.csv" and "MDP-1.csv". mode 0 loads the file into ElectionData,
+// mode 1 saves the table back. Result: 0 success, -1 the file cannot be opened
+// (or, on save, written), -2 a row label that does not match (SDC, MDC load).
+#pragma once
+
+namespace quorix {
+
+class CQuorixDlg;
+
+int sdc_file_io(CQuorixDlg& dlg, int mode);
+int sdp_file_io(CQuorixDlg& dlg, int mode);
+int mdc_file_io(CQuorixDlg& dlg, int mode);
+int mdp_file_io(CQuorixDlg& dlg, int mode);
+
+} // namespace quorix

@@ -1,0 +1,91 @@
+#include "data/text_file.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "data/text_codec.h"
+
+namespace quorix {
+
+void TextFileWriter::printf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (length > 0) {
+        const size_t old_size = buffer_.size();
+        buffer_.resize(old_size + static_cast<size_t>(length) + 1);
+        std::vsnprintf(buffer_.data() + old_size, static_cast<size_t>(length) + 1, format, args);
+        buffer_.resize(old_size + static_cast<size_t>(length));
+    }
+    va_end(args);
+}
+
+bool TextFileWriter::save(const std::string& path) const
+{
+    std::string bytes;
+    return encode_for_disk(buffer_, bytes) && write_file_atomically(path, bytes);
+}
+
+bool encode_for_disk(const std::string& utf8_text, std::string& bytes)
+{
+    std::string crlf;
+    crlf.reserve(utf8_text.size() + utf8_text.size() / 16);
+    for (char c : utf8_text) {
+        if (c == '\n')
+            crlf += '\r';
+        crlf += c;
+    }
+    return utf8_to_cp932(crlf, bytes);
+}
+
+bool write_file_atomically(const std::string& path, const std::string& bytes)
+{
+    const std::string temp = path + ".tmp~";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    size_t written = 0;
+    bool ok = true;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (ok && ::fsync(fd) != 0)
+        ok = false;
+    if (::close(fd) != 0)
+        ok = false;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0)
+        ok = false;
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+bool read_whole_file(const std::string& path, std::string& bytes)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    std::string data;
+    char chunk[65536];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        data.append(chunk, n);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    if (ok)
+        bytes = std::move(data);
+    return ok;
+}
+
+} // namespace quorix

@@ -1,0 +1,35 @@
+// Menus M1 and M2, the prefecture selector, the menu state that turns the
+// generic controls into each activity's form, and the guidance panel.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quorix {
+
+class CQuorixDlg;
+
+void fill_menu1(CQuorixDlg& dlg);
+void fill_menu2(CQuorixDlg& dlg);
+void fill_prefectures(CQuorixDlg& dlg);
+
+void menu1_selection_changed(CQuorixDlg& dlg);
+void menu2_selection_changed(CQuorixDlg& dlg);
+void prefecture_selection_changed(CQuorixDlg& dlg);
+
+void refresh_menu_state(CQuorixDlg& dlg, int m1, int m2);
+void refresh_district_counter(CQuorixDlg& dlg, int mode, int prefecture);
+// Legend of the party numbers of a set (0 = 2014, 1 = 1993) in line 1028.
+void show_party_legend(CQuorixDlg& dlg, int set);
+
+struct GuidanceSegment
+{
+    std::string text;
+    bool red = false;
+};
+// Splits a guidance text at its apostrophes: quoted parts are red. Returns
+// false at an unpaired or empty quote; segments then hold what comes before it.
+bool split_guidance(const std::string& text, std::vector<GuidanceSegment>& segments);
+void paint_guidance(CQuorixDlg& dlg, const std::string& text);
+
+} // namespace quorix

@@ -1,0 +1,29 @@
+// Conversions between numbers and the texts shown in the window's fields, and
+// the C-style conversions of typed texts.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quorix {
+
+// "%d".
+std::string format_int(int32_t value);
+// A short decimal text of 2 to 4 significant digits ("dta_e" when it fails).
+std::string format_real(double value);
+// Digits in groups of three separated by ",", "-" in front of negatives.
+std::string format_int_grouped(int32_t value);
+// Removes every "," and reads a decimal integer like atoi.
+int32_t parse_grouped_int(const std::string& text);
+
+// Like the C function atoi (leading blanks, optional sign, digits; anything
+// else ends the number; no digits gives 0), but a value beyond the int32 range
+// is clamped to it instead of being undefined.
+int32_t c_atoi(const std::string& text);
+// Like the C function atof (no number gives 0.0).
+double c_atof(const std::string& text);
+
+// printf into a std::string (the C locale's formatting: "%d", "%lg", "%s").
+std::string string_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+} // namespace quorix

@@ -1,0 +1,48 @@
+// Shared helpers of the test programs.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/quorix_dlg.h"
+#include "ui/scripted_window.h"
+
+namespace quorix::test {
+
+// A fresh temporary folder, removed with everything in it at the end of the scope.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    // The folder's path, ending in '/'.
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + name; }
+
+private:
+    std::string path_;
+};
+
+// Folder of the shipped source tables (ending in '/').
+std::string shipped_tables_dir();
+// Folder of the test fixtures and golden files (ending in '/').
+std::string test_data_dir();
+
+std::string read_bytes(const std::string& path);
+void write_bytes(const std::string& path, const std::string& bytes);
+void copy_file(const std::string& from, const std::string& to);
+bool file_exists(const std::string& path);
+// Copies the four shipped source tables into dir.
+void copy_shipped_tables(const std::string& dir);
+
+// A main dialog on a scripted window (heap-allocated: ElectionData is large).
+struct Session
+{
+    ScriptedWindow win;
+    std::unique_ptr<CQuorixDlg> dlg = std::make_unique<CQuorixDlg>(win);
+    ElectionData& ed() { return dlg->ed; }
+};
+
+} // namespace quorix::test
