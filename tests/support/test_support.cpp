@@ -35,9 +35,9 @@ std::string shipped_tables_dir()
     return std::string(QUORIX_SOURCE_DIR) + "/data/tables/";
 }
 
-std::string test_data_dir()
+std::string fixtures_dir()
 {
-    return std::string(QUORIX_SOURCE_DIR) + "/tests/data/";
+    return std::string(QUORIX_SOURCE_DIR) + "/tests/fixtures/";
 }
 
 std::string read_bytes(const std::string& path)

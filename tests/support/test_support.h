@@ -27,8 +27,8 @@ private:
 
 // Folder of the shipped source tables (ending in '/').
 std::string shipped_tables_dir();
-// Folder of the test fixtures and golden files (ending in '/').
-std::string test_data_dir();
+// Folder of the test fixtures and golden files, tests/fixtures/ (ending in '/').
+std::string fixtures_dir();
 
 std::string read_bytes(const std::string& path);
 void write_bytes(const std::string& path, const std::string& bytes);
@@ -43,6 +43,12 @@ struct Session
     ScriptedWindow win;
     std::unique_ptr<CQuorixDlg> dlg = std::make_unique<CQuorixDlg>(win);
     ElectionData& ed() { return dlg->ed; }
+    // Runs the window initialisation (the start-up load) on the tables in dir.
+    int open(const std::string& dir)
+    {
+        dlg->working_folder = dir;
+        return dlg->OnInitDialog();
+    }
 };
 
 } // namespace quorix::test
