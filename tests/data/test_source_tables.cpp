@@ -446,3 +446,40 @@ TEST_F(SourceTables, SavedFilesHaveTheirExactLayout)
 
 } // namespace
 } // namespace quorix
+
+namespace quorix {
+namespace {
+
+// Cut or garbled files: every load ends with a defined result and stays
+// within the tables (run under the sanitizers to see the second part).
+TEST(SourceTableContent, CutAndGarbledFilesEndWithADefinedResult)
+{
+    TempDir dir;
+    test::copy_shipped_tables(dir.path());
+    for (int i = 0; i < 4; ++i) {
+        const std::string original = read_bytes(test::shipped_tables_dir() + kFiles[i]);
+        for (size_t at = 1; at < original.size(); at += 307) {
+            for (int variant = 0; variant < 3; ++variant) {
+                std::string bytes = original;
+                if (variant == 0)
+                    bytes.erase(at);
+                else
+                    bytes[at] = variant == 1 ? '9' : '\n';
+                test::write_bytes(dir.file(kFiles[i]), bytes);
+                Session s;
+                const int failed = load_all(s, dir.path());
+                // Only the damaged file can fail, or (for a district table)
+                // the vote file read with its counts.
+                ASSERT_TRUE(failed == -1 || failed == i || (failed == i + 1 && i % 2 == 0))
+                    << kFiles[i] << " at " << at << " variant " << variant;
+                if (failed >= 0) {
+                    EXPECT_FALSE(s.win.boxes.empty());
+                }
+            }
+        }
+        test::write_bytes(dir.file(kFiles[i]), original);
+    }
+}
+
+} // namespace
+} // namespace quorix
