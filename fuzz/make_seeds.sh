@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Writes the seed corpus of the table fuzz targets from the shipped tables:
+# the file as shipped, re-encoded and with other line ends, cut at several
+# places, and with the kinds of damage a hand-edited file shows. The seeds are
+# committed; run this again only after the shipped tables change. Inputs that
+# made a target fail are kept beside them under names of their own.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+tables="$root/data/tables"
+
+# seed <folder> <name> : writes standard input as the seed <folder>/seed-<name>
+seed() { cat >"$root/fuzz/corpus/$1/seed-$2"; }
+
+# mangle <table> <sed expression applied to line N>...
+for table in sdc sdp mdc mdp; do
+    file="$tables/${table^^}-1.csv"
+    dir="$root/fuzz/corpus/$table"
+    mkdir -p "$dir"
+    rm -f "$dir"/seed-*
+    size=$(wc -c <"$file")
+    seed "$table" shipped <"$file"
+    tr -d '\r' <"$file" | seed "$table" lf-only
+    iconv -f CP932 -t UTF-8 <"$file" | seed "$table" utf8
+    { printf '\xef\xbb\xbf'; iconv -f CP932 -t UTF-8 <"$file"; } | seed "$table" utf8-bom
+    { cat "$file"; printf '\r\n'; } | seed "$table" trailing-line-break
+    head -c $((size / 2)) "$file" | seed "$table" cut-half
+    head -c $((size - 3)) "$file" | seed "$table" cut-last-cell
+    head -n 2 "$file" | seed "$table" header-only
+    : | seed "$table" empty
+done
+
+# Damage at known places (line numbers count the empty first line).
+sed '4s/^1,3,3,3,3,/1,3,7,3,3,/' "$tables/SDC-1.csv" | seed sdc count-7
+sed '4s/^1,3,3,3,3,/1,3,-1,3,3,/' "$tables/SDC-1.csv" | seed sdc count-negative
+sed '4s/^1,3,3,3,3,/1,3,x,3,3,/' "$tables/SDC-1.csv" | seed sdc letters
+sed '4s/^1,3,3,3,3,/1,3,99999999999,3,3,/' "$tables/SDC-1.csv" | seed sdc huge
+sed '8s/^5,/6,/' "$tables/SDC-1.csv" | seed sdc label-out-of-order
+sed '4s/,\r$/\r/' "$tables/SDC-1.csv" | seed sdc no-trailing-comma
+
+sed '4s/^1,7.4,5.3,/1,7.4,13.3,/' "$tables/MDC-1.csv" | seed mdc count-13
+sed '4s/^1,7.4,5.3,/1,7.4,5.12,/' "$tables/MDC-1.csv" | seed mdc seats-12
+sed '4s/^1,7.4,5.3,/1,4.96,5.3,/' "$tables/MDC-1.csv" | seed mdc seats-10
+sed '4s/^1,7.4,5.3,/1,-0.5,5.3,/' "$tables/MDC-1.csv" | seed mdc negative
+sed '4s/^1,7.4,5.3,/1,nan,1e999,/' "$tables/MDC-1.csv" | seed mdc not-finite
+sed '4s/^1,7.4,5.3,/1,7.4,five,/' "$tables/MDC-1.csv" | seed mdc letters
+sed '8s/^5,/6,/' "$tables/MDC-1.csv" | seed mdc label-out-of-order
+
+sed '5s/^0,0,116398,105918,/0,0,116398,3000000000,/' "$tables/SDP-1.csv" | seed sdp vote-3e9
+sed '5s/^0,0,116398,105918,/0,0,2147483647,105918,/' "$tables/SDP-1.csv" | seed sdp vote-sum
+sed '5s/^0,0,116398,105918,/0,0,-2000000000,105918,/' "$tables/SDP-1.csv" | seed sdp vote-negative
+sed '6s/^0,1,2,0,5,10,/0,1,2,0,5,11,/' "$tables/SDP-1.csv" | seed sdp party-11
+sed '6s/^0,1,2,0,5,10,/0,1,2,abc,5,1 0,/' "$tables/SDP-1.csv" | seed sdp letters
+sed '5s/^0,0,116398,105918,/0,0,116398,/' "$tables/SDP-1.csv" | seed sdp short-line
+
+sed '5s/^0,0,186192,171089,/0,0,186192,3000000000,/' "$tables/MDP-1.csv" | seed mdp vote-3e9
+sed '6s/^0,1,0,1,2,4,/0,1,0,1,2,40,/' "$tables/MDP-1.csv" | seed mdp party-40
+sed '5s/^0,0,186192,171089,/0,0,186192,,/' "$tables/MDP-1.csv" | seed mdp empty-cell
+sed '5s/^0,0,186192,171089,/0,0,186192,171089,5,6,/' "$tables/MDP-1.csv" | seed mdp long-line
