@@ -44,7 +44,7 @@ enum class Cell {
     Number,    // a number followed directly by its comma
     NotNumber, // anything else up to the next comma; reads as 0
     TooLarge,  // a number beyond what the value type holds
-    End,       // nothing left in the file; reads as 0
+    End,       // nothing left in the file: the file was cut
 };
 
 // Reads a source table the way the files are laid out: a line break in a
@@ -52,11 +52,17 @@ enum class Cell {
 // "%s" takes a run of non-white bytes, and a number must be followed directly
 // by its comma. The file's bytes are scanned as they are: numbers, commas and
 // white space are ASCII, and no byte of a two-byte code page 932 character
-// takes one of those values, so the names need no decoding.
+// takes one of those values, so the names need no decoding. The same holds for
+// UTF-8, so a file saved in UTF-8 reads the same numbers; the byte-order mark
+// such a file may begin with is skipped, else it would take the header's place.
 class TableScanner
 {
 public:
-    explicit TableScanner(std::string bytes) : bytes_(std::move(bytes)) {}
+    explicit TableScanner(std::string bytes) : bytes_(std::move(bytes))
+    {
+        if (bytes_.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            pos_ = 3;
+    }
 
     void skip_space()
     {
@@ -144,7 +150,9 @@ public:
 
 private:
     // Skips the white space before a cell and finds where its text ends (the
-    // next comma or white space). False at the end of the file.
+    // next comma or white space). False at the end of the file, and for a
+    // cell that runs into the end of the file: every line of a whole file
+    // ends with a comma, so the file was cut inside that cell.
     bool begin_cell(std::string& text, size_t& end)
     {
         skip_space();
@@ -156,6 +164,10 @@ private:
         while (end < bytes_.size() && bytes_[end] != ',' && !is_space(bytes_[end]))
             ++end;
         text.assign(bytes_, pos_, end - pos_);
+        if (end == bytes_.size()) {
+            pos_ = end;
+            return false;
+        }
         return true;
     }
 
@@ -282,6 +294,12 @@ std::string party_message(const char* file, int k, int d, int c, const std::stri
            string_printf(" は 0～%d の範囲外です", kParties - 1) + stop_text(saving);
 }
 
+// A value the file ends before: a cut file is refused rather than read as zeros.
+std::string cut_message(const std::string& where, const char* value_name)
+{
+    return where + "の" + value_name + "がありません（ファイルが途中で終わっています）" + stop_text(false);
+}
+
 int refuse(CQuorixDlg& dlg, const std::string& text)
 {
     dlg.win.message_box(text);
@@ -344,6 +362,8 @@ int load_sdc(CQuorixDlg& dlg)
             int64_t value = 0;
             std::string text;
             const Cell cell = in.int_cell(value, text);
+            if (cell == Cell::End)
+                return refuse(dlg, cut_message(place(kSdcName, k, d), "候補者数"));
             // A district holds at most six candidates in the vote table.
             if (cell == Cell::TooLarge || value < 0 || value > kSdMaxCandidates)
                 return refuse(dlg, count_message(kSdcName, k, d, text, kSdMaxCandidates, false));
@@ -401,6 +421,8 @@ int load_mdc(CQuorixDlg& dlg)
             double value = 0.0;
             std::string text;
             const Cell cell = in.real_cell(value, text);
+            if (cell == Cell::End)
+                return refuse(dlg, cut_message(place(kMdcName, k, d), "値"));
             // The whole part is the candidate count: 0..12 fit the vote table.
             // (Also refuses NaN, infinities and negatives, including -0.5,
             // whose seat digit would come out negative.)
@@ -513,7 +535,10 @@ template <class Table> int load_votes(CQuorixDlg& dlg, const VoteFile& file, Tab
             for (int c = 0; c < n; ++c) {
                 int64_t value = 0;
                 std::string text;
-                if (in.int_cell(value, text) == Cell::TooLarge)
+                const Cell cell = in.int_cell(value, text);
+                if (cell == Cell::End)
+                    return refuse(dlg, cut_message(place(file.name, k, d, c), "得票数"));
+                if (cell == Cell::TooLarge)
                     return refuse(dlg, vote_message(file.name, k, d, c, text));
                 if (adds_beyond_int32(sum, value))
                     return refuse(dlg, vote_sum_message(file.name, k, d, c, false));
@@ -525,6 +550,8 @@ template <class Table> int load_votes(CQuorixDlg& dlg, const VoteFile& file, Tab
                 int64_t value = 0;
                 std::string text;
                 const Cell cell = in.int_cell(value, text);
+                if (cell == Cell::End)
+                    return refuse(dlg, cut_message(place(file.name, k, d, c), "政党番号"));
                 // Party codes index the party tables everywhere.
                 if (cell == Cell::TooLarge || value < 0 || value >= kParties)
                     return refuse(dlg, party_message(file.name, k, d, c, text, false));
