@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test (widget tests headless).
+# Installs what is missing, builds, and runs every test (widget tests headless);
+# then builds the core, its test suites and the batch runner once more with
+# AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/, no window, no
+# benchmarks) and runs those tests again there. QUORIX_SANITIZE=0 skips that
+# second run.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 quorix_install_missing
 quorix_build
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$QUORIX_BUILD" --output-on-failure -j "$(nproc)"
+
+if [ "${QUORIX_SANITIZE:-1}" != 0 ]; then
+    source "$QUORIX_ROOT/scripts/sanitize.sh"
+    quorix_sanitize_build
+    quorix_sanitize_test
+fi
