@@ -172,7 +172,8 @@ int convert_to_multi_member(CQuorixDlg& dlg)
         }
     }
 
-    ed.message_buffer = string_printf("(Tpt,G.Tpt)=(%d,%d)", saturate(points_total), ed.total_votes[1]);
+    ed.message_buffer =
+        string_printf("(Tpt,G.Tpt)=(%lld,%d)", static_cast<long long>(points_total), ed.total_votes[1]);
     // Without the Borda transform the points are the votes, so the totals must agree.
     if (points_total != ed.total_votes[1] && ed.borda_r == 0.0)
         dlg.win.message_box(ed.message_buffer);
@@ -263,7 +264,9 @@ void consolidate_district(CQuorixDlg& dlg, int k, int d, int32_t Cv)
         t1 += out[c];
     }
     if (t0 != t1) {
-        ed.message_buffer = string_printf("(t0,t1)=(%d,%d),(k,d)=(%d,%d)", saturate(t0), saturate(t1), k, d);
+        // Printed in 64 bits: a total beyond int32 (hand-edited votes) shows as it is.
+        ed.message_buffer = string_printf("(t0,t1)=(%lld,%lld),(k,d)=(%d,%d)", static_cast<long long>(t0),
+                                          static_cast<long long>(t1), k, d);
         dlg.win.message_box(ed.message_buffer);
     }
 }
