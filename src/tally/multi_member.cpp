@@ -131,6 +131,9 @@ int convert_to_multi_member(CQuorixDlg& dlg)
     }
     ed.total_districts[1] = districts_total;
 
+    // Every district is transformed with the same parameters: the explanation
+    // of the Borda assumptions is written once.
+    write_borda_note(ed, independent_weight(ed.borda_Y));
     int64_t points_total = 0;
     int32_t candidates_total = 0;
     for (int k = 0; k < kPrefectures; ++k) {
@@ -153,7 +156,7 @@ int convert_to_multi_member(CQuorixDlg& dlg)
             district.candidates_before = wd.candidates_before;
 
             int32_t B[kWorkMaxCandidates] = {};
-            borda_transform(ed, V, P, B, n);
+            borda_points(ed, V, P, B, n);
             int32_t order[kWorkMaxCandidates] = {};
             int eligible = 0;
             const int32_t zero_place = order_all_by_votes(B, order, n, eligible);
@@ -325,6 +328,7 @@ int setup_1993(CQuorixDlg& dlg)
     for (StatsRecord& party : ed.party_stats)
         party = StatsRecord{};
     const int32_t cv = ed.Cv[2];
+    write_borda_note(ed, independent_weight(ed.borda_Y));
 
     for (int k = 0; k < kPrefectures; ++k) {
         const int m = clamp_count(md_district_counts[k], kMdMaxDistricts);
@@ -392,7 +396,7 @@ int setup_1993(CQuorixDlg& dlg)
             }
             district.base_votes = saturate(base);
             int32_t B[kWorkMaxCandidates] = {};
-            borda_transform(ed, W, WP, B, candidates);
+            borda_points(ed, W, WP, B, candidates);
             int32_t order[kWorkMaxCandidates] = {};
             int eligible = 0;
             order_all_by_votes(B, order, candidates, eligible);

@@ -231,6 +231,10 @@ void tally_single_member(CQuorixDlg& dlg, int T)
         clear_slots(party.tally_total);
     }
     const int32_t divisor = borda_divisor(ed);
+    // Types 2..4 transform every district with the same parameters: the
+    // explanation of the Borda assumptions is written once for the run.
+    if (T >= 2)
+        write_borda_note(ed, independent_weight(ed.borda_Y));
     for (int k = 0; k < kPrefectures; ++k) {
         const int districts = std::min(clamp_count(ed.district_count[0][k], kSdMaxDistricts),
                                        static_cast<int>(ed.district_stats[k].size()));
@@ -253,16 +257,16 @@ void tally_single_member(CQuorixDlg& dlg, int T)
                 record_tally_result(ed, 1, largest_result(R, n), k, d, 1, R);
             }
             if (T >= 2) {
-                borda_transform(ed, V, P, R, n);
+                borda_points(ed, V, P, R, n);
                 record_tally_result(ed, 2, largest_result(R, n), k, d, divisor, R);
             }
             if (T >= 3) {
                 opposition_cooperation(V, P, R2, n);
-                borda_transform(ed, R2, P, R, n);
+                borda_points(ed, R2, P, R, n);
                 record_tally_result(ed, 3, largest_result(R, n), k, d, divisor, R);
             }
             if (T >= 4) {
-                borda_transform(ed, V, P, R2, n);
+                borda_points(ed, V, P, R2, n);
                 opposition_cooperation(R2, P, R, n);
                 record_tally_result(ed, 4, largest_result(R, n), k, d, divisor, R);
             }
@@ -315,9 +319,14 @@ void write_borda_note(ElectionData& ed, int32_t W)
 
 void borda_transform(ElectionData& ed, const int32_t* votes, const int32_t* parties, int32_t* out, int n)
 {
+    write_borda_note(ed, independent_weight(ed.borda_Y));
+    borda_points(ed, votes, parties, out, n);
+}
+
+void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* parties, int32_t* out, int n)
+{
     n = clamp_count(n, kWorkMaxCandidates);
     const int64_t W = independent_weight(ed.borda_Y);
-    write_borda_note(ed, static_cast<int32_t>(W));
     // borda_r is 0..1 after the election-type choice; hold anything else to that range.
     const double r = ed.borda_r > 0.0 ? std::min(ed.borda_r, 1.0) : 0.0;
 

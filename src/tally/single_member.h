@@ -51,6 +51,10 @@ void opposition_cooperation(const int32_t* votes, const int32_t* parties, int32_
 // the votes. Rewrites borda_note.
 void borda_transform(ElectionData& ed, const int32_t* votes, const int32_t* parties, int32_t* out, int n);
 
+// The same points without touching borda_note: for loops over many districts
+// that write the note once (the parameters do not change within a run).
+void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* parties, int32_t* out, int n);
+
 // The independents' weight W in eighths for borda_Y 0..3 (0, 1, 2, 4).
 int32_t independent_weight(int32_t borda_Y);
 

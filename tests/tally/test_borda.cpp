@@ -142,6 +142,26 @@ TEST(BordaNote, DescribesTheIndependentsAndTheRate)
         "Yr(0.5)(Y=0)=,,無所属扱い=,,ボルダ投票に於いて[無所属候補は与党系でも野党系でもない]と仮定します");
 }
 
+TEST(BordaNote, IsWrittenByTheRunsThatTransform)
+{
+    Session s;
+    test::set_sd_district(s.ed(), 0, 0, {{100, 0}, {80, 2}});
+    choose_type(s, 0, "2.5");
+    press_command(s, 1, 1);
+    EXPECT_TRUE(s.ed().borda_note[1].empty());
+    press_command(s, 1, 2);
+    EXPECT_EQ(s.ed().borda_note[1],
+              "Yr(2.5)(r=0.5)=,,２位投票率=,,２位ボルダ投票に於いて２投票率=0.5を仮定します");
+
+    choose_type(s, 2, "1.5", "-1");
+    EXPECT_EQ(s.ed().borda_note[1],
+              "Yr(1.5)(r=0.5)=,,２位投票率=,,２位ボルダ投票に於いて２投票率=0.5を仮定します");
+    choose_type(s, 1, "3", "1");
+    EXPECT_EQ(s.ed().borda_note[0],
+              "Yr(3)(Y=2)=,,無所属扱い=,,ボルダ投票に於いて[無所属候補の2/8は各々与党系又は野党系]"
+              "だと仮定します");
+}
+
 TEST(BordaTransform, HugeVotesSaturateInsteadOfOverflowing)
 {
     Session s;
