@@ -2,6 +2,8 @@
 // through the scripted window as a user would.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "support/ui_support.h"
 #include "ui/controls.h"
 #include "ui/menus.h"
@@ -94,6 +96,10 @@ struct SplitCase
     bool paired;
     std::vector<GuidanceSegment> segments;
 };
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << '"' << c.text << '"';
+}
 
 class SplitGuidance : public ::testing::TestWithParam<SplitCase>
 {
@@ -143,6 +149,10 @@ struct StateCase
     int m1, m2;
     std::string guidance, title;
 };
+void PrintTo(const StateCase& c, std::ostream* os)
+{
+    *os << "TY " << c.ty << (c.folder_chosen ? " with folder" : "") << " M1 " << c.m1 << " M2 " << c.m2;
+}
 
 class MenuStateTexts : public ::testing::TestWithParam<StateCase>
 {
@@ -375,6 +385,10 @@ struct TableCase
     const char *display, *command, *output, *left, *right;
     const char *district_label, *candidates_label, *seats_label;
 };
+void PrintTo(const TableCase& c, std::ostream* os)
+{
+    *os << "M2 " << c.m2;
+}
 
 class TableMenu : public ::testing::TestWithParam<TableCase>
 {
@@ -431,6 +445,10 @@ struct CounterCase
 {
     int m2, prefecture, districts;
 };
+void PrintTo(const CounterCase& c, std::ostream* os)
+{
+    *os << "M2 " << c.m2 << " prefecture " << c.prefecture;
+}
 
 class DistrictCounter : public ::testing::TestWithParam<CounterCase>
 {

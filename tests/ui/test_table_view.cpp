@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "support/ui_support.h"
 #include "ui/controls.h"
@@ -263,6 +264,10 @@ struct Refusal
     std::vector<std::pair<int, std::string>> cells; // typed after the display
     std::string message;
 };
+void PrintTo(const Refusal& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class TableRefusals : public ::testing::TestWithParam<Refusal>
 {
