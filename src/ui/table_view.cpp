@@ -273,8 +273,10 @@ void update_table(CQuorixDlg& dlg)
     const int m2 = dlg.ui.menu2_choice;
     if (m2 == 4) {
         // Restart: everything comes back from the source files; the result
-        // has already been reported by the load itself.
+        // has already been reported by the load itself. The repaint brings
+        // the captions and fields in line with the reset menus.
         startup_load(dlg);
+        dlg.win.repaint();
         return;
     }
     if (m2 < 0 || m2 > 3)

@@ -33,7 +33,9 @@ protected:
     {
         choose_menu1(s, 3);
         choose_menu2(s, 4);
+        const int repaints = s.win.repaint_count;
         update_table(*s.dlg);
+        EXPECT_EQ(s.win.repaint_count, repaints + 1);
         repaint(s);
     }
 
