@@ -95,5 +95,15 @@ TEST_F(ShippedTables, The1993DistrictsGive511Seats)
     EXPECT_EQ(ed.candidate_list.size(), static_cast<size_t>(ed.total_candidates[2]));
 }
 
+TEST_F(ShippedTables, RestartFromTheTableMenuForgetsTheElectionType)
+{
+    choose_type(s, 0, "2.5");
+    press_command(s, 3, 4);
+    EXPECT_EQ(s.ed().TY, -1);
+    s.win.clear_boxes();
+    press_command(s, 1, 4);
+    EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{"集計タイプが未設定です"});
+}
+
 } // namespace
 } // namespace quorix

@@ -48,6 +48,8 @@ TEST(TallyCommand, ChoosingATypeStoresItsParametersAndLocksTheFields)
         EXPECT_TRUE(s.win.read_only(ctl::YrLabel));
         EXPECT_EQ(s.win.text(ctl::YrField), format_int(c.e));
         EXPECT_TRUE(s.win.read_only(ctl::YrField));
+        const std::string legend_start = c.is_1993 ? " 0:自民, 1:公明, 2:社会," : " 0:自民, 1:公明, 2:民主,";
+        EXPECT_EQ(s.win.text(ctl::MessageLine).rfind(legend_start, 0), 0u) << s.win.text(ctl::MessageLine);
         // Type 0 leaves 1030 as typed; types 1 and 2 write Cv back.
         EXPECT_EQ(s.win.text(ctl::Param), c.e == 0 ? std::string(c.cv) : format_int(c.stored_cv));
     }
