@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Writes the seed corpus of the table fuzz targets from the shipped tables:
-# the file as shipped, re-encoded and with other line ends, cut at several
-# places, and with the kinds of damage a hand-edited file shows. The seeds are
-# committed; run this again only after the shipped tables change. Inputs that
-# made a target fail are kept beside them under names of their own.
+# Writes the seed corpus of the fuzz targets. For the table loaders, from the
+# shipped tables: the file as shipped, re-encoded and with other line ends,
+# cut at several places, and with the kinds of damage a hand-edited file
+# shows. For the tally parameters: typical and extreme texts for every
+# election type and method. The seeds are committed; run this again only after
+# the shipped tables change. Inputs that made a target fail are kept beside
+# them under names of their own.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 tables="$root/data/tables"
@@ -56,3 +58,46 @@ sed '5s/^0,0,186192,171089,/0,0,186192,3000000000,/' "$tables/MDP-1.csv" | seed 
 sed '6s/^0,1,0,1,2,4,/0,1,0,1,2,40,/' "$tables/MDP-1.csv" | seed mdp party-40
 sed '5s/^0,0,186192,171089,/0,0,186192,,/' "$tables/MDP-1.csv" | seed mdp empty-cell
 sed '5s/^0,0,186192,171089,/0,0,186192,171089,5,6,/' "$tables/MDP-1.csv" | seed mdp long-line
+
+# Tally parameters: one byte choosing the election type (byte % 3) and the
+# method ((byte >> 2) % 5 for type 0; % 3, or % 6 with the top bit set, for the
+# others), then the texts of Yr, Cv and Fdn, one a line.
+dir="$root/fuzz/corpus/tally_params"
+mkdir -p "$dir"
+rm -f "$dir"/seed-*
+params() { # params <name> <type> <method> <yr> <cv> <fdn>
+    local byte
+    for byte in $(seq 0 255); do
+        local methods=$(( $2 == 0 ? 5 : (byte >= 128 ? 6 : 3) ))
+        if [ $((byte % 3)) -eq "$2" ] && [ $(((byte >> 2) % methods)) -eq "$3" ] \
+            && { [ "$2" -eq 0 ] || [ "$3" -lt 3 ] || [ "$byte" -ge 128 ]; }; then
+            { printf "\\$(printf %03o "$byte")"; printf '%s\n%s\n%s' "$4" "$5" "$6"; } >"$dir/seed-$1"
+            return
+        fi
+    done
+    echo "no byte for $*" >&2
+    exit 1
+}
+params type0-plain 0 0 2.5 1 50
+params type0-borda-then-cooperation 0 4 4 1 50
+params type0-no-borda 0 2 0 1 50
+params type1-actual 1 0 2.5 1 50
+params type1-district 1 1 1.5 0 50
+params type1-party 1 2 3.25 -1 30
+params type1-two-step 1 5 2 1 50
+params type2-equal 2 3 0 -1 50
+params type2-district-then-party 2 4 0.4 2 100
+params type2-party-then-district 2 5 1 -1 0
+params rate-refused 1 0 4.01 1 50
+params rate-not-a-number 2 0 nan 1 50
+params rate-huge 0 1 1e400 1 50
+params rate-hex 1 0 0x1p1 1 50
+params cv-huge 1 0 2.5 2147483647 50
+params cv-negative 2 1 2.5 -2147483648 50
+params cv-beyond-int 1 2 2.5 99999999999 50
+params fdn-huge 2 4 2.5 1 2147483647
+params fdn-negative 1 5 2.5 1 -2147483648
+params fdn-over-100 2 5 2.5 1 150
+params texts-with-letters 1 4 " 3.25abc" " +7x" "  33%"
+params texts-empty 2 2 "" "" ""
+printf '' >"$dir/seed-nothing"
