@@ -38,7 +38,8 @@ Input split(const uint8_t* data, size_t size)
     // Tally types 0..4 of type 0 are cheap; of the allocation methods, which
     // each run all lower ones first, the input picks among the first three
     // unless its top bit asks for one of all six.
-    in.method = in.type == 0 ? (data[0] >> 2) % 5 : (data[0] & 0x80 ? (data[0] >> 2) % 6 : (data[0] >> 2) % 3);
+    in.method =
+        in.type == 0 ? (data[0] >> 2) % 5 : (data[0] & 0x80 ? (data[0] >> 2) % 6 : (data[0] >> 2) % 3);
     std::string* fields[] = {&in.yr, &in.cv, &in.fdn};
     size_t field = 0;
     for (size_t i = 1; i < size && field < 3; ++i) {
@@ -100,7 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dlg->on_paint(false);
     quorix::fuzz::check_boxes(win);
     if (quorix::fuzz::verbose()) {
-        std::printf("  type %d method %d Fdn %d initial seats %d\n", ed.TY, in.method, ed.Fdn, ed.initial_seats);
+        std::printf("  type %d method %d Fdn %d initial seats %d\n", ed.TY, in.method, ed.Fdn,
+                    ed.initial_seats);
         for (const std::string& text : win.message_texts())
             std::printf("  box: %s\n", text.c_str());
     }

@@ -5,9 +5,13 @@
 #include <filesystem>
 #include <memory>
 
+#include "alloc/methods.h"
 #include "app/quorix_dlg.h"
 #include "data/election_data.h"
 #include "data/source_tables.h"
+#include "tally/single_member.h"
+#include "tally/tally_command.h"
+#include "ui/controls.h"
 #include "ui/scripted_window.h"
 
 #ifndef QUORIX_SOURCE_DIR
@@ -255,6 +259,31 @@ bool has_unpackable_seats(const ElectionData& ed)
     return false;
 }
 
+// A vote table that loaded is used: the election types built on it are
+// chosen and their first tally or allocation runs (fast mode, default
+// parameters). Whatever the file held, this ends with messages at most.
+void use_loaded_votes(Table table, Session& s)
+{
+    CQuorixDlg& dlg = *s.dlg;
+    s.win.clear_boxes();
+    dlg.ui.fast_mode = 1;
+    const int types[2][2] = {{0, 1}, {2, -1}};
+    for (int e : types[table == Table::Sdp ? 0 : 1]) {
+        if (e < 0)
+            break;
+        s.win.set_text(ctl::YrField, "2.5");
+        s.win.set_text(ctl::Param, "1");
+        if (choose_election_type(dlg, e) != 0)
+            continue; // refused with a message
+        QUORIX_FUZZ_CHECK(s.ed().TY == e);
+        if (e == 0)
+            tally_single_member(dlg, kTallyTypes - 1);
+        else
+            run_allocation_method(dlg, 2);
+    }
+    check_boxes(s.win);
+}
+
 } // namespace
 
 bool verbose()
@@ -371,6 +400,8 @@ int run_table_load(Table table, const uint8_t* data, size_t size)
     QUORIX_FUZZ_CHECK(t.io(*back->dlg, 0) == 0);
     QUORIX_FUZZ_CHECK(back->win.boxes.empty());
     QUORIX_FUZZ_CHECK(same_table(table, ed, back->ed()));
+    if (table == Table::Sdp || table == Table::Mdp)
+        use_loaded_votes(table, *s);
     return 0;
 }
 
