@@ -20,6 +20,7 @@
 #include "data/text_codec.h"
 #include "support/data_support.h"
 #include "support/test_support.h"
+#include "ui/controls.h"
 
 // The C library's rename, replaced in this test program so that a test can
 // step in between the writing of a temporary file and its rename (a disk that
@@ -301,6 +302,40 @@ TEST(BadInputValues, TwelveSeatsInTheDistrictTable)
                   "MDC-1.csv: 1:青森県 第2区の定数 12 は 0～9 の範囲外です。書き込むと読み戻せない"
                   "値のため、保存を中止しました"});
     EXPECT_EQ(read_bytes(dir.file("MDC-1.csv")), before);
+}
+
+void select_menus(Session& s, int m1, int m2, int prefecture)
+{
+    s.win.user_select(ctl::Menu1, m1);
+    s.dlg->on_menu1_changed();
+    s.win.user_select(ctl::Menu2, m2);
+    s.dlg->on_menu2_changed();
+    s.win.user_select(ctl::Prefecture, prefecture);
+    s.dlg->on_prefecture_changed();
+}
+
+// The same through the table view: twelve seats typed for a 1993 district are
+// refused there, so the output button saves the table as it was.
+TEST(BadInputValues, TwelveSeatsTypedInTheTableView)
+{
+    TempDir dir;
+    test::copy_shipped_tables(dir.path());
+    Session s;
+    ASSERT_EQ(s.open(dir.path()), 0);
+    select_menus(s, 3, 1, 1); // table editing, MDC, 1:青森県
+    s.win.user_type(ctl::District, "2");
+    s.dlg->on_display();
+    const MdDistrict before = s.ed().md_districts[1][1];
+    s.win.user_type(ctl::Seats, "12");
+    s.win.clear_boxes();
+    s.dlg->on_command();
+    EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{"定員が範囲外です：0～9を指定してください"});
+    EXPECT_EQ(s.ed().md_districts[1][1].seats, before.seats);
+    EXPECT_EQ(s.ed().md_districts[1][1].candidates, before.candidates);
+
+    s.win.queue_answer(true);
+    s.dlg->on_output();
+    EXPECT_EQ(read_bytes(dir.file("MDC-1.csv")), read_bytes(test::shipped_tables_dir() + "MDC-1.csv"));
 }
 
 // --- Saves that the disk or the folder lets down.
