@@ -86,20 +86,20 @@ std::vector<int> AllocSession::engine_winners()
     return out;
 }
 
-int AllocSession::elected_count(int m)
+int elected_count(const ElectionData& ed, int m)
 {
     int n = 0;
-    for (const CandidateRecord& rec : ed().candidate_list)
+    for (const CandidateRecord& rec : ed.candidate_list)
         n += (m == 3 ? rec.elected[m] == 1 : rec.elected[m] >= 1) ? 1 : 0;
     return n;
 }
 
-std::vector<int> AllocSession::seats_by_party(int m)
+std::vector<int> seats_by_party(const ElectionData& ed, int m)
 {
     std::vector<int> out(kParties, 0);
-    for (const CandidateRecord& rec : ed().candidate_list) {
+    for (const CandidateRecord& rec : ed.candidate_list) {
         if (m == 3 ? rec.elected[m] == 1 : rec.elected[m] >= 1) {
-            const int p = ed().work_candidates[rec.prefecture][rec.district][rec.position].party;
+            const int p = ed.work_candidates[rec.prefecture][rec.district][rec.position].party;
             ++out.at(static_cast<size_t>(p));
         }
     }

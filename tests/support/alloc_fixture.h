@@ -43,6 +43,12 @@ private:
     std::vector<District> districts_;
 };
 
+// Number of candidates counted as elected under method m (method 3: code 1
+// only, the others: any code).
+int elected_count(const ElectionData& ed, int m);
+// Seats under method m per party code 0..10, from the candidates' codes.
+std::vector<int> seats_by_party(const ElectionData& ed, int m);
+
 // A main dialog on a scripted window holding a built election.
 struct AllocSession : Session
 {
@@ -56,10 +62,8 @@ struct AllocSession : Session
     CandidateRecord& cand(int k, int d, int c);
     // 1 for each candidate (in list order) elected by the last engine run.
     std::vector<int> engine_winners();
-    // Number of candidates counted as elected under method m.
-    int elected_count(int m);
-    // Seats under method m per party code 0..10.
-    std::vector<int> seats_by_party(int m);
+    int elected_count(int m) { return test::elected_count(ed(), m); }
+    std::vector<int> seats_by_party(int m) { return test::seats_by_party(ed(), m); }
     std::vector<std::string> texts() const { return win.message_texts(); }
 };
 
