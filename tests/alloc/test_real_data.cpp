@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 
 #include "support/alloc_fixture.h"
 #include "ui/controls.h"
@@ -28,6 +29,11 @@ struct RealCase
     int32_t seats;
     bool fast;
 };
+
+void PrintTo(const RealCase& c, std::ostream* os)
+{
+    *os << "type " << c.ty << ", Yr " << c.Yr << ", Cv " << c.Cv;
+}
 
 class RealData : public ::testing::TestWithParam<RealCase>
 {
