@@ -215,3 +215,25 @@ TEST(MethodsOnInvalidType, DoNothing)
 
 } // namespace
 } // namespace quorix::test
+
+namespace quorix::test {
+namespace {
+
+TEST(MethodsOnMalformedTables, ReadOnlyWhatExistsAndFinish)
+{
+    AllocSession s(eighteen_seats(), 5, true);
+    ElectionData& ed = s.ed();
+    ed.work_districts[0][0].candidates = 40;         // more than the table holds
+    ed.work_candidates[0][1][2].global_index = 9999; // names no record
+    ed.work_candidates[1][0][3].global_index = -5;
+    ed.work_candidates[2][0][1].party = 42; // no such party
+    ed.work_candidates[2][1][0].votes = -300;
+    ed.district_count[1][3] = 30;         // more than its records
+    ed.candidate_list[5].prefecture = 99; // a place outside the tables
+    ed.initial_seats = 500;               // Fdn far above 100
+    party_then_district(*s.dlg);
+    EXPECT_EQ(s.texts().back(), "全て完了しました");
+}
+
+} // namespace
+} // namespace quorix::test
