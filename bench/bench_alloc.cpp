@@ -52,9 +52,9 @@ std::unique_ptr<Prepared> prepare(int ty, std::string& why)
         why = "election set-up not available";
         return nullptr;
     }
+    choose(*p, 1, 5);
     p->win.set_checked(ctl::FastMode, true);
     p->dlg->on_fast_mode_clicked();
-    choose(*p, 1, 5);
     p->win.user_type(ctl::Param, "50");
     return p;
 }

@@ -58,9 +58,10 @@ TEST_P(RealData, Method5RunsEveryMethodAndFillsEverySeat)
     ASSERT_EQ(s.ed().TY, c.ty);
     ASSERT_EQ(s.ed().total_seats[c.ty], c.seats);
 
+    // Choosing the menu ticks fast mode; the user may untick it afterwards.
+    choose(s, 1, 5);
     s.win.set_checked(ctl::FastMode, c.fast);
     s.dlg->on_fast_mode_clicked();
-    choose(s, 1, 5);
     s.win.user_type(ctl::Param, "50");
     s.win.clear_boxes();
     s.dlg->on_command();
@@ -77,6 +78,15 @@ TEST_P(RealData, Method5RunsEveryMethodAndFillsEverySeat)
     }
     if (c.fast) {
         EXPECT_EQ(texts.size(), 2u);
+    } else {
+        // Step logs of every method, the trials of method 3 among them.
+        for (const char* step :
+             {"Step0終了", "Step1終了", "Step2終了,tcn=", "Scn,ComOk=", "2:集計最終結果,共通当選/仮定数=",
+              "4:選挙区→政党：政党当選分=", "5:政党→選挙区：選挙区当選分="}) {
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+                return t.rfind(step, 0) == 0;
+            })) << step;
+        }
     }
 
     std::printf("TY %d seats by party (codes 0..10):\n", c.ty);
