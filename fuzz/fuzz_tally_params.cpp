@@ -35,11 +35,13 @@ Input split(const uint8_t* data, size_t size)
     if (size == 0)
         return in;
     in.type = data[0] % 3;
-    // Tally types 0..4 of type 0 are cheap; of the allocation methods, which
-    // each run all lower ones first, the input picks among the first three
-    // unless its top bit asks for one of all six.
-    in.method =
-        in.type == 0 ? (data[0] >> 2) % 5 : (data[0] & 0x80 ? (data[0] >> 2) % 6 : (data[0] >> 2) % 3);
+    // Tally types 0..4 of type 0 are cheap. Each allocation method runs all
+    // lower ones first: with its top bit the input picks method 4 or 5 (the
+    // two that read Fdn; they run method 3 on the way), else one of 0..2.
+    if (in.type == 0)
+        in.method = (data[0] >> 2) % 5;
+    else
+        in.method = data[0] & 0x80 ? 4 + ((data[0] >> 2) & 1) : (data[0] >> 2) % 3;
     std::string* fields[] = {&in.yr, &in.cv, &in.fdn};
     size_t field = 0;
     for (size_t i = 1; i < size && field < 3; ++i) {
@@ -67,10 +69,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const Input in = split(data, size);
 
-    ScriptedWindow win;
+    // The state just after the start on the shipped tables, made once and
+    // copied for every input (the start itself is not what is fuzzed here).
+    struct Start
+    {
+        ScriptedWindow win;
+        std::unique_ptr<CQuorixDlg> dlg = std::make_unique<CQuorixDlg>(win);
+        Start()
+        {
+            dlg->working_folder = quorix::fuzz::shipped_folder();
+            QUORIX_FUZZ_CHECK(dlg->OnInitDialog() == 0);
+            QUORIX_FUZZ_CHECK(win.boxes.empty());
+        }
+    };
+    static const Start start;
+    ScriptedWindow win = start.win;
     auto dlg = std::make_unique<CQuorixDlg>(win);
-    dlg->working_folder = quorix::fuzz::shipped_folder();
-    QUORIX_FUZZ_CHECK(dlg->OnInitDialog() == 0);
+    dlg->ed = start.dlg->ed;
+    dlg->ui = start.dlg->ui;
+    dlg->working_folder = start.dlg->working_folder;
     // Fast mode: the allocation methods leave out their step logs.
     win.set_checked(ctl::FastMode, true);
     dlg->on_fast_mode_clicked();

@@ -60,17 +60,24 @@ sed '5s/^0,0,186192,171089,/0,0,186192,,/' "$tables/MDP-1.csv" | seed mdp empty-
 sed '5s/^0,0,186192,171089,/0,0,186192,171089,5,6,/' "$tables/MDP-1.csv" | seed mdp long-line
 
 # Tally parameters: one byte choosing the election type (byte % 3) and the
-# method ((byte >> 2) % 5 for type 0; % 3, or % 6 with the top bit set, for the
-# others), then the texts of Yr, Cv and Fdn, one a line.
+# method ((byte >> 2) % 5 for type 0; for the others 4 + ((byte >> 2) & 1)
+# with the top bit set, else (byte >> 2) % 3), then the texts of Yr, Cv and
+# Fdn, one a line.
 dir="$root/fuzz/corpus/tally_params"
 mkdir -p "$dir"
 rm -f "$dir"/seed-*
 params() { # params <name> <type> <method> <yr> <cv> <fdn>
     local byte
     for byte in $(seq 0 255); do
-        local methods=$(( $2 == 0 ? 5 : (byte >= 128 ? 6 : 3) ))
-        if [ $((byte % 3)) -eq "$2" ] && [ $(((byte >> 2) % methods)) -eq "$3" ] \
-            && { [ "$2" -eq 0 ] || [ "$3" -lt 3 ] || [ "$byte" -ge 128 ]; }; then
+        local method
+        if [ "$2" -eq 0 ]; then
+            method=$(((byte >> 2) % 5))
+        elif [ "$byte" -ge 128 ]; then
+            method=$((4 + ((byte >> 2) & 1)))
+        else
+            method=$(((byte >> 2) % 3))
+        fi
+        if [ $((byte % 3)) -eq "$2" ] && [ "$method" -eq "$3" ]; then
             { printf "\\$(printf %03o "$byte")"; printf '%s\n%s\n%s' "$4" "$5" "$6"; } >"$dir/seed-$1"
             return
         fi
@@ -85,7 +92,7 @@ params type1-actual 1 0 2.5 1 50
 params type1-district 1 1 1.5 0 50
 params type1-party 1 2 3.25 -1 30
 params type1-two-step 1 5 2 1 50
-params type2-equal 2 3 0 -1 50
+params type2-equal-on-the-way 2 4 0 -1 50
 params type2-district-then-party 2 4 0.4 2 100
 params type2-party-then-district 2 5 1 -1 0
 params rate-refused 1 0 4.01 1 50
