@@ -295,6 +295,7 @@ void QuorixWindow::paintEvent(QPaintEvent*)
     // already right are left alone, so this does not schedule another paint.
     painter_ = &painter;
     painter.setFont(draw_font_);
+    drawn_texts_.clear();
     dlg_->on_paint(false);
     painter_ = nullptr;
 }
@@ -480,7 +481,9 @@ void QuorixWindow::draw_text(int x, int y, const std::string& text)
     painter_->setFont(draw_font_);
     painter_->setPen(text_color_);
     // (x, y) is the top-left corner of the text's cell.
-    painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), qstr(text));
+    const QString value = qstr(text);
+    painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), value);
+    drawn_texts_.append(DrawnText{QPoint(x, y), text_color_, value});
 }
 
 int QuorixWindow::text_width(const std::string& text)

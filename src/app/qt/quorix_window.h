@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QDialog>
 #include <QFont>
+#include <QList>
+#include <QPoint>
 #include <QSet>
 
 #include <map>
@@ -51,6 +53,14 @@ public:
     QAction* about_action() const { return about_action_; }
     // Number of paint events handled so far.
     int paint_count() const { return paint_count_; }
+    // The texts drawn into the guidance panel by the latest paint, in order.
+    struct DrawnText
+    {
+        QPoint at;
+        QColor color;
+        QString text;
+    };
+    const QList<DrawnText>& drawn_texts() const { return drawn_texts_; }
     // The client area as it is drawn now.
     QImage screenshot();
 
@@ -111,6 +121,7 @@ private:
     QFont draw_font_;
     QColor text_color_ = Qt::black;
     int paint_count_ = 0;
+    QList<DrawnText> drawn_texts_;
     QSet<QString> messages_from_paint_;
 };
 
