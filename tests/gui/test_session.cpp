@@ -253,6 +253,37 @@ private slots:
         QCOMPARE(w.spinner(ctl::Spinner)->highest(), 11);
     }
 
+    // The table menu's buttons: show a district, change a vote, show it again,
+    // then restart, after which the window shows the start-up form again.
+    void table_view_and_restart()
+    {
+        QuorixWindow& w = open();
+        choose(ctl::Menu1, 3); // 2:小選挙区得票(SDP)
+        press(ctl::Display);
+        const int candidates = text(ctl::Candidates).toInt();
+        QVERIFY(candidates >= 1 && candidates <= ctl::kGridColumns);
+        QCOMPARE(text(ctl::GridSlot), QStringLiteral("0"));
+        QVERIFY(text(ctl::MessageLine).startsWith(QStringLiteral(" 0:自民")));
+        for (int i = 0; i < ctl::kGridColumns; ++i)
+            QCOMPARE(w.edit(ctl::GridVotes + i)->isReadOnly(), i >= candidates);
+        type(ctl::GridVotes, QStringLiteral("1,234"));
+        QCOMPARE(text(ctl::Command), QStringLiteral("更新"));
+        press(ctl::Command);
+        QCOMPARE(dlg().ed.sd_votes[0][0][0].votes, 1234);
+        press(ctl::Display);
+        QCOMPARE(text(ctl::GridVotes), QStringLiteral("1,234"));
+
+        choose(ctl::Menu2, 4);
+        QCOMPARE(text(ctl::Command), QStringLiteral("実行"));
+        press(ctl::Command);
+        QCOMPARE(current(ctl::Menu1), QStringLiteral("0:選挙タイプ指定"));
+        QCOMPARE(current(ctl::Menu2), QStringLiteral("2:1993年中選挙区直接"));
+        QCOMPARE(text(ctl::Command), QStringLiteral("指定"));
+        QCOMPARE(text(ctl::YrField), QStringLiteral("0"));
+        QCOMPARE(w.windowTitle(), kCvTitle);
+        QVERIFY(dlg().ed.sd_votes[0][0][0].votes != 1234);
+    }
+
     // Type 1 with Yr 2.5 and Cv 1, method 5 with Fdn 50, the district summary to a folder.
     void typical_use()
     {
