@@ -131,8 +131,9 @@ TEST_P(BatchOnShippedTables, WritesEveryReportWithConsistentTotals)
     for (size_t i = lines.size() - 62; i < lines.size(); ++i)
         ASSERT_EQ(lines[i], "正常に保存しました") << i;
     EXPECT_EQ(lines[lines.size() - 64], type == 0 ? "集計は終了しました" : "全て完了しました");
-    if (type != 0)
+    if (type != 0) {
         EXPECT_EQ(lines[1], "政党(指定%)→選挙区ベースまでの集計をします。OK?(y/n)");
+    }
     EXPECT_EQ(test::read_bytes(err), messages);
 }
 
