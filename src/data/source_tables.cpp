@@ -1,13 +1,608 @@
 #include "data/source_tables.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
 #include "app/quorix_dlg.h"
+#include "data/election_data.h"
+#include "data/text_file.h"
+#include "ui/text_helpers.h"
 
 namespace quorix {
+namespace {
 
-// Placeholder: the loaders and savers are being written.
-int sdc_file_io(CQuorixDlg&, int) { return -1; }
-int sdp_file_io(CQuorixDlg&, int) { return -1; }
-int mdc_file_io(CQuorixDlg&, int) { return -1; }
-int mdp_file_io(CQuorixDlg&, int) { return -1; }
+constexpr const char* kSdcName = "SDC-1.csv";
+constexpr const char* kSdpName = "SDP-1.csv";
+constexpr const char* kMdcName = "MDC-1.csv";
+constexpr const char* kMdpName = "MDP-1.csv";
+
+// The packed 1993 value holds the seats in its first decimal digit.
+constexpr int32_t kMaxPackedSeats = 9;
+
+bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Districts of prefecture k, never beyond the width of the tables.
+int sd_districts(int k)
+{
+    return std::clamp(sd_district_counts[k], 0, kSdMaxDistricts);
+}
+
+int md_districts(int k)
+{
+    return std::clamp(md_district_counts[k], 0, kMdMaxDistricts);
+}
+
+enum class Cell {
+    Number,    // a number followed directly by its comma
+    NotNumber, // anything else up to the next comma; reads as 0
+    TooLarge,  // a number beyond what the value type holds
+    End,       // nothing left in the file; reads as 0
+};
+
+// Reads a source table the way the files are laid out: a line break in a
+// pattern matches any run of white space (so LF and CR LF files read alike),
+// "%s" takes a run of non-white bytes, and a number must be followed directly
+// by its comma. The file's bytes are scanned as they are: numbers, commas and
+// white space are ASCII, and no byte of a two-byte code page 932 character
+// takes one of those values, so the names need no decoding.
+class TableScanner
+{
+public:
+    explicit TableScanner(std::string bytes) : bytes_(std::move(bytes)) {}
+
+    void skip_space()
+    {
+        while (pos_ < bytes_.size() && is_space(bytes_[pos_]))
+            ++pos_;
+    }
+
+    // "\n%s": a header or a name, read and dropped.
+    void skip_token()
+    {
+        skip_space();
+        while (pos_ < bytes_.size() && !is_space(bytes_[pos_]))
+            ++pos_;
+    }
+
+    // A literal character, left in place when it does not match.
+    bool literal(char c)
+    {
+        if (pos_ < bytes_.size() && bytes_[pos_] == c) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+
+    // "%d,". value is set in every case (0 unless a number was read); text is
+    // the cell as written, for messages.
+    Cell int_cell(int64_t& value, std::string& text)
+    {
+        value = 0;
+        size_t end = 0;
+        if (!begin_cell(text, end))
+            return Cell::End;
+        if (end < bytes_.size() && bytes_[end] == ',' && parse_integer(text, value)) {
+            pos_ = end + 1;
+            return value < INT32_MIN || value > INT32_MAX ? Cell::TooLarge : Cell::Number;
+        }
+        value = 0;
+        skip_bad_cell();
+        return Cell::NotNumber;
+    }
+
+    // "%lg,".
+    Cell real_cell(double& value, std::string& text)
+    {
+        value = 0.0;
+        size_t end = 0;
+        if (!begin_cell(text, end))
+            return Cell::End;
+        if (end < bytes_.size() && bytes_[end] == ',') {
+            bool out_of_range = false;
+            if (parse_real(text, value, out_of_range)) {
+                pos_ = end + 1;
+                return out_of_range ? Cell::TooLarge : Cell::Number;
+            }
+        }
+        value = 0.0;
+        skip_bad_cell();
+        return Cell::NotNumber;
+    }
+
+    // "\n%d,": a row label; -1 when none can be read (no label is negative).
+    int32_t label()
+    {
+        int64_t value = 0;
+        std::string text;
+        switch (int_cell(value, text)) {
+        case Cell::Number:
+            return static_cast<int32_t>(value);
+        case Cell::TooLarge:
+            return value < 0 ? INT32_MIN : INT32_MAX;
+        default:
+            return -1;
+        }
+    }
+
+    // A value that is read and dropped (column numbers, row labels of the
+    // vote files: nothing compares them).
+    void skip_cell()
+    {
+        int64_t value = 0;
+        std::string text;
+        int_cell(value, text);
+    }
+
+private:
+    // Skips the white space before a cell and finds where its text ends (the
+    // next comma or white space). False at the end of the file.
+    bool begin_cell(std::string& text, size_t& end)
+    {
+        skip_space();
+        if (pos_ >= bytes_.size()) {
+            text.clear();
+            return false;
+        }
+        end = pos_;
+        while (end < bytes_.size() && bytes_[end] != ',' && !is_space(bytes_[end]))
+            ++end;
+        text.assign(bytes_, pos_, end - pos_);
+        return true;
+    }
+
+    // A cell that is not a number: the reading goes on after its comma. A line
+    // break ends it too, so a bad last cell cannot swallow the next line.
+    void skip_bad_cell()
+    {
+        while (pos_ < bytes_.size() && bytes_[pos_] != ',' && bytes_[pos_] != '\n' && bytes_[pos_] != '\r')
+            ++pos_;
+        literal(',');
+    }
+
+    // Optional sign and at least one digit, nothing else. The magnitude stops
+    // growing far beyond the int32 range, so any length of digits is safe.
+    static bool parse_integer(std::string_view text, int64_t& value)
+    {
+        size_t i = 0;
+        bool negative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            negative = text[i] == '-';
+            ++i;
+        }
+        if (i == text.size())
+            return false;
+        int64_t magnitude = 0;
+        for (; i < text.size(); ++i) {
+            if (text[i] < '0' || text[i] > '9')
+                return false;
+            if (magnitude < (int64_t{1} << 40))
+                magnitude = magnitude * 10 + (text[i] - '0');
+        }
+        value = negative ? -magnitude : magnitude;
+        return true;
+    }
+
+    // A decimal real number (as "%lg" reads it, optional sign), the whole cell.
+    // from_chars ignores the process locale, so "." is always the point.
+    static bool parse_real(std::string_view text, double& value, bool& out_of_range)
+    {
+        if (!text.empty() && text[0] == '+') {
+            text.remove_prefix(1);
+            if (!text.empty() && (text[0] == '+' || text[0] == '-'))
+                return false;
+        }
+        if (text.empty())
+            return false;
+        const auto [ptr, error] =
+            std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+        if (ptr != text.data() + text.size())
+            return false;
+        if (error == std::errc::result_out_of_range) {
+            out_of_range = true;
+            return true;
+        }
+        return error == std::errc();
+    }
+
+    std::string bytes_;
+    size_t pos_ = 0;
+};
+
+// "%lg": six significant digits, "." whatever the process locale.
+std::string format_lg(double value)
+{
+    char buffer[64];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return error == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+// --- Messages of refused content: file, prefecture, district (from 1), and
+// the candidate slot (from 1) where one is concerned.
+
+std::string place(const char* file, int k, int d)
+{
+    return string_printf("%s: %d:%s 第%d区", file, k, short_name(prefecture_names[k]).c_str(), d + 1);
+}
+
+std::string place(const char* file, int k, int d, int c)
+{
+    return place(file, k, d) + string_printf(" 候補%d", c + 1);
+}
+
+const char* stop_text(bool saving)
+{
+    return saving ? "。保存を中止しました" : "。読み込みを中止しました";
+}
+
+std::string count_message(const char* file, int k, int d, const std::string& count, int most, bool saving)
+{
+    return place(file, k, d) + "の候補者数 " + count + string_printf(" は 0～%d の範囲外です", most) +
+           stop_text(saving);
+}
+
+std::string packed_value_message(int k, int d, const std::string& value)
+{
+    return place(kMdcName, k, d) + "の値 " + value +
+           string_printf(" は範囲外です（候補者数は 0～%d）", kMdMaxCandidates) + stop_text(false);
+}
+
+std::string seats_message(int k, int d, int32_t seats)
+{
+    return place(kMdcName, k, d) +
+           string_printf("の定数 %d は 0～%d の範囲外です。書き込むと読み戻せない値のため", seats,
+                         kMaxPackedSeats) +
+           "、保存を中止しました";
+}
+
+std::string vote_message(const char* file, int k, int d, int c, const std::string& votes)
+{
+    return place(file, k, d, c) + "の得票数 " + votes +
+           " は扱える範囲（-2147483648～2147483647）を超えています" + stop_text(false);
+}
+
+std::string vote_sum_message(const char* file, int k, int d, int c, bool saving)
+{
+    return place(file, k, d, c) + "までの得票数の合計が扱える範囲（-2147483648～2147483647）を超えています" +
+           stop_text(saving);
+}
+
+std::string party_message(const char* file, int k, int d, int c, const std::string& party, bool saving)
+{
+    return place(file, k, d, c) + "の政党番号 " + party +
+           string_printf(" は 0～%d の範囲外です", kParties - 1) + stop_text(saving);
+}
+
+int refuse(CQuorixDlg& dlg, const std::string& text)
+{
+    dlg.win.message_box(text);
+    return -2;
+}
+
+bool open_table(CQuorixDlg& dlg, const char* name, const char* failure_suffix, std::string& bytes)
+{
+    if (read_whole_file(dlg.working_folder + name, bytes))
+        return true;
+    dlg.win.message_box(std::string(name) + failure_suffix);
+    return false;
+}
+
+// Writes through a temporary file and a rename: a failed save leaves the
+// previous file as it was.
+int save_table(CQuorixDlg& dlg, const char* name, const TextFileWriter& writer)
+{
+    if (writer.save(dlg.working_folder + name))
+        return 0;
+    dlg.win.message_box(std::string(name) + " notFound");
+    return -1;
+}
+
+bool adds_beyond_int32(int64_t& sum, int64_t value)
+{
+    sum += value;
+    return sum < INT32_MIN || sum > INT32_MAX;
+}
+
+// Reads the row label of prefecture k; on a mismatch shows "2,(k,dm)=(k,label)".
+bool row_label_matches(CQuorixDlg& dlg, TableScanner& in, int k)
+{
+    const int32_t label = in.label();
+    dlg.ed.message_buffer = string_printf("2,(k,dm)=(%d,%d)", k, label);
+    if (label == k)
+        return true;
+    dlg.win.message_box(dlg.ed.message_buffer);
+    return false;
+}
+
+// --- SDC-1.csv
+
+int load_sdc(CQuorixDlg& dlg)
+{
+    std::string bytes;
+    if (!open_table(dlg, kSdcName, " not loaded", bytes))
+        return -1;
+    ElectionData& ed = dlg.ed;
+    TableScanner in(std::move(bytes));
+    in.skip_token(); // "\n%s,": the header line, never compared
+    in.literal(',');
+    int32_t districts = 0;
+    int32_t candidates = 0;
+    for (int k = 0; k < kPrefectures; ++k) {
+        districts += sd_districts(k);
+        if (!row_label_matches(dlg, in, k))
+            return -2;
+        for (int d = 0; d < sd_districts(k); ++d) {
+            int64_t value = 0;
+            std::string text;
+            const Cell cell = in.int_cell(value, text);
+            // A district holds at most six candidates in the vote table.
+            if (cell == Cell::TooLarge || value < 0 || value > kSdMaxCandidates)
+                return refuse(dlg, count_message(kSdcName, k, d, text, kSdMaxCandidates, false));
+            ed.sd_candidates[k][d] = static_cast<int32_t>(value);
+            candidates += static_cast<int32_t>(value);
+        }
+    }
+    ed.total_districts[0] = districts;
+    ed.total_seats[0] = districts; // one seat per single-member district
+    ed.total_candidates[0] = candidates;
+    return 0;
+}
+
+int save_sdc(CQuorixDlg& dlg)
+{
+    const ElectionData& ed = dlg.ed;
+    for (int k = 0; k < kPrefectures; ++k) {
+        for (int d = 0; d < sd_districts(k); ++d) {
+            const int32_t count = ed.sd_candidates[k][d];
+            if (count < 0 || count > kSdMaxCandidates)
+                return refuse(dlg, count_message(kSdcName, k, d, format_int(count), kSdMaxCandidates, true));
+        }
+    }
+    TextFileWriter out;
+    out.put("\n,");
+    for (int column = 1; column <= kSdMaxDistricts; ++column)
+        out.printf("%d,", column);
+    for (int k = 0; k < kPrefectures; ++k) {
+        out.printf("\n%d,", k);
+        for (int d = 0; d < sd_districts(k); ++d)
+            out.printf("%d,", ed.sd_candidates[k][d]);
+    }
+    return save_table(dlg, kSdcName, out);
+}
+
+// --- MDC-1.csv: candidates + seats / 10 packed in one real number
+
+int load_mdc(CQuorixDlg& dlg)
+{
+    std::string bytes;
+    if (!open_table(dlg, kMdcName, " notFound", bytes))
+        return -1;
+    ElectionData& ed = dlg.ed;
+    TableScanner in(std::move(bytes));
+    in.skip_token();
+    in.literal(',');
+    int32_t districts = 0;
+    int32_t seats_sum = 0;
+    int32_t candidates_sum = 0;
+    for (int k = 0; k < kPrefectures; ++k) {
+        districts += md_districts(k);
+        if (!row_label_matches(dlg, in, k))
+            return -2;
+        for (int d = 0; d < md_districts(k); ++d) {
+            double value = 0.0;
+            std::string text;
+            const Cell cell = in.real_cell(value, text);
+            // The whole part is the candidate count: 0..12 fit the vote table.
+            // (Also refuses NaN, infinities and negatives, including -0.5,
+            // whose seat digit would come out negative.)
+            if (cell == Cell::TooLarge || !(value >= 0.0 && value < kMdMaxCandidates + 1.0))
+                return refuse(dlg, packed_value_message(k, d, text));
+            const int32_t candidates = static_cast<int32_t>(value);
+            const double seat_digit = (value - candidates) * 10.0;
+            const int32_t seats = static_cast<int32_t>(seat_digit + 0.5); // half away from zero
+            ed.md_districts[k][d] = MdDistrict{seats, candidates};
+            seats_sum += seats;
+            candidates_sum += candidates;
+        }
+    }
+    ed.total_districts[2] = districts;
+    ed.total_seats[2] = seats_sum;
+    ed.total_candidates[2] = candidates_sum;
+    return 0;
+}
+
+int save_mdc(CQuorixDlg& dlg)
+{
+    const ElectionData& ed = dlg.ed;
+    for (int k = 0; k < kPrefectures; ++k) {
+        for (int d = 0; d < md_districts(k); ++d) {
+            const MdDistrict& district = ed.md_districts[k][d];
+            if (district.candidates < 0 || district.candidates > kMdMaxCandidates)
+                return refuse(dlg, count_message(kMdcName, k, d, format_int(district.candidates),
+                                                 kMdMaxCandidates, true));
+            // Ten or more seats would spill into the candidate count.
+            if (district.seats < 0 || district.seats > kMaxPackedSeats)
+                return refuse(dlg, seats_message(k, d, district.seats));
+        }
+    }
+    TextFileWriter out;
+    out.put("\nMDC-1,");
+    for (int column = 0; column < kMdMaxDistricts; ++column)
+        out.printf("%d,", column);
+    for (int k = 0; k < kPrefectures; ++k) {
+        out.printf("\n%d,", k);
+        for (int d = 0; d < md_districts(k); ++d) {
+            const MdDistrict& district = ed.md_districts[k][d];
+            const double packed = static_cast<double>(district.seats) * 0.1 + district.candidates;
+            out.put(format_lg(packed) + ",");
+        }
+    }
+    return save_table(dlg, kMdcName, out);
+}
+
+// --- SDP-1.csv and MDP-1.csv: blocks of prefectures, a votes line and a party
+// line per district. The two files differ in their names and sizes only.
+
+struct VoteFile
+{
+    const char* name;
+    const char* header;    // written after the first line break
+    bool header_comma;     // the loader reads the header and names with "%s,"
+    int columns;           // column numbers on each block's second line
+    int max_candidates;    // slots per district in the vote table
+    int votes_type;        // index into total_votes
+    int (*districts)(int); // districts of prefecture k
+};
+
+constexpr VoteFile kSdp{kSdpName, "SPD-1,TY=,", false, kSdMaxCandidates, kSdMaxCandidates, 0, sd_districts};
+constexpr VoteFile kMdp{kMdpName, "MPD-1,", true, kMdMaxCandidates, kMdMaxCandidates, 2, md_districts};
+
+// Accessors to the two tables, so one loader and one saver serve both.
+struct SdTable
+{
+    ElectionData& ed;
+    int32_t candidates(int k, int d) const { return ed.sd_candidates[k][d]; }
+    int32_t& votes(int k, int d, int c) { return ed.sd_votes[k][d][c].votes; }
+    int32_t& party(int k, int d, int c) { return ed.sd_votes[k][d][c].party; }
+};
+
+struct MdTable
+{
+    ElectionData& ed;
+    int32_t candidates(int k, int d) const { return ed.md_districts[k][d].candidates; }
+    int32_t& votes(int k, int d, int c) { return ed.md_votes[k][d][c].votes; }
+    int32_t& party(int k, int d, int c) { return ed.md_votes[k][d][c].party; }
+};
+
+template <class Table> int load_votes(CQuorixDlg& dlg, const VoteFile& file, Table table)
+{
+    std::string bytes;
+    if (!open_table(dlg, file.name, " notFound", bytes))
+        return -1;
+    TableScanner in(std::move(bytes));
+    in.skip_token(); // the header, never compared
+    if (file.header_comma)
+        in.literal(',');
+    int64_t sum = 0;
+    for (int k = 0; k < kPrefectures; ++k) {
+        in.skip_token(); // the prefecture name
+        if (file.header_comma)
+            in.literal(',');
+        in.skip_space();
+        if (in.literal(','))
+            in.literal(',');
+        for (int column = 0; column < file.columns; ++column)
+            in.skip_cell(); // the column numbers
+        for (int d = 0; d < file.districts(k); ++d) {
+            // A count of 0 or less gives empty lines; more than the table
+            // holds can only come from the district table itself.
+            const int32_t n = table.candidates(k, d);
+            if (n > file.max_candidates)
+                return refuse(dlg, count_message(file.name, k, d, format_int(n), file.max_candidates, false));
+            in.skip_cell(); // row labels d, 0
+            in.skip_cell();
+            for (int c = 0; c < n; ++c) {
+                int64_t value = 0;
+                std::string text;
+                if (in.int_cell(value, text) == Cell::TooLarge)
+                    return refuse(dlg, vote_message(file.name, k, d, c, text));
+                if (adds_beyond_int32(sum, value))
+                    return refuse(dlg, vote_sum_message(file.name, k, d, c, false));
+                table.votes(k, d, c) = static_cast<int32_t>(value);
+            }
+            in.skip_cell(); // row labels d, 1
+            in.skip_cell();
+            for (int c = 0; c < n; ++c) {
+                int64_t value = 0;
+                std::string text;
+                const Cell cell = in.int_cell(value, text);
+                // Party codes index the party tables everywhere.
+                if (cell == Cell::TooLarge || value < 0 || value >= kParties)
+                    return refuse(dlg, party_message(file.name, k, d, c, text, false));
+                table.party(k, d, c) = static_cast<int32_t>(value);
+            }
+        }
+    }
+    dlg.ed.total_votes[file.votes_type] = static_cast<int32_t>(sum);
+    return 0;
+}
+
+template <class Table> int save_votes(CQuorixDlg& dlg, const VoteFile& file, Table table)
+{
+    // Only what the loader accepts is written, so the file always reads back.
+    int64_t sum = 0;
+    for (int k = 0; k < kPrefectures; ++k) {
+        for (int d = 0; d < file.districts(k); ++d) {
+            const int32_t n = table.candidates(k, d);
+            if (n > file.max_candidates)
+                return refuse(dlg, count_message(file.name, k, d, format_int(n), file.max_candidates, true));
+            for (int c = 0; c < n; ++c) {
+                const int32_t party = table.party(k, d, c);
+                if (party < 0 || party >= kParties)
+                    return refuse(dlg, party_message(file.name, k, d, c, format_int(party), true));
+                if (adds_beyond_int32(sum, table.votes(k, d, c)))
+                    return refuse(dlg, vote_sum_message(file.name, k, d, c, true));
+            }
+        }
+    }
+    TextFileWriter out;
+    out.put("\n");
+    out.put(file.header);
+    for (int k = 0; k < kPrefectures; ++k) {
+        out.put("\n" + prefecture_names[k]);
+        out.put("\n,,");
+        for (int column = 1; column <= file.columns; ++column)
+            out.printf("%d,", column);
+        for (int d = 0; d < file.districts(k); ++d) {
+            const int32_t n = table.candidates(k, d);
+            out.printf("\n%d,%d,", d, 0);
+            for (int c = 0; c < n; ++c)
+                out.printf("%d,", table.votes(k, d, c));
+            out.printf("\n%d,%d,", d, 1);
+            for (int c = 0; c < n; ++c)
+                out.printf("%d,", table.party(k, d, c));
+        }
+    }
+    return save_table(dlg, file.name, out);
+}
+
+} // namespace
+
+int sdc_file_io(CQuorixDlg& dlg, int mode)
+{
+    if (mode == 0)
+        return load_sdc(dlg);
+    return mode == 1 ? save_sdc(dlg) : -1;
+}
+
+int sdp_file_io(CQuorixDlg& dlg, int mode)
+{
+    if (mode == 0)
+        return load_votes(dlg, kSdp, SdTable{dlg.ed});
+    return mode == 1 ? save_votes(dlg, kSdp, SdTable{dlg.ed}) : -1;
+}
+
+int mdc_file_io(CQuorixDlg& dlg, int mode)
+{
+    if (mode == 0)
+        return load_mdc(dlg);
+    return mode == 1 ? save_mdc(dlg) : -1;
+}
+
+int mdp_file_io(CQuorixDlg& dlg, int mode)
+{
+    if (mode == 0)
+        return load_votes(dlg, kMdp, MdTable{dlg.ed});
+    return mode == 1 ? save_votes(dlg, kMdp, MdTable{dlg.ed}) : -1;
+}
 
 } // namespace quorix

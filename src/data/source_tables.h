@@ -1,7 +1,10 @@
 // The four source table files of the working folder: "SDC-1.csv", "SDP-1.csv",
 // "MDC-1.csv" and "MDP-1.csv". mode 0 loads the file into ElectionData,
 // mode 1 saves the table back. Result: 0 success, -1 the file cannot be opened
-// (or, on save, written), -2 a row label that does not match (SDC, MDC load).
+// (or, on save, written), -2 the content is refused: a row label that does not
+// match (SDC, MDC load), a count, party code or vote that the tables cannot
+// hold, or a value that a save could not write so that it reads back.
+// Every failure shows its own message box first.
 #pragma once
 
 namespace quorix {

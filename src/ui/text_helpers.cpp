@@ -1,10 +1,13 @@
 #include "ui/text_helpers.h"
 
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 namespace quorix {
 
@@ -77,15 +80,108 @@ int32_t parse_grouped_int(const std::string& text)
     return c_atoi(plain);
 }
 
-// Placeholders until the exact formatting rules are in.
+// Significant digits, then either fixed or exponential form. The digits come
+// from std::to_chars, which rounds correctly and ignores the process locale
+// (the window toolkit may switch LC_NUMERIC; these texts always use ".").
 std::string format_real(double value)
 {
-    return string_printf("%g", value);
+    if (!std::isfinite(value))
+        return "dta_e"; // no digits to show for infinities and NaN
+
+    const double magnitude = std::fabs(value);
+    int digits = 4;
+    if (magnitude < 1e-99 || magnitude >= 1e100)
+        digits = 2;
+    else if (magnitude < 1e-9 || magnitude >= 1e10)
+        digits = 3;
+    const bool negative = value < 0.0; // -0.0 counts as zero, without a sign
+    if (negative)
+        digits -= 1; // the minus sign takes the place of a digit
+    if (digits < 1)
+        digits = 1;
+
+    // "d.ddde+XX": the rounded digits and the exponent of the first of them
+    // (after rounding, so 9999.6 with four digits is 1.000e+4).
+    char buffer[32];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, digits - 1);
+    if (error != std::errc())
+        return "dta_e";
+    const std::string scientific(buffer, end);
+    const size_t e_pos = scientific.find('e');
+    if (e_pos == std::string::npos)
+        return "dta_e";
+    std::string mantissa;
+    for (size_t i = 0; i < e_pos; ++i) {
+        if (scientific[i] != '.')
+            mantissa += scientific[i];
+    }
+    const int exponent = magnitude == 0.0 ? 0 : std::atoi(scientific.c_str() + e_pos + 1);
+
+    std::string text = negative ? "-" : "";
+    bool has_point = false;
+    if (magnitude != 0.0 && (exponent < -1 || exponent > digits - 1)) {
+        text += mantissa[0];
+        text += '.';
+        has_point = true;
+        std::string fraction = mantissa.substr(1);
+        while (!fraction.empty() && fraction.back() == '0')
+            fraction.pop_back();
+        text += fraction;
+        text += string_printf("e%c%03d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+    } else {
+        // Fixed form with digits - 1 - exponent places after the point.
+        std::string integer_part;
+        std::string fraction;
+        if (exponent >= 0) {
+            integer_part = mantissa.substr(0, static_cast<size_t>(exponent) + 1);
+            fraction = mantissa.substr(static_cast<size_t>(exponent) + 1);
+        } else { // exponent -1: 0.dddd
+            integer_part = "0";
+            fraction = mantissa;
+        }
+        text += integer_part;
+        if (!fraction.empty()) {
+            has_point = true;
+            while (!fraction.empty() && fraction.back() == '0')
+                fraction.pop_back();
+            text += '.';
+            text += fraction;
+        }
+    }
+
+    // Shorten the three-digit exponent: drop up to two leading zeros.
+    const size_t e_at = text.find('e');
+    if (e_at != std::string::npos && e_at > 0) {
+        const size_t first_digit = e_at + 2;
+        for (int i = 0; i < 2; ++i) {
+            if (first_digit < text.size() && text[first_digit] == '0')
+                text.erase(first_digit, 1);
+        }
+    }
+    // A point with nothing after it goes, except before an exponent ("5.e-2").
+    if (has_point && text.back() == '.')
+        text.pop_back();
+    return text;
 }
 
+// The smallest int32 has no positive counterpart; its magnitude is taken in 64
+// bits, so it is grouped like every other value: "-2,147,483,648" (and
+// parse_grouped_int reads that text back to the same value).
 std::string format_int_grouped(int32_t value)
 {
-    return format_int(value);
+    const int64_t magnitude = value < 0 ? -static_cast<int64_t>(value) : static_cast<int64_t>(value);
+    const std::string digits = std::to_string(magnitude);
+    std::string text;
+    text.reserve(digits.size() + digits.size() / 3 + 1);
+    if (value < 0)
+        text += '-';
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            text += ',';
+        text += digits[i];
+    }
+    return text;
 }
 
 } // namespace quorix
