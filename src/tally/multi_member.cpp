@@ -1,0 +1,417 @@
+#include "tally/multi_member.h"
+
+#include <algorithm>
+
+#include "app/quorix_dlg.h"
+#include "tally/single_member.h"
+#include "tally/tally_arith.h"
+#include "ui/text_helpers.h"
+
+namespace quorix {
+
+using tally::add_saturating;
+using tally::clamp_count;
+using tally::is_independent;
+using tally::order_all_by_votes;
+using tally::party_slot;
+using tally::saturate;
+
+namespace {
+
+constexpr int kMaxGroups = 9;
+
+// Cv of the working election type, or -1 (no consolidation) while none is set.
+int32_t current_cv(const ElectionData& ed)
+{
+    return (ed.TY >= 0 && ed.TY < kTypes) ? ed.Cv[ed.TY] : -1;
+}
+
+// seats + Cv as a consolidation limit on n candidates, computed without
+// overflow and held to 0..n (a limit of n or more leaves everyone in place).
+int consolidation_limit(int32_t seats, int32_t cv, int n)
+{
+    const int64_t limit = static_cast<int64_t>(seats) + cv;
+    return static_cast<int>(std::clamp<int64_t>(limit, 0, n));
+}
+
+// Candidates counted under party code 10 (independents and, from a
+// hand-edited table, codes outside 0..10): the same rule as party_stats.
+bool counts_as_independent(int32_t party)
+{
+    return party_slot(party) == kIndependent;
+}
+
+} // namespace
+
+int merged_group_sizes(int n, int32_t* sizes)
+{
+    if (n < 1)
+        return 0;
+    if (n <= 3) {
+        sizes[0] = n;
+        return 1;
+    }
+    const int q = n / 3;
+    int groups = 0;
+    switch (n % 3) {
+    case 0:
+        for (int i = 0; i < q; ++i)
+            sizes[groups++] = 3;
+        break;
+    case 1:
+        for (int i = 0; i < q - 1; ++i)
+            sizes[groups++] = 3;
+        sizes[groups++] = 4;
+        break;
+    default:
+        for (int i = 0; i < q; ++i)
+            sizes[groups++] = 3;
+        sizes[groups++] = 2;
+        break;
+    }
+    return groups;
+}
+
+bool find_oversized_merge(const ElectionData& ed, int& k, int& d, int& candidates)
+{
+    for (int pk = 0; pk < kPrefectures; ++pk) {
+        int32_t sizes[kMaxGroups] = {};
+        const int groups = merged_group_sizes(clamp_count(sd_district_counts[pk], kSdMaxDistricts), sizes);
+        for (int i = 0; i < groups; ++i) {
+            int count = 0;
+            for (int s = 3 * i; s < 3 * i + sizes[i] && s < kSdMaxDistricts; ++s)
+                count += clamp_count(ed.sd_candidates[pk][s], kSdMaxCandidates);
+            if (count > kWorkMaxCandidates) {
+                k = pk;
+                d = i;
+                candidates = count;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::string oversized_merge_message(int k, int d, int candidates)
+{
+    return string_printf(
+        "候補者数が上限(%d)を超える中選挙区があるため作成できません:(k,d)=(%d,%d),候補者数=%d",
+        kWorkMaxCandidates, k, d, candidates);
+}
+
+int convert_to_multi_member(CQuorixDlg& dlg)
+{
+    ElectionData& ed = dlg.ed;
+    // Checked before anything is written: a district that does not fit
+    // leaves the previous working election whole.
+    int bad_k = 0;
+    int bad_d = 0;
+    int bad_count = 0;
+    if (find_oversized_merge(ed, bad_k, bad_d, bad_count)) {
+        dlg.win.message_box(oversized_merge_message(bad_k, bad_d, bad_count));
+        return -1;
+    }
+
+    ed.total_votes[1] = 0;
+    ed.independent_candidates[1] = 0;
+    ed.total_seats[1] = 0;
+    ed.total_candidates[1] = 0;
+    for (StatsRecord& party : ed.party_stats)
+        party = StatsRecord{};
+
+    int32_t districts_total = 0;
+    for (int k = 0; k < kPrefectures; ++k) {
+        int32_t sizes[kMaxGroups] = {};
+        const int groups = merged_group_sizes(clamp_count(sd_district_counts[k], kSdMaxDistricts), sizes);
+        for (int i = 0; i < groups; ++i)
+            merge_districts(dlg, k, 3 * i, sizes[i], i);
+        ed.district_count[1][k] = groups;
+        ed.district_stats[k].assign(static_cast<size_t>(groups), StatsRecord{});
+        districts_total += groups;
+    }
+    ed.total_districts[1] = districts_total;
+
+    // Every district is transformed with the same parameters: the explanation
+    // of the Borda assumptions is written once.
+    write_borda_note(ed, independent_weight(ed.borda_Y));
+    int64_t points_total = 0;
+    int32_t candidates_total = 0;
+    for (int k = 0; k < kPrefectures; ++k) {
+        for (int d = 0; d < ed.district_count[1][k]; ++d) {
+            WorkDistrict& wd = ed.work_districts[k][d];
+            StatsRecord& district = ed.district_stats[k][static_cast<size_t>(d)];
+            const int n = clamp_count(wd.candidates, kWorkMaxCandidates);
+            int32_t V[kWorkMaxCandidates] = {};
+            int32_t P[kWorkMaxCandidates] = {};
+            CandidateSource source[kWorkMaxCandidates] = {};
+            int64_t base = 0;
+            for (int c = 0; c < n; ++c) {
+                V[c] = ed.work_candidates[k][d][c].votes;
+                P[c] = ed.work_candidates[k][d][c].party;
+                source[c] = ed.work_sources[k][d][c];
+                base += V[c];
+                add_saturating(ed.party_stats[party_slot(P[c])].base_votes, V[c]);
+            }
+            district.base_votes = saturate(base);
+            district.candidates_before = wd.candidates_before;
+
+            int32_t B[kWorkMaxCandidates] = {};
+            borda_points(ed, V, P, B, n);
+            int32_t order[kWorkMaxCandidates] = {};
+            int eligible = 0;
+            const int32_t zero_place = order_all_by_votes(B, order, n, eligible);
+            // Candidates left with no points (those consolidated away) drop out.
+            wd.candidates = zero_place >= 0 ? zero_place : eligible;
+            candidates_total += wd.candidates;
+            for (int c = 0; c < n; ++c) {
+                const int o = order[c];
+                WorkCandidate& slot = ed.work_candidates[k][d][c];
+                slot.votes = B[o];
+                slot.party = P[o];
+                slot.votes_before = V[o];
+                ed.work_sources[k][d][c] = source[o];
+                points_total += B[o];
+            }
+        }
+    }
+
+    ed.message_buffer =
+        string_printf("(Tpt,G.Tpt)=(%lld,%d)", static_cast<long long>(points_total), ed.total_votes[1]);
+    // Without the Borda transform the points are the votes, so the totals must agree.
+    if (points_total != ed.total_votes[1] && ed.borda_r == 0.0)
+        dlg.win.message_box(ed.message_buffer);
+
+    ed.total_candidates[1] = candidates_total;
+    build_candidate_list(ed, 1);
+    return 0;
+}
+
+int merge_districts(CQuorixDlg& dlg, int k, int first, int size, int d)
+{
+    ElectionData& ed = dlg.ed;
+    if (k < 0 || k >= kPrefectures || d < 0 || d >= kWorkMaxDistricts || size < 0 || first < 0 ||
+        first + size > kSdMaxDistricts)
+        return -1;
+    int total = 0;
+    for (int s = first; s < first + size; ++s)
+        total += clamp_count(ed.sd_candidates[k][s], kSdMaxCandidates);
+    if (total > kWorkMaxCandidates) {
+        dlg.win.message_box(oversized_merge_message(k, d, total));
+        return -1;
+    }
+
+    int cnt = 0;
+    for (int s = first; s < first + size; ++s) {
+        const int m = clamp_count(ed.sd_candidates[k][s], kSdMaxCandidates);
+        for (int c = 0; c < m; ++c) {
+            const SdVote& source = ed.sd_votes[k][s][c];
+            WorkCandidate& slot = ed.work_candidates[k][d][cnt + c];
+            slot.votes = source.votes;
+            slot.party = source.party;
+            slot.votes_before = source.votes;
+            add_saturating(ed.total_votes[1], source.votes);
+            if (counts_as_independent(source.party))
+                ++ed.independent_candidates[1];
+            ed.work_sources[k][d][cnt + c] = CandidateSource{s, c};
+            ++ed.party_stats[party_slot(source.party)].candidate_count;
+        }
+        cnt += m;
+    }
+    ed.work_districts[k][d] = WorkDistrict{size, cnt, cnt};
+    ed.total_seats[1] += size;
+    ed.total_candidates[1] += cnt;
+
+    // A negative Cv (-1) leaves the candidates as they are.
+    const int32_t cv = current_cv(ed);
+    if (cv >= 0)
+        consolidate_district(dlg, k, d, cv);
+    return 0;
+}
+
+void consolidate_district(CQuorixDlg& dlg, int k, int d, int32_t Cv)
+{
+    ElectionData& ed = dlg.ed;
+    if (k < 0 || k >= kPrefectures || d < 0 || d >= kWorkMaxDistricts)
+        return;
+    WorkDistrict& wd = ed.work_districts[k][d];
+    const int n = clamp_count(wd.candidates, kWorkMaxCandidates);
+    int32_t V[kWorkMaxCandidates] = {};
+    int32_t P[kWorkMaxCandidates] = {};
+    CandidateSource source[kWorkMaxCandidates] = {};
+    for (int c = 0; c < n; ++c) {
+        V[c] = ed.work_candidates[k][d][c].votes;
+        P[c] = ed.work_candidates[k][d][c].party;
+        source[c] = ed.work_sources[k][d][c];
+    }
+    int32_t order[kWorkMaxCandidates] = {};
+    int eligible = 0;
+    order_all_by_votes(V, order, n, eligible);
+    // Ranking order: most votes first, equal votes in their earlier order.
+    int32_t ranked_votes[kWorkMaxCandidates] = {};
+    int32_t ranked_parties[kWorkMaxCandidates] = {};
+    int64_t t0 = 0;
+    for (int c = 0; c < n; ++c) {
+        const int o = order[c];
+        ranked_votes[c] = V[o];
+        ranked_parties[c] = P[o];
+        ed.work_candidates[k][d][c].party = P[o];
+        ed.work_sources[k][d][c] = source[o];
+        t0 += V[o];
+    }
+    int32_t out[kWorkMaxCandidates] = {};
+    consolidate_votes(ranked_votes, ranked_parties, out, consolidation_limit(wd.seats, Cv, n), n);
+    int64_t t1 = 0;
+    for (int c = 0; c < n; ++c) {
+        ed.work_candidates[k][d][c].votes = out[c];
+        ed.work_candidates[k][d][c].votes_before = out[c];
+        t1 += out[c];
+    }
+    if (t0 != t1) {
+        // Printed in 64 bits: a total beyond int32 (hand-edited votes) shows as it is.
+        ed.message_buffer = string_printf("(t0,t1)=(%lld,%lld),(k,d)=(%d,%d)", static_cast<long long>(t0),
+                                          static_cast<long long>(t1), k, d);
+        dlg.win.message_box(ed.message_buffer);
+    }
+}
+
+void consolidate_votes(const int32_t* votes, const int32_t* parties, int32_t* out, int L, int n)
+{
+    n = clamp_count(n, kWorkMaxCandidates);
+    if (L < 0)
+        L = 0;
+    int64_t acc[kWorkMaxCandidates] = {};
+    for (int i = 0; i < n; ++i)
+        acc[i] = votes[i];
+    // From the bottom up, so a candidate below L that received votes passes
+    // them on, with its own, when its turn comes.
+    for (int k = n - 1; k >= L; --k) {
+        if (is_independent(parties[k]))
+            continue;
+        int64_t S = 0;
+        int f = -1;
+        for (int j = 0; j < k; ++j) {
+            if (parties[j] == parties[k]) {
+                S += acc[j];
+                if (f < 0)
+                    f = j;
+            }
+        }
+        // No better-placed colleague with votes: the candidate keeps its own.
+        if (S <= 0)
+            continue;
+        int64_t handed = 0;
+        const int64_t given = acc[k];
+        for (int j = 0; j < k; ++j) {
+            if (parties[j] != parties[k] || acc[j] <= 0)
+                continue;
+            const int64_t t = tally::round_half_away(static_cast<double>(given) *
+                                                     static_cast<double>(acc[j]) / static_cast<double>(S));
+            acc[j] += t;
+            handed += t;
+        }
+        // The rounding remainder goes to the party's best-placed candidate.
+        acc[f] += given - handed;
+        acc[k] = 0;
+    }
+    for (int i = 0; i < n; ++i)
+        out[i] = saturate(acc[i]);
+}
+
+int setup_1993(CQuorixDlg& dlg)
+{
+    ElectionData& ed = dlg.ed;
+    ed.independent_candidates[2] = 0;
+    ed.total_votes[2] = 0;
+    ed.total_candidates[2] = 0;
+    ed.total_seats[2] = 0;
+    ed.total_districts[2] = 0;
+    for (StatsRecord& party : ed.party_stats)
+        party = StatsRecord{};
+    const int32_t cv = ed.Cv[2];
+    write_borda_note(ed, independent_weight(ed.borda_Y));
+
+    for (int k = 0; k < kPrefectures; ++k) {
+        const int m = clamp_count(md_district_counts[k], kMdMaxDistricts);
+        ed.total_districts[2] += m;
+        ed.district_count[2][k] = m;
+        ed.district_stats[k].assign(static_cast<size_t>(m), StatsRecord{});
+        for (int d = 0; d < m; ++d) {
+            // A hand-edited count beyond the vote table's twelve slots reads only those twelve.
+            const int n = clamp_count(ed.md_districts[k][d].candidates, kMdMaxCandidates);
+            const int32_t seats = ed.md_districts[k][d].seats;
+            WorkDistrict& wd = ed.work_districts[k][d];
+            StatsRecord& district = ed.district_stats[k][static_cast<size_t>(d)];
+            wd.seats = seats;
+            add_saturating(ed.total_seats[2], seats);
+            wd.candidates_before = n;
+            district.candidates_before = n;
+
+            int32_t V[kWorkMaxCandidates] = {};
+            int32_t P[kWorkMaxCandidates] = {};
+            for (int c = 0; c < n; ++c) {
+                V[c] = ed.md_votes[k][d][c].votes;
+                P[c] = ed.md_votes[k][d][c].party;
+                ++ed.party_stats[party_slot(P[c])].candidate_count;
+                add_saturating(ed.total_votes[2], V[c]);
+                if (counts_as_independent(P[c]))
+                    ++ed.independent_candidates[2];
+            }
+            int candidates = n;
+            if (cv >= 0) {
+                // Consolidated in table order (the loaded tables list candidates by votes).
+                int32_t out[kWorkMaxCandidates] = {};
+                consolidate_votes(V, P, out, consolidation_limit(seats, cv, n), n);
+                int32_t order[kWorkMaxCandidates] = {};
+                int eligible = 0;
+                const int32_t zero_place = order_all_by_votes(out, order, n, eligible);
+                candidates = zero_place >= 0 ? zero_place : eligible;
+                for (int c = 0; c < n; ++c) {
+                    const int o = order[c];
+                    WorkCandidate& slot = ed.work_candidates[k][d][c];
+                    slot.votes = out[o];
+                    slot.party = P[o];
+                    ed.work_sources[k][d][c] = CandidateSource{d, o};
+                }
+            } else {
+                for (int c = 0; c < n; ++c) {
+                    WorkCandidate& slot = ed.work_candidates[k][d][c];
+                    slot.votes = V[c];
+                    slot.party = P[c];
+                    ed.work_sources[k][d][c] = CandidateSource{d, c};
+                }
+            }
+            wd.candidates = candidates;
+            ed.total_candidates[2] += candidates;
+
+            int32_t W[kWorkMaxCandidates] = {};
+            int32_t WP[kWorkMaxCandidates] = {};
+            CandidateSource source[kWorkMaxCandidates] = {};
+            int64_t base = 0;
+            for (int c = 0; c < candidates; ++c) {
+                W[c] = ed.work_candidates[k][d][c].votes;
+                WP[c] = ed.work_candidates[k][d][c].party;
+                source[c] = ed.work_sources[k][d][c];
+                base += W[c];
+                add_saturating(ed.party_stats[party_slot(WP[c])].base_votes, W[c]);
+            }
+            district.base_votes = saturate(base);
+            int32_t B[kWorkMaxCandidates] = {};
+            borda_points(ed, W, WP, B, candidates);
+            int32_t order[kWorkMaxCandidates] = {};
+            int eligible = 0;
+            order_all_by_votes(B, order, candidates, eligible);
+            for (int c = 0; c < candidates; ++c) {
+                const int o = order[c];
+                WorkCandidate& slot = ed.work_candidates[k][d][c];
+                slot.votes = B[o];
+                slot.party = WP[o];
+                slot.votes_before = W[o];
+                ed.work_sources[k][d][c] = source[o];
+            }
+        }
+    }
+    build_candidate_list(ed, 2);
+    return 0;
+}
+
+} // namespace quorix

@@ -1,0 +1,415 @@
+#include "tally/single_member.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/quorix_dlg.h"
+#include "tally/tally_arith.h"
+#include "ui/text_helpers.h"
+
+namespace quorix {
+
+using tally::add_saturating;
+using tally::clamp_count;
+using tally::is_independent;
+using tally::is_opposition;
+using tally::is_ruling;
+using tally::party_slot;
+using tally::saturate;
+
+namespace {
+
+// Winner of a tally type: the largest result, ties to the lower position.
+// Only a result above 0 can win, so a district whose results are all 0 or
+// less (or that has no candidates) has no winner.
+int largest_result(const int32_t* results, int n)
+{
+    int best = kNoWinner;
+    for (int c = 0; c < n; ++c) {
+        if (results[c] > 0 && (best == kNoWinner || results[c] > results[best]))
+            best = c;
+    }
+    return best;
+}
+
+void clear_slots(int32_t (&slots)[kSlots])
+{
+    std::fill(std::begin(slots), std::end(slots), 0);
+}
+
+} // namespace
+
+int32_t independent_weight(int32_t borda_Y)
+{
+    // borda_Y is 0..3 after the election-type choice; anything beyond is held
+    // to the nearest end of the table.
+    if (borda_Y <= 0)
+        return 0;
+    if (borda_Y == 1)
+        return 1;
+    if (borda_Y == 2)
+        return 2;
+    return 4;
+}
+
+int32_t borda_divisor(const ElectionData& ed)
+{
+    return ed.borda_r > 0.0 ? 2 : 1;
+}
+
+void build_candidate_list(ElectionData& ed, int e)
+{
+    ed.candidate_list.clear();
+    if (e < 0 || e >= kTypes)
+        return;
+    // Counted first, so the list is exactly as long as the walk below.
+    int32_t count = 0;
+    for (int k = 0; k < kPrefectures; ++k) {
+        const int districts = clamp_count(ed.district_count[e][k], kWorkMaxDistricts);
+        for (int d = 0; d < districts; ++d)
+            count += clamp_count(ed.work_districts[k][d].candidates, kWorkMaxCandidates);
+    }
+    ed.candidate_list.assign(static_cast<size_t>(count), CandidateRecord{});
+    ed.total_candidates[e] = count;
+    int32_t i = 0;
+    for (int k = 0; k < kPrefectures; ++k) {
+        const int districts = clamp_count(ed.district_count[e][k], kWorkMaxDistricts);
+        for (int d = 0; d < districts; ++d) {
+            const int n = clamp_count(ed.work_districts[k][d].candidates, kWorkMaxCandidates);
+            for (int c = 0; c < n; ++c) {
+                CandidateRecord& record = ed.candidate_list[static_cast<size_t>(i)];
+                record.prefecture = k;
+                record.district = d;
+                record.position = c;
+                record.excluded = 0;
+                ed.work_candidates[k][d][c].global_index = i;
+                ++i;
+            }
+        }
+    }
+}
+
+void setup_single_member(CQuorixDlg& dlg)
+{
+    ElectionData& ed = dlg.ed;
+    // The party records are rebuilt from nothing: no field of an earlier
+    // election type means anything for this one.
+    for (StatsRecord& party : ed.party_stats)
+        party = StatsRecord{};
+
+    int64_t all_votes = 0;
+    int32_t districts_total = 0;
+    for (int k = 0; k < kPrefectures; ++k) {
+        const int districts = clamp_count(sd_district_counts[k], kSdMaxDistricts);
+        ed.district_count[0][k] = districts;
+        districts_total += districts;
+        ed.district_stats[k].assign(static_cast<size_t>(districts), StatsRecord{});
+        for (int d = 0; d < districts; ++d) {
+            // A hand-edited count beyond the vote table's six slots reads only those six.
+            const int n = clamp_count(ed.sd_candidates[k][d], kSdMaxCandidates);
+            WorkDistrict& wd = ed.work_districts[k][d];
+            wd.seats = 1;
+            wd.candidates = n;
+            wd.candidates_before = n;
+            StatsRecord& district = ed.district_stats[k][static_cast<size_t>(d)];
+            district.candidates_before = n;
+            int64_t district_votes = 0;
+            for (int c = 0; c < n; ++c) {
+                const SdVote& source = ed.sd_votes[k][d][c];
+                WorkCandidate& candidate = ed.work_candidates[k][d][c];
+                candidate.votes = source.votes;
+                candidate.party = source.party;
+                candidate.votes_before = source.votes;
+                district_votes += source.votes;
+                StatsRecord& party = ed.party_stats[party_slot(source.party)];
+                add_saturating(party.votes, source.votes);
+                ++party.member_count;
+                ++party.candidate_count;
+            }
+            district.votes = saturate(district_votes);
+            district.base_votes = district.votes;
+            all_votes += district_votes;
+        }
+    }
+    // One seat per single-member district.
+    ed.total_districts[0] = districts_total;
+    ed.total_seats[0] = districts_total;
+    ed.independent_candidates[0] = ed.party_stats[kIndependent].member_count;
+
+    build_candidate_list(ed, 0);
+
+    for (StatsRecord& party : ed.party_stats) {
+        party.members.clear();
+        party.members.reserve(static_cast<size_t>(party.member_count));
+        party.base_votes = party.votes;
+    }
+    // Vote share of each candidate within its district, in walking order per party.
+    std::vector<double> shares[kParties];
+    for (int k = 0; k < kPrefectures; ++k) {
+        for (int d = 0; d < ed.district_count[0][k]; ++d) {
+            const int32_t district_votes = ed.district_stats[k][static_cast<size_t>(d)].votes;
+            for (int c = 0; c < ed.work_districts[k][d].candidates; ++c) {
+                const WorkCandidate& candidate = ed.work_candidates[k][d][c];
+                const int p = party_slot(candidate.party);
+                ed.party_stats[p].members.push_back(candidate.global_index);
+                // A district without votes gives every candidate the share 0
+                // (no division by zero), and no share is below 0, so every
+                // member takes part in the ordering below.
+                double share =
+                    district_votes > 0 ? static_cast<double>(candidate.votes) / district_votes : 0.0;
+                shares[p].push_back(std::max(share, 0.0));
+            }
+        }
+    }
+    for (int p = 0; p < kParties; ++p) {
+        StatsRecord& party = ed.party_stats[p];
+        const int n = static_cast<int>(party.members.size());
+        std::vector<int32_t> order(static_cast<size_t>(n));
+        order_by_value(shares[p].data(), order.data(), n);
+        std::vector<int32_t> ordered(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            ordered[static_cast<size_t>(i)] =
+                party.members[static_cast<size_t>(order[static_cast<size_t>(i)])];
+        party.members = std::move(ordered);
+        party.member_count = n;
+        party.expected_seats = all_votes > 0 ? static_cast<double>(party.votes) * ed.total_seats[0] /
+                                                   static_cast<double>(all_votes)
+                                             : 0.0;
+    }
+}
+
+void record_tally_result(ElectionData& ed, int t, int w, int k, int d, int divisor, const int32_t* results)
+{
+    if (t < 0 || t >= kSlots || k < 0 || k >= kPrefectures || d < 0 ||
+        d >= static_cast<int>(ed.district_stats[k].size()) || d >= kSdMaxDistricts)
+        return;
+    if (divisor < 1)
+        divisor = 1;
+    StatsRecord& district = ed.district_stats[k][static_cast<size_t>(d)];
+    const int n = clamp_count(ed.work_districts[k][d].candidates, kSdMaxCandidates);
+    if (w < 0 || w >= n)
+        w = kNoWinner;
+    const int64_t first = n > 0 ? ed.work_candidates[k][d][0].global_index : 0;
+    for (int c = 0; c < n; ++c) {
+        const int64_t g = first + c;
+        if (g >= 0 && g < static_cast<int64_t>(ed.candidate_list.size())) {
+            CandidateRecord& record = ed.candidate_list[static_cast<size_t>(g)];
+            record.elected[t] = c == w ? 1 : 0;
+            record.score[t] = results[c];
+        }
+        add_saturating(ed.party_stats[party_slot(ed.sd_votes[k][d][c].party)].tally_total[t], results[c]);
+        add_saturating(district.tally_total[t], results[c]);
+    }
+    district.elected[t] = w;
+    if (w == kNoWinner) {
+        // No winner: no seat, no elected votes.
+        district.elected_votes[t] = 0;
+        return;
+    }
+    StatsRecord& party = ed.party_stats[party_slot(ed.sd_votes[k][d][w].party)];
+    ++party.elected[t];
+    const int32_t v = results[w] / divisor;
+    district.elected_votes[t] = v;
+    add_saturating(party.elected_votes[t], v);
+}
+
+void tally_single_member(CQuorixDlg& dlg, int T)
+{
+    ElectionData& ed = dlg.ed;
+    if (T < 0 || T >= kTallyTypes)
+        return;
+    // Every run starts from zero.
+    for (int k = 0; k < kPrefectures; ++k) {
+        for (StatsRecord& district : ed.district_stats[k]) {
+            clear_slots(district.elected_votes);
+            clear_slots(district.tally_total);
+        }
+    }
+    for (StatsRecord& party : ed.party_stats) {
+        clear_slots(party.elected);
+        clear_slots(party.elected_votes);
+        clear_slots(party.tally_total);
+    }
+    const int32_t divisor = borda_divisor(ed);
+    // Types 2..4 transform every district with the same parameters: the
+    // explanation of the Borda assumptions is written once for the run.
+    if (T >= 2)
+        write_borda_note(ed, independent_weight(ed.borda_Y));
+    for (int k = 0; k < kPrefectures; ++k) {
+        const int districts = std::min(clamp_count(ed.district_count[0][k], kSdMaxDistricts),
+                                       static_cast<int>(ed.district_stats[k].size()));
+        for (int d = 0; d < districts; ++d) {
+            clear_slots(ed.district_stats[k][static_cast<size_t>(d)].elected);
+            const int n = clamp_count(ed.work_districts[k][d].candidates, kSdMaxCandidates);
+            int32_t V[kSdMaxCandidates] = {};
+            int32_t P[kSdMaxCandidates] = {};
+            for (int c = 0; c < n; ++c) {
+                V[c] = ed.sd_votes[k][d][c].votes;
+                P[c] = ed.sd_votes[k][d][c].party;
+            }
+            // Type 0 is the actual result: position 0 wins without comparing
+            // votes, unless the district has nobody with a vote at all.
+            record_tally_result(ed, 0, largest_result(V, n) == kNoWinner ? kNoWinner : 0, k, d, 1, V);
+            int32_t R[kSdMaxCandidates] = {};
+            int32_t R2[kSdMaxCandidates] = {};
+            if (T >= 1) {
+                opposition_cooperation(V, P, R, n);
+                record_tally_result(ed, 1, largest_result(R, n), k, d, 1, R);
+            }
+            if (T >= 2) {
+                borda_points(ed, V, P, R, n);
+                record_tally_result(ed, 2, largest_result(R, n), k, d, divisor, R);
+            }
+            if (T >= 3) {
+                opposition_cooperation(V, P, R2, n);
+                borda_points(ed, R2, P, R, n);
+                record_tally_result(ed, 3, largest_result(R, n), k, d, divisor, R);
+            }
+            if (T >= 4) {
+                borda_points(ed, V, P, R2, n);
+                opposition_cooperation(R2, P, R, n);
+                record_tally_result(ed, 4, largest_result(R, n), k, d, divisor, R);
+            }
+        }
+    }
+}
+
+void opposition_cooperation(const int32_t* votes, const int32_t* parties, int32_t* out, int n)
+{
+    int best = -1;
+    int32_t best_votes = 0;
+    for (int i = 0; i < n; ++i) {
+        out[i] = votes[i];
+        // Strictly more than every earlier opposition candidate, starting from 0:
+        // ties go to the lower position, and nobody without votes is chosen.
+        if (is_opposition(parties[i]) && votes[i] > best_votes) {
+            best = i;
+            best_votes = votes[i];
+        }
+    }
+    if (best < 0)
+        return;
+    int64_t pooled = votes[best];
+    for (int i = 0; i < n; ++i) {
+        if (i != best && is_opposition(parties[i])) {
+            pooled += votes[i];
+            out[i] = 0;
+        }
+    }
+    out[best] = saturate(pooled);
+}
+
+void write_borda_note(ElectionData& ed, int32_t W)
+{
+    const double yr = (ed.TY >= 0 && ed.TY < kTypes) ? ed.Yr[ed.TY] : 0.0;
+    if (W == 0)
+        ed.message_buffer = string_printf("Yr(%lg)(Y=%d)=,,無所属扱い=,,ボルダ投票に於いて"
+                                          "[無所属候補は与党系でも野党系でもない]と仮定します",
+                                          yr, ed.borda_Y);
+    else
+        ed.message_buffer = string_printf("Yr(%lg)(Y=%d)=,,無所属扱い=,,ボルダ投票に於いて"
+                                          "[無所属候補の%d/8は各々与党系又は野党系]だと仮定します",
+                                          yr, ed.borda_Y, W);
+    ed.borda_note[0] = ed.message_buffer;
+    ed.message_buffer =
+        string_printf("Yr(%lg)(r=%lg)=,,２位投票率=,,２位ボルダ投票に於いて２投票率=%lgを仮定します", yr,
+                      ed.borda_r, ed.borda_r);
+    ed.borda_note[1] = ed.message_buffer;
+}
+
+void borda_transform(ElectionData& ed, const int32_t* votes, const int32_t* parties, int32_t* out, int n)
+{
+    write_borda_note(ed, independent_weight(ed.borda_Y));
+    borda_points(ed, votes, parties, out, n);
+}
+
+void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* parties, int32_t* out, int n)
+{
+    n = clamp_count(n, kWorkMaxCandidates);
+    const int64_t W = independent_weight(ed.borda_Y);
+    // borda_r is 0..1 after the election-type choice; hold anything else to that range.
+    const double r = ed.borda_r > 0.0 ? std::min(ed.borda_r, 1.0) : 0.0;
+
+    // Points are about twice the votes: they are summed in 64 bits and stored
+    // saturated, so no sum can overflow.
+    int64_t points[kWorkMaxCandidates] = {};
+    int64_t weight[kWorkMaxCandidates] = {};
+    for (int i = 0; i < n; ++i)
+        weight[i] = is_independent(parties[i]) ? static_cast<int64_t>(votes[i]) * W / 8 : votes[i];
+
+    auto second_preference = [&](int j, int i, int64_t pool) {
+        const double x =
+            static_cast<double>(votes[j]) * r * static_cast<double>(weight[i]) / static_cast<double>(pool);
+        return tally::round_half_away(x);
+    };
+
+    for (int j = 0; j < n; ++j) {
+        if (r == 0.0) {
+            points[j] += votes[j];
+            continue;
+        }
+        points[j] += 2 * static_cast<int64_t>(votes[j]);
+        const int32_t pj = parties[j];
+        if (is_ruling(pj) || is_opposition(pj)) {
+            // Second preferences stay in the own bloc, with the independents at weight W/8.
+            const bool ruling = is_ruling(pj);
+            auto same_bloc = [ruling](int32_t p) { return ruling ? is_ruling(p) : is_opposition(p); };
+            int64_t A = 0;
+            int64_t I = 0;
+            for (int i = 0; i < n; ++i) {
+                if (i == j)
+                    continue;
+                if (same_bloc(parties[i]))
+                    A += weight[i];
+                else if (is_independent(parties[i]))
+                    I += weight[i];
+            }
+            if (A + I <= 0)
+                continue;
+            for (int i = 0; i < n; ++i) {
+                if (i == j)
+                    continue;
+                if (same_bloc(parties[i])) {
+                    points[i] += second_preference(j, i, A + I);
+                } else if (is_independent(parties[i])) {
+                    int64_t u = second_preference(j, i, A + I) * W / 8;
+                    if (A <= 0)
+                        u = u * W / 8; // no other candidate of the bloc: scaled once more
+                    points[i] += u;
+                }
+            }
+        } else if (is_independent(pj) && W >= 1) {
+            int64_t A = 0;
+            int64_t I = 0;
+            for (int i = 0; i < n; ++i) {
+                if (i == j)
+                    continue;
+                if (parties[i] < kIndependent)
+                    A += weight[i];
+                else
+                    I += weight[i];
+            }
+            if (A + I <= 0)
+                continue;
+            for (int i = 0; i < n; ++i) {
+                if (i == j)
+                    continue;
+                const int64_t t = second_preference(j, i, A + I);
+                if (parties[i] < kIndependent) {
+                    points[i] += t * W / 8;
+                } else {
+                    int64_t u = (t * W / 8) * W / 8;
+                    if (A <= 0)
+                        u = u * W / 8;
+                    points[i] += u;
+                }
+            }
+        }
+        // An independent first choice with W = 0 (or a code outside every bloc)
+        // gives only its own 2 points per vote.
+    }
+    for (int i = 0; i < n; ++i)
+        out[i] = saturate(points[i]);
+}
+
+} // namespace quorix

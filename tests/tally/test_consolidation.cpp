@@ -1,0 +1,166 @@
+// Consolidation: weak candidates hand their votes to better-placed candidates
+// of their own party.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tally/multi_member.h"
+#include "tally_fixture.h"
+
+namespace quorix {
+namespace {
+
+using test::choose_type;
+using test::Session;
+using test::set_sd_district;
+
+TEST(ConsolidateVotes, HandsVotesUpwardsWithinTheParty)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int32_t> votes;
+        std::vector<int32_t> parties;
+        int L;
+        std::vector<int32_t> expected;
+    };
+    const std::vector<int32_t> v = {90, 80, 50, 40, 30, 20};
+    const std::vector<int32_t> p = {0, 2, 0, 0, 10, 2};
+    const Case cases[] = {
+        // 3 seats, Cv 1: the last gives its 20 to position 1; the independent keeps its 30.
+        {"Cv 1", v, p, 4, {90, 100, 50, 40, 30, 0}},
+        // Cv 0: position 3 is also shared 90 : 50 between positions 0 and 2 (25.71 -> 26, 14.29 -> 14).
+        {"Cv 0", v, p, 3, {116, 100, 64, 0, 30, 0}},
+        {"limit beyond the candidates", v, p, 6, v},
+        // The rounding remainder goes to the party's best-placed candidate: 10 in
+        // thirds is 3.33 each, rounded to 3, and the 1 left over goes to position 0.
+        {"remainder to the best placed", {40, 40, 40, 10}, {0, 0, 0, 0}, 3, {44, 43, 43, 0}},
+        // A candidate passes on what it received together with its own.
+        {"received votes are passed on", {50, 40, 30}, {0, 0, 0}, 1, {120, 0, 0}},
+        // No better-placed colleague with votes: the candidate keeps its own.
+        {"no colleague above", {50, 40, 30}, {0, 2, 3}, 0, {50, 40, 30}},
+        {"colleague above without votes", {50, 0, 30}, {0, 2, 2}, 2, {50, 0, 30}},
+    };
+    for (const Case& c : cases) {
+        const int n = static_cast<int>(c.votes.size());
+        std::vector<int32_t> out(c.votes.size(), -99);
+        consolidate_votes(c.votes.data(), c.parties.data(), out.data(), c.L, n);
+        EXPECT_EQ(out, c.expected) << c.name;
+    }
+}
+
+// The worked district merged from the three 2014 districts of prefecture 8
+// (one merged district of 3 seats), converted with Yr 0 so the working votes
+// are the consolidated votes.
+struct MergedCase
+{
+    const char* name;
+    bool out_of_order; // the 2014 districts list the candidates in another order
+    const char* cv;
+    std::vector<int32_t> votes;   // working votes, ordered
+    std::vector<int32_t> parties; // their parties
+    std::vector<CandidateSource> sources;
+    int32_t candidates;
+};
+
+void PrintTo(const MergedCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class MergedDistrict : public ::testing::TestWithParam<MergedCase>
+{
+};
+
+TEST_P(MergedDistrict, IsConsolidatedOrderedAndTrimmed)
+{
+    const MergedCase& mc = GetParam();
+    Session s;
+    ElectionData& ed = s.ed();
+    const int k = 8;
+    if (!mc.out_of_order) {
+        set_sd_district(ed, k, 0, {{90, 0}, {80, 2}});
+        set_sd_district(ed, k, 1, {{50, 0}, {40, 0}});
+        set_sd_district(ed, k, 2, {{30, 10}, {20, 2}});
+    } else {
+        set_sd_district(ed, k, 0, {{50, 0}, {20, 2}});
+        set_sd_district(ed, k, 1, {{30, 10}, {40, 0}});
+        set_sd_district(ed, k, 2, {{90, 0}, {80, 2}});
+    }
+    choose_type(s, 1, "0", mc.cv);
+    EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{"中選挙区を作成しました"});
+
+    ASSERT_EQ(ed.district_count[1][k], 1);
+    const WorkDistrict& wd = ed.work_districts[k][0];
+    EXPECT_EQ(wd.seats, 3);
+    EXPECT_EQ(wd.candidates_before, 6);
+    EXPECT_EQ(wd.candidates, mc.candidates);
+    for (size_t c = 0; c < mc.votes.size(); ++c) {
+        const WorkCandidate& candidate = ed.work_candidates[k][0][c];
+        EXPECT_EQ(candidate.votes, mc.votes[c]) << c;
+        EXPECT_EQ(candidate.votes_before, mc.votes[c]) << c;
+        EXPECT_EQ(candidate.party, mc.parties[c]) << c;
+        EXPECT_EQ(ed.work_sources[k][0][c].source_district, mc.sources[c].source_district) << c;
+        EXPECT_EQ(ed.work_sources[k][0][c].source_position, mc.sources[c].source_position) << c;
+    }
+    EXPECT_EQ(ed.district_stats[k][0].base_votes, 310);
+    EXPECT_EQ(ed.district_stats[k][0].candidates_before, 6);
+    EXPECT_EQ(ed.total_candidates[1], mc.candidates);
+    EXPECT_EQ(ed.candidate_list.size(), static_cast<size_t>(mc.candidates));
+    EXPECT_EQ(ed.party_stats[2].base_votes, 100);
+    EXPECT_EQ(ed.party_stats[2].candidate_count, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, MergedDistrict,
+                         ::testing::Values(MergedCase{"Cv1",
+                                                      false,
+                                                      "1",
+                                                      {100, 90, 50, 40, 30, 0},
+                                                      {2, 0, 0, 0, 10, 2},
+                                                      {{0, 1}, {0, 0}, {1, 0}, {1, 1}, {2, 0}, {2, 1}},
+                                                      5},
+                                           MergedCase{"Cv0",
+                                                      false,
+                                                      "0",
+                                                      {116, 100, 64, 30, 0, 0},
+                                                      {0, 2, 0, 10, 0, 2},
+                                                      {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {1, 1}, {2, 1}},
+                                                      4},
+                                           MergedCase{"CvMinus1",
+                                                      false,
+                                                      "-1",
+                                                      {90, 80, 50, 40, 30, 20},
+                                                      {0, 2, 0, 0, 10, 2},
+                                                      {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1}},
+                                                      6},
+                                           MergedCase{"Cv0OutOfOrder",
+                                                      true,
+                                                      "0",
+                                                      {116, 100, 64, 30, 0, 0},
+                                                      {0, 2, 0, 10, 0, 2},
+                                                      {{2, 0}, {2, 1}, {0, 0}, {1, 0}, {1, 1}, {0, 1}},
+                                                      4}),
+                         [](const ::testing::TestParamInfo<MergedCase>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
+
+TEST(ConsolidateDistrict, ReportsAChangedVoteTotal)
+{
+    // Votes so large that the consolidated sum no longer fits a vote field:
+    // the stored total differs, and the check message gives both true totals.
+    Session s;
+    ElectionData& ed = s.ed();
+    ed.TY = 1;
+    ed.work_districts[3][1] = WorkDistrict{1, 3, 3};
+    ed.work_candidates[3][1][0] = WorkCandidate{2'000'000'000, 0, 0, 0};
+    ed.work_candidates[3][1][1] = WorkCandidate{1'000'000'000, 2, 0, 0};
+    ed.work_candidates[3][1][2] = WorkCandidate{1'500'000'000, 0, 0, 0};
+    consolidate_district(*s.dlg, 3, 1, 0);
+    EXPECT_EQ(ed.work_candidates[3][1][0].votes, INT32_MAX);
+    EXPECT_EQ(ed.work_candidates[3][1][1].votes, 0);
+    EXPECT_EQ(ed.work_candidates[3][1][2].votes, 1'000'000'000);
+    EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{"(t0,t1)=(4500000000,3147483647),(k,d)=(3,1)"});
+}
+
+} // namespace
+} // namespace quorix

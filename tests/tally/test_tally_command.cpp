@@ -1,0 +1,150 @@
+// Button 1007 under the menu choices: the election-type choice and the tally.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tally/single_member.h"
+#include "tally/tally_command.h"
+#include "tally_fixture.h"
+
+namespace quorix {
+namespace {
+
+using test::choose_type;
+using test::press_command;
+using test::Session;
+
+TEST(TallyCommand, ChoosingATypeStoresItsParametersAndLocksTheFields)
+{
+    struct Case
+    {
+        int e;
+        const char* yr;
+        const char* cv;
+        const char* message;
+        int32_t Y;
+        double r;
+        int32_t stored_cv; // Cv[e] afterwards (type 0 leaves Cv alone)
+        int32_t is_1993;
+    };
+    const Case cases[] = {
+        {0, "2.5", "7", "指定しました", 2, 0.5, 1, 0},
+        {1, "2", "0", "中選挙区を作成しました", 1, 1.0, 0, 0},
+        {1, " 3.25abc", "x", "中選挙区を作成しました", 3, 0.25, 0, 0}, // read like atof / atoi
+        {2, "0.4", "-1", "初期設定をしました", 0, 0.4, -1, 1},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        ElectionData& ed = s.ed();
+        choose_type(s, c.e, c.yr, c.cv);
+        EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{c.message}) << c.yr;
+        EXPECT_EQ(ed.TY, c.e);
+        EXPECT_EQ(ed.is_1993, c.is_1993);
+        EXPECT_DOUBLE_EQ(ed.Yr[c.e], std::atof(c.yr));
+        EXPECT_EQ(ed.borda_Y, c.Y) << c.yr;
+        EXPECT_DOUBLE_EQ(ed.borda_r, c.r) << c.yr;
+        EXPECT_EQ(ed.Cv[c.e], c.stored_cv) << c.yr;
+        EXPECT_EQ(s.win.text(ctl::YrLabel), "選挙タイプ");
+        EXPECT_TRUE(s.win.read_only(ctl::YrLabel));
+        EXPECT_EQ(s.win.text(ctl::YrField), format_int(c.e));
+        EXPECT_TRUE(s.win.read_only(ctl::YrField));
+        const std::string legend_start = c.is_1993 ? " 0:自民, 1:公明, 2:社会," : " 0:自民, 1:公明, 2:民主,";
+        EXPECT_EQ(s.win.text(ctl::MessageLine).rfind(legend_start, 0), 0u) << s.win.text(ctl::MessageLine);
+        // Type 0 leaves 1030 as typed; types 1 and 2 write Cv back.
+        EXPECT_EQ(s.win.text(ctl::Param), c.e == 0 ? std::string(c.cv) : format_int(c.stored_cv));
+    }
+}
+
+TEST(TallyCommand, RefusesABordaRateOutsideZeroToFour)
+{
+    for (const char* yr : {"4.01", "-0.5", "5", "inf", "nan", "1e400"}) {
+        Session s;
+        ElectionData& ed = s.ed();
+        choose_type(s, 0, "1");
+        const int32_t list_size = static_cast<int32_t>(ed.candidate_list.size());
+        s.win.clear_boxes();
+        s.win.set_read_only(ctl::YrField, false);
+        choose_type(s, 1, yr, "0");
+        EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{kBordaRateRefused}) << yr;
+        EXPECT_EQ(ed.TY, 0) << yr;
+        EXPECT_DOUBLE_EQ(ed.Yr[1], 2.5) << yr;
+        EXPECT_EQ(ed.Cv[1], 1) << yr;
+        EXPECT_EQ(ed.borda_Y, 0) << yr;
+        EXPECT_DOUBLE_EQ(ed.borda_r, 1.0) << yr;
+        EXPECT_EQ(static_cast<int32_t>(ed.candidate_list.size()), list_size);
+        EXPECT_EQ(ed.district_count[1][0], 0);
+        EXPECT_EQ(s.win.text(ctl::YrField), yr);
+        EXPECT_FALSE(s.win.read_only(ctl::YrField));
+    }
+}
+
+TEST(TallyCommand, TallyBeforeAnyTypeShowsOnlyItsMessage)
+{
+    Session s;
+    press_command(s, 1, 4);
+    EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{"集計タイプが未設定です"});
+    EXPECT_EQ(s.ed().TY, -1);
+    EXPECT_TRUE(s.ed().candidate_list.empty());
+    EXPECT_EQ(s.ed().initial_seats, 0);
+}
+
+TEST(TallyCommand, ReportMenuDoesNothing)
+{
+    Session s;
+    test::set_sd_district(s.ed(), 0, 0, {{100, 0}, {80, 2}});
+    choose_type(s, 0, "2.5");
+    s.win.clear_boxes();
+    s.win.set_text(ctl::Param, "30");
+    const StatsRecord before = s.ed().district_stats[0][0];
+    press_command(s, 2, 2);
+    EXPECT_TRUE(s.win.boxes.empty());
+    EXPECT_EQ(s.ed().TY, 0);
+    EXPECT_EQ(s.ed().Fdn, 50);
+    EXPECT_EQ(s.ed().district_stats[0][0].elected_votes[0], before.elected_votes[0]);
+    EXPECT_EQ(s.ed().district_stats[0][0].tally_total[0], 0);
+    EXPECT_EQ(s.win.text(ctl::YrField), "0");
+}
+
+TEST(TallyCommand, AllocationRunReadsFdnAndComputesTheInitialSeats)
+{
+    Session s;
+    for (int k = 0; k < kPrefectures; ++k)
+        for (int d = 0; d < sd_district_counts[k]; ++d)
+            test::set_sd_district(s.ed(), k, d, {{1000 + d, 0}, {500, 2}});
+    choose_type(s, 1, "2.5", "1");
+    ASSERT_EQ(s.ed().total_seats[1], 295);
+    s.win.set_text(ctl::Param, "30");
+    press_command(s, 1, 5);
+    EXPECT_EQ(s.ed().Fdn, 30);
+    EXPECT_EQ(s.ed().initial_seats, 88);
+}
+
+TEST(ComputeInitialSeats, TruncatesAndNeverOverflows)
+{
+    struct Case
+    {
+        int32_t fdn, seats, expected;
+    };
+    const Case cases[] = {
+        {50, 295, 147},  {30, 295, 88},   {0, 295, 0},
+        {100, 511, 511}, {-30, 295, -88}, {INT32_MAX, 511, INT32_MAX},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(compute_initial_seats(c.fdn, c.seats), c.expected) << c.fdn;
+}
+
+TEST(TallyCommand, SingleMemberTallyWithoutATallyTypeRunsNothing)
+{
+    Session s;
+    test::set_sd_district(s.ed(), 0, 0, {{100, 0}, {80, 2}});
+    choose_type(s, 0, "2.5");
+    s.win.clear_boxes();
+    s.win.list_clear(ctl::Menu2); // nothing selected in M2
+    test::select_entry(s.win, ctl::Menu1, 1);
+    s.dlg->on_command();
+    EXPECT_TRUE(s.win.boxes.empty());
+    EXPECT_EQ(s.ed().district_stats[0][0].tally_total[0], 0);
+}
+
+} // namespace
+} // namespace quorix
