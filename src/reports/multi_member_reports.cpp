@@ -233,6 +233,13 @@ struct CandidateFlags
 };
 
 // Sums of a candidate table (one district, or one party's list).
+// A share printed in the detail reports: 0 when the unit has no votes to share
+// (a party without candidates, such as one that stood nowhere), never 0/0.
+double share_of(double part, double total)
+{
+    return total > 0.0 ? part / total : 0.0;
+}
+
 struct CandidateSums
 {
     Sum entries = 0, raw = 0, cv = 0, yr = 0;
@@ -247,7 +254,7 @@ struct CandidateSums
         for (Sum value : partial)
             out.printf("%d,", i32(value));
         for (Sum value : represented)
-            out.printf("%lg,", static_cast<double>(value) / cv_votes);
+            out.printf("%lg,", share_of(static_cast<double>(value), cv_votes));
         for (Sum value : over)
             out.printf("%d,", i32(value));
         for (Sum value : partial_over)
@@ -264,7 +271,7 @@ void put_candidate_cells(TextFileWriter& out, const CandidateFlags& flags, int32
     for (int value : flags.partial)
         out.printf("%d,", value);
     for (int m = 0; m < kMethods; ++m)
-        out.printf("%lg,", static_cast<double>(flags.won[m]) * yr_votes / divisor / cv_votes);
+        out.printf("%lg,", share_of(static_cast<double>(flags.won[m]) * yr_votes / divisor, cv_votes));
     for (int value : flags.over)
         out.printf("%d,", value);
     for (int value : flags.partial_over)
@@ -526,7 +533,7 @@ int write_prefecture_detail_multi(CQuorixDlg& dlg, int prefecture)
             const int place = record ? report::member_place(ed, candidate.party, candidate.global_index) : -1;
             const std::string sequence =
                 report::party_short(ed.is_1993, candidate.party) + string_printf("%3d", place);
-            const double expected = candidate.votes * district.expected_seats / district.votes;
+            const double expected = share_of(candidate.votes * district.expected_seats, district.votes);
             const std::string origin =
                 string_printf("%2d;%2d", source.source_district, source.source_position);
             out.printf("\n%d,%s,%s,%d,%d,%d,%lg,", c, sequence.c_str(), origin.c_str(), raw,
@@ -585,7 +592,7 @@ int write_party_detail_multi(CQuorixDlg& dlg, int party_code)
                            ? ed.indep_expected[static_cast<size_t>(j)]
                            : 0.0;
         else
-            expected = candidate.votes * party.expected_seats / party.votes;
+            expected = share_of(candidate.votes * party.expected_seats, party.votes);
         const std::string origin =
             string_printf("(%2d;%d)(%2d;%2d)", source.source_district, source.source_position, d, c);
         out.printf("\n%d,%s,%s,%d,%d,%d,%lg,", j, prefecture_names[k].c_str(), origin.c_str(), raw,

@@ -97,6 +97,14 @@ TEST_P(BatchOnShippedTables, WritesEveryReportWithConsistentTotals)
     for (const char* prefecture : {"北海道", "東京都", "神奈川", "鹿児島", "沖縄県"})
         EXPECT_TRUE(test::file_exists(reports + prefecture + "Stat-" + suffix)) << prefecture;
 
+    // No cell of any report is a failed division: a party that stood nowhere (改革 in
+    // 2014) prints zero shares, not nan.
+    for (const auto& entry : std::filesystem::directory_iterator(reports)) {
+        const std::string text = test::read_bytes(entry.path().string());
+        EXPECT_EQ(text.find("nan"), std::string::npos) << entry.path();
+        EXPECT_EQ(text.find("inf"), std::string::npos) << entry.path();
+    }
+
     // Total seats of the working election, from the last line of TDC.
     const std::vector<std::string> tdc = report_lines(reports + "TDC-" + suffix);
     const std::vector<std::string> totals = split(tdc.back(), ',');

@@ -34,7 +34,8 @@ const char* usage()
            "  --tally T      tally type 0..4 for type 0; T runs tallies 0 to T (default 4)\n"
            "  --method M     allocation method 0..5 for types 1 and 2; M runs methods 0 to M\n"
            "                 (default 5)\n"
-           "  --fdn TEXT     initial share in percent for methods 4 and 5 (default 50)\n"
+           "  --fdn TEXT     initial share Fdn in percent (types 1 and 2; used by methods 4 and 5, printed\n"
+           "                 in every report of these types; default 50)\n"
            "  --out OUTDIR   folder for the reports (created when missing)\n"
            "  --help         this text\n"
            "\n"
@@ -270,8 +271,10 @@ private:
         const int slot = options_.type == 0 ? options_.tally.value_or(4) : options_.method.value_or(5);
         if (!select(1, slot))
             return false;
-        if (options_.fdn)
-            win_.user_type(ctl::Param, *options_.fdn);
+        // Types 1 and 2 read Fdn from edit 1030 for every method; under methods 0..3
+        // the window would still show the Cv text there, so type the share explicitly.
+        if (options_.type != 0)
+            win_.user_type(ctl::Param, options_.fdn.value_or("50"));
         win_.set_checked(ctl::FastMode, true);
         dlg_->on_fast_mode_clicked();
         dlg_->on_command();
