@@ -52,6 +52,10 @@ int main(int argc, char** argv)
     // Qt takes the locale from the environment; the program's number texts
     // (printf, strtod) must use the C conventions whatever it is.
     std::setlocale(LC_NUMERIC, "C");
+    // The application's registered name; no setting is ever read or written under it.
+    QCoreApplication::setOrganizationName(
+        QString::fromUtf8("アプリケーション ウィザードで生成されたローカル アプリケーション"));
+    QCoreApplication::setApplicationName(QStringLiteral("Quorix"));
     quorix::qt::install_application_font();
     QApplication::setWindowIcon(quorix::qt::application_icon());
 
