@@ -1,10 +1,122 @@
 #include "reports/output_command.h"
 
+#include <algorithm>
+
 #include "app/quorix_dlg.h"
+#include "data/source_tables.h"
+#include "reports/report_writers.h"
+#include "ui/controls.h"
+#include "ui/text_helpers.h"
 
 namespace quorix {
+namespace {
 
-// Placeholder.
-void output_command(CQuorixDlg&) {}
+enum Report {
+    kTdc = 0,
+    kTdp = 1,
+    kDistrictSummary = 2,
+    kPartySummary = 3,
+    kPrefectureDetail = 4,
+    kPartyDetail = 5
+};
+
+// Asks once for the folder that receives the reports: the user picks any file
+// name inside it. False when the chooser was cancelled.
+bool choose_output_folder(CQuorixDlg& dlg)
+{
+    dlg.win.message_box("出力フォルダーと任意のダミーファイル(.csv)を指定します");
+    const std::optional<std::string> chosen = dlg.win.choose_save_path(" Any(*.csv) ", " *.csv", "csv");
+    // The folder is taken from whatever came back, so a cancelled chooser
+    // leaves it empty and the next press asks again.
+    dlg.ed.scratch_text = chosen.value_or(std::string());
+    const size_t separator = dlg.ed.scratch_text.rfind('/');
+    dlg.ed.output_folder =
+        separator == std::string::npos ? std::string() : dlg.ed.scratch_text.substr(0, separator + 1);
+    return chosen.has_value();
+}
+
+// Reads the number typed into edit 1030 like atoi, clamps it and shows the
+// chosen name there instead; the name begins with the number, so a second
+// press reads the same number back.
+int read_number(CQuorixDlg& dlg, int highest, const std::string* names)
+{
+    dlg.ed.scratch_text = dlg.win.text(ctl::Param);
+    const int number = std::clamp<int32_t>(c_atoi(dlg.ed.scratch_text), 0, highest);
+    dlg.win.set_text(ctl::Param, names[number]);
+    return number;
+}
+
+void write_report(CQuorixDlg& dlg, int report)
+{
+    ElectionData& ed = dlg.ed;
+    if (ed.TY < 0) {
+        dlg.win.message_box("集計タイプが未設定です");
+        return;
+    }
+    if (ed.output_folder.empty() && !choose_output_folder(dlg))
+        return;
+
+    const bool single = ed.TY == 0;
+    int result = 0;
+    switch (report) {
+    case kTdc:
+        result = write_tdc_report(dlg);
+        break;
+    case kTdp:
+        result = write_tdp_report(dlg);
+        break;
+    case kDistrictSummary:
+        result = single ? write_district_summary_single(dlg) : write_district_summary_multi(dlg);
+        break;
+    case kPartySummary:
+        result = single ? write_party_summary_single(dlg) : write_party_summary_multi(dlg);
+        break;
+    case kPrefectureDetail: {
+        const int k = read_number(dlg, kPrefectures - 1, prefecture_names.data());
+        result = single ? write_prefecture_detail_single(dlg, k) : write_prefecture_detail_multi(dlg, k);
+        break;
+    }
+    case kPartyDetail: {
+        const int p = read_number(dlg, kParties - 1, party_names[ed.is_1993 == 1 ? 1 : 0].data());
+        result = single ? write_party_detail_single(dlg, p) : write_party_detail_multi(dlg, p);
+        break;
+    }
+    default:
+        return; // no report chosen
+    }
+    dlg.win.message_box(result == 0 ? "正常に保存しました" : "保存はできませんでした");
+}
+
+// Saves one edited source table after a question; the saver reports its own failure.
+void save_source_table(CQuorixDlg& dlg, int table)
+{
+    struct Saver
+    {
+        const char* question;
+        int (*save)(CQuorixDlg&, int);
+    };
+    static const Saver savers[] = {
+        {"SDC(2014小選挙区)更新情報を保存します\n宜しいですか(y/n)", sdc_file_io},
+        {"MDC(1993中選挙区)更新情報を保存します\n宜しいですか(y/n)", mdc_file_io},
+        {"SDP(2014小選挙区)情報を保存します\n宜しいですか(y/n)", sdp_file_io},
+        {"MDP(1993中選挙区)情報を保存します\n宜しいですか(y/n)", mdp_file_io},
+    };
+    if (table < 0 || table >= 4)
+        return; // the restart entry is run by the command button
+    if (dlg.win.ask_yes_no(savers[table].question))
+        savers[table].save(dlg, 1);
+}
+
+} // namespace
+
+void output_command(CQuorixDlg& dlg)
+{
+    dlg.ui.menu1_choice = dlg.win.list_selected(ctl::Menu1);
+    dlg.ui.menu2_choice = dlg.win.list_selected(ctl::Menu2);
+    if (dlg.ui.menu1_choice == 2)
+        write_report(dlg, dlg.ui.menu2_choice);
+    else if (dlg.ui.menu1_choice == 3)
+        save_source_table(dlg, dlg.ui.menu2_choice);
+}
 
 } // namespace quorix

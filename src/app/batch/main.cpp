@@ -1,8 +1,26 @@
-// quorix-batch: runs the main dialog's commands through a scripted window.
+// quorix-batch: runs the main dialog's commands through a scripted window and
+// writes every report of one election type into a folder.
+#include <clocale>
 #include <cstdio>
+#include <string>
 
-int main()
+#include "app/batch/batch_run.h"
+
+int main(int argc, char** argv)
 {
-    std::fprintf(stderr, "quorix-batch: not yet available\n");
-    return 2;
+    std::setlocale(LC_ALL, "C"); // numbers in the reports use the C conventions
+
+    std::string error;
+    bool help = false;
+    const std::optional<quorix::batch::Options> options =
+        quorix::batch::parse_arguments(argc, argv, error, help);
+    if (help) {
+        std::fputs(quorix::batch::usage(), stdout);
+        return quorix::batch::kOk;
+    }
+    if (!options) {
+        std::fprintf(stderr, "quorix-batch: %s\nRun 'quorix-batch --help' for the usage.\n", error.c_str());
+        return quorix::batch::kBadArgument;
+    }
+    return quorix::batch::run(*options);
 }

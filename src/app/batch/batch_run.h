@@ -1,0 +1,40 @@
+// The batch runner's script: it drives the main dialog through a scripted
+// window the way a user would, so every result comes from the same code as
+// in the window.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quorix::batch {
+
+struct Options
+{
+    std::string data_dir;           // folder of the four source tables
+    std::string out_dir;            // folder for the reports and messages.txt
+    int type = -1;                  // election type 0..2
+    std::optional<std::string> yr;  // typed into the Borda rate field
+    std::optional<std::string> cv;  // typed into the consolidation limit field (types 1, 2)
+    std::optional<int> tally;       // tally type 0..4 (type 0)
+    std::optional<int> method;      // allocation method 0..5 (types 1, 2)
+    std::optional<std::string> fdn; // typed into the initial share field (types 1, 2)
+};
+
+// Exit statuses.
+enum Status : int {
+    kOk = 0,
+    kBadArgument = 2,
+    kOutputFolder = 3, // OUTDIR cannot be created or written
+    kLoadFailed = 4,   // the source tables could not be loaded
+    kRunFailed = 5,    // a step did not complete or a report was not saved
+};
+
+// Parses the command line. On failure returns nullopt and sets `error`;
+// `help` is set when the usage was asked for.
+std::optional<Options> parse_arguments(int argc, char** argv, std::string& error, bool& help);
+const char* usage();
+
+// Runs the whole script; returns an exit status.
+int run(const Options& options);
+
+} // namespace quorix::batch

@@ -1,0 +1,646 @@
+// Reports of election types 1 and 2: the six allocation methods side by side,
+// for every district, every party, one prefecture's candidates or one party's
+// candidates, with the raw, consolidated (Cv) and Borda (Yr) vote stages.
+#include <cmath>
+#include <string>
+
+#include "app/quorix_dlg.h"
+#include "reports/report_common.h"
+#include "reports/report_writers.h"
+#include "ui/text_helpers.h"
+
+namespace quorix {
+namespace {
+
+using report::i32;
+using report::Sum;
+
+constexpr int kMethods = 6;
+constexpr int kPartial = 3; // methods 3, 4 and 5 split into one side's winners
+
+// Help and column-label variants: district summary, party summary, prefecture
+// detail, party detail, independents' party detail.
+enum Variant {
+    kDistrictSummary = 0,
+    kPartySummary = 1,
+    kPrefectureDetail = 2,
+    kPartyDetail = 3,
+    kIndependents = 4
+};
+
+bool district_side(Variant v)
+{
+    return v == kDistrictSummary || v == kPrefectureDetail;
+}
+
+int type_index(const ElectionData& ed)
+{
+    return (ed.TY >= 0 && ed.TY < kTypes) ? ed.TY : 0;
+}
+
+// Borda points of these types are about twice the votes whenever a second
+// preference was counted.
+int tally_divisor(const ElectionData& ed)
+{
+    return ed.borda_r > 0 ? 2 : 1;
+}
+
+std::string file_suffix(const ElectionData& ed)
+{
+    return ed.TY == 1 ? "Stat-1.csv" : "Stat-2.csv";
+}
+
+void put_parameters(TextFileWriter& out, const ElectionData& ed)
+{
+    const int e = type_index(ed);
+    out.printf("TY=%d,Cv=%d,Yr=%lg,(Y=%d),(r=%lg),Fcn=%d,", ed.TY, ed.Cv[e], ed.Yr[e], ed.borda_Y, ed.borda_r,
+               ed.initial_seats);
+    out.put("//各集計方式での当選者数を表示→,");
+    out.put(",,,,,,,,");
+    out.put("//民意反映率=当選者への投票者合計/全投票者→,");
+    out.put(",,,,,");
+    out.put("//各集計方式処理中に対象候補者数を越える割り当て枠が発生して当選処理された候補者数→,");
+}
+
+void put_column_labels(TextFileWriter& out, Variant v)
+{
+    const bool district = district_side(v);
+    out.put("原得票,Cv得票,Yr得票,期待当選,0:原当選,1:区優先,2:党優先,3:区＝党,4:区→党,5:党→区,");
+    out.put(district ? "30:区当選,40:区当選,51:区当選," : "31:党当選,41:党当選,50:党当選,");
+    out.put("0:原当選,1:区優先,2:党優先,3:区＝党,4:区→党,5:党→区,");
+    for (int m = 0; m < kMethods; ++m)
+        out.printf("%d;ov当選,", m);
+    out.put(district ? "30:区ov,40:区ov,51:区ov," : "31:党ov,41:党ov,50:党ov,");
+}
+
+void put_help(TextFileWriter& out, const ElectionData& ed, Variant v)
+{
+    const int e = type_index(ed);
+    const char* type_text = ed.TY == 1
+                                ? "2014年の小選挙区区を纏めて定員(2～4)人の中選挙区として得票を集計します："
+                                  "無所属以外の政党での複数候補者は調整します"
+                            : ed.TY == 2 ? "1993年の最期の中選挙区での衆議院選挙の得票をベースにしています"
+                                         : "";
+    const std::string consolidation =
+        ed.Cv[e] >= 0 ? "政党内での候補者のレベルで、その選挙区の既定定数+" + std::to_string(ed.Cv[e]) +
+                            "以下の候補者(無所属は除く)の票を同じ党の上位候補者に譲ります"
+                      : std::string("政党内での候補者調整は行いません");
+    const std::string initial_share = "(3:区→党)又は(4:党→区)での最初に試行する定数は全選挙区の合計定数の" +
+                                      std::to_string(ed.Fdn) + "%=" + std::to_string(ed.initial_seats) +
+                                      "です";
+    const bool district = district_side(v);
+
+    out.put("\n\n,");
+    out.printf("\nHelp1,TY%d,%s,", ed.TY, type_text);
+    out.printf("\n,Cv=%d,%s,", ed.Cv[e], consolidation.c_str());
+    out.printf("\n,%s,", ed.borda_note[0].c_str());
+    out.printf("\n,%s,", ed.borda_note[1].c_str());
+    out.printf("\n,Fdn=%d%%,%s,", ed.Fdn, initial_share.c_str());
+    out.put("\n,");
+    static constexpr const char* kNumbering[4] = {
+        "\n,候補(原;Cv)=,原=原選挙区での候補番号;Cv=(Cv調整=Cvパラメータによる政党内調整後の候補者番号,",
+        "\n,原候補=,Cv調整前の原選挙区での候補者総数;Cv候補=Cv調整後の候補者数,",
+        "\n,政党sq=,当該候補の所属政党と政党内での得点順;候補(d:p)=当該候補の(原)選挙区番号;候補者番号(="
+        "選挙区での得票順),",
+        "\n,(原)(Cv)(d;p)=,,(原選挙区での)(Cv調整後の)(d;p)選挙区番号;候補者番号(=選挙区での得票順),",
+    };
+    out.put(kNumbering[v == kIndependents ? kPartyDetail : v]);
+    out.put("\n,原得票=,Cv調整前の原選挙区での生(候補者が実際に獲得した)の(候補者個人又は合計)得票,");
+    out.put("\n,Cv得票=,Cv調整後の(候補者個人又は合計)得票,");
+    out.put("\n,Yr得票=,ボルダ(Yr)投票結果を反映した(候補者個人又は合計)得票,");
+    static constexpr const char* kExpected[5] = {
+        "\n,期待当選=,各選挙区の総得票数に比例して割当てた各選挙区の当選枠,",
+        "\n,期待当選=,各政党の総得票数に比例して各政党に割当てた当選枠：無所属は各候補者の期待当選数の合計,",
+        "\n,期待当選=,各選挙区の期待当選数を当該選挙区の各候補の得票に比例して各候補に割当てた当選枠,",
+        "\n,期待当選=,各政党の期待当選数を当該政党の各候補の得票に比例して各候補に割当てた当選枠,",
+        "\n,期待当選=,各無所属候補を１名の政党と看做して、各候補の得票に比例して割当てた当選枠,",
+    };
+    out.put(kExpected[v]);
+    out.put("\n,");
+    out.put("\n,0:原当選=,通常選挙で決められた定数範囲内で各選挙区の(Brd)得票順に決めた当選数("
+            "Cv又はBrd結果を反映し"
+            "ている場合は、実際の当選者とは異なる可能性があります),");
+    out.put("\n,1:区優先=,選挙区優先集計方式での当選数；選挙区の総票数に比例して選挙区に当選枠を割り当てる,");
+    out.put("\n,2:党優先=,政党優先集計方式での当選数；政党の総取得票数に比例して各政党に当選枠を割り当てる,");
+    out.put("\n,3:区＝党=,選挙区・政党平等集計方式での当選数；総定員数以上の仮定員を設定し(1:区優先)及び(2:"
+            "党優先)"
+            "の双方の集計で当選する候補者数が総定員に一致した時の当選者を当選とする,");
+    out.put("\n,4:区→党=,総定員の指定割合を(1:区優先)の選挙区優先で当選者を決め残りの議席を残りの候補から(2:"
+            "党優先)"
+            "の政党優先で当選者を決める,");
+    out.put(
+        "\n,5:党→区=,総定員の指定割合を(2:党優先)の政党優先で当選者を決め残りの議席を残りの候補から(1:区優先)"
+        "の選挙区優先で当選者を決める,");
+    out.put("\n,");
+    if (district) {
+        out.put("\n,30:区当選=,3:区＝党での選挙区のみでの当選者数,");
+        out.put("\n,40:区当選=,4:区→党での前半の選挙区割り当てでの当選者,");
+        out.put("\n,51:区当選=,5:党→区での後半の選挙区割り当てでの当選者,");
+    } else {
+        out.put("\n,31:党当選=,3:区＝党での党のみでの当選者数,");
+        out.put("\n,41:党当選=,4:区→党での後半の党割り当てでの当選者,");
+        out.put("\n,50:党当選=,5:党→区での前半の党割り当てでの当選者,");
+    }
+    out.put("\n,");
+    out.put(
+        "\n, "
+        "//"
+        "民意反映率=,有権者が当選候補者に投票した割合;ボルダ投票下では、有権者は２人以上の候補者に投票できま"
+        "すので、この値は１以上になることがあります,");
+    static constexpr const char* kRepresentation[4] = {
+        "\n,各選挙区毎に当該選挙区の有権者が当選候補に投票した割合を表示します,",
+        "\n,各政党毎に当該政党に投票した有権者が当該政党の当選候補に投票した割合を表示します,",
+        "\n,各選挙区の候補者毎に表示します;ここでは無所属も１つの政党と看做しでおります,",
+        "\n,",
+    };
+    out.put(kRepresentation[v == kIndependents ? kPartyDetail : v]);
+    out.put("\n,0:ov当選=,(0:原当選)の処理中に選挙区の当選枠に対して候補者が不足した;通常発生しません,");
+    out.put("\n,1:ov当選=,(1:区優先)の処理中に選挙区の当選枠に対して候補者が不足した,");
+    out.put("\n,2:ov当選=,(2:党優先)の処理中に政党の当選枠に対して候補者が不足した；無所属(=候補者１人の政党)"
+            "で特に発生,");
+    out.put("\n,3:ov当選=,(3:区＝党)の処理中(総定数以上の仮定員で試行される)に候補者不足が発生,");
+    out.put("\n,4:ov当選=,(4:区→党)の処理中に候補者不足が発生,");
+    out.put("\n,5:ov当選=,(5:党→区)の処理中に候補者不足が発生,");
+    out.put("\n,");
+    if (district) {
+        out.put("\n,30:区Ov=,3:区＝党での選挙区のみでの不足発生,");
+        out.put("\n,40:区Ov=,4:区→党での前半の選挙区割り当てでの不足発生,");
+        out.put("\n,51:区Ov=,5:党→区での後半の選挙区割り当てでの不足発生,");
+    } else {
+        out.put("\n,31:党Ov=,3:区＝党での党のみでの不足発生,");
+        out.put("\n,41:党Ov=,4:区→党での後半の党割り当てでの不足発生,");
+        out.put("\n,50:党Ov=,5:党→区での前半の党割り当てでの不足発生,");
+    }
+}
+
+// The per-method integers of a district or party record, and their sums.
+struct MethodCounts
+{
+    Sum won[kMethods] = {}, partial[kPartial] = {}, elected_votes[kMethods] = {};
+    Sum over[kMethods] = {}, partial_over[kPartial] = {};
+
+    void add(const StatsRecord& record)
+    {
+        for (int m = 0; m < kMethods; ++m) {
+            won[m] += record.elected[m];
+            elected_votes[m] += record.elected_votes[m];
+            over[m] += record.tally_total[m];
+        }
+        for (int i = 0; i < kPartial; ++i) {
+            partial[i] += record.one_side[i];
+            partial_over[i] += record.one_side_capped[i];
+        }
+    }
+
+    // Seats won and partial counts; the representation of each method as its
+    // winners' votes over `cv_votes` (0 throughout when `show_zero`);
+    // over-allocations and their partial counts.
+    void put(TextFileWriter& out, double cv_votes, bool show_zero) const
+    {
+        for (Sum value : won)
+            out.printf("%d,", i32(value));
+        for (Sum value : partial)
+            out.printf("%d,", i32(value));
+        for (Sum value : elected_votes)
+            out.printf("%lg,", show_zero ? 0.0 : static_cast<double>(value) / cv_votes);
+        for (Sum value : over)
+            out.printf("%d,", i32(value));
+        for (Sum value : partial_over)
+            out.printf("%d,", i32(value));
+    }
+};
+
+// One candidate's cells, read from its allocation and definitive-seat codes.
+struct CandidateFlags
+{
+    int won[kMethods] = {}, partial[kPartial] = {}, over[kMethods] = {}, partial_over[kPartial] = {};
+
+    CandidateFlags(const CandidateRecord* record, bool district)
+    {
+        if (!record)
+            return; // a position removed by consolidation has no result
+        for (int m = 0; m < kMethods; ++m) {
+            // Methods 4 and 5 mark their winners with the side that elected them (2 or 3).
+            won[m] = m <= 3 ? record->elected[m] == 1 : record->elected[m] >= 2;
+            over[m] = m <= 3 ? record->score[m] == 1 : record->score[m] >= 2;
+        }
+        const int side = district ? 2 : 3;
+        for (int i = 0; i < kPartial; ++i) {
+            partial[i] = record->elected[3 + i] == side;
+            partial_over[i] = record->score[3 + i] == side;
+        }
+    }
+};
+
+// Sums of a candidate table (one district, or one party's list).
+// A share printed in the detail reports: 0 when the unit has no votes to share
+// (a party without candidates, such as one that stood nowhere), never 0/0.
+double share_of(double part, double total)
+{
+    return total > 0.0 ? part / total : 0.0;
+}
+
+struct CandidateSums
+{
+    Sum entries = 0, raw = 0, cv = 0, yr = 0;
+    double expected = 0.0;
+    Sum won[kMethods] = {}, partial[kPartial] = {}, over[kMethods] = {}, partial_over[kPartial] = {};
+    Sum represented[kMethods] = {};
+
+    void put(TextFileWriter& out, double cv_votes) const
+    {
+        for (Sum value : won)
+            out.printf("%d,", i32(value));
+        for (Sum value : partial)
+            out.printf("%d,", i32(value));
+        for (Sum value : represented)
+            out.printf("%lg,", share_of(static_cast<double>(value), cv_votes));
+        for (Sum value : over)
+            out.printf("%d,", i32(value));
+        for (Sum value : partial_over)
+            out.printf("%d,", i32(value));
+    }
+};
+
+// Writes the flag cells of one candidate row and adds them into the sums.
+void put_candidate_cells(TextFileWriter& out, const CandidateFlags& flags, int32_t yr_votes, int divisor,
+                         double cv_votes, CandidateSums& sums)
+{
+    for (int value : flags.won)
+        out.printf("%d,", value);
+    for (int value : flags.partial)
+        out.printf("%d,", value);
+    for (int m = 0; m < kMethods; ++m)
+        out.printf("%lg,", share_of(static_cast<double>(flags.won[m]) * yr_votes / divisor, cv_votes));
+    for (int value : flags.over)
+        out.printf("%d,", value);
+    for (int value : flags.partial_over)
+        out.printf("%d,", value);
+
+    for (int m = 0; m < kMethods; ++m) {
+        sums.won[m] += flags.won[m];
+        sums.over[m] += flags.over[m];
+        sums.represented[m] += static_cast<Sum>(flags.won[m]) * yr_votes / divisor;
+    }
+    for (int i = 0; i < kPartial; ++i) {
+        sums.partial[i] += flags.partial[i];
+        sums.partial_over[i] += flags.partial_over[i];
+    }
+}
+
+bool inside_work_tables(int k, int d, int c)
+{
+    return k >= 0 && k < kPrefectures && d >= 0 && d < kWorkMaxDistricts && c >= 0 && c < kWorkMaxCandidates;
+}
+
+int finish(CQuorixDlg& dlg, const TextFileWriter& out, const std::string& path)
+{
+    return report::save(dlg, out, path, path) ? 0 : 1;
+}
+
+} // namespace
+
+int write_district_summary_multi(CQuorixDlg& dlg)
+{
+    const ElectionData& ed = dlg.ed;
+    const std::string path = report::path_of(ed, ed.TY == 1 ? "DstStat-1.csv" : "DstStat-2.csv");
+
+    TextFileWriter out;
+    out.put("\n選挙区要約,");
+    put_parameters(out, ed);
+    out.put("\n県,区,候補(原;Cv),");
+    put_column_labels(out, kDistrictSummary);
+
+    Sum districts = 0, before_sum = 0, after_sum = 0, raw_sum = 0, cv_sum = 0, yr_sum = 0;
+    double expected_sum = 0.0;
+    MethodCounts totals;
+    double deviation[kMethods] = {}, max_ratio[kMethods], min_ratio[kMethods];
+    int max_k[kMethods], max_d[kMethods], min_k[kMethods], min_d[kMethods];
+    for (int m = 0; m < kMethods; ++m) {
+        max_ratio[m] = 0.0;
+        min_ratio[m] = 10.0;
+        max_k[m] = max_d[m] = min_k[m] = min_d[m] = -1;
+    }
+
+    for (int k = 0; k < kPrefectures; ++k) {
+        const int n = report::districts_of(ed, k);
+        for (int d = 0; d < n; ++d) {
+            const StatsRecord& district = report::district_record(ed, k, d);
+            // Raw votes of the candidates left after consolidation only.
+            Sum raw = 0;
+            const int left = report::bounded(ed.work_districts[k][d].candidates, kWorkMaxCandidates);
+            for (int c = 0; c < left; ++c)
+                raw += report::source_votes(ed, k, ed.work_sources[k][d][c]);
+            const double expected = district.expected_seats;
+            const std::string counts =
+                string_printf("(%2d;%2d)", district.candidates_before, district.candidates);
+            out.printf("\n%s,%d,%s,%d,%d,%d,%lg,", prefecture_names[k].c_str(), d, counts.c_str(), i32(raw),
+                       district.base_votes, district.votes, expected);
+            MethodCounts row;
+            row.add(district);
+            row.put(out, district.base_votes, false);
+
+            for (int m = 0; m < kMethods; ++m) {
+                const double q = district.elected[m] / expected;
+                if (q > max_ratio[m]) {
+                    max_ratio[m] = q;
+                    max_k[m] = k;
+                    max_d[m] = d;
+                }
+                if (q < min_ratio[m]) {
+                    min_ratio[m] = q;
+                    min_k[m] = k;
+                    min_d[m] = d;
+                }
+                deviation[m] += (q - 1) * (q - 1) * expected;
+            }
+            ++districts;
+            before_sum += district.candidates_before;
+            after_sum += district.candidates;
+            raw_sum += raw;
+            cv_sum += district.base_votes;
+            yr_sum += district.votes;
+            expected_sum += expected;
+            totals.add(district);
+        }
+    }
+
+    const std::string counts = string_printf("(%d;%d)", i32(before_sum), i32(after_sum));
+    out.printf("\nSum,%d,%s,%d,%d,%d,%lg,", i32(districts), counts.c_str(), i32(raw_sum), i32(cv_sum),
+               i32(yr_sum), expected_sum);
+    totals.put(out, static_cast<double>(cv_sum), false);
+    out.put("\n県,区,候補(原;Cv),");
+    put_column_labels(out, kDistrictSummary);
+    out.put("\n,");
+    out.put("\n,,,,,,σ(偏差),");
+    for (int m = 0; m < kMethods; ++m)
+        out.printf("%lg,", std::sqrt(deviation[m] / expected_sum));
+    out.put(" //正規化偏差σ,");
+    out.put("\n,,,,,,MaxVlu,");
+    for (int m = 0; m < kMethods; ++m)
+        out.printf("%lg,", max_ratio[m]);
+    out.put(" //各集計当選数/期待当選数の最大値,");
+    out.put("\n,,,,,,Max(k;d),");
+    for (int m = 0; m < kMethods; ++m)
+        out.printf("(%d;%d),", max_k[m], max_d[m]);
+    out.put(" //各集計当選数/期待当選数が最大となる(k=県;d=選挙区),");
+    out.put("\n,,,,,,MinVlu,");
+    for (int m = 0; m < kMethods; ++m)
+        out.printf("%lg,", min_ratio[m]);
+    out.put(" //各集計当選数/期待当選数の最小値,");
+    out.put("\n,,,,,,Min(k;d),");
+    for (int m = 0; m < kMethods; ++m)
+        out.printf("(%d;%d),", min_k[m], min_d[m]);
+    out.put(" //各集計当選数/期待当選数が最小となる(k=県;d=選挙区),");
+    put_help(out, ed, kDistrictSummary);
+
+    return finish(dlg, out, path);
+}
+
+int write_party_summary_multi(CQuorixDlg& dlg)
+{
+    const ElectionData& ed = dlg.ed;
+    const std::string path = report::path_of(ed, ed.TY == 1 ? "PtyStat-1.csv" : "PtyStat-2.csv");
+
+    TextFileWriter out;
+    out.put("\n政党要約,");
+    put_parameters(out, ed);
+    out.put("\n政党名,原候補者,Cv候補者,");
+    put_column_labels(out, kPartySummary);
+
+    // Index 0..2 the blocs, 3 all parties.
+    struct Totals
+    {
+        Sum before = 0, after = 0, raw = 0, cv = 0, yr = 0;
+        double expected = 0.0;
+        MethodCounts counts;
+    } totals[4];
+    double deviation[kMethods] = {}, max_ratio[kMethods], min_ratio[kMethods];
+    int max_party[kMethods], min_party[kMethods];
+    for (int m = 0; m < kMethods; ++m) {
+        max_ratio[m] = -1000000.0;
+        min_ratio[m] = 1000000.0;
+        max_party[m] = min_party[m] = -1;
+    }
+
+    for (int p = 0; p < kParties; ++p) {
+        const StatsRecord& party = ed.party_stats[p];
+        Sum raw = 0;
+        const int entries = report::member_entries(party);
+        for (int j = 0; j < entries; ++j) {
+            const CandidateRecord* record = report::candidate_at(ed, party.members[static_cast<size_t>(j)]);
+            if (record && inside_work_tables(record->prefecture, record->district, record->position))
+                raw += report::source_votes(
+                    ed, record->prefecture,
+                    ed.work_sources[record->prefecture][record->district][record->position]);
+        }
+        const double expected = party.expected_seats;
+        out.printf("\n%s,%d,%d,%d,%d,%d,%lg,", report::party_display(ed.is_1993, p).c_str(),
+                   party.candidate_count, party.member_count, i32(raw), party.base_votes, party.votes,
+                   expected);
+        MethodCounts row;
+        row.add(party);
+        row.put(out, party.base_votes, party.base_votes <= 0);
+
+        if (expected > 0) {
+            for (int m = 0; m < kMethods; ++m) {
+                const double q = party.elected[m] / expected;
+                deviation[m] += (q - 1) * (q - 1) * expected;
+                if (q > max_ratio[m]) {
+                    max_ratio[m] = q;
+                    max_party[m] = p;
+                }
+                if (q < min_ratio[m]) {
+                    min_ratio[m] = q;
+                    min_party[m] = p;
+                }
+            }
+        }
+        // A party without votes counts in the whole but not in its bloc.
+        for (int b : {3, party.base_votes > 0 ? bloc_of(p) : -1}) {
+            if (b < 0)
+                continue;
+            Totals& sum = totals[b];
+            sum.before += party.candidate_count;
+            sum.after += party.member_count;
+            sum.raw += raw;
+            sum.cv += party.base_votes;
+            sum.yr += party.votes;
+            sum.expected += expected;
+            sum.counts.add(party);
+        }
+    }
+
+    auto put_totals = [&out](const char* label, const Totals& sum, bool show_zero) {
+        out.printf("\n%s,%d,%d,%d,%d,%d,%lg,", label, i32(sum.before), i32(sum.after), i32(sum.raw),
+                   i32(sum.cv), i32(sum.yr), sum.expected);
+        sum.counts.put(out, static_cast<double>(sum.cv), show_zero);
+    };
+    put_totals("Sum", totals[3], false);
+    out.put("\n,");
+    for (int b = 0; b < 3; ++b)
+        put_totals(ed.bloc_total_labels[b].c_str(), totals[b], totals[b].after == 0);
+    out.put("\n,");
+    out.put("\n,,,,,,σ(偏差),");
+    for (int m = 0; m < kMethods; ++m)
+        out.printf("%lg,", std::sqrt(deviation[m] / totals[3].expected));
+    out.put(" //正規化偏差σ,");
+    out.put("\n,,,,,,Max(p),");
+    for (int m = 0; m < kMethods; ++m)
+        out.printf("%s,", string_printf("%.4lg(%d)", max_ratio[m], max_party[m]).c_str());
+    out.put(" //各集計当選数/期待当選数の最大値とその政党No(p),");
+    out.put("\n,,,,,,Min(p),");
+    for (int m = 0; m < kMethods; ++m)
+        out.printf("%s,", string_printf("%.4lg(%d)", min_ratio[m], min_party[m]).c_str());
+    out.put(" //各集計当選数/期待当選数の最小値とその政党No(p),");
+    put_help(out, ed, kPartySummary);
+
+    return finish(dlg, out, path);
+}
+
+int write_prefecture_detail_multi(CQuorixDlg& dlg, int prefecture)
+{
+    if (prefecture < 0 || prefecture >= kPrefectures)
+        return 2;
+    const ElectionData& ed = dlg.ed;
+    const int k = prefecture;
+    const std::string path = report::path_of(ed, short_name(prefecture_names[k]) + file_suffix(ed));
+    const int divisor = tally_divisor(ed);
+
+    TextFileWriter out;
+    out.printf("\n%s,", prefecture_names[k].c_str());
+    put_parameters(out, ed);
+
+    const int n = report::districts_of(ed, k);
+    for (int d = 0; d < n; ++d) {
+        const StatsRecord& district = report::district_record(ed, k, d);
+        const WorkDistrict& work = ed.work_districts[k][d];
+        const double cv_votes = district.base_votes;
+        out.printf("\n%d,政党 sq,候補(d;p),", d);
+        put_column_labels(out, kPrefectureDetail);
+
+        // Every position the district had before consolidation; those removed
+        // have no candidate record and show no result.
+        const int positions = report::bounded(work.candidates_before, kWorkMaxCandidates);
+        const int left = report::bounded(work.candidates, kWorkMaxCandidates);
+        CandidateSums sums;
+        for (int c = 0; c < positions; ++c) {
+            const WorkCandidate& candidate = ed.work_candidates[k][d][c];
+            const CandidateSource& source = ed.work_sources[k][d][c];
+            const int32_t raw = report::source_votes(ed, k, source);
+            const CandidateRecord* record =
+                c < left ? report::candidate_at(ed, candidate.global_index) : nullptr;
+            const int place = record ? report::member_place(ed, candidate.party, candidate.global_index) : -1;
+            const std::string sequence =
+                report::party_short(ed.is_1993, candidate.party) + string_printf("%3d", place);
+            const double expected = share_of(candidate.votes * district.expected_seats, district.votes);
+            const std::string origin =
+                string_printf("%2d;%2d", source.source_district, source.source_position);
+            out.printf("\n%d,%s,%s,%d,%d,%d,%lg,", c, sequence.c_str(), origin.c_str(), raw,
+                       candidate.votes_before, candidate.votes, expected);
+            put_candidate_cells(out, CandidateFlags(record, true), candidate.votes, divisor, cv_votes, sums);
+            ++sums.entries;
+            sums.raw += raw;
+            sums.cv += candidate.votes_before;
+            sums.yr += candidate.votes;
+            sums.expected += expected;
+        }
+        out.printf("\n%s,sum,%d,%d,%d,%d,%lg,", prefecture_names[k].c_str(), i32(sums.entries), i32(sums.raw),
+                   i32(sums.cv), i32(sums.yr), sums.expected);
+        sums.put(out, cv_votes);
+        out.put("\n,");
+    }
+    put_help(out, ed, kPrefectureDetail);
+
+    return finish(dlg, out, path);
+}
+
+int write_party_detail_multi(CQuorixDlg& dlg, int party_code)
+{
+    if (party_code < 0 || party_code >= kParties)
+        return 2;
+    const ElectionData& ed = dlg.ed;
+    const int p = party_code;
+    const std::string short_party = report::party_short(ed.is_1993, p);
+    const std::string display = report::party_display(ed.is_1993, p);
+    const std::string path = report::path_of(ed, short_party + file_suffix(ed));
+    const StatsRecord& party = ed.party_stats[p];
+    const double cv_votes = party.base_votes;
+    const int divisor = tally_divisor(ed);
+
+    TextFileWriter out;
+    out.printf("\n%s要約,", short_party.c_str());
+    put_parameters(out, ed);
+    out.printf("\n%sSq,県,原Cv(d;p),", short_party.c_str());
+    put_column_labels(out, kPartyDetail);
+
+    // The party's listed candidates, by its member list.
+    CandidateSums sums;
+    const int entries = report::member_entries(party);
+    for (int j = 0; j < entries; ++j) {
+        const CandidateRecord* record = report::candidate_at(ed, party.members[static_cast<size_t>(j)]);
+        if (!record || !inside_work_tables(record->prefecture, record->district, record->position))
+            continue; // a record that points outside the tables names no candidate
+        const int k = record->prefecture, d = record->district, c = record->position;
+        const WorkCandidate& candidate = ed.work_candidates[k][d][c];
+        const CandidateSource& source = ed.work_sources[k][d][c];
+        const int32_t raw = report::source_votes(ed, k, source);
+        // Each independent is a party of its own; its expected seats are the engine's.
+        double expected = 0.0;
+        if (p == kIndependent)
+            expected = static_cast<size_t>(j) < ed.indep_expected.size()
+                           ? ed.indep_expected[static_cast<size_t>(j)]
+                           : 0.0;
+        else
+            expected = share_of(candidate.votes * party.expected_seats, party.votes);
+        const std::string origin =
+            string_printf("(%2d;%d)(%2d;%2d)", source.source_district, source.source_position, d, c);
+        out.printf("\n%d,%s,%s,%d,%d,%d,%lg,", j, prefecture_names[k].c_str(), origin.c_str(), raw,
+                   candidate.votes_before, candidate.votes, expected);
+        put_candidate_cells(out, CandidateFlags(record, false), candidate.votes, divisor, cv_votes, sums);
+        ++sums.entries;
+        sums.raw += raw;
+        sums.cv += candidate.votes_before;
+        sums.yr += candidate.votes;
+        sums.expected += expected;
+    }
+    std::string counts = string_printf("(%d;%d)", party.candidate_count, i32(sums.entries));
+    out.printf("\n%s,Sum,%s,%d,%d,%d,%lg,", display.c_str(), counts.c_str(), i32(sums.raw), i32(sums.cv),
+               i32(sums.yr), sums.expected);
+    sums.put(out, cv_votes);
+    out.printf("\n%sSq,県,(原)(Cv)(d;p),", short_party.c_str());
+    put_column_labels(out, kPartyDetail);
+    out.put("\n,");
+
+    // The party's candidates that consolidation removed, numbered on.
+    out.printf("\n%sSq,県,(原)(Cv)(d;p),原得票, //党内調整Cv=%dにて調整された候補者,", short_party.c_str(),
+               ed.Cv[type_index(ed)]);
+    Sum row = entries, listed = sums.entries, raw_sum = sums.raw;
+    for (int k = 0; k < kPrefectures; ++k) {
+        const int n = report::districts_of(ed, k);
+        for (int d = 0; d < n; ++d) {
+            const WorkDistrict& work = ed.work_districts[k][d];
+            const int positions = report::bounded(work.candidates_before, kWorkMaxCandidates);
+            for (int c = report::bounded(work.candidates, kWorkMaxCandidates); c < positions; ++c) {
+                const CandidateSource& source = ed.work_sources[k][d][c];
+                if (report::source_party(ed, k, source) != p)
+                    continue;
+                const int32_t raw = report::source_votes(ed, k, source);
+                const std::string origin =
+                    string_printf("(%2d;%d)(%d;%d)", source.source_district, source.source_position, d, c);
+                out.printf("\n%d,%s,%s,%d,", i32(row), prefecture_names[k].c_str(), origin.c_str(), raw);
+                ++row;
+                ++listed;
+                raw_sum += raw;
+            }
+        }
+    }
+    counts = string_printf("(%d;%d)", party.candidate_count, i32(listed));
+    out.printf("\nSum,%s,%s,%d,", display.c_str(), counts.c_str(), i32(raw_sum));
+    out.printf("\n%sSq,県,(原)(Cv)(d;p),原得票,", short_party.c_str());
+    put_help(out, ed, p == kIndependent ? kIndependents : kPartyDetail);
+
+    return finish(dlg, out, path);
+}
+
+} // namespace quorix

@@ -1,0 +1,117 @@
+#include "reports/report_common.h"
+
+#include <algorithm>
+
+#include "app/quorix_dlg.h"
+#include "ui/text_helpers.h"
+
+namespace quorix::report {
+
+bool save(CQuorixDlg& dlg, const TextFileWriter& out, const std::string& path, const std::string& shown_name)
+{
+    if (out.save(path))
+        return true;
+    dlg.win.message_box(shown_name + " notFound");
+    return false;
+}
+
+int districts_of(const ElectionData& ed, int k)
+{
+    if (ed.TY < 0 || ed.TY >= kTypes || k < 0 || k >= kPrefectures)
+        return 0;
+    return bounded(ed.district_count[ed.TY][k], kWorkMaxDistricts);
+}
+
+int bounded(int32_t count, int limit)
+{
+    return std::clamp<int32_t>(count, 0, limit);
+}
+
+static int party_set(int set)
+{
+    return set == 1 ? 1 : 0;
+}
+
+std::string party_display(int set, int32_t party)
+{
+    if (party < 0 || party >= kParties)
+        return format_int(party);
+    return party_names[party_set(set)][party];
+}
+
+std::string party_short(int set, int32_t party)
+{
+    if (party < 0 || party >= kParties)
+        return format_int(party);
+    return short_name(party_names[party_set(set)][party]);
+}
+
+// For type 1 the working districts come from the 2014 table, for type 2 from
+// the 1993 one; any other type has no source table.
+template <typename Visit>
+static auto with_source(const ElectionData& ed, int k, const CandidateSource& source, Visit visit,
+                        int32_t none)
+{
+    const int d = source.source_district;
+    const int c = source.source_position;
+    if (k < 0 || k >= kPrefectures || d < 0 || c < 0)
+        return none;
+    if (ed.TY == 1) {
+        if (d >= kSdMaxDistricts || c >= kSdMaxCandidates)
+            return none;
+        return visit(ed.sd_votes[k][d][c]);
+    }
+    if (ed.TY == 2) {
+        if (d >= kMdMaxDistricts || c >= kMdMaxCandidates)
+            return none;
+        return visit(ed.md_votes[k][d][c]);
+    }
+    return none;
+}
+
+int32_t source_votes(const ElectionData& ed, int k, const CandidateSource& source)
+{
+    return with_source(
+        ed, k, source, [](const auto& vote) { return vote.votes; }, 0);
+}
+
+int32_t source_party(const ElectionData& ed, int k, const CandidateSource& source)
+{
+    return with_source(
+        ed, k, source, [](const auto& vote) { return vote.party; }, -1);
+}
+
+const CandidateRecord* candidate_at(const ElectionData& ed, int32_t global_index)
+{
+    if (global_index < 0 || static_cast<size_t>(global_index) >= ed.candidate_list.size())
+        return nullptr;
+    return &ed.candidate_list[static_cast<size_t>(global_index)];
+}
+
+int member_entries(const StatsRecord& party)
+{
+    return std::clamp<int>(party.member_count, 0, static_cast<int>(party.members.size()));
+}
+
+int member_place(const ElectionData& ed, int32_t party, int32_t global_index)
+{
+    if (party < 0 || party >= kParties)
+        return -1;
+    const StatsRecord& record = ed.party_stats[party];
+    const int entries = member_entries(record);
+    for (int j = 0; j < entries; ++j) {
+        if (record.members[static_cast<size_t>(j)] == global_index)
+            return j;
+    }
+    return -1;
+}
+
+const StatsRecord& district_record(const ElectionData& ed, int k, int d)
+{
+    static const StatsRecord none;
+    if (k < 0 || k >= kPrefectures || d < 0 || static_cast<size_t>(d) >= ed.district_stats[k].size())
+        return none;
+    return ed.district_stats[k][static_cast<size_t>(d)];
+}
+
+} // namespace quorix::report

@@ -1,0 +1,62 @@
+// Pieces shared by the report writers: file naming and saving, bounded
+// look-ups into the election tables, and 32-bit sums.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data/election_data.h"
+#include "data/text_file.h"
+
+namespace quorix {
+
+class CQuorixDlg;
+
+namespace report {
+
+// The folder already ends in its separator, so the name is appended as is.
+inline std::string path_of(const ElectionData& ed, const std::string& name)
+{
+    return ed.output_folder + name;
+}
+
+// Writes the report; when it cannot be written shows `shown_name` + " notFound"
+// and returns false. Nothing is left behind on failure.
+bool save(CQuorixDlg& dlg, const TextFileWriter& out, const std::string& path, const std::string& shown_name);
+
+// Sums are kept wide so that no data can overflow them, and printed as the
+// 32-bit numbers they are everywhere else in the program.
+using Sum = int64_t;
+inline int i32(Sum value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+// Districts of prefecture k for the current type, limited to the table size.
+int districts_of(const ElectionData& ed, int k);
+// A candidate count limited to 0..limit (the slots a table has).
+int bounded(int32_t count, int limit);
+
+// Display and short names of a party code in a party set; a code outside
+// 0..10 (hand-edited tables) is shown as its number.
+std::string party_display(int set, int32_t party);
+std::string party_short(int set, int32_t party);
+
+// Raw votes and party of the loaded source candidate a working position came
+// from: the 2014 table for type 1, the 1993 table for type 2; 0 and -1 when
+// the source lies outside the table.
+int32_t source_votes(const ElectionData& ed, int k, const CandidateSource& source);
+int32_t source_party(const ElectionData& ed, int k, const CandidateSource& source);
+
+// The candidate record of a global index, or nullptr when there is none.
+const CandidateRecord* candidate_at(const ElectionData& ed, int32_t global_index);
+// Place of a global index in a party's member list, -1 when it is not there.
+int member_place(const ElectionData& ed, int32_t party, int32_t global_index);
+// Number of usable entries of a party's member list.
+int member_entries(const StatsRecord& party);
+
+// The district statistics record (k, d), or a zero record when it is missing.
+const StatsRecord& district_record(const ElectionData& ed, int k, int d);
+
+} // namespace report
+} // namespace quorix

@@ -1,0 +1,194 @@
+// Runs the built quorix-batch on the shipped source tables and checks facts
+// of what it writes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/report_fixture.h"
+#include "support/test_support.h"
+
+namespace quorix {
+namespace {
+
+using test::TempDir;
+
+std::string batch_binary()
+{
+    return std::string(QUORIX_BINARY_DIR) + "/quorix-batch";
+}
+
+// Runs quorix-batch with the arguments; standard error goes to `err_file`.
+int run_batch(const std::string& arguments, const std::string& err_file)
+{
+    const std::string command = "'" + batch_binary() + "' " + arguments + " >/dev/null 2>'" + err_file + "'";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
+std::vector<std::string> report_lines(const std::string& path)
+{
+    return split(test::decode_report(test::read_bytes(path)), '\n');
+}
+
+// The first line of a report whose first cell is `label`, split into cells.
+std::vector<std::string> row(const std::vector<std::string>& lines, const std::string& label)
+{
+    for (const std::string& line : lines) {
+        std::vector<std::string> cells = split(line, ',');
+        if (!cells.empty() && cells[0] == label)
+            return cells;
+    }
+    return {};
+}
+
+int cell(const std::vector<std::string>& cells, size_t index)
+{
+    return index < cells.size() ? std::atoi(cells[index].c_str()) : -1;
+}
+
+class BatchOnShippedTables : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        if (!test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
+            GTEST_SKIP() << "the shipped source tables are not in " << test::shipped_tables_dir();
+    }
+};
+
+TEST_P(BatchOnShippedTables, WritesEveryReportWithConsistentTotals)
+{
+    const int type = GetParam();
+    TempDir out;
+    const std::string reports = out.path() + "reports/"; // created by the runner
+    const std::string err = out.path() + "stderr.txt";
+    ASSERT_EQ(run_batch("--data '" + test::shipped_tables_dir() + "' --type " + std::to_string(type) +
+                            " --out '" + reports + "'",
+                        err),
+              0)
+        << test::read_bytes(err);
+
+    // 2 source-table reports, 2 summaries, 47 prefecture and 11 party details, the messages.
+    size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(reports))
+        ++files;
+    EXPECT_EQ(files, 2u + 2u + 47u + 11u + 1u);
+    const std::string suffix = std::to_string(type) + ".csv";
+    const char* party_names_1993[] = {"自民", "公明", "社会", "新生", "日新", "共産",
+                                      "民社", "さき", "社連", "諸派", "無所"};
+    const char* party_names_2014[] = {"自民", "公明", "民主", "維新", "次世", "共産",
+                                      "生活", "社民", "改革", "諸派", "無所"};
+    for (const char* party : type == 2 ? party_names_1993 : party_names_2014)
+        EXPECT_TRUE(test::file_exists(reports + party + "Stat-" + suffix)) << party;
+    for (const char* prefecture : {"北海道", "東京都", "神奈川", "鹿児島", "沖縄県"})
+        EXPECT_TRUE(test::file_exists(reports + prefecture + "Stat-" + suffix)) << prefecture;
+
+    // No cell of any report is a failed division: a party that stood nowhere (改革 in
+    // 2014) prints zero shares, not nan.
+    for (const auto& entry : std::filesystem::directory_iterator(reports)) {
+        const std::string text = test::read_bytes(entry.path().string());
+        EXPECT_EQ(text.find("nan"), std::string::npos) << entry.path();
+        EXPECT_EQ(text.find("inf"), std::string::npos) << entry.path();
+    }
+
+    // Total seats of the working election, from the last line of TDC.
+    const std::vector<std::string> tdc = report_lines(reports + "TDC-" + suffix);
+    const std::vector<std::string> totals = split(tdc.back(), ',');
+    const int seats = cell(totals, 2);
+    EXPECT_EQ(seats, type == 2 ? 511 : 295);
+
+    // Every tally or method elects all the seats, and the parties' seats add up to them.
+    const int slots = type == 0 ? 5 : 6;
+    const std::vector<std::string> parties = report_lines(reports + "PtyStat-" + suffix);
+    const size_t first_seat_cell = type == 0 ? 5 : 7;
+    for (int t = 0; t < slots; ++t) {
+        int sum = 0;
+        for (int p = 0; p < 11; ++p)
+            sum += cell(split(parties[static_cast<size_t>(3 + p)], ','),
+                        first_seat_cell + static_cast<size_t>(t));
+        EXPECT_EQ(sum, seats) << "slot " << t;
+    }
+    const std::vector<std::string> districts = report_lines(reports + "DstStat-" + suffix);
+    const std::vector<std::string> total_row = row(districts, type == 0 ? "合計" : "Sum");
+    ASSERT_FALSE(total_row.empty());
+    for (int t = 0; t < slots; ++t)
+        EXPECT_EQ(cell(total_row, first_seat_cell + static_cast<size_t>(t)), seats) << "slot " << t;
+
+    // The messages: the set-up, the run, the folder question, then 62 saves;
+    // standard error carries the same lines.
+    const std::string messages = test::read_bytes(reports + "messages.txt");
+    const std::vector<std::string> lines = split(messages, '\n');
+    const char* set_up[] = {"指定しました", "中選挙区を作成しました", "初期設定をしました"};
+    ASSERT_GE(lines.size(), 65u);
+    EXPECT_EQ(lines[0], set_up[type]);
+    EXPECT_EQ(lines[lines.size() - 63], "出力フォルダーと任意のダミーファイル(.csv)を指定します");
+    for (size_t i = lines.size() - 62; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i], "正常に保存しました") << i;
+    EXPECT_EQ(lines[lines.size() - 64], type == 0 ? "集計は終了しました" : "全て完了しました");
+    if (type != 0) {
+        EXPECT_EQ(lines[1], "政党(指定%)→選挙区ベースまでの集計をします。OK?(y/n)");
+    }
+    EXPECT_EQ(test::read_bytes(err), messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, BatchOnShippedTables, ::testing::Values(0, 1, 2));
+
+TEST(BatchOnShippedTables2014, DistrictSummaryTotalRowShows295FiveTimes)
+{
+    if (!test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
+        GTEST_SKIP() << "the shipped source tables are missing";
+    TempDir out;
+    ASSERT_EQ(run_batch("--data '" + test::shipped_tables_dir() + "' --type 0 --yr 0 --tally 2 --out '" +
+                            out.path() + "'",
+                        out.path() + "err"),
+              0);
+    const std::vector<std::string> total = row(report_lines(out.file("DstStat-0.csv")), "合計");
+    ASSERT_GE(total.size(), 10u);
+    for (size_t i = 5; i < 10; ++i)
+        EXPECT_EQ(total[i], "295");
+    // --yr typed into the field reached the report's parameter cells.
+    EXPECT_EQ(report_lines(out.file("DstStat-0.csv"))[1].rfind("選挙区要約,TY=0,Yr=0,(Y=0),(r=0),", 0), 0u);
+}
+
+TEST(BatchArguments, ReportProblemsWithTheirOwnExitStatus)
+{
+    TempDir out;
+    const std::string err = out.path() + "err";
+    EXPECT_EQ(run_batch("--help", err), 0);
+    EXPECT_EQ(run_batch("--data x --type 3 --out '" + out.path() + "'", err), 2);
+    EXPECT_NE(test::read_bytes(err).find("--type must be 0, 1 or 2"), std::string::npos);
+    EXPECT_EQ(run_batch("--data x --type 0 --method 2 --out '" + out.path() + "'", err), 2);
+    EXPECT_EQ(run_batch("--data x --type 1 --tally 2 --out '" + out.path() + "'", err), 2);
+    EXPECT_EQ(run_batch("--data x --type 1 --method 6 --out '" + out.path() + "'", err), 2);
+    EXPECT_EQ(run_batch("--type 1 --out '" + out.path() + "'", err), 2);
+    EXPECT_EQ(run_batch("--data x --type 1 --out '" + out.path() + "' --colour red", err), 2);
+
+    // An output folder that cannot be made: its parent is a file.
+    test::write_bytes(out.file("plain"), "x");
+    EXPECT_EQ(run_batch("--data x --type 1 --out '" + out.path() + "plain/reports'", err), 3);
+    EXPECT_NE(test::read_bytes(err).find("cannot write into the output folder"), std::string::npos);
+
+    // No tables: the load failure, with the program's own messages in messages.txt.
+    const std::string empty = out.path() + "empty/";
+    std::filesystem::create_directory(empty);
+    EXPECT_EQ(run_batch("--data '" + empty + "' --type 0 --out '" + out.path() + "r'", err), 4);
+    EXPECT_NE(test::read_bytes(err).find("could not be loaded"), std::string::npos);
+    EXPECT_FALSE(test::read_bytes(out.path() + "r/messages.txt").empty());
+}
+
+} // namespace
+} // namespace quorix

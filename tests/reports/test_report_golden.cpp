@@ -1,0 +1,124 @@
+// Every report kind of every election type, written from the hand-made
+// elections of report_fixture and compared byte for byte with its golden file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+
+#include "reports/report_writers.h"
+#include "support/report_fixture.h"
+#include "support/test_support.h"
+
+namespace quorix {
+namespace {
+
+using test::Session;
+using test::TempDir;
+
+struct GoldenCase
+{
+    const char* golden;    // in tests/fixtures/reports/
+    int type;              // election type of the fixture
+    const char* file_name; // the name the writer gives its file
+    std::function<int(CQuorixDlg&)> write;
+};
+
+void PrintTo(const GoldenCase& golden, std::ostream* os)
+{
+    *os << golden.golden;
+}
+
+// Shows the first line that differs, readable, and keeps the whole output
+// beside the build for a look.
+std::string first_difference(const std::string& expected_bytes, const std::string& actual_bytes)
+{
+    std::istringstream expected(test::decode_report(expected_bytes)),
+        actual(test::decode_report(actual_bytes));
+    std::string e, a;
+    for (int line = 1;; ++line) {
+        const bool more_e = static_cast<bool>(std::getline(expected, e));
+        const bool more_a = static_cast<bool>(std::getline(actual, a));
+        if (!more_e && !more_a)
+            return "the texts agree; the bytes differ (line breaks or encoding)";
+        if (!more_e || !more_a || e != a)
+            return "line " + std::to_string(line) + "\n expected: " + (more_e ? e : "(end)") +
+                   "\n   actual: " + (more_a ? a : "(end)");
+    }
+}
+
+class ReportGolden : public ::testing::TestWithParam<GoldenCase>
+{
+};
+
+TEST_P(ReportGolden, MatchesGoldenFile)
+{
+    const GoldenCase& golden = GetParam();
+    Session session;
+    if (golden.type == 0)
+        test::build_single_member_election(session.ed());
+    else
+        test::build_multi_member_election(session.ed(), golden.type);
+    TempDir out;
+    session.ed().output_folder = out.path();
+
+    ASSERT_EQ(golden.write(*session.dlg), 0);
+    EXPECT_TRUE(session.win.boxes.empty());
+    const std::string actual = test::read_bytes(out.file(golden.file_name));
+    const std::string golden_path = test::fixtures_dir() + "reports/" + golden.golden;
+    const std::string expected =
+        test::file_exists(golden_path) ? test::read_bytes(golden_path) : std::string();
+    if (actual != expected) {
+        const std::string kept = std::string(QUORIX_BINARY_DIR) + "/golden-actual/";
+        std::filesystem::create_directories(kept);
+        test::write_bytes(kept + golden.golden, actual);
+        ADD_FAILURE() << golden.golden << " differs at " << first_difference(expected, actual)
+                      << "\n(output kept in " << kept << golden.golden << ")";
+    }
+}
+
+int tdc(CQuorixDlg& dlg)
+{
+    return write_tdc_report(dlg);
+}
+int tdp(CQuorixDlg& dlg)
+{
+    return write_tdp_report(dlg);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SingleMember, ReportGolden,
+    ::testing::Values(GoldenCase{"tdc-0.csv", 0, "TDC-0.csv", tdc},
+                      GoldenCase{"tdp-0.csv", 0, "TDP-0.csv", tdp},
+                      GoldenCase{"dststat-0.csv", 0, "DstStat-0.csv", write_district_summary_single},
+                      GoldenCase{"ptystat-0.csv", 0, "PtyStat-0.csv", write_party_summary_single},
+                      GoldenCase{"prefecture0-0.csv", 0, "北海道Stat-0.csv",
+                                 [](CQuorixDlg& dlg) { return write_prefecture_detail_single(dlg, 0); }},
+                      GoldenCase{"prefecture2-0.csv", 0, "岩手県Stat-0.csv",
+                                 [](CQuorixDlg& dlg) { return write_prefecture_detail_single(dlg, 2); }},
+                      GoldenCase{"party2-0.csv", 0, "民主Stat-0.csv",
+                                 [](CQuorixDlg& dlg) { return write_party_detail_single(dlg, 2); }}));
+
+INSTANTIATE_TEST_SUITE_P(
+    MultiMember, ReportGolden,
+    ::testing::Values(GoldenCase{"tdc-1.csv", 1, "TDC-1.csv", tdc},
+                      GoldenCase{"tdp-1.csv", 1, "TDP-1.csv", tdp},
+                      GoldenCase{"dststat-1.csv", 1, "DstStat-1.csv", write_district_summary_multi},
+                      GoldenCase{"ptystat-1.csv", 1, "PtyStat-1.csv", write_party_summary_multi},
+                      GoldenCase{"prefecture0-1.csv", 1, "北海道Stat-1.csv",
+                                 [](CQuorixDlg& dlg) { return write_prefecture_detail_multi(dlg, 0); }},
+                      GoldenCase{"party0-1.csv", 1, "自民Stat-1.csv",
+                                 [](CQuorixDlg& dlg) { return write_party_detail_multi(dlg, 0); }},
+                      GoldenCase{"party10-1.csv", 1, "無所Stat-1.csv",
+                                 [](CQuorixDlg& dlg) { return write_party_detail_multi(dlg, 10); }},
+                      GoldenCase{"tdc-2.csv", 2, "TDC-2.csv", tdc},
+                      GoldenCase{"tdp-2.csv", 2, "TDP-2.csv", tdp},
+                      GoldenCase{"dststat-2.csv", 2, "DstStat-2.csv", write_district_summary_multi},
+                      GoldenCase{"ptystat-2.csv", 2, "PtyStat-2.csv", write_party_summary_multi},
+                      GoldenCase{"prefecture2-2.csv", 2, "岩手県Stat-2.csv",
+                                 [](CQuorixDlg& dlg) { return write_prefecture_detail_multi(dlg, 2); }},
+                      GoldenCase{"party2-2.csv", 2, "社会Stat-2.csv",
+                                 [](CQuorixDlg& dlg) { return write_party_detail_multi(dlg, 2); }}));
+
+} // namespace
+} // namespace quorix
