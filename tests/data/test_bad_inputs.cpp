@@ -483,3 +483,90 @@ TEST_F(FailingSave, FolderThatVanishedOrIsAFile)
 
 } // namespace
 } // namespace quorix
+
+namespace quorix {
+namespace {
+
+// --- The output folder of the reports: gone, blocked, or failing at the
+// rename. The report is not written, both messages say so, an earlier report
+// of the same name stays as it was, and the source tables are not touched.
+TEST(BadOutputFolder, ReportIsNotWrittenAndNothingElseChanges)
+{
+    TempDir dir;
+    TempDir out;
+    test::copy_shipped_tables(dir.path());
+    Session s;
+    ASSERT_EQ(s.open(dir.path()), 0);
+    select_menus(s, 0, 0, 0); // election type 0
+    s.win.user_type(ctl::YrField, "2.5");
+    s.dlg->on_command();
+    select_menus(s, 1, 4, 0); // all five tally types
+    s.dlg->on_command();
+    ASSERT_EQ(s.ed().TY, 0);
+
+    select_menus(s, 2, 2, 0); // district summary
+    s.win.queue_save_path(out.path() + "any.csv");
+    s.win.clear_boxes();
+    s.dlg->on_output();
+    ASSERT_EQ(s.win.message_texts().back(), "正常に保存しました");
+    const std::string report = out.file("DstStat-0.csv");
+    const std::string written = read_bytes(report);
+    Session shipped;
+    ASSERT_EQ(shipped.open(test::shipped_tables_dir()), 0);
+
+    const std::vector<std::string> failed = {report + " notFound", "保存はできませんでした"};
+    struct Case
+    {
+        const char* what;
+        std::function<void()> before; // makes the fault
+        std::function<void()> after;  // takes it away again
+    };
+    const std::string moved = out.path().substr(0, out.path().size() - 1) + "-moved";
+    const std::string folder = out.path().substr(0, out.path().size() - 1);
+    const Case cases[] = {
+        {"folder vanished", [&] { real_rename(folder.c_str(), moved.c_str()); },
+         [&] { real_rename(moved.c_str(), folder.c_str()); }},
+        {"folder replaced by a file",
+         [&] {
+             real_rename(folder.c_str(), moved.c_str());
+             test::write_bytes(folder, "not a folder");
+         },
+         [&] {
+             EXPECT_EQ(read_bytes(folder), "not a folder");
+             std::filesystem::remove(folder);
+             real_rename(moved.c_str(), folder.c_str());
+         }},
+        {"disk fails at the rename",
+         [&] {
+             rename_hook = [](const char*, const char*) {
+                 errno = EIO;
+                 return -1;
+             };
+         },
+         [&] { rename_hook = nullptr; }},
+    };
+    for (const Case& c : cases) {
+        c.before();
+        s.win.clear_boxes();
+        s.dlg->on_output();
+        c.after();
+        EXPECT_EQ(s.win.message_texts(), failed) << c.what;
+        EXPECT_EQ(read_bytes(report), written) << c.what;
+        for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+            EXPECT_EQ(entry.path().filename(), "DstStat-0.csv") << c.what; // no temporary file left
+        }
+        EXPECT_TRUE(test::same_source_tables(s.ed(), shipped.ed())) << c.what;
+        for (const char* name : kFiles) {
+            EXPECT_EQ(read_bytes(dir.file(name)), read_bytes(test::shipped_tables_dir() + name)) << c.what;
+        }
+    }
+
+    // With the folder back the same report is written again.
+    s.win.clear_boxes();
+    s.dlg->on_output();
+    EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{"正常に保存しました"});
+    EXPECT_EQ(read_bytes(report), written);
+}
+
+} // namespace
+} // namespace quorix
