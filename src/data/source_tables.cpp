@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 
 #include "app/quorix_dlg.h"
@@ -23,6 +25,13 @@ constexpr const char* kMdpName = "MDP-1.csv";
 
 // The packed 1993 value holds the seats in its first decimal digit.
 constexpr int32_t kMaxPackedSeats = 9;
+
+// Largest vote total of a vote table. The Borda conversion counts a vote up
+// to three times (twice as a first preference, once more as someone's second
+// preference) and keeps its points in 32-bit counts like the votes, so a
+// table may hold a third of the int32 range at most; 500,000,000 keeps a
+// margin for the rounding and is some eight times either election's votes.
+constexpr int64_t kMaxVoteTotal = 500000000;
 
 bool is_space(char c)
 {
@@ -282,9 +291,18 @@ std::string vote_message(const char* file, int k, int d, int c, const std::strin
            " は扱える範囲（-2147483648～2147483647）を超えています" + stop_text(false);
 }
 
+std::string negative_vote_message(const char* file, int k, int d, int c, const std::string& votes,
+                                  bool saving)
+{
+    return place(file, k, d, c) + "の得票数 " + votes + " は負の値です" + stop_text(saving);
+}
+
 std::string vote_sum_message(const char* file, int k, int d, int c, bool saving)
 {
-    return place(file, k, d, c) + "までの得票数の合計が扱える範囲（-2147483648～2147483647）を超えています" +
+    return place(file, k, d, c) +
+           string_printf(
+               "までの得票数の合計が上限 %lld を超えています（ボルダ化の得点が整数の範囲に収まりません）",
+               static_cast<long long>(kMaxVoteTotal)) +
            stop_text(saving);
 }
 
@@ -306,6 +324,28 @@ int refuse(CQuorixDlg& dlg, const std::string& text)
     return -2;
 }
 
+// The table a load writes, as it was before: content that is refused leaves
+// the table as it was. (A row label that does not match keeps the rows read
+// before it: the start-up's message then names the file to put right.)
+class TableBackup
+{
+public:
+    template <class Array> explicit TableBackup(Array& table) : table_(&table)
+    {
+        static_assert(std::is_trivially_copyable_v<std::remove_all_extents_t<Array>>);
+        copy_.assign(reinterpret_cast<const char*>(&table), sizeof(Array));
+    }
+    int refuse(CQuorixDlg& dlg, const std::string& text) const
+    {
+        std::memcpy(table_, copy_.data(), copy_.size());
+        return quorix::refuse(dlg, text);
+    }
+
+private:
+    void* table_;
+    std::string copy_;
+};
+
 bool open_table(CQuorixDlg& dlg, const char* name, const char* failure_suffix, std::string& bytes)
 {
     if (read_whole_file(dlg.working_folder + name, bytes))
@@ -324,10 +364,10 @@ int save_table(CQuorixDlg& dlg, const char* name, const TextFileWriter& writer)
     return -1;
 }
 
-bool adds_beyond_int32(int64_t& sum, int64_t value)
+bool adds_beyond_vote_total(int64_t& sum, int64_t value)
 {
     sum += value;
-    return sum < INT32_MIN || sum > INT32_MAX;
+    return sum > kMaxVoteTotal;
 }
 
 // Reads the row label of prefecture k; on a mismatch shows "2,(k,dm)=(k,label)".
@@ -349,6 +389,7 @@ int load_sdc(CQuorixDlg& dlg)
     if (!open_table(dlg, kSdcName, " not loaded", bytes))
         return -1;
     ElectionData& ed = dlg.ed;
+    const TableBackup backup(ed.sd_candidates);
     TableScanner in(std::move(bytes));
     in.skip_token(); // "\n%s,": the header line, never compared
     in.literal(',');
@@ -363,10 +404,10 @@ int load_sdc(CQuorixDlg& dlg)
             std::string text;
             const Cell cell = in.int_cell(value, text);
             if (cell == Cell::End)
-                return refuse(dlg, cut_message(place(kSdcName, k, d), "候補者数"));
+                return backup.refuse(dlg, cut_message(place(kSdcName, k, d), "候補者数"));
             // A district holds at most six candidates in the vote table.
             if (cell == Cell::TooLarge || value < 0 || value > kSdMaxCandidates)
-                return refuse(dlg, count_message(kSdcName, k, d, text, kSdMaxCandidates, false));
+                return backup.refuse(dlg, count_message(kSdcName, k, d, text, kSdMaxCandidates, false));
             ed.sd_candidates[k][d] = static_cast<int32_t>(value);
             candidates += static_cast<int32_t>(value);
         }
@@ -407,6 +448,7 @@ int load_mdc(CQuorixDlg& dlg)
     if (!open_table(dlg, kMdcName, " notFound", bytes))
         return -1;
     ElectionData& ed = dlg.ed;
+    const TableBackup backup(ed.md_districts);
     TableScanner in(std::move(bytes));
     in.skip_token();
     in.literal(',');
@@ -422,12 +464,12 @@ int load_mdc(CQuorixDlg& dlg)
             std::string text;
             const Cell cell = in.real_cell(value, text);
             if (cell == Cell::End)
-                return refuse(dlg, cut_message(place(kMdcName, k, d), "値"));
+                return backup.refuse(dlg, cut_message(place(kMdcName, k, d), "値"));
             // The whole part is the candidate count: 0..12 fit the vote table.
             // (Also refuses NaN, infinities and negatives, including -0.5,
             // whose seat digit would come out negative.)
             if (cell == Cell::TooLarge || !(value >= 0.0 && value < kMdMaxCandidates + 1.0))
-                return refuse(dlg, packed_value_message(k, d, text));
+                return backup.refuse(dlg, packed_value_message(k, d, text));
             const int32_t candidates = static_cast<int32_t>(value);
             const double seat_digit = (value - candidates) * 10.0;
             const int32_t seats = static_cast<int32_t>(seat_digit + 0.5); // half away from zero
@@ -495,6 +537,7 @@ struct SdTable
     int32_t candidates(int k, int d) const { return ed.sd_candidates[k][d]; }
     int32_t& votes(int k, int d, int c) { return ed.sd_votes[k][d][c].votes; }
     int32_t& party(int k, int d, int c) { return ed.sd_votes[k][d][c].party; }
+    auto& all() { return ed.sd_votes; }
 };
 
 struct MdTable
@@ -503,6 +546,7 @@ struct MdTable
     int32_t candidates(int k, int d) const { return ed.md_districts[k][d].candidates; }
     int32_t& votes(int k, int d, int c) { return ed.md_votes[k][d][c].votes; }
     int32_t& party(int k, int d, int c) { return ed.md_votes[k][d][c].party; }
+    auto& all() { return ed.md_votes; }
 };
 
 template <class Table> int load_votes(CQuorixDlg& dlg, const VoteFile& file, Table table)
@@ -510,6 +554,7 @@ template <class Table> int load_votes(CQuorixDlg& dlg, const VoteFile& file, Tab
     std::string bytes;
     if (!open_table(dlg, file.name, " notFound", bytes))
         return -1;
+    const TableBackup backup(table.all());
     TableScanner in(std::move(bytes));
     in.skip_token(); // the header, never compared
     if (file.header_comma)
@@ -529,7 +574,8 @@ template <class Table> int load_votes(CQuorixDlg& dlg, const VoteFile& file, Tab
             // holds can only come from the district table itself.
             const int32_t n = table.candidates(k, d);
             if (n > file.max_candidates)
-                return refuse(dlg, count_message(file.name, k, d, format_int(n), file.max_candidates, false));
+                return backup.refuse(
+                    dlg, count_message(file.name, k, d, format_int(n), file.max_candidates, false));
             in.skip_cell(); // row labels d, 0
             in.skip_cell();
             for (int c = 0; c < n; ++c) {
@@ -537,11 +583,15 @@ template <class Table> int load_votes(CQuorixDlg& dlg, const VoteFile& file, Tab
                 std::string text;
                 const Cell cell = in.int_cell(value, text);
                 if (cell == Cell::End)
-                    return refuse(dlg, cut_message(place(file.name, k, d, c), "得票数"));
+                    return backup.refuse(dlg, cut_message(place(file.name, k, d, c), "得票数"));
                 if (cell == Cell::TooLarge)
-                    return refuse(dlg, vote_message(file.name, k, d, c, text));
-                if (adds_beyond_int32(sum, value))
-                    return refuse(dlg, vote_sum_message(file.name, k, d, c, false));
+                    return backup.refuse(dlg, vote_message(file.name, k, d, c, text));
+                // A vote count below 0 would pass for the ordering's marker of
+                // an excluded candidate (-1) and upset the Borda shares.
+                if (value < 0)
+                    return backup.refuse(dlg, negative_vote_message(file.name, k, d, c, text, false));
+                if (adds_beyond_vote_total(sum, value))
+                    return backup.refuse(dlg, vote_sum_message(file.name, k, d, c, false));
                 table.votes(k, d, c) = static_cast<int32_t>(value);
             }
             in.skip_cell(); // row labels d, 1
@@ -551,10 +601,10 @@ template <class Table> int load_votes(CQuorixDlg& dlg, const VoteFile& file, Tab
                 std::string text;
                 const Cell cell = in.int_cell(value, text);
                 if (cell == Cell::End)
-                    return refuse(dlg, cut_message(place(file.name, k, d, c), "政党番号"));
+                    return backup.refuse(dlg, cut_message(place(file.name, k, d, c), "政党番号"));
                 // Party codes index the party tables everywhere.
                 if (cell == Cell::TooLarge || value < 0 || value >= kParties)
-                    return refuse(dlg, party_message(file.name, k, d, c, text, false));
+                    return backup.refuse(dlg, party_message(file.name, k, d, c, text, false));
                 table.party(k, d, c) = static_cast<int32_t>(value);
             }
         }
@@ -576,7 +626,10 @@ template <class Table> int save_votes(CQuorixDlg& dlg, const VoteFile& file, Tab
                 const int32_t party = table.party(k, d, c);
                 if (party < 0 || party >= kParties)
                     return refuse(dlg, party_message(file.name, k, d, c, format_int(party), true));
-                if (adds_beyond_int32(sum, table.votes(k, d, c)))
+                const int32_t votes = table.votes(k, d, c);
+                if (votes < 0)
+                    return refuse(dlg, negative_vote_message(file.name, k, d, c, format_int(votes), true));
+                if (adds_beyond_vote_total(sum, votes))
                     return refuse(dlg, vote_sum_message(file.name, k, d, c, true));
             }
         }

@@ -3,8 +3,9 @@
 // mode 1 saves the table back. Result: 0 success, -1 the file cannot be opened
 // (or, on save, written), -2 the content is refused: a row label that does not
 // match (SDC, MDC load), a count, party code or vote that the tables cannot
-// hold, a file that ends before its last value (load), or a value that a save
-// could not write so that it reads back.
+// hold (a negative vote, or votes adding up beyond 500,000,000, which the
+// Borda points could not hold), a file that ends before its last value (load),
+// or a value that a save could not write so that it reads back.
 // Every failure shows its own message box first.
 #pragma once
 
