@@ -97,14 +97,17 @@ struct Session
 };
 
 // A session with the shipped district table loaded when the table needs one.
-std::unique_ptr<Session> prepared_session(const TableInfo& table)
+// With loaded_already, the shipped table itself is loaded too, so that a load
+// of the input is seen to keep or replace what the table held.
+std::unique_ptr<Session> prepared_session(const TableInfo& table, bool loaded_already)
 {
     auto s = std::make_unique<Session>();
-    if (table.prerequisite) {
-        s->dlg->working_folder = shipped_folder();
+    s->dlg->working_folder = shipped_folder();
+    if (table.prerequisite)
         QUORIX_FUZZ_CHECK(table.prerequisite(*s->dlg, 0) == 0);
-        QUORIX_FUZZ_CHECK(s->win.boxes.empty());
-    }
+    if (loaded_already)
+        QUORIX_FUZZ_CHECK(table.io(*s->dlg, 0) == 0);
+    QUORIX_FUZZ_CHECK(s->win.boxes.empty());
     return s;
 }
 
@@ -136,16 +139,14 @@ void check_ranges(Table table, const ElectionData& ed)
             break;
         case Table::Sdp:
             for (int d = 0; d < kSdMaxDistricts; ++d) {
-                for (int c = 0; c < kSdMaxCandidates; ++c)
-                    QUORIX_FUZZ_CHECK(ed.sd_votes[k][d][c].party >= 0 &&
-                                      ed.sd_votes[k][d][c].party < kParties);
+                for (const SdVote& vote : ed.sd_votes[k][d])
+                    QUORIX_FUZZ_CHECK(vote.votes >= 0 && vote.party >= 0 && vote.party < kParties);
             }
             break;
         case Table::Mdp:
             for (int d = 0; d < kMdMaxDistricts; ++d) {
-                for (int c = 0; c < kMdMaxCandidates; ++c)
-                    QUORIX_FUZZ_CHECK(ed.md_votes[k][d][c].party >= 0 &&
-                                      ed.md_votes[k][d][c].party < kParties);
+                for (const MdVote& vote : ed.md_votes[k][d])
+                    QUORIX_FUZZ_CHECK(vote.votes >= 0 && vote.party >= 0 && vote.party < kParties);
             }
             break;
         }
@@ -246,6 +247,25 @@ bool same_table(Table table, const ElectionData& a, const ElectionData& b)
             return false;
     }
     return true;
+}
+
+// The bytes of the table a load writes.
+std::string table_bytes(Table table, const ElectionData& ed)
+{
+    auto bytes = [](const auto& array) {
+        return std::string(reinterpret_cast<const char*>(&array), sizeof array);
+    };
+    switch (table) {
+    case Table::Sdc:
+        return bytes(ed.sd_candidates);
+    case Table::Sdp:
+        return bytes(ed.sd_votes);
+    case Table::Mdc:
+        return bytes(ed.md_districts);
+    case Table::Mdp:
+        return bytes(ed.md_votes);
+    }
+    fail("unknown table");
 }
 
 bool has_unpackable_seats(const ElectionData& ed)
@@ -352,7 +372,7 @@ int run_table_load(Table table, const uint8_t* data, size_t size)
     std::filesystem::create_directories(out);
     write_file(in + t.name, data, size);
 
-    auto s = prepared_session(t);
+    auto s = prepared_session(t, true);
     const ElectionData& ed = s->ed();
     int32_t totals_before[4][3];
     for (int i = 0; i < 3; ++i) {
@@ -361,6 +381,7 @@ int run_table_load(Table table, const uint8_t* data, size_t size)
         totals_before[2][i] = ed.total_seats[i];
         totals_before[3][i] = ed.total_votes[i];
     }
+    const std::string table_before = table_bytes(table, ed);
     s->dlg->working_folder = in;
     const int result = t.io(*s->dlg, 0);
 
@@ -375,6 +396,10 @@ int run_table_load(Table table, const uint8_t* data, size_t size)
     check_ranges(table, ed);
     QUORIX_FUZZ_CHECK(read_file(in + t.name) == std::string(reinterpret_cast<const char*>(data), size));
     if (result != 0) {
+        // Refused content leaves the table as it was; a row label that does
+        // not match keeps the rows read before it.
+        if (s->win.boxes[0].text.rfind("2,(k,dm)=", 0) != 0)
+            QUORIX_FUZZ_CHECK(table_bytes(table, ed) == table_before);
         for (int i = 0; i < 3; ++i) {
             QUORIX_FUZZ_CHECK(totals_before[0][i] == ed.total_districts[i]);
             QUORIX_FUZZ_CHECK(totals_before[1][i] == ed.total_candidates[i]);
@@ -395,7 +420,7 @@ int run_table_load(Table table, const uint8_t* data, size_t size)
         return 0;
     }
     QUORIX_FUZZ_CHECK(saved == 0 && s->win.boxes.empty());
-    auto back = prepared_session(t);
+    auto back = prepared_session(t, false);
     back->dlg->working_folder = out;
     QUORIX_FUZZ_CHECK(t.io(*back->dlg, 0) == 0);
     QUORIX_FUZZ_CHECK(back->win.boxes.empty());

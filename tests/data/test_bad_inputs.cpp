@@ -181,6 +181,16 @@ const BadInput kBadInputs[] = {
      "MDP-1.csv: 0:北海道 第1区 候補1の得票数 3000000000 "
      "は扱える範囲（-2147483648～2147483647）を超えています。"
      "読み込みを中止しました"},
+    {"negative vote in SDP", "SDP-1.csv", Kind::Edited,
+     [](const std::string& b) { return replaced(b, ",105918,", ",-105918,"); }, 2, -2,
+     "SDP-1.csv: 0:北海道 第1区 候補2の得票数 -105918 は負の値です。読み込みを中止しました"},
+    // The Borda points count a vote up to three times: the votes of a table
+    // may add up to 500,000,000 (the shipped MDP holds 62,804,103).
+    {"MDP votes adding up beyond 500,000,000", "MDP-1.csv", Kind::Edited,
+     [](const std::string& b) { return replaced(b, ",186192,", ",437382090,"); }, 4, -2,
+     "MDP-1.csv: 46:沖縄県 第1区 候補7までの得票数の合計が上限 500000000 "
+     "を超えています（ボルダ化の得点が整数の"
+     "範囲に収まりません）。読み込みを中止しました"},
     {"party 11 in SDP", "SDP-1.csv", Kind::Edited,
      [](const std::string& b) { return replaced(b, "\r\n0,1,2,0,5,10,", "\r\n0,1,2,0,5,11,"); }, 2, -2,
      "SDP-1.csv: 0:北海道 第1区 候補4の政党番号 11 は 0～10 の範囲外です。読み込みを中止しました"},
@@ -281,6 +291,48 @@ TEST(BadInputValues, LettersInAVoteReadAsZeroAndTheRestLoads)
     EXPECT_TRUE(test::same_source_tables(s.ed(), shipped.ed()));
 }
 
+void select_menus(Session& s, int m1, int m2, int prefecture)
+{
+    s.win.user_select(ctl::Menu1, m1);
+    s.dlg->on_menu1_changed();
+    s.win.user_select(ctl::Menu2, m2);
+    s.dlg->on_menu2_changed();
+    s.win.user_select(ctl::Prefecture, prefecture);
+    s.dlg->on_prefecture_changed();
+}
+
+// Votes adding up to the largest total a table may hold load, and the Borda
+// tally of them fits its counts: no total is held at the int32 limit.
+TEST(BadInputValues, VotesAtTheLimitTallyWithoutOverflow)
+{
+    TempDir dir;
+    test::copy_shipped_tables(dir.path());
+    // The shipped SDP holds 52,939,709 votes: one candidate gets the rest.
+    test::replace_in_file(dir.file("SDP-1.csv"), ",116398,", ",447176689,");
+    Session s;
+    ASSERT_EQ(s.open(dir.path()), 0);
+    ASSERT_EQ(s.ed().total_votes[0], 500000000);
+    select_menus(s, 0, 0, 0);
+    s.win.user_type(ctl::YrField, "4"); // the largest second-preference share
+    s.dlg->on_command();
+    select_menus(s, 1, 4, 0); // every tally type, the Borda ones included
+    s.dlg->on_command();
+    ASSERT_EQ(s.win.message_texts().back(), "集計は終了しました");
+    const ElectionData& ed = s.ed();
+    for (int t = 0; t < 5; ++t) {
+        for (const StatsRecord& party : ed.party_stats)
+            EXPECT_LT(party.tally_total[t], INT32_MAX) << t;
+        for (int k = 0; k < kPrefectures; ++k) {
+            for (const StatsRecord& district : ed.district_stats[k]) {
+                EXPECT_LT(district.tally_total[t], INT32_MAX) << t;
+                EXPECT_GE(district.tally_total[t], 0) << t;
+            }
+        }
+    }
+    // The big district's winner alone brings its party twice its votes and more.
+    EXPECT_GT(ed.party_stats[2].tally_total[2], 2 * 447176689);
+}
+
 // Twelve seats cannot be packed into one decimal digit: in a file the first
 // decimal digit is the seat count, and a table holding twelve seats is not saved.
 TEST(BadInputValues, TwelveSeatsInTheDistrictTable)
@@ -302,16 +354,6 @@ TEST(BadInputValues, TwelveSeatsInTheDistrictTable)
                   "MDC-1.csv: 1:青森県 第2区の定数 12 は 0～9 の範囲外です。書き込むと読み戻せない"
                   "値のため、保存を中止しました"});
     EXPECT_EQ(read_bytes(dir.file("MDC-1.csv")), before);
-}
-
-void select_menus(Session& s, int m1, int m2, int prefecture)
-{
-    s.win.user_select(ctl::Menu1, m1);
-    s.dlg->on_menu1_changed();
-    s.win.user_select(ctl::Menu2, m2);
-    s.dlg->on_menu2_changed();
-    s.win.user_select(ctl::Prefecture, prefecture);
-    s.dlg->on_prefecture_changed();
 }
 
 // The same through the table view: twelve seats typed for a 1993 district are
