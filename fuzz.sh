@@ -29,7 +29,7 @@ done
 if [ $# -ge 1 ]; then
     seconds="$1"
 else
-    total=600
+    total=620
     seconds=$(( (total + ${#targets[@]} - 1) / ${#targets[@]} ))
 fi
 
