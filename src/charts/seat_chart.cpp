@@ -32,7 +32,7 @@ namespace {
 // chart: 10 (independents) is grey.
 constexpr std::array<QRgb, kParties> kPartyColors = {
     0x1f4e9c, // 0 navy
-    0xf2b701, // 1 gold
+    0xf5d000, // 1 yellow
     0xd62728, // 2 red
     0x2ca02c, // 3 green
     0x9467bd, // 4 purple
@@ -114,6 +114,17 @@ private:
     QBarSeries* series_;
     std::vector<Label> labels_;
 };
+
+// The caption as plain text for the SVG description, which the generator
+// writes as it is: line breaks become spaces, markup characters are dropped.
+QString plain_text(QString text)
+{
+    text.replace(QLatin1String("<br>"), QLatin1String("  "));
+    text.remove(QLatin1Char('<'));
+    text.remove(QLatin1Char('>'));
+    text.remove(QLatin1Char('&'));
+    return text;
+}
 
 void style_chart(QChart* chart)
 {
@@ -333,7 +344,7 @@ bool save_chart(QChart* chart, const QString& path, QSize size, QString& error)
         generator.setSize(size);
         generator.setViewBox(area);
         generator.setTitle(QStringLiteral("Quorix"));
-        generator.setDescription(chart->title());
+        generator.setDescription(plain_text(chart->title()));
         QPainter painter(&generator);
         painter.fillRect(area, Qt::white);
         scene.render(&painter, area, area);
