@@ -387,109 +387,105 @@ void equal_priority(CQuorixDlg& dlg)
     count_one_side(dlg, 0);
 }
 
-void district_then_party(CQuorixDlg& dlg)
+namespace {
+
+// Methods 4 and 5: one engine fills the initial share, then the other engine
+// fills the rest among the candidates the first step left (its winners are
+// excluded, so they add no votes and cannot be picked again).
+struct TwoSteps
+{
+    int method;                  // 4 or 5: the slot written
+    void (*first)(CQuorixDlg&);  // engine of the initial share
+    int first_code;              // side code of its winners (2 district, 3 party)
+    void (*second)(CQuorixDlg&); // engine of the rest
+    int second_code;
+    std::string (*first_log)(int32_t count, int32_t target);
+    std::string (*second_log)(int32_t count, int32_t target, int32_t sd);
+};
+
+void run_two_steps(CQuorixDlg& dlg, const TwoSteps& steps)
 {
     ElectionData& ed = dlg.ed;
-    if (!is_multi_member(ed))
+    const int m = steps.method;
+
+    // First step: the initial share.
+    clear_excluded(ed);
+    ed.target_seats = ed.initial_seats;
+    ed.stage = m;
+    steps.first(dlg);
+    int32_t first_count = 0;
+    for (CandidateRecord& rec : ed.candidate_list) {
+        if (engine_elected(rec)) {
+            rec.elected[m] = steps.first_code;
+            rec.score[m] = steps.first_code * rec.definitive;
+            rec.excluded = 1;
+            ++first_count;
+        } else {
+            rec.elected[m] = 0;
+            rec.score[m] = 0;
+            rec.excluded = 0;
+        }
+    }
+    step_log(dlg, steps.first_log(first_count, ed.target_seats));
+
+    // Second step: the rest, among the others.
+    ed.target_seats = saturate(static_cast<int64_t>(ed.total_seats[ed.TY]) - ed.initial_seats);
+    ed.stage = m;
+    steps.second(dlg);
+    int32_t second_count = 0;
+    int32_t sd = 0;
+    for (CandidateRecord& rec : ed.candidate_list) {
+        if (!engine_elected(rec))
+            continue;
+        if (rec.excluded) {
+            ++sd;
+        } else {
+            rec.elected[m] = steps.second_code;
+            rec.score[m] = steps.second_code * rec.definitive;
+            ++second_count;
+        }
+    }
+    step_log(dlg, steps.second_log(second_count, ed.target_seats, sd));
+    count_method_results(dlg, m);
+    count_one_side(dlg, m - 3);
+}
+
+} // namespace
+
+void district_then_party(CQuorixDlg& dlg)
+{
+    if (!is_multi_member(dlg.ed))
         return;
     if (!confirmed(dlg, 4, "選挙区(指定%)→政党ベースまでの集計をします。OK?(y/n)"))
         return;
     equal_priority(dlg);
-
-    // First step: district priority for the initial share.
-    clear_excluded(ed);
-    ed.target_seats = ed.initial_seats;
-    ed.stage = 4;
-    Med1(dlg);
-    int32_t district_count = 0;
-    for (CandidateRecord& rec : ed.candidate_list) {
-        if (engine_elected(rec)) {
-            rec.elected[4] = 2;
-            rec.score[4] = 2 * rec.definitive;
-            rec.excluded = 1;
-            ++district_count;
-        } else {
-            rec.elected[4] = 0;
-            rec.score[4] = 0;
-            rec.excluded = 0;
-        }
-    }
-    step_log(dlg,
-             string_printf("4:選挙区→政党：選挙区当選分/割当定員=%d/%d", district_count, ed.target_seats));
-
-    // Second step: party priority for the rest, among the others.
-    ed.target_seats = saturate(static_cast<int64_t>(ed.total_seats[ed.TY]) - ed.initial_seats);
-    ed.stage = 4;
-    Pty1(dlg);
-    int32_t party_count = 0;
-    int32_t sd = 0;
-    for (CandidateRecord& rec : ed.candidate_list) {
-        if (!engine_elected(rec))
-            continue;
-        if (rec.excluded) {
-            ++sd;
-        } else {
-            rec.elected[4] = 3;
-            rec.score[4] = 3 * rec.definitive;
-            ++party_count;
-        }
-    }
-    step_log(dlg, string_printf("4:選挙区→政党：政党当選分=%d,割当定員=%d,sd=%d", party_count,
-                                ed.target_seats, sd));
-    count_method_results(dlg, 4);
-    count_one_side(dlg, 1);
+    run_two_steps(dlg, TwoSteps{4, Med1, 2, Pty1, 3,
+                                [](int32_t count, int32_t target) {
+                                    return string_printf("4:選挙区→政党：選挙区当選分/割当定員=%d/%d", count,
+                                                         target);
+                                },
+                                [](int32_t count, int32_t target, int32_t sd) {
+                                    return string_printf("4:選挙区→政党：政党当選分=%d,割当定員=%d,sd=%d",
+                                                         count, target, sd);
+                                }});
 }
 
 void party_then_district(CQuorixDlg& dlg)
 {
-    ElectionData& ed = dlg.ed;
-    if (!is_multi_member(ed))
+    if (!is_multi_member(dlg.ed))
         return;
     if (!confirmed(dlg, 5, "政党(指定%)→選挙区ベースまでの集計をします。OK?(y/n)"))
         return;
     district_then_party(dlg);
-
-    // First step: party priority for the initial share.
-    ed.target_seats = ed.initial_seats;
-    clear_excluded(ed);
-    ed.stage = 5;
-    Pty1(dlg);
-    int32_t party_count = 0;
-    for (CandidateRecord& rec : ed.candidate_list) {
-        if (engine_elected(rec)) {
-            rec.elected[5] = 3;
-            rec.score[5] = 3 * rec.definitive;
-            rec.excluded = 1;
-            ++party_count;
-        } else {
-            rec.elected[5] = 0;
-            rec.score[5] = 0;
-            rec.excluded = 0;
-        }
-    }
-    step_log(dlg, string_printf("5:政党→選挙区：政党当選分/割当定員=%d/%d", party_count, ed.target_seats));
-
-    // Second step: district priority for the rest, among the others.
-    ed.target_seats = saturate(static_cast<int64_t>(ed.total_seats[ed.TY]) - ed.initial_seats);
-    ed.stage = 5;
-    Med1(dlg);
-    int32_t district_count = 0;
-    int32_t sd = 0;
-    for (CandidateRecord& rec : ed.candidate_list) {
-        if (!engine_elected(rec))
-            continue;
-        if (rec.excluded) {
-            ++sd;
-        } else {
-            rec.elected[5] = 2;
-            rec.score[5] = 2 * rec.definitive;
-            ++district_count;
-        }
-    }
-    step_log(dlg, string_printf("5:政党→選挙区：選挙区当選分=%d,割当定員=%d,sd=%d", district_count,
-                                ed.target_seats, sd));
-    count_method_results(dlg, 5);
-    count_one_side(dlg, 2);
+    run_two_steps(dlg, TwoSteps{5, Pty1, 3, Med1, 2,
+                                [](int32_t count, int32_t target) {
+                                    return string_printf("5:政党→選挙区：政党当選分/割当定員=%d/%d", count,
+                                                         target);
+                                },
+                                [](int32_t count, int32_t target, int32_t sd) {
+                                    return string_printf("5:政党→選挙区：選挙区当選分=%d,割当定員=%d,sd=%d",
+                                                         count, target, sd);
+                                }});
     dlg.win.message_box("全て完了しました");
 }
 

@@ -1,0 +1,43 @@
+#include "app/qt/quorix_app.h"
+
+#include "app/qt/quorix_window.h"
+#include "app/quorix_dlg.h"
+
+namespace quorix::qt {
+
+CQuorixApp::CQuorixApp() = default;
+
+CQuorixApp::~CQuorixApp()
+{
+    if (window_)
+        window_->attach(nullptr);
+    dlg_.reset();
+    window_.reset();
+}
+
+int CQuorixApp::create(const std::string& working_folder)
+{
+    if (window_)
+        window_->attach(nullptr);
+    dlg_.reset();
+    window_ = std::make_unique<QuorixWindow>();
+    // The dialog holds all election data (over half a megabyte): on the heap.
+    dlg_ = std::make_unique<CQuorixDlg>(*window_);
+    dlg_->working_folder = working_folder;
+    window_->attach(dlg_.get());
+    return dlg_->OnInitDialog();
+}
+
+int CQuorixApp::run()
+{
+    window_->exec();
+    return 0;
+}
+
+int CQuorixApp::InitInstance()
+{
+    create();
+    return run();
+}
+
+} // namespace quorix::qt

@@ -1,0 +1,538 @@
+#include "app/qt/quorix_window.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "app/qt/about_dialog.h"
+#include "app/qt/fonts.h"
+#include "app/qt/prompts.h"
+#include "app/qt/updown_control.h"
+#include "app/quorix_dlg.h"
+#include "ui/controls.h"
+
+namespace quorix::qt {
+
+namespace {
+
+// The dialog's size in dialog units.
+constexpr int kWidthUnits = 575;
+constexpr int kHeightUnits = 206;
+constexpr int kDialogPointSize = 12;
+
+QString qstr(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+// Fields where Enter is a line break inside the field rather than the
+// default button; a single-line field simply keeps the key to itself.
+bool keeps_enter(int id)
+{
+    return id == ctl::District || id == ctl::Candidates || id == ctl::Seats || id == ctl::Param ||
+           (id >= ctl::GridVotes && id < ctl::GridParty + ctl::kGridColumns);
+}
+
+} // namespace
+
+QuorixWindow::QuorixWindow(QWidget* parent)
+    : QDialog(parent), dialog_font_(japanese_font(kDialogPointSize)), units_(dialog_font_)
+{
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    setFont(dialog_font_);
+    setWindowTitle(QStringLiteral("Quorix"));
+    setWindowIcon(application_icon());
+    setFixedSize(units_.x(kWidthUnits), units_.y(kHeightUnits));
+    draw_font_ = japanese_pixel_font(20);
+
+    build_controls();
+
+    about_action_ = new QAction(QStringLiteral("バージョン情報 Quorix(&A)..."), this);
+    about_action_->setShortcut(QKeySequence(Qt::Key_F1));
+    about_action_->setShortcutContext(Qt::WindowShortcut);
+    addAction(about_action_);
+    connect(about_action_, &QAction::triggered, this, [this] {
+        if (dlg_)
+            dlg_->on_about();
+        else
+            show_about();
+    });
+}
+
+QuorixWindow::~QuorixWindow() = default;
+
+// ---------------------------------------------------------------------------
+// Controls
+
+void QuorixWindow::prepare(QWidget* widget, int id, const QRect& geometry)
+{
+    widget->setGeometry(geometry);
+    // Opaque controls: a control that redraws itself does not make the
+    // window repaint (and re-apply the menu state) under it.
+    widget->setBackgroundRole(QPalette::Window);
+    widget->setAutoFillBackground(true);
+    if (id != 0) {
+        widget->setObjectName(QStringLiteral("ctl%1").arg(id));
+        controls_[id] = widget;
+    }
+}
+
+QLineEdit* QuorixWindow::add_edit(int id, const QRect& geometry, bool read_only, bool centred)
+{
+    auto* edit = new QLineEdit(this);
+    prepare(edit, id, geometry);
+    edit->setAlignment(centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
+    edit->setReadOnly(read_only);
+    apply_read_only_look(edit);
+    if (keeps_enter(id))
+        edit->installEventFilter(this);
+    return edit;
+}
+
+QAbstractButton* QuorixWindow::add_button(int id, const QString& caption, const QRect& geometry)
+{
+    auto* button = new QPushButton(caption, this);
+    prepare(button, id, geometry);
+    return button;
+}
+
+void QuorixWindow::add_label(const QString& caption, const QRect& geometry, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(caption, this);
+    prepare(label, 0, geometry);
+    label->setAlignment(alignment | Qt::AlignTop);
+}
+
+QComboBox* QuorixWindow::add_list(int id, const QRect& geometry, int dropped_height)
+{
+    auto* list = new QComboBox(this);
+    prepare(list, id, geometry);
+    // The list drops down to the height the layout gives it.
+    const int row = QFontMetrics(dialog_font_).height() + 2;
+    list->setMaxVisibleItems(std::max(1, (dropped_height - geometry.height()) / row));
+    connect(list, &QComboBox::currentIndexChanged, this, [this, id] {
+        if (filling_lists_)
+            return;
+        if (id == ctl::Menu1)
+            run(&CQuorixDlg::on_menu1_changed);
+        else if (id == ctl::Menu2)
+            run(&CQuorixDlg::on_menu2_changed);
+        else if (id == ctl::Prefecture)
+            run(&CQuorixDlg::on_prefecture_changed);
+    });
+    return list;
+}
+
+void QuorixWindow::build_controls()
+{
+    const DialogUnits& du = units_;
+    const int field_h = 12;
+    // Creation order is the tab order.
+    auto* end_button = static_cast<QPushButton*>(
+        add_button(ctl::EndButton, QStringLiteral("処理終了"), du.rect(523, 7, 42, 14)));
+    end_button->setDefault(true);
+    connect(end_button, &QPushButton::clicked, this, &QDialog::accept);
+
+    add_list(ctl::Menu1, du.rect(7, 47, 82, field_h), du.y(99));
+    add_label(QStringLiteral("メニュー(M1)"), du.rect(7, 33, 83, 9), Qt::AlignHCenter);
+    add_list(ctl::Menu2, du.rect(93, 47, 96, field_h), du.y(99));
+    add_label(QStringLiteral("メニュー(M2)"), du.rect(89, 33, 99, 9), Qt::AlignHCenter);
+    add_list(ctl::Prefecture, du.rect(193, 47, 49, field_h), du.y(99));
+    add_label(QStringLiteral("都道府県"), du.rect(194, 33, 49, 12), Qt::AlignHCenter);
+
+    add_edit(ctl::DistrictLabel, du.rect(247, 33, 59, 12), true);
+    QLineEdit* district = add_edit(ctl::District, du.rect(249, 47, 21, 12), false);
+    auto* spin = new UpDownControl(this);
+    prepare(spin, ctl::Spinner, du.rect(269, 47, 9, 12));
+    spin->set_buddy(district);
+    add_label(QStringLiteral("/"), du.rect(276, 47, 8, 12), Qt::AlignHCenter);
+    add_edit(ctl::DistrictCount, du.rect(285, 47, 21, 12), true);
+    add_edit(ctl::CandidatesLabel, du.rect(311, 33, 21, 12), true);
+    add_edit(ctl::Candidates, du.rect(311, 47, 21, 12), false);
+    add_edit(ctl::SeatsLabel, du.rect(335, 33, 21, 12), true);
+    add_edit(ctl::Seats, du.rect(335, 47, 21, 12), false);
+    add_edit(ctl::ParamLabel, du.rect(362, 33, 50, 12), true);
+    add_edit(ctl::Param, du.rect(362, 47, 50, 12), false);
+    add_edit(ctl::YrLabel, du.rect(417, 33, 50, 12), true);
+    add_edit(ctl::YrField, du.rect(417, 47, 50, 12), false);
+
+    auto* fast = new QCheckBox(QStringLiteral("高速モード"), this);
+    prepare(fast, ctl::FastMode, du.rect(515, 33, 50, 12));
+    connect(fast, &QCheckBox::clicked, this, [this] { run(&CQuorixDlg::on_fast_mode_clicked); });
+
+    connect(add_button(ctl::Display, QStringLiteral("表示"), du.rect(476, 47, 26, 12)),
+            &QAbstractButton::clicked, this, [this] { run(&CQuorixDlg::on_display); });
+    connect(add_button(ctl::Command, QStringLiteral("集計"), du.rect(507, 47, 26, 12)),
+            &QAbstractButton::clicked, this, [this] { run(&CQuorixDlg::on_command); });
+    connect(add_button(ctl::Output, QStringLiteral("保存"), du.rect(538, 47, 26, 12)),
+            &QAbstractButton::clicked, this, [this] { run(&CQuorixDlg::on_output); });
+
+    for (int i = 0; i < ctl::kGridColumns; ++i)
+        add_edit(ctl::GridSlot + i, du.rect(194 + 55 * i, 73, 50, 12), true);
+    connect(add_button(ctl::PageLeft, QStringLiteral("←"), du.rect(527, 73, 15, 12)),
+            &QAbstractButton::clicked, this, [this] { run(&CQuorixDlg::on_page_left); });
+    connect(add_button(ctl::PageRight, QStringLiteral("→"), du.rect(550, 73, 15, 12)),
+            &QAbstractButton::clicked, this, [this] { run(&CQuorixDlg::on_page_right); });
+    for (int i = 0; i < ctl::kGridColumns; ++i)
+        add_edit(ctl::GridVotes + i, du.rect(194 + 55 * i, 92, 50, 12), false);
+    add_label(QStringLiteral("得票数"), du.rect(527, 92, 38, 11), Qt::AlignLeft);
+    for (int i = 0; i < ctl::kGridColumns; ++i)
+        add_edit(ctl::GridParty + i, du.rect(194 + 55 * i, 109, 50, 12), false);
+    add_label(QStringLiteral("政党入力"), du.rect(527, 109, 36, 10), Qt::AlignLeft);
+    for (int i = 0; i < ctl::kGridColumns; ++i)
+        add_edit(ctl::GridName + i, du.rect(194 + 55 * i, 126, 50, 12), true);
+    add_label(QStringLiteral("政党名"), du.rect(527, 126, 32, 12), Qt::AlignLeft);
+    add_edit(ctl::MessageLine, du.rect(194, 156, 369, 12), true, false);
+
+    // The separator "/" overlaps the spinner's right edge; keep the arrows clickable.
+    spin->raise();
+}
+
+void QuorixWindow::apply_read_only_look(QLineEdit* edit)
+{
+    // A read-only field shows the window's colour instead of the field colour.
+    QPalette palette = edit->palette();
+    const QPalette standard = this->palette();
+    palette.setColor(QPalette::Base,
+                     edit->isReadOnly() ? standard.color(QPalette::Window) : standard.color(QPalette::Base));
+    edit->setPalette(palette);
+}
+
+QWidget* QuorixWindow::control(int id) const
+{
+    auto it = controls_.find(id);
+    return it == controls_.end() ? nullptr : it->second;
+}
+
+QLineEdit* QuorixWindow::edit(int id) const
+{
+    return qobject_cast<QLineEdit*>(control(id));
+}
+
+QComboBox* QuorixWindow::list(int id) const
+{
+    return qobject_cast<QComboBox*>(control(id));
+}
+
+QAbstractButton* QuorixWindow::button(int id) const
+{
+    return qobject_cast<QAbstractButton*>(control(id));
+}
+
+QCheckBox* QuorixWindow::check_box(int id) const
+{
+    return qobject_cast<QCheckBox*>(control(id));
+}
+
+UpDownControl* QuorixWindow::spinner(int id) const
+{
+    return qobject_cast<UpDownControl*>(control(id));
+}
+
+void QuorixWindow::run(void (CQuorixDlg::*handler)())
+{
+    if (dlg_)
+        (dlg_->*handler)();
+}
+
+// ---------------------------------------------------------------------------
+// Events
+
+bool QuorixWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QLineEdit*>(watched))
+            return true; // stays in the field: the program does not end from here
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void QuorixWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    menu.addAction(about_action_);
+    menu.exec(event->globalPos());
+}
+
+void QuorixWindow::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        // Back from the taskbar: the next paint puts the menu state's texts back.
+        if ((change->oldState() & Qt::WindowMinimized) && !isMinimized())
+            update();
+    }
+}
+
+void QuorixWindow::paintEvent(QPaintEvent*)
+{
+    ++paint_count_;
+    QPainter painter(this);
+    if (isMinimized()) {
+        const QSize size(32, 32);
+        const QPixmap icon = windowIcon().pixmap(size);
+        painter.drawPixmap((width() - icon.width() + 1) / 2, (height() - icon.height() + 1) / 2, icon);
+        return;
+    }
+    if (!dlg_)
+        return;
+    // The menu state is re-applied at every paint. Controls whose text is
+    // already right are left alone, so this does not schedule another paint.
+    painter_ = &painter;
+    painter.setFont(draw_font_);
+    drawn_texts_.clear();
+    dlg_->on_paint(false);
+    painter_ = nullptr;
+}
+
+QImage QuorixWindow::screenshot()
+{
+    return grab().toImage();
+}
+
+void QuorixWindow::request_paint()
+{
+    // Drawing outside a paint is redone by the next paint, which runs the
+    // whole menu state again; never asked for from inside a paint.
+    if (!painter_)
+        update();
+}
+
+// ---------------------------------------------------------------------------
+// WindowOps: lists
+
+void QuorixWindow::list_clear(int id)
+{
+    if (QComboBox* combo = list(id)) {
+        const QScopedValueRollback<bool> guard(filling_lists_, true);
+        combo->clear();
+    }
+}
+
+void QuorixWindow::list_append(int id, const std::string& text)
+{
+    if (QComboBox* combo = list(id)) {
+        const QScopedValueRollback<bool> guard(filling_lists_, true);
+        const bool was_empty = combo->count() == 0;
+        combo->addItem(qstr(text));
+        // A list that gets its first entry shows no selection until one is chosen.
+        if (was_empty)
+            combo->setCurrentIndex(-1);
+    }
+}
+
+void QuorixWindow::list_select(int id, int index)
+{
+    if (QComboBox* combo = list(id)) {
+        const QScopedValueRollback<bool> guard(filling_lists_, true);
+        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
+    }
+}
+
+int QuorixWindow::list_selected(int id) const
+{
+    const QComboBox* combo = list(id);
+    return combo ? combo->currentIndex() : -1;
+}
+
+// ---------------------------------------------------------------------------
+// WindowOps: texts and states. Each leaves a control alone when it already
+// shows what is asked: a paint sets them all, and a change would paint again.
+
+void QuorixWindow::set_text(int id, const std::string& text)
+{
+    const QString value = qstr(text);
+    if (QLineEdit* line = edit(id)) {
+        if (line->text() != value) {
+            line->setText(value);
+            line->setCursorPosition(0); // show the beginning of a long text
+        }
+    } else if (QAbstractButton* button_control = button(id)) {
+        if (button_control->text() != value)
+            button_control->setText(value);
+    }
+}
+
+std::string QuorixWindow::text(int id) const
+{
+    if (const QLineEdit* line = edit(id))
+        return line->text().toStdString();
+    if (const QAbstractButton* button_control = button(id))
+        return button_control->text().toStdString();
+    if (const QComboBox* combo = list(id))
+        return combo->currentText().toStdString();
+    if (const UpDownControl* spin = spinner(id))
+        return std::to_string(spin->pos());
+    return std::string();
+}
+
+void QuorixWindow::set_read_only(int id, bool read_only)
+{
+    QLineEdit* line = edit(id);
+    if (!line || line->isReadOnly() == read_only)
+        return;
+    line->setReadOnly(read_only);
+    apply_read_only_look(line);
+}
+
+void QuorixWindow::set_checked(int id, bool checked)
+{
+    if (QAbstractButton* box = check_box(id)) {
+        if (box->isChecked() != checked)
+            box->setChecked(checked);
+    }
+}
+
+bool QuorixWindow::checked(int id) const
+{
+    const QCheckBox* box = check_box(id);
+    return box && box->isChecked();
+}
+
+void QuorixWindow::set_spinner_range(int id, int lowest, int highest)
+{
+    if (UpDownControl* spin = spinner(id))
+        spin->set_range(lowest, highest);
+}
+
+void QuorixWindow::set_spinner_pos(int id, int pos)
+{
+    if (UpDownControl* spin = spinner(id))
+        spin->set_pos(pos); // writes the buddy only when its text differs
+}
+
+void QuorixWindow::set_title(const std::string& text)
+{
+    const QString title = qstr(text);
+    if (windowTitle() != title)
+        setWindowTitle(title);
+}
+
+void QuorixWindow::repaint()
+{
+    request_paint();
+}
+
+Rect QuorixWindow::control_rect(int id) const
+{
+    const QWidget* widget = control(id);
+    if (!widget)
+        return Rect{};
+    const QRect r = widget->geometry();
+    return Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+}
+
+// ---------------------------------------------------------------------------
+// WindowOps: drawing (only during a paint; otherwise a paint is requested)
+
+void QuorixWindow::fill_rect(const Rect& rect, Rgb color)
+{
+    if (!painter_) {
+        request_paint();
+        return;
+    }
+    painter_->fillRect(QRect(rect.left, rect.top, rect.width(), rect.height()),
+                       QColor(color.red, color.green, color.blue));
+}
+
+void QuorixWindow::select_font(const std::string& face, int height, int weight)
+{
+    QFont font;
+    const QStringList families = families_for_face(qstr(face));
+    if (!families.isEmpty()) {
+        font.setFamily(families.first());
+        font.setFamilies(families);
+    }
+    // A height of 0 asks for the default size; the sign only tells cell
+    // height from character height, which are the same for a gothic face.
+    font.setPixelSize(height == 0 ? 16 : std::min(std::abs(height), 1000));
+    font.setWeight(weight <= 0 ? QFont::Normal : static_cast<QFont::Weight>(std::clamp(weight, 100, 900)));
+    draw_font_ = font;
+    if (painter_)
+        painter_->setFont(draw_font_);
+}
+
+void QuorixWindow::set_text_color(Rgb color)
+{
+    text_color_ = QColor(color.red, color.green, color.blue);
+}
+
+void QuorixWindow::draw_text(int x, int y, const std::string& text)
+{
+    if (!painter_) {
+        request_paint();
+        return;
+    }
+    painter_->setFont(draw_font_);
+    painter_->setPen(text_color_);
+    // (x, y) is the top-left corner of the text's cell.
+    const QString value = qstr(text);
+    painter_->drawText(QPoint(x, y + painter_->fontMetrics().ascent()), value);
+    drawn_texts_.append(DrawnText{QPoint(x, y), text_color_, value});
+}
+
+int QuorixWindow::text_width(const std::string& text)
+{
+    return QFontMetrics(draw_font_).horizontalAdvance(qstr(text));
+}
+
+// ---------------------------------------------------------------------------
+// WindowOps: boxes
+
+void QuorixWindow::message_box(const std::string& text)
+{
+    const QString message = qstr(text);
+    if (painter_) {
+        // No modal loop inside a paint: the box opens right after it, and a
+        // later paint that runs into the same message does not open it again.
+        if (messages_from_paint_.contains(message))
+            return;
+        messages_from_paint_.insert(message);
+        QTimer::singleShot(0, this, [this, message] { Prompts::message(this, message); });
+        return;
+    }
+    Prompts::message(this, message);
+}
+
+bool QuorixWindow::ask_yes_no(const std::string& text)
+{
+    return Prompts::question(this, qstr(text));
+}
+
+std::optional<std::string> QuorixWindow::choose_save_path(const std::string& filter_text,
+                                                          const std::string& pattern,
+                                                          const std::string& default_ext)
+{
+    // " Any(*.csv) " with pattern " *.csv" becomes "Any(*.csv)": Qt reads the
+    // patterns from the parentheses.
+    QString filter = qstr(filter_text).trimmed();
+    const QString patterns = qstr(pattern).trimmed();
+    if (!patterns.isEmpty() && !filter.contains(QLatin1Char('(') + patterns + QLatin1Char(')')))
+        filter += QStringLiteral(" (") + patterns + QLatin1Char(')');
+    const std::optional<QString> path = Prompts::saveFileName(this, filter, qstr(default_ext));
+    if (!path)
+        return std::nullopt;
+    return QFile::encodeName(*path).toStdString();
+}
+
+void QuorixWindow::show_about()
+{
+    Prompts::about(this);
+}
+
+} // namespace quorix::qt

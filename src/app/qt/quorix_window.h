@@ -1,0 +1,128 @@
+// The main window: every control of the main dialog at its place, the event
+// wiring to CQuorixDlg's handlers, and the window operations the logic uses
+// to fill the controls, draw the guidance panel and open boxes.
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QFont>
+#include <QList>
+#include <QPoint>
+#include <QSet>
+
+#include <map>
+
+#include "app/qt/dialog_units.h"
+#include "ui/window_ops.h"
+
+class QAbstractButton;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPainter;
+
+namespace quorix {
+class CQuorixDlg;
+}
+
+namespace quorix::qt {
+
+class UpDownControl;
+
+class QuorixWindow : public QDialog, public WindowOps
+{
+    Q_OBJECT
+public:
+    explicit QuorixWindow(QWidget* parent = nullptr);
+    ~QuorixWindow() override;
+
+    // The main dialog whose handlers the controls call (not owned).
+    void attach(CQuorixDlg* dlg) { dlg_ = dlg; }
+    CQuorixDlg* dialog() const { return dlg_; }
+
+    // Controls by identifier (nullptr for an unknown identifier or another kind).
+    QWidget* control(int id) const;
+    QLineEdit* edit(int id) const;
+    QComboBox* list(int id) const;
+    QAbstractButton* button(int id) const;
+    QCheckBox* check_box(int id) const;
+    UpDownControl* spinner(int id) const;
+
+    const DialogUnits& units() const { return units_; }
+    QAction* about_action() const { return about_action_; }
+    // Number of paint events handled so far.
+    int paint_count() const { return paint_count_; }
+    // The texts drawn into the guidance panel by the latest paint, in order.
+    struct DrawnText
+    {
+        QPoint at;
+        QColor color;
+        QString text;
+    };
+    const QList<DrawnText>& drawn_texts() const { return drawn_texts_; }
+    // The client area as it is drawn now.
+    QImage screenshot();
+
+    // WindowOps.
+    void list_clear(int id) override;
+    void list_append(int id, const std::string& text) override;
+    void list_select(int id, int index) override;
+    int list_selected(int id) const override;
+    void set_text(int id, const std::string& text) override;
+    std::string text(int id) const override;
+    void set_read_only(int id, bool read_only) override;
+    void set_checked(int id, bool checked) override;
+    bool checked(int id) const override;
+    void set_spinner_range(int id, int lowest, int highest) override;
+    void set_spinner_pos(int id, int pos) override;
+    void set_title(const std::string& text) override;
+    void repaint() override;
+    Rect control_rect(int id) const override;
+    void fill_rect(const Rect& rect, Rgb color) override;
+    void select_font(const std::string& face, int height, int weight) override;
+    void set_text_color(Rgb color) override;
+    void draw_text(int x, int y, const std::string& text) override;
+    int text_width(const std::string& text) override;
+    void message_box(const std::string& text) override;
+    bool ask_yes_no(const std::string& text) override;
+    std::optional<std::string> choose_save_path(const std::string& filter_text, const std::string& pattern,
+                                                const std::string& default_ext) override;
+    void show_about() override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build_controls();
+    QLineEdit* add_edit(int id, const QRect& geometry, bool read_only, bool centred = true);
+    QAbstractButton* add_button(int id, const QString& caption, const QRect& geometry);
+    void add_label(const QString& caption, const QRect& geometry, Qt::Alignment alignment);
+    QComboBox* add_list(int id, const QRect& geometry, int dropped_height);
+    void prepare(QWidget* widget, int id, const QRect& geometry);
+    void apply_read_only_look(QLineEdit* edit);
+    void run(void (CQuorixDlg::*handler)());
+    void request_paint();
+
+    CQuorixDlg* dlg_ = nullptr;
+    QFont dialog_font_;
+    DialogUnits units_;
+    std::map<int, QWidget*> controls_;
+    QAction* about_action_ = nullptr;
+    // True while the program itself fills or selects a list: only the user's
+    // changes of a selection reach the handlers.
+    bool filling_lists_ = false;
+
+    // Drawing state of the guidance panel; the painter exists only during a paint.
+    QPainter* painter_ = nullptr;
+    QFont draw_font_;
+    QColor text_color_ = Qt::black;
+    int paint_count_ = 0;
+    QList<DrawnText> drawn_texts_;
+    QSet<QString> messages_from_paint_;
+};
+
+} // namespace quorix::qt

@@ -1,0 +1,43 @@
+// Shared pieces of the widget test programs (header only: every .cpp in this
+// folder is a test program of its own).
+#pragma once
+
+#include <QApplication>
+#include <QTest>
+
+#include <clocale>
+
+#include "app/qt/fonts.h"
+#include "app/qt/prompts.h"
+#include "app/qt/quorix_window.h"
+
+namespace quorix::gui_test {
+
+// Processes events until the window has painted and stopped painting.
+// Returns false when paints never stop coming (a repaint loop).
+inline bool settle(qt::QuorixWindow& window, int rounds = 200)
+{
+    int last = -1;
+    for (int i = 0; i < rounds; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QTest::qWait(5);
+        const int now = window.paint_count();
+        if (now > 0 && now == last)
+            return true;
+        last = now;
+    }
+    return false;
+}
+
+} // namespace quorix::gui_test
+
+// The test program's main: the application set up as quorix sets it up.
+#define QUORIX_GUI_TEST_MAIN(TestClass)                                                                      \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        QApplication app(argc, argv);                                                                        \
+        std::setlocale(LC_NUMERIC, "C");                                                                     \
+        quorix::qt::install_application_font();                                                              \
+        TestClass test;                                                                                      \
+        return QTest::qExec(&test, argc, argv);                                                              \
+    }

@@ -1,0 +1,362 @@
+// The whole program through its window: start-up on the shipped tables, the
+// menus as the user drives them, the guidance panel, and a typical session
+// from the election type to a written report.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QTest>
+
+#include <memory>
+
+#include "app/qt/quorix_app.h"
+#include "app/qt/updown_control.h"
+#include "app/quorix_dlg.h"
+#include "gui_support.h"
+#include "support/test_support.h"
+#include "ui/controls.h"
+
+using quorix::qt::CQuorixApp;
+using quorix::qt::Prompts;
+using quorix::qt::QuorixWindow;
+namespace ctl = quorix::ctl;
+using quorix::gui_test::settle;
+
+namespace {
+
+const QString kCvTitle = QStringLiteral("'集約限界(Cv)では、選挙区の定数+Cv(-1,0,1･･･)"
+                                        "値以下の得票順位の候補者の得票を同じ政党の上位得票者(無所属は除く)"
+                                        "に献上して候補者から除外します:Cv=-1では本処理は行いません");
+const QString kFastHint = QStringLiteral("高速モードにすると経過表示をスキップします：");
+
+} // namespace
+
+class TestSession : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<quorix::test::TempDir> tables;
+    std::unique_ptr<CQuorixApp> app;
+
+    // Opens the program on a copy of the shipped tables (or on `folder`).
+    QuorixWindow& open(const std::string& folder = std::string())
+    {
+        tables = std::make_unique<quorix::test::TempDir>();
+        std::string dir = folder;
+        if (dir.empty()) {
+            quorix::test::copy_shipped_tables(tables->path());
+            dir = tables->path();
+        }
+        app = std::make_unique<CQuorixApp>();
+        load_result = app->create(dir);
+        QuorixWindow& w = app->window();
+        w.show();
+        if (!QTest::qWaitForWindowExposed(&w))
+            qFatal("window not exposed");
+        if (!settle(w))
+            qFatal("the window keeps painting");
+        return w;
+    }
+    int load_result = -1;
+
+    QuorixWindow& window() { return app->window(); }
+    quorix::CQuorixDlg& dlg() { return app->dialog(); }
+
+    // What the user does.
+    void choose(int id, int index)
+    {
+        window().list(id)->setCurrentIndex(index);
+        settle(window());
+    }
+    void type(int id, const QString& text)
+    {
+        QLineEdit* edit = window().edit(id);
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    void press(int id)
+    {
+        QTest::mouseClick(window().button(id), Qt::LeftButton);
+        settle(window());
+    }
+    QString text(int id) { return QString::fromStdString(window().text(id)); }
+    QString current(int id) { return window().list(id)->currentText(); }
+    QString drawn()
+    {
+        QString all;
+        for (const QuorixWindow::DrawnText& piece : window().drawn_texts())
+            all += piece.text;
+        return all;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!quorix::test::file_exists(quorix::test::shipped_tables_dir() + "SDC-1.csv"))
+            QSKIP("the shipped source tables are not in data/tables");
+    }
+    void init()
+    {
+        Prompts::reset();
+        Prompts::setAutoAnswer(true);
+    }
+    void cleanup()
+    {
+        app.reset();
+        tables.reset();
+        Prompts::reset();
+        for (QWidget* top : QApplication::topLevelWidgets())
+            top->close();
+    }
+
+    void startup_state()
+    {
+        QuorixWindow& w = open();
+        QCOMPARE(load_result, 0);
+        QVERIFY(Prompts::history().empty());
+        QCOMPARE(current(ctl::Menu1), QStringLiteral("0:選挙タイプ指定"));
+        QCOMPARE(current(ctl::Menu2), QStringLiteral("2:1993年中選挙区直接"));
+        QCOMPARE(w.list(ctl::Prefecture)->count(), 47);
+        QCOMPARE(current(ctl::Prefecture), QStringLiteral(" 0:北海道"));
+        QCOMPARE(text(ctl::ParamLabel), QStringLiteral("集約限界Cv"));
+        QCOMPARE(text(ctl::Param), QStringLiteral("-1"));
+        QCOMPARE(text(ctl::YrField), QStringLiteral("0"));
+        QVERIFY(!w.edit(ctl::YrField)->isReadOnly());
+        QCOMPARE(text(ctl::YrLabel), QStringLiteral("ボルダ率Yr"));
+        QCOMPARE(text(ctl::Command), QStringLiteral("指定"));
+        QCOMPARE(text(ctl::Output), QString());
+        QCOMPARE(w.check_box(ctl::FastMode)->text(), QString());
+        QVERIFY(!w.check_box(ctl::FastMode)->isChecked());
+        QCOMPARE(w.windowTitle(), kCvTitle);
+
+        // The guidance panel: red terms and black text on white, below line 1028.
+        const quorix::UiState& ui = dlg().ui;
+        QVERIFY(ui.panel_top >= w.control_rect(ctl::MessageLine).bottom);
+        QVERIFY(ui.panel_top + ui.panel_height <= w.height());
+        QCOMPARE(
+            drawn(),
+            QStringLiteral(
+                "1993年衆議院選挙での中選挙区をそのまま集計します:集約限界(Cv)↑/ボルダ率(Yr)を指定します"));
+        const QImage image = w.screenshot();
+        int red = 0, dark = 0, white = 0;
+        for (int y = ui.panel_top; y < ui.panel_top + ui.panel_height; ++y) {
+            for (int x = ui.panel_left; x < ui.panel_left + ui.panel_width; ++x) {
+                const QColor c =
+                    image.pixelColor(x * image.width() / w.width(), y * image.height() / w.height());
+                if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                    ++red;
+                else if (c.red() < 80 && c.green() < 80 && c.blue() < 80)
+                    ++dark;
+                else if (c == Qt::white)
+                    ++white;
+            }
+        }
+        QVERIFY(red > 0);
+        QVERIFY(dark > 0);
+        QVERIFY(white > red + dark);
+    }
+
+    void guidance_segments()
+    {
+        open();
+        choose(ctl::Menu2, 0);
+        const QList<QuorixWindow::DrawnText>& pieces = window().drawn_texts();
+        QCOMPARE(pieces.size(), 4);
+        const QStringList texts = {QStringLiteral("2014年衆議院選挙"), QStringLiteral("での小選挙区を集計:"),
+                                   QStringLiteral("ボルダ率(Yr)↑"), QStringLiteral("を指定します")};
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(pieces[i].text, texts[i]);
+            QCOMPARE(pieces[i].color, i % 2 == 0 ? QColor(255, 0, 0) : QColor(0, 0, 0));
+            QCOMPARE(pieces[i].at.y(), pieces[0].at.y());
+            if (i > 0)
+                QVERIFY(pieces[i].at.x() > pieces[i - 1].at.x());
+        }
+    }
+
+    void tally_menu_before_and_after_type0()
+    {
+        QuorixWindow& w = open();
+        choose(ctl::Menu1, 1);
+        QCOMPARE(w.list(ctl::Menu2)->count(), 6);
+        QCOMPARE(current(ctl::Menu2), QStringLiteral("5:政党(?%)→選挙区↑"));
+
+        choose(ctl::Menu1, 0);
+        choose(ctl::Menu2, 0);
+        press(ctl::Command);
+        QCOMPARE(dlg().ed.TY, 0);
+        choose(ctl::Menu1, 1);
+        QCOMPARE(w.list(ctl::Menu2)->count(), 5);
+        QCOMPARE(current(ctl::Menu2), QStringLiteral("4:ボルダ→協力↑"));
+        QVERIFY(w.check_box(ctl::FastMode)->isChecked());
+        QCOMPARE(w.check_box(ctl::FastMode)->text(), QStringLiteral("高速モード"));
+        QCOMPARE(w.windowTitle(),
+                 kFastHint +
+                     QStringLiteral(
+                         "本処理を指定すると、0から4の全ての処理を一括して実行し結果を個別に出力します"));
+        QCOMPARE(text(ctl::Command), QStringLiteral("集計"));
+        // The user clears fast mode; the handler takes it in.
+        QTest::mouseClick(w.check_box(ctl::FastMode), Qt::LeftButton, {},
+                          QPoint(5, w.check_box(ctl::FastMode)->height() / 2));
+        QVERIFY(!w.check_box(ctl::FastMode)->isChecked());
+        QCOMPARE(dlg().ui.fast_mode, 0);
+    }
+
+    void parameter_field_read_only_switch()
+    {
+        QuorixWindow& w = open();
+        choose(ctl::Menu2, 0);
+        QVERIFY(w.edit(ctl::Param)->isReadOnly());
+        QCOMPARE(text(ctl::Param), QString());
+        QCOMPARE(text(ctl::ParamLabel), QString());
+        choose(ctl::Menu2, 1);
+        QVERIFY(!w.edit(ctl::Param)->isReadOnly());
+        QCOMPARE(text(ctl::Param), QStringLiteral("1"));
+        QCOMPARE(text(ctl::ParamLabel), QStringLiteral("集約限界Cv"));
+    }
+
+    void report_hint_until_a_folder_is_chosen()
+    {
+        open();
+        const QString hint = QStringLiteral("出力ボタン押下で出力先Folderの指定画面が開きます");
+        choose(ctl::Menu2, 2);
+        press(ctl::Command); // the 1993 election as it was
+        choose(ctl::Menu1, 2);
+        QCOMPARE(current(ctl::Menu2), QStringLiteral("2:全選挙区統計"));
+        QVERIFY2(drawn().endsWith(hint), qPrintable(drawn()));
+        quorix::test::TempDir out;
+        Prompts::setNextFileName(QString::fromStdString(out.file("dummy.csv")));
+        press(ctl::Output);
+        QVERIFY(Prompts::texts(Prompts::Kind::Ok).contains(QStringLiteral("正常に保存しました")));
+        QVERIFY(quorix::test::file_exists(out.file("DstStat-2.csv")));
+        window().update();
+        settle(window());
+        QCOMPARE(drawn(), QStringLiteral("集計結果の選挙区要約情報をファイル出力します"));
+    }
+
+    void prefecture_change_in_table_menu()
+    {
+        QuorixWindow& w = open();
+        choose(ctl::Menu1, 3);
+        QCOMPARE(current(ctl::Menu2), QStringLiteral("2:小選挙区得票(SDP)"));
+        choose(ctl::Prefecture, 7);
+        QCOMPARE(text(ctl::DistrictCount), QStringLiteral("25"));
+        QCOMPARE(text(ctl::District), QStringLiteral("1"));
+        // The spinner runs over the prefecture's districts and wraps.
+        QTest::keyClick(w.edit(ctl::District), Qt::Key_Down);
+        QCOMPARE(text(ctl::District), QStringLiteral("25"));
+        QTest::keyClick(w.edit(ctl::District), Qt::Key_Up);
+        QCOMPARE(text(ctl::District), QStringLiteral("1"));
+        choose(ctl::Menu2, 3);
+        QCOMPARE(text(ctl::DistrictCount), QStringLiteral("11"));
+        QCOMPARE(text(ctl::District), QStringLiteral("1"));
+        QCOMPARE(w.spinner(ctl::Spinner)->highest(), 11);
+    }
+
+    // The table menu's buttons: show a district, change a vote, show it again,
+    // then restart, after which the window shows the start-up form again.
+    void table_view_and_restart()
+    {
+        QuorixWindow& w = open();
+        choose(ctl::Menu1, 3); // 2:小選挙区得票(SDP)
+        press(ctl::Display);
+        const int candidates = text(ctl::Candidates).toInt();
+        QVERIFY(candidates >= 1 && candidates <= ctl::kGridColumns);
+        QCOMPARE(text(ctl::GridSlot), QStringLiteral("0"));
+        QVERIFY(text(ctl::MessageLine).startsWith(QStringLiteral(" 0:自民")));
+        for (int i = 0; i < ctl::kGridColumns; ++i)
+            QCOMPARE(w.edit(ctl::GridVotes + i)->isReadOnly(), i >= candidates);
+        type(ctl::GridVotes, QStringLiteral("1,234"));
+        QCOMPARE(text(ctl::Command), QStringLiteral("更新"));
+        press(ctl::Command);
+        QCOMPARE(dlg().ed.sd_votes[0][0][0].votes, 1234);
+        press(ctl::Display);
+        QCOMPARE(text(ctl::GridVotes), QStringLiteral("1,234"));
+
+        choose(ctl::Menu2, 4);
+        QCOMPARE(text(ctl::Command), QStringLiteral("実行"));
+        press(ctl::Command);
+        QCOMPARE(current(ctl::Menu1), QStringLiteral("0:選挙タイプ指定"));
+        QCOMPARE(current(ctl::Menu2), QStringLiteral("2:1993年中選挙区直接"));
+        QCOMPARE(text(ctl::Command), QStringLiteral("指定"));
+        QCOMPARE(text(ctl::YrField), QStringLiteral("0"));
+        QCOMPARE(w.windowTitle(), kCvTitle);
+        QVERIFY(dlg().ed.sd_votes[0][0][0].votes != 1234);
+    }
+
+    // Type 1 with Yr 2.5 and Cv 1, method 5 with Fdn 50, the district summary to a folder.
+    void typical_use()
+    {
+        open();
+        choose(ctl::Menu2, 1);
+        type(ctl::YrField, QStringLiteral("2.5"));
+        type(ctl::Param, QStringLiteral("1"));
+        press(ctl::Command);
+        QCOMPARE(dlg().ed.TY, 1);
+        QVERIFY(Prompts::texts(Prompts::Kind::Ok).contains(QStringLiteral("中選挙区を作成しました")));
+
+        choose(ctl::Menu1, 1);
+        QCOMPARE(current(ctl::Menu2), QStringLiteral("5:政党(?%)→選挙区↑"));
+        QCOMPARE(text(ctl::ParamLabel), QStringLiteral("初期定数(%)"));
+        type(ctl::Param, QStringLiteral("50"));
+        press(ctl::Command);
+        QVERIFY(Prompts::texts(Prompts::Kind::Ok).contains(QStringLiteral("全て完了しました")));
+
+        choose(ctl::Menu1, 2);
+        QCOMPARE(current(ctl::Menu2), QStringLiteral("2:全選挙区統計"));
+        quorix::test::TempDir out;
+        Prompts::setNextFileName(QString::fromStdString(out.file("dummy.csv")));
+        press(ctl::Output);
+        QCOMPARE(Prompts::texts(Prompts::Kind::SaveAs), QStringList{QStringLiteral("Any(*.csv)")});
+        QCOMPARE(Prompts::texts(Prompts::Kind::Ok).last(), QStringLiteral("正常に保存しました"));
+        QVERIFY(quorix::test::file_exists(out.file("DstStat-1.csv")));
+        QVERIFY(!quorix::test::file_exists(out.file("dummy.csv")));
+    }
+
+    void painting_settles_and_restores_texts()
+    {
+        QuorixWindow& w = open();
+        const int before = w.paint_count();
+        w.update();
+        w.update();
+        QVERIFY(settle(w));
+        QVERIFY(w.paint_count() > before);
+        QVERIFY(w.paint_count() <= before + 4);
+        // A value typed but not taken in comes back after the window is restored.
+        type(ctl::YrField, QStringLiteral("9"));
+        QVERIFY(settle(w));
+        QCOMPARE(text(ctl::YrField), QStringLiteral("9"));
+        w.showMinimized();
+        QVERIFY(settle(w));
+        w.showNormal();
+        QVERIFY(settle(w));
+        QCOMPARE(text(ctl::YrField), QStringLiteral("0"));
+    }
+
+    void missing_table_still_opens()
+    {
+        quorix::test::TempDir partial;
+        for (const char* name : {"SDC-1.csv", "SDP-1.csv"})
+            quorix::test::copy_file(quorix::test::shipped_tables_dir() + name, partial.file(name));
+        QuorixWindow& w = open(partial.path());
+        QCOMPARE(load_result, 3);
+        const QStringList boxes = Prompts::texts(Prompts::Kind::Ok);
+        QCOMPARE(boxes.size(), 2);
+        QVERIFY(boxes[1].startsWith(QStringLiteral("FileMDC-1.csv")));
+        QVERIFY(w.isVisible());
+        choose(ctl::Menu1, 3);
+        QCOMPARE(text(ctl::Display), QStringLiteral("表示"));
+    }
+
+    void end_button_ends_without_question()
+    {
+        QuorixWindow& w = open();
+        press(ctl::EndButton);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QVERIFY(Prompts::history().empty());
+    }
+};
+
+QUORIX_GUI_TEST_MAIN(TestSession)
+#include "test_session.moc"
