@@ -1,10 +1,16 @@
 // Seat charts and sweep charts on the shipped tables: what the charts hold,
 // the SVG and PNG files drawn from them, the batch runner's --chart without a
-// display, and the chart dialog of the window.
+// display, and the chart dialog opened from the window.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QFontDatabase>
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
 #include <QProcess>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
@@ -19,11 +25,15 @@
 #include <set>
 
 #include "app/dialog_script.h"
+#include "app/qt/quorix_app.h"
+#include "app/quorix_dlg.h"
 #include "app/sweep.h"
 #include "charts/chart_files.h"
 #include "charts/seat_chart.h"
 #include "charts/seat_chart_dialog.h"
+#include "gui_support.h"
 #include "support/test_support.h"
+#include "ui/controls.h"
 
 using namespace quorix;
 using namespace quorix::charts;
@@ -88,6 +98,7 @@ private slots:
     void sweep_chart_has_a_line_per_party_with_seats();
     void batch_runner_draws_without_a_display();
     void dialog_shows_the_last_run();
+    void window_opens_the_chart_from_its_menu_and_ctrl_g();
 
 private:
     bool have_tables_ = false;
@@ -370,5 +381,101 @@ void TestSeatChart::dialog_shows_the_last_run()
     QVERIFY(!dialog.save_to(QString::fromStdString(dir_.file("dialog.jpg")), message));
 }
 
-QTEST_MAIN(TestSeatChart)
+void TestSeatChart::window_opens_the_chart_from_its_menu_and_ctrl_g()
+{
+    if (!have_tables_)
+        QSKIP("the shipped source tables are missing");
+    using quorix::qt::Prompts;
+    Prompts::reset();
+    Prompts::setAutoAnswer(true);
+    test::TempDir tables;
+    test::copy_shipped_tables(tables.path());
+    auto app = std::make_unique<quorix::qt::CQuorixApp>();
+    QCOMPARE(app->create(tables.path()), 0);
+    quorix::qt::QuorixWindow& w = app->window();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(gui_test::settle(w));
+
+    QAction* action = w.chart_action();
+    QVERIFY(action);
+    QCOMPARE(action->text(), QStringLiteral("議席グラフ(&G)..."));
+    QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    QVERIFY(w.actions().contains(action));
+
+    // The context menu: the about item as before, then the chart.
+    QList<QAction*> menu_actions;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu_actions = menu->actions();
+            menu->close();
+        }
+    });
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(20, 20), w.mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(&w, &context);
+    QCOMPARE(menu_actions.size(), 3);
+    QCOMPARE(menu_actions[0], w.about_action());
+    QVERIFY(menu_actions[1]->isSeparator());
+    QCOMPARE(menu_actions[2], action);
+
+    // Election type 2, then method 4, as the user does it in the window.
+    auto choose = [&](int id, int index) {
+        w.list(id)->setCurrentIndex(index);
+        QVERIFY(gui_test::settle(w));
+    };
+    auto press = [&](int id) {
+        QTest::mouseClick(w.button(id), Qt::LeftButton);
+        QVERIFY(gui_test::settle(w));
+    };
+    choose(ctl::Menu1, 0);
+    choose(ctl::Menu2, 2);
+    press(ctl::Command);
+    choose(ctl::Menu1, 1);
+    choose(ctl::Menu2, 4);
+    w.edit(ctl::Param)->setText(QStringLiteral("30"));
+    press(ctl::Command);
+
+    // Ctrl+G opens the chart of that run over the window; the window's own
+    // texts stay as they were.
+    const QString title = w.windowTitle();
+    const QString param = QString::fromStdString(w.text(ctl::Param));
+    SeatSummary shown;
+    bool opened = false;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // Looks for the modal chart window until it opens (or gives up), and closes it.
+    QTimer poll;
+    int tries = 0;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (auto* chart = qobject_cast<SeatChartDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            shown = chart->seats();
+            chart->reject();
+        }
+        if (opened) {
+            poll.stop();
+        } else if (++tries > 500) {
+            // Never the chart: whatever modal window holds the key press is closed,
+            // so the test fails instead of waiting for ever.
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            poll.stop();
+        }
+    });
+    poll.start(10);
+    QTest::keyClick(&w, Qt::Key_G, Qt::ControlModifier);
+    poll.stop();
+    QVERIFY(opened);
+    QCOMPARE(shown.type, 2);
+    QCOMPARE(shown.slot_count, 5);
+    QCOMPARE(shown.fdn, 30);
+    for (int m = 0; m < 5; ++m)
+        QCOMPARE(shown.slot_total(m), 511);
+    QVERIFY(gui_test::settle(w));
+    QCOMPARE(w.windowTitle(), title);
+    QCOMPARE(QString::fromStdString(w.text(ctl::Param)), param);
+    Prompts::reset();
+}
+
+QUORIX_GUI_TEST_MAIN(TestSeatChart)
 #include "test_seat_chart.moc"
