@@ -57,12 +57,15 @@ QString real_text(double value)
     return utf8(string_printf("%g", value));
 }
 
-// The parameters of an election type that its results depend on.
-QString parameter_text(int type, double yr, int cv, int fdn)
+// The parameters the results shown depend on: the share only matters to
+// methods 4 and 5, and the single-member election has neither Cv nor Fdn.
+QString parameter_text(const SeatSummary& seats)
 {
-    QString text = QStringLiteral("Yr=%1").arg(real_text(yr));
-    if (type != 0)
-        text += QStringLiteral("  Cv=%1  Fdn=%2%").arg(cv).arg(fdn);
+    QString text = QStringLiteral("Yr=%1").arg(real_text(seats.yr));
+    if (seats.type != 0)
+        text += QStringLiteral("  Cv=%1").arg(seats.cv);
+    if (seats.type != 0 && seats.slot_count > 4)
+        text += QStringLiteral("  Fdn=%1%").arg(seats.fdn);
     return text;
 }
 
@@ -180,7 +183,7 @@ QString seat_chart_title(const SeatSummary& seats)
         .arg(seats.type)
         .arg(utf8(election_type_name(seats.type)))
         .arg(seats.total_seats)
-        .arg(parameter_text(seats.type, seats.yr, seats.cv, seats.fdn));
+        .arg(parameter_text(seats));
 }
 
 QChart* make_seat_chart(const SeatSummary& seats)

@@ -31,6 +31,7 @@ SeatChartDialog::SeatChartDialog(const SeatSummary& seats, QWidget* parent) : QD
         layout->addWidget(note_);
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
     if (view_) {
         QPushButton* save_button =
             buttons->addButton(QStringLiteral("画像を保存..."), QDialogButtonBox::ActionRole);

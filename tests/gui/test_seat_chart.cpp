@@ -369,6 +369,10 @@ void TestSeatChart::dialog_shows_the_last_run()
     auto* axis = qobject_cast<QBarCategoryAxis*>(dialog.chart_view()->chart()->axes(Qt::Horizontal).value(0));
     QVERIFY(axis);
     QCOMPARE(axis->count(), 4);
+    // Methods 0..3 do not read the share: the caption leaves it out.
+    const QString title = dialog.chart_view()->chart()->title();
+    QVERIFY(title.contains(QStringLiteral("Cv=-1")));
+    QVERIFY2(!title.contains(QStringLiteral("Fdn")), qPrintable(title));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -403,11 +407,15 @@ void TestSeatChart::window_opens_the_chart_from_its_menu_and_ctrl_g()
     QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     QVERIFY(w.actions().contains(action));
 
-    // The context menu: the about item as before, then the chart.
+    // The context menu: the about item as before, then the chart. The menu and
+    // its separator are gone once it closes: what it held is noted while open.
     QList<QAction*> menu_actions;
+    QList<bool> separators;
     QTimer::singleShot(0, [&] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             menu_actions = menu->actions();
+            for (QAction* item : menu_actions)
+                separators << item->isSeparator();
             menu->close();
         }
     });
@@ -415,7 +423,7 @@ void TestSeatChart::window_opens_the_chart_from_its_menu_and_ctrl_g()
     QApplication::sendEvent(&w, &context);
     QCOMPARE(menu_actions.size(), 3);
     QCOMPARE(menu_actions[0], w.about_action());
-    QVERIFY(menu_actions[1]->isSeparator());
+    QCOMPARE(separators, (QList<bool>{false, true, false}));
     QCOMPARE(menu_actions[2], action);
 
     // Election type 2, then method 4, as the user does it in the window.
