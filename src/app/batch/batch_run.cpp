@@ -6,11 +6,17 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
+#include <vector>
 
-#include "app/quorix_dlg.h"
+#include "app/dialog_script.h"
 #include "data/election_data.h"
+#include "reports/seat_summary.h"
 #include "ui/controls.h"
 #include "ui/scripted_window.h"
+
+#ifdef QUORIX_HAVE_CHARTS
+#include "charts/chart_files.h"
+#endif
 
 namespace quorix::batch {
 
@@ -18,6 +24,8 @@ const char* usage()
 {
     return "Usage: quorix-batch --data DIR --type {0,1,2} [--yr TEXT] [--cv TEXT]\n"
            "                    [--tally T | --method M] [--fdn TEXT] --out OUTDIR\n"
+           "                    [--sweep PARAM=FROM:TO:STEP [--sweep-out FILE] [--cp932]]\n"
+           "                    [--chart FILE [--chart-slot N]]\n"
            "\n"
            "Runs Quorix without its window, exactly as a user would in it: loads the four\n"
            "source tables (SDC-1.csv, SDP-1.csv, MDC-1.csv, MDP-1.csv) from DIR, chooses the\n"
@@ -39,15 +47,40 @@ const char* usage()
            "  --out OUTDIR   folder for the reports (created when missing)\n"
            "  --help         this text\n"
            "\n"
+           "Parameter sweeps:\n"
+           "  --sweep PARAM=FROM:TO:STEP\n"
+           "                 runs the election once for each value FROM, FROM+STEP, ... up to TO\n"
+           "                 of one parameter: yr (0..4, decimals), cv (-1..99) or fdn (0..100),\n"
+           "                 cv and fdn for types 1 and 2 only; the other parameters stay as\n"
+           "                 given. Each run chooses the election type with that Yr and Cv and\n"
+           "                 runs the tally or method with that Fdn, on the tables loaded once.\n"
+           "                 Writes no reports, but one table: per value, per method (type 0:\n"
+           "                 per tally type) 0 to M, per party code 0..10, the seats won, and a\n"
+           "                 row with party \"total\"; columns\n"
+           "                 param,value,type,slot,slot_name,party_code,party,seats\n"
+           "  --sweep-out FILE  the table's file (default OUTDIR/sweep.csv); UTF-8, LF breaks\n"
+           "  --cp932        write the table in code page 932 with CR LF breaks (Excel)\n"
+           "\n"
+           "Charts (builds with the Qt window only):\n"
+           "  --chart FILE   draws a chart into FILE.svg and FILE.png; a FILE ending in .svg\n"
+           "                 or .png gives that file alone. Without --sweep: the seats of every\n"
+           "                 party under each method (type 0: tally type) 0 to M side by side,\n"
+           "                 besides the reports. With --sweep: the seats of every party\n"
+           "                 against the swept value, one line a party, for one method.\n"
+           "  --chart-slot N the method (type 0: tally type) of the sweep chart, 0 to M\n"
+           "                 (default M). No display is needed: without QT_QPA_PLATFORM the\n"
+           "                 charts are drawn on Qt's offscreen platform.\n"
+           "\n"
            "Every message the program shows goes, in order, to OUTDIR/messages.txt (UTF-8,\n"
            "one message a line, a line break inside a message written as \\n) and to\n"
            "standard error. The reports are CSV files in code page 932 with CR LF breaks.\n"
            "\n"
            "Exit status: 0 success; 2 a bad argument; 3 OUTDIR cannot be written;\n"
-           "4 the source tables cannot be loaded; 5 a step or a report failed.\n"
+           "4 the source tables cannot be loaded; 5 a step, a report, the table or a chart failed.\n"
            "\n"
-           "Example:\n"
-           "  quorix-batch --data data/tables --type 1 --yr 2.5 --cv 1 --method 5 --out out/type1\n";
+           "Examples:\n"
+           "  quorix-batch --data data/tables --type 1 --yr 2.5 --cv 1 --method 5 --out out/type1\n"
+           "  quorix-batch --data data/tables --type 2 --sweep fdn=0:100:5 --chart out/fdn --out out/sweep\n";
 }
 
 namespace {
@@ -68,25 +101,31 @@ bool parse_number(const std::string& text, int lowest, int highest, int& value)
     return true;
 }
 
-std::string with_separator(std::string folder)
-{
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
 } // namespace
+
+bool charts_available()
+{
+#ifdef QUORIX_HAVE_CHARTS
+    return true;
+#else
+    return false;
+#endif
+}
 
 std::optional<Options> parse_arguments(int argc, char** argv, std::string& error, bool& help)
 {
     Options options;
     help = false;
-    std::optional<std::string> type_text, tally_text, method_text;
+    std::optional<std::string> type_text, tally_text, method_text, sweep_text, sweep_out, chart_slot_text;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             help = true;
             return std::nullopt;
+        }
+        if (arg == "--cp932") {
+            options.cp932 = true;
+            continue;
         }
         std::string value;
         bool has_value = false;
@@ -113,6 +152,14 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
             target = &method_text;
         else if (arg == "--fdn")
             target = &options.fdn;
+        else if (arg == "--sweep")
+            target = &sweep_text;
+        else if (arg == "--sweep-out")
+            target = &sweep_out;
+        else if (arg == "--chart")
+            target = &options.chart;
+        else if (arg == "--chart-slot")
+            target = &chart_slot_text;
         else {
             error = "unknown argument '" + arg + "'";
             return std::nullopt;
@@ -142,6 +189,7 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
         error = "give --tally (type 0) or --method (types 1 and 2), not both";
         return std::nullopt;
     }
+    int slot = 0;
     if (options.type == 0) {
         if (method_text || options.cv || options.fdn) {
             error = "--method, --cv and --fdn apply to types 1 and 2 only";
@@ -153,6 +201,7 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
             return std::nullopt;
         }
         options.tally = tally;
+        slot = tally;
     } else {
         if (tally_text) {
             error = "--tally applies to type 0 only; use --method for types 1 and 2";
@@ -164,6 +213,52 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
             return std::nullopt;
         }
         options.method = method;
+        slot = method;
+    }
+
+    if (sweep_text) {
+        options.sweep = parse_sweep(*sweep_text, error);
+        if (!options.sweep)
+            return std::nullopt;
+        const SweepParam param = options.sweep->param;
+        if (options.type == 0 && param != SweepParam::Yr) {
+            error = "type 0 sweeps yr only: cv and fdn apply to types 1 and 2";
+            return std::nullopt;
+        }
+        if ((param == SweepParam::Yr && options.yr) || (param == SweepParam::Cv && options.cv) ||
+            (param == SweepParam::Fdn && options.fdn)) {
+            error =
+                std::string("--sweep sets ") + sweep_param_name(param) + " itself; leave out its own option";
+            return std::nullopt;
+        }
+        options.sweep_out = sweep_out.value_or("");
+    } else if (sweep_out || options.cp932) {
+        error = "--sweep-out and --cp932 apply to a sweep (--sweep)";
+        return std::nullopt;
+    }
+
+    if (options.chart) {
+        if (!charts_available()) {
+            error = "charts are not available: this quorix-batch was built without the Qt window";
+            return std::nullopt;
+        }
+        if (options.chart->empty()) {
+            error = "--chart needs a file name";
+            return std::nullopt;
+        }
+    }
+    if (chart_slot_text) {
+        if (!options.sweep || !options.chart) {
+            error = "--chart-slot chooses the method of a sweep chart (--sweep with --chart)";
+            return std::nullopt;
+        }
+        int chart_slot = 0;
+        if (!parse_number(*chart_slot_text, 0, slot, chart_slot)) {
+            error = "--chart-slot must be 0 to " + std::to_string(slot) +
+                    " (the slots the run fills), not '" + *chart_slot_text + "'";
+            return std::nullopt;
+        }
+        options.chart_slot = chart_slot;
     }
     return options;
 }
@@ -208,24 +303,30 @@ class Script
 public:
     Script(const Options& options, MessageLog& log) : options_(options), log_(log)
     {
-        win_.on_box = [this](const ScriptedWindow::Box& box) { log_.add(box.text); };
-        win_.default_answer = true; // every question answered Yes
-        dlg_ = std::make_unique<CQuorixDlg>(win_);
+        script_.window().on_box = [this](const ScriptedWindow::Box& box) { log_.add(box.text); };
     }
 
     int run()
     {
-        dlg_->working_folder = with_separator(options_.data_dir);
-        const int load = dlg_->OnInitDialog();
+        const int load = script_.open(options_.data_dir);
         if (load != 0) {
             std::fprintf(stderr,
                          "quorix-batch: the source tables in %s could not be loaded (failed step %d)\n",
                          options_.data_dir.c_str(), load);
             return kLoadFailed;
         }
-        dlg_->on_paint(false); // the window's first repaint
+        if (options_.sweep)
+            return sweep();
 
-        if (!choose_election_type() || !tally() || !write_reports())
+        std::string error;
+        if (!script_.choose_election_type(options_.type, options_.yr, options_.cv, error) ||
+            !script_.run_tally(slot(), options_.fdn, error)) {
+            std::fprintf(stderr, "quorix-batch: %s\n", error.c_str());
+            return kRunFailed;
+        }
+        if (!write_reports())
+            return kRunFailed;
+        if (options_.chart && !seat_chart())
             return kRunFailed;
         return failed_reports_ == 0 ? kOk : kRunFailed;
     }
@@ -233,88 +334,120 @@ public:
     int reports_written() const { return written_reports_; }
 
 private:
-    bool select(int menu1, int menu2)
-    {
-        win_.user_select(ctl::Menu1, menu1);
-        dlg_->on_menu1_changed();
-        if (win_.list_selected(ctl::Menu1) != menu1) {
-            std::fprintf(stderr, "quorix-batch: menu M1 has no entry %d\n", menu1);
-            return false;
-        }
-        win_.user_select(ctl::Menu2, menu2);
-        dlg_->on_menu2_changed();
-        if (win_.list_selected(ctl::Menu2) != menu2) {
-            std::fprintf(stderr, "quorix-batch: menu M2 has no entry %d under M1 = %d\n", menu2, menu1);
-            return false;
-        }
-        return true;
-    }
-
-    bool choose_election_type()
-    {
-        if (!select(0, options_.type))
-            return false;
-        if (options_.yr)
-            win_.user_type(ctl::YrField, *options_.yr);
-        if (options_.cv)
-            win_.user_type(ctl::Param, *options_.cv);
-        dlg_->on_command();
-        if (dlg_->ed.TY != options_.type) {
-            std::fprintf(stderr, "quorix-batch: election type %d was not chosen\n", options_.type);
-            return false;
-        }
-        return true;
-    }
-
-    bool tally()
-    {
-        const int slot = options_.type == 0 ? options_.tally.value_or(4) : options_.method.value_or(5);
-        if (!select(1, slot))
-            return false;
-        // Types 1 and 2 read Fdn from edit 1030 for every method; under methods 0..3
-        // the window would still show the Cv text there, so type the share explicitly.
-        if (options_.type != 0)
-            win_.user_type(ctl::Param, options_.fdn.value_or("50"));
-        win_.set_checked(ctl::FastMode, true);
-        dlg_->on_fast_mode_clicked();
-        dlg_->on_command();
-        return true;
-    }
+    int slot() const { return options_.type == 0 ? options_.tally.value_or(4) : options_.method.value_or(5); }
 
     // Presses the output button once; true when the report was saved.
     bool press_output()
     {
-        const size_t before = win_.boxes.size();
-        dlg_->on_output();
-        const bool saved = win_.boxes.size() > before && win_.boxes.back().text == "正常に保存しました";
+        ScriptedWindow& win = script_.window();
+        const size_t before = win.boxes.size();
+        script_.dialog().on_output();
+        const bool saved = win.boxes.size() > before && win.boxes.back().text == "正常に保存しました";
         ++(saved ? written_reports_ : failed_reports_);
         return saved;
     }
 
     bool write_reports()
     {
-        win_.queue_save_path(with_separator(options_.out_dir) + "dummy.csv");
+        script_.window().queue_save_path(with_separator(options_.out_dir) + "dummy.csv");
+        std::string error;
         for (int report = 0; report <= 5; ++report) {
-            if (!select(2, report))
+            if (!script_.select(2, report, error)) {
+                std::fprintf(stderr, "quorix-batch: %s\n", error.c_str());
                 return false;
+            }
             const int numbers = report == 4 ? kPrefectures : report == 5 ? kParties : 0;
             if (numbers == 0) {
-                if (!press_output() && report == 0 && dlg_->ed.output_folder.empty())
+                if (!press_output() && report == 0 && script_.data().output_folder.empty())
                     return false; // no folder: nothing further can be written
                 continue;
             }
             for (int n = 0; n < numbers; ++n) {
-                win_.user_type(ctl::Param, std::to_string(n));
+                script_.window().user_type(ctl::Param, std::to_string(n));
                 press_output();
             }
         }
         return true;
     }
 
+    bool seat_chart()
+    {
+        std::string error;
+        std::vector<std::string> written;
+        if (!write_chart(collect_seats(script_.data(), slot()), *options_.chart, written, error)) {
+            std::fprintf(stderr, "quorix-batch: the chart was not written: %s\n", error.c_str());
+            return false;
+        }
+        for (const std::string& file : written)
+            std::printf("quorix-batch: chart written into %s\n", file.c_str());
+        return true;
+    }
+
+    int sweep()
+    {
+        SweepSettings settings;
+        settings.type = options_.type;
+        settings.slot = slot();
+        settings.yr = options_.yr;
+        settings.cv = options_.cv;
+        settings.fdn = options_.fdn;
+        SweepTable table;
+        std::string error;
+        if (!run_sweep(script_, *options_.sweep, settings, table, error)) {
+            std::fprintf(stderr, "quorix-batch: the sweep stopped at %s\n", error.c_str());
+            return kRunFailed;
+        }
+        const std::string path =
+            options_.sweep_out.empty() ? with_separator(options_.out_dir) + "sweep.csv" : options_.sweep_out;
+        if (!write_sweep_csv(table, path, options_.cp932, error)) {
+            std::fprintf(stderr, "quorix-batch: the sweep table was not written: %s\n", error.c_str());
+            return kRunFailed;
+        }
+        std::printf("quorix-batch: sweep of %s over %zu values written into %s\n", table.param.c_str(),
+                    table.points.size(), path.c_str());
+        if (options_.chart) {
+            std::vector<std::string> written;
+            if (!write_sweep_chart(table, options_.chart_slot.value_or(settings.slot), *options_.chart,
+                                   written, error)) {
+                std::fprintf(stderr, "quorix-batch: the chart was not written: %s\n", error.c_str());
+                return kRunFailed;
+            }
+            for (const std::string& file : written)
+                std::printf("quorix-batch: chart written into %s\n", file.c_str());
+        }
+        return kOk;
+    }
+
+#ifdef QUORIX_HAVE_CHARTS
+    static bool write_chart(const SeatSummary& seats, const std::string& file,
+                            std::vector<std::string>& written, std::string& error)
+    {
+        return charts::write_seat_chart(seats, file, written, error);
+    }
+    static bool write_sweep_chart(const SweepTable& table, int slot, const std::string& file,
+                                  std::vector<std::string>& written, std::string& error)
+    {
+        return charts::write_sweep_chart(table, slot, file, written, error);
+    }
+#else
+    // Refused while the arguments are read; kept for the build without Qt.
+    static bool write_chart(const SeatSummary&, const std::string&, std::vector<std::string>&,
+                            std::string& error)
+    {
+        error = "charts are not available";
+        return false;
+    }
+    static bool write_sweep_chart(const SweepTable&, int, const std::string&, std::vector<std::string>&,
+                                  std::string& error)
+    {
+        error = "charts are not available";
+        return false;
+    }
+#endif
+
     const Options& options_;
     MessageLog& log_;
-    ScriptedWindow win_;
-    std::unique_ptr<CQuorixDlg> dlg_;
+    DialogScript script_;
     int written_reports_ = 0;
     int failed_reports_ = 0;
 };
@@ -333,14 +466,17 @@ int run(const Options& options)
         return kOutputFolder;
     }
     MessageLog log(messages);
-    Script script(options, log);
-    const int status = script.run();
+    // The dialog holds all election data: on the heap, not on the stack.
+    auto script = std::make_unique<Script>(options, log);
+    const int status = script->run();
+    if (options.sweep)
+        return status;
     if (status == kOk)
-        std::printf("quorix-batch: %d reports written into %s\n", script.reports_written(),
+        std::printf("quorix-batch: %d reports written into %s\n", script->reports_written(),
                     options.out_dir.c_str());
     else if (status == kRunFailed)
         std::fprintf(stderr, "quorix-batch: not every report was written (%d written); see %s\n",
-                     script.reports_written(), messages_path.c_str());
+                     script->reports_written(), messages_path.c_str());
     return status;
 }
 

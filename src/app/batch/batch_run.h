@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "app/sweep.h"
+
 namespace quorix::batch {
 
 struct Options
@@ -18,7 +20,16 @@ struct Options
     std::optional<int> tally;       // tally type 0..4 (type 0)
     std::optional<int> method;      // allocation method 0..5 (types 1, 2)
     std::optional<std::string> fdn; // typed into the initial share field (types 1, 2)
+
+    std::optional<SweepSpec> sweep;   // one run per value; a table instead of the reports
+    std::string sweep_out;            // the table's file ("" = OUTDIR/sweep.csv)
+    bool cp932 = false;               // the table in code page 932 with CR LF breaks
+    std::optional<std::string> chart; // chart file: FILE.svg, FILE.png, or both
+    std::optional<int> chart_slot;    // slot of the sweep chart (default: the one run)
 };
+
+// Whether this build draws charts (it does when built with the Qt window).
+bool charts_available();
 
 // Exit statuses.
 enum Status : int {

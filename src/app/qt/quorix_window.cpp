@@ -21,6 +21,7 @@
 #include "app/qt/prompts.h"
 #include "app/qt/updown_control.h"
 #include "app/quorix_dlg.h"
+#include "charts/seat_chart_dialog.h"
 #include "ui/controls.h"
 
 namespace quorix::qt {
@@ -70,6 +71,12 @@ QuorixWindow::QuorixWindow(QWidget* parent)
         else
             show_about();
     });
+
+    chart_action_ = new QAction(QStringLiteral("議席グラフ(&G)..."), this);
+    chart_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    chart_action_->setShortcutContext(Qt::WindowShortcut);
+    addAction(chart_action_);
+    connect(chart_action_, &QAction::triggered, this, &QuorixWindow::show_seat_chart);
 }
 
 QuorixWindow::~QuorixWindow() = default;
@@ -265,7 +272,17 @@ void QuorixWindow::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu menu(this);
     menu.addAction(about_action_);
+    menu.addSeparator();
+    menu.addAction(chart_action_);
     menu.exec(event->globalPos());
+}
+
+void QuorixWindow::show_seat_chart()
+{
+    if (!dlg_)
+        return;
+    charts::SeatChartDialog chart(charts::SeatChartDialog::last_run(dlg_->ed), this);
+    chart.exec();
 }
 
 void QuorixWindow::changeEvent(QEvent* event)

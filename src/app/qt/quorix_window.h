@@ -51,6 +51,8 @@ public:
 
     const DialogUnits& units() const { return units_; }
     QAction* about_action() const { return about_action_; }
+    // "議席グラフ..." (Ctrl+G): the seat chart of the last tally or allocation run.
+    QAction* chart_action() const { return chart_action_; }
     // Number of paint events handled so far.
     int paint_count() const { return paint_count_; }
     // The texts drawn into the guidance panel by the latest paint, in order.
@@ -106,12 +108,14 @@ private:
     void apply_read_only_look(QLineEdit* edit);
     void run(void (CQuorixDlg::*handler)());
     void request_paint();
+    void show_seat_chart();
 
     CQuorixDlg* dlg_ = nullptr;
     QFont dialog_font_;
     DialogUnits units_;
     std::map<int, QWidget*> controls_;
     QAction* about_action_ = nullptr;
+    QAction* chart_action_ = nullptr;
     // True while the program itself fills or selects a list: only the user's
     // changes of a selection reach the handlers.
     bool filling_lists_ = false;

@@ -1,0 +1,386 @@
+#include "charts/seat_chart.h"
+
+#include <QBuffer>
+#include <QFontDatabase>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QImage>
+#include <QPainter>
+#include <QSvgGenerator>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "data/text_file.h"
+#include "ui/text_helpers.h"
+
+namespace quorix::charts {
+
+namespace {
+
+// One colour per party code, told apart at a glance and kept the same in every
+// chart: 10 (independents) is grey.
+constexpr std::array<QRgb, kParties> kPartyColors = {
+    0x1f4e9c, // 0 navy
+    0xf5d000, // 1 yellow
+    0xd62728, // 2 red
+    0x2ca02c, // 3 green
+    0x9467bd, // 4 purple
+    0x8c564b, // 5 brown
+    0x17becf, // 6 cyan
+    0xe377c2, // 7 pink
+    0xbcbd22, // 8 olive
+    0xff7f0e, // 9 orange
+    0x7f7f7f, // 10 grey
+};
+
+// Bars fill this share of their category; the share is split among the sets.
+constexpr qreal kBarWidth = 0.85;
+
+QString utf8(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString real_text(double value)
+{
+    return utf8(string_printf("%g", value));
+}
+
+// The parameters the results shown depend on: the share only matters to
+// methods 4 and 5, and the single-member election has neither Cv nor Fdn.
+QString parameter_text(const SeatSummary& seats)
+{
+    QString text = QStringLiteral("Yr=%1").arg(real_text(seats.yr));
+    if (seats.type != 0)
+        text += QStringLiteral("  Cv=%1").arg(seats.cv);
+    if (seats.type != 0 && seats.slot_count > 4)
+        text += QStringLiteral("  Fdn=%1%").arg(seats.fdn);
+    return text;
+}
+
+// Seat counts above the bars. Qt's own bar labels would print a 0 over every
+// party without seats in a method; these leave such bars unlabelled and follow
+// the plot area when the chart is resized.
+class BarValueLabels : public QObject
+{
+public:
+    BarValueLabels(QChart* chart, QBarSeries* series) : QObject(chart), chart_(chart), series_(series)
+    {
+        const QList<QBarSet*> sets = series->barSets();
+        for (qsizetype i = 0; i < sets.size(); ++i) {
+            for (qsizetype c = 0; c < sets[i]->count(); ++c) {
+                const qreal value = sets[i]->at(c);
+                if (value <= 0)
+                    continue;
+                auto* item = new QGraphicsSimpleTextItem(QString::number(static_cast<int>(value)), chart);
+                item->setFont(chart_font(12));
+                item->setBrush(QColor(0x30, 0x30, 0x30));
+                item->setZValue(1000);
+                labels_.push_back({item, i, c, value});
+            }
+        }
+        connect(chart, &QChart::plotAreaChanged, this, [this] { place(); });
+    }
+
+private:
+    void place()
+    {
+        const qreal sets = std::max<qsizetype>(series_->count(), 1);
+        const qreal width = series_->barWidth();
+        for (const Label& label : labels_) {
+            const qreal x = label.category - width / 2 + (label.set + 0.5) * width / sets;
+            const QPointF top = chart_->mapToPosition(QPointF(x, label.value), series_);
+            const QRectF box = label.item->boundingRect();
+            label.item->setPos(top.x() - box.width() / 2, top.y() - box.height() - 1);
+        }
+    }
+
+    struct Label
+    {
+        QGraphicsSimpleTextItem* item;
+        qsizetype set;
+        qsizetype category;
+        qreal value;
+    };
+    QChart* chart_;
+    QBarSeries* series_;
+    std::vector<Label> labels_;
+};
+
+// The caption as plain text for the SVG description, which the generator
+// writes as it is: line breaks become spaces, markup characters are dropped.
+QString plain_text(QString text)
+{
+    text.replace(QLatin1String("<br>"), QLatin1String("  "));
+    text.remove(QLatin1Char('<'));
+    text.remove(QLatin1Char('>'));
+    text.remove(QLatin1Char('&'));
+    return text;
+}
+
+void style_chart(QChart* chart)
+{
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setTheme(QChart::ChartThemeLight);
+    chart->setBackgroundRoundness(0);
+    chart->setTitleFont(chart_font(18, true));
+    chart->legend()->setFont(chart_font(14));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+}
+
+void style_axis(QAbstractAxis* axis, const QString& title)
+{
+    axis->setLabelsFont(chart_font(13));
+    axis->setTitleFont(chart_font(14));
+    axis->setTitleText(title);
+}
+
+} // namespace
+
+QColor party_color(int party)
+{
+    if (party < 0 || party >= kParties)
+        return QColor(kPartyColors[kIndependent]);
+    return QColor(kPartyColors[party]);
+}
+
+QString japanese_font_family()
+{
+    const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+    for (const char* preferred : {"Noto Sans CJK JP", "IPAGothic", "IPAPGothic", "IPAexGothic"}) {
+        if (japanese.contains(QLatin1String(preferred)))
+            return QLatin1String(preferred);
+    }
+    return japanese.isEmpty() ? QString() : japanese.first();
+}
+
+QFont chart_font(int pixel_size, bool bold)
+{
+    QFont font;
+    if (const QString family = japanese_font_family(); !family.isEmpty())
+        font.setFamilies({family});
+    font.setPixelSize(pixel_size);
+    font.setBold(bold);
+    return font;
+}
+
+QString seat_chart_title(const SeatSummary& seats)
+{
+    const QString what = seats.type == 0 ? QStringLiteral("集計タイプ別") : QStringLiteral("配分方法別");
+    return QStringLiteral("政党別議席数（%1）<br>TY=%2 %3　総議席 %4　%5")
+        .arg(what)
+        .arg(seats.type)
+        .arg(utf8(election_type_name(seats.type)))
+        .arg(seats.total_seats)
+        .arg(parameter_text(seats));
+}
+
+QChart* make_seat_chart(const SeatSummary& seats)
+{
+    auto* chart = new QChart;
+    style_chart(chart);
+    chart->setTitle(seat_chart_title(seats));
+
+    auto* series = new QBarSeries;
+    series->setBarWidth(kBarWidth);
+    int highest = 0;
+    for (int p = 0; p < kParties; ++p) {
+        if (!seats.party_has_seats(p))
+            continue;
+        auto* set = new QBarSet(utf8(party_short_name(seats.party_set, p)));
+        set->setColor(party_color(p));
+        set->setBorderColor(party_color(p).darker(130));
+        for (int s = 0; s < seats.slot_count; ++s) {
+            set->append(seats.seats[s][p]);
+            highest = std::max(highest, seats.seats[s][p]);
+        }
+        series->append(set);
+    }
+    chart->addSeries(series);
+
+    // Each category names its slot and the seats it filled, so a method that
+    // did not fill every seat shows at once.
+    QStringList categories;
+    for (int s = 0; s < seats.slot_count; ++s) {
+        categories << QStringLiteral("%1<br>計%2")
+                          .arg(utf8(slot_label(seats.type, s, seats.fdn)))
+                          .arg(seats.slot_total(s));
+    }
+    auto* x = new QBarCategoryAxis;
+    x->append(categories);
+    style_axis(x, seats.type == 0 ? QStringLiteral("集計タイプ") : QStringLiteral("配分方法"));
+    chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+
+    auto* y = new QValueAxis;
+    // Room above the highest bar for its label.
+    y->setRange(0, std::max(1, highest) * 1.08);
+    y->applyNiceNumbers();
+    y->setLabelFormat(QStringLiteral("%d"));
+    style_axis(y, QStringLiteral("議席数"));
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+
+    new BarValueLabels(chart, series);
+    return chart;
+}
+
+QChart* make_sweep_chart(const SweepTable& table, int slot)
+{
+    auto* chart = new QChart;
+    style_chart(chart);
+    if (table.points.empty()) {
+        chart->setTitle(QStringLiteral("政党別議席数の推移（値なし）"));
+        return chart;
+    }
+    const SeatSummary& first = table.points.front().seats;
+    const bool fdn_swept = table.param == "Fdn";
+    std::string name = slot_name(first.type, slot);
+    if (const size_t mark = name.find('?'); mark != std::string::npos)
+        name.replace(mark, 1, fdn_swept ? std::string("Fdn") : format_int(first.fdn));
+    const QString fixed = [&] {
+        // The parameters that stay the same over the sweep.
+        QStringList parts;
+        if (table.param != "Yr")
+            parts << QStringLiteral("Yr=%1").arg(real_text(first.yr));
+        if (first.type != 0 && table.param != "Cv")
+            parts << QStringLiteral("Cv=%1").arg(first.cv);
+        if (first.type != 0 && !fdn_swept)
+            parts << QStringLiteral("Fdn=%1%").arg(first.fdn);
+        return parts.join(QStringLiteral("  "));
+    }();
+    chart->setTitle(QStringLiteral("政党別議席数の推移: %1:%2<br>TY=%3 %4　総議席 %5　%6")
+                        .arg(slot)
+                        .arg(utf8(name))
+                        .arg(first.type)
+                        .arg(utf8(election_type_name(first.type)))
+                        .arg(first.total_seats)
+                        .arg(fixed));
+
+    double lowest = table.points.front().value, highest_value = lowest;
+    int highest = 0;
+    for (const SweepPoint& point : table.points) {
+        lowest = std::min(lowest, point.value);
+        highest_value = std::max(highest_value, point.value);
+    }
+    auto* x = new QValueAxis;
+    auto* y = new QValueAxis;
+    for (int p = 0; p < kParties; ++p) {
+        bool any = false;
+        for (const SweepPoint& point : table.points)
+            any = any || (slot < point.seats.slot_count && point.seats.seats[slot][p] > 0);
+        if (!any)
+            continue;
+        auto* line = new QLineSeries;
+        line->setName(utf8(party_short_name(first.party_set, p)));
+        QPen pen(party_color(p));
+        pen.setWidthF(2.5);
+        line->setPen(pen);
+        line->setPointsVisible(true);
+        for (const SweepPoint& point : table.points) {
+            const int value = slot < point.seats.slot_count ? point.seats.seats[slot][p] : 0;
+            line->append(point.value, value);
+            highest = std::max(highest, value);
+        }
+        chart->addSeries(line);
+    }
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart->series()) {
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+    x->setRange(lowest, highest_value > lowest ? highest_value : lowest + 1);
+    x->setLabelFormat(table.param == "Yr" ? QStringLiteral("%.2g") : QStringLiteral("%d"));
+    if (table.param != "Yr" && highest_value - lowest >= 2) {
+        x->setTickType(QValueAxis::TicksDynamic);
+        x->setTickAnchor(0);
+        x->setTickInterval(std::max(1.0, std::round((highest_value - lowest) / 10)));
+    }
+    style_axis(x, table.param == "Fdn" ? QStringLiteral("Fdn (%)") : utf8(table.param));
+    y->setRange(0, std::max(1, highest) * 1.05);
+    y->applyNiceNumbers();
+    y->setLabelFormat(QStringLiteral("%d"));
+    style_axis(y, QStringLiteral("議席数"));
+    return chart;
+}
+
+bool save_chart(QChart* chart, const QString& path, QSize size, QString& error)
+{
+    const bool svg = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+    if (!svg && !path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+        error = QStringLiteral("a chart file ends in .svg or .png: %1").arg(path);
+        return false;
+    }
+
+    // Lay the chart out at the wanted size in a scene of its own, draw it, and
+    // give it back to the caller as it was.
+    QGraphicsScene scene;
+    QGraphicsScene* const old_scene = chart->scene();
+    if (old_scene)
+        old_scene->removeItem(chart);
+    scene.addItem(chart);
+    const QRectF old_geometry = chart->geometry();
+    chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
+    chart->layout()->activate();
+    const QRectF area(QPointF(0, 0), QSizeF(size));
+    scene.setSceneRect(area);
+
+    QByteArray bytes;
+    bool drawn = true;
+    if (svg) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(size);
+        generator.setViewBox(area);
+        generator.setTitle(QStringLiteral("Quorix"));
+        generator.setDescription(plain_text(chart->title()));
+        QPainter painter(&generator);
+        painter.fillRect(area, Qt::white);
+        scene.render(&painter, area, area);
+        drawn = painter.end();
+    } else {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::TextAntialiasing);
+            scene.render(&painter, area, area);
+        }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        drawn = image.save(&buffer, "PNG");
+    }
+
+    scene.removeItem(chart);
+    if (old_scene)
+        old_scene->addItem(chart);
+    chart->setGeometry(old_geometry);
+
+    if (!drawn || bytes.isEmpty()) {
+        error = QStringLiteral("the chart could not be drawn");
+        return false;
+    }
+    const QByteArray name = path.toUtf8();
+    if (!write_file_atomically(name.toStdString(), bytes.toStdString())) {
+        error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace quorix::charts

@@ -1,0 +1,49 @@
+// Seat charts drawn with Qt Charts: the seats of every party under each
+// method (or tally type) side by side, and the seats of every party against a
+// swept parameter. Party colours are fixed by party code, the same in every
+// chart, and the texts use a Japanese font chosen explicitly.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QSize>
+#include <QString>
+
+#include "reports/seat_summary.h"
+
+QT_BEGIN_NAMESPACE
+class QChart;
+QT_END_NAMESPACE
+
+namespace quorix::charts {
+
+// Size of the charts written to files, in pixels (and SVG user units).
+inline constexpr QSize kChartFileSize{1280, 720};
+
+// The colour of a party code 0..10 (grey for anything else).
+QColor party_color(int party);
+
+// The family of the chart texts: Noto Sans CJK JP or IPAGothic when
+// installed, else any family with Japanese glyphs ("" when there is none).
+QString japanese_font_family();
+QFont chart_font(int pixel_size, bool bold = false);
+
+// Caption lines of a seat chart: the election type, the total seats and the
+// parameters the slots were computed with.
+QString seat_chart_title(const SeatSummary& seats);
+
+// The grouped bar chart of a run's seats: one category per slot, one bar set
+// per party that won a seat under some slot, the seat count above each bar
+// that is not 0. The caller owns the chart.
+QChart* make_seat_chart(const SeatSummary& seats);
+
+// The line chart of a sweep: the seats of every party that won a seat at some
+// value, under `slot`, against the swept value. The caller owns the chart.
+QChart* make_sweep_chart(const SweepTable& table, int slot);
+
+// Draws the chart at `size` into `path`, SVG or PNG by the name's ending (any
+// case). Written through a temporary file and a rename. False with `error` set
+// on failure.
+bool save_chart(QChart* chart, const QString& path, QSize size, QString& error);
+
+} // namespace quorix::charts

@@ -1,0 +1,215 @@
+// Parameter sweeps: the range syntax, and sweeps on the shipped tables run
+// through the main dialog, checked against the allocation rules and against
+// separate runs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/dialog_script.h"
+#include "app/sweep.h"
+#include "support/test_support.h"
+
+namespace quorix {
+namespace {
+
+struct RangeCase
+{
+    const char* text;
+    SweepParam param;
+    std::vector<std::string> values;
+};
+
+void PrintTo(const RangeCase& c, std::ostream* os)
+{
+    *os << c.text;
+}
+
+class SweepRange : public ::testing::TestWithParam<RangeCase>
+{
+};
+
+TEST_P(SweepRange, GivesTheValuesAsTyped)
+{
+    const RangeCase& c = GetParam();
+    std::string error;
+    const std::optional<SweepSpec> spec = parse_sweep(c.text, error);
+    ASSERT_TRUE(spec) << error;
+    EXPECT_EQ(spec->param, c.param);
+    EXPECT_EQ(spec->values, c.values);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ranges, SweepRange,
+    ::testing::Values(
+        RangeCase{"fdn=0:100:25", SweepParam::Fdn, {"0", "25", "50", "75", "100"}},
+        RangeCase{"FDN=0:7:5", SweepParam::Fdn, {"0", "5"}}, // TO not on a step: stops before it
+        RangeCase{"fdn=40:40:5", SweepParam::Fdn, {"40"}},
+        RangeCase{"cv=3:-1:-2", SweepParam::Cv, {"3", "1", "-1"}}, // downwards
+        RangeCase{"yr=0:1:0.25", SweepParam::Yr, {"0", "0.25", "0.5", "0.75", "1"}},
+        // Binary fractions: 0.1 steps end at 1 and print as typed (0.3, not 0.30000000000000004).
+        RangeCase{"yr=0:1:0.1",
+                  SweepParam::Yr,
+                  {"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1"}},
+        RangeCase{"Yr=4:2:-1", SweepParam::Yr, {"4", "3", "2"}}));
+
+class BadSweepRange : public ::testing::TestWithParam<const char*>
+{
+};
+
+TEST_P(BadSweepRange, IsRefusedWithAReason)
+{
+    std::string error;
+    EXPECT_FALSE(parse_sweep(GetParam(), error));
+    EXPECT_FALSE(error.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, BadSweepRange,
+                         ::testing::Values("fdn", "fdn=0:100", "fdn=0:100:5:1", "seats=0:10:1", "fdn=0:100:0",
+                                           "fdn=0:100:-5", "fdn=100:0:5", "fdn=0:101:5", "fdn=-5:100:5",
+                                           "fdn=a:100:5", "fdn= 0:100:5", "fdn=0:100:2.5", "cv=-2:3:1",
+                                           "yr=0:4.5:0.5", "yr=-1:2:1", "yr=0:4:0.001", "yr=0:nan:1"));
+
+bool shipped_tables_present()
+{
+    return test::file_exists(test::shipped_tables_dir() + "SDC-1.csv");
+}
+
+// A sweep on the shipped tables through a freshly opened dialog.
+SweepTable sweep(const std::string& range, const SweepSettings& settings, DialogScript& script)
+{
+    std::string error;
+    EXPECT_EQ(script.open(test::shipped_tables_dir()), 0);
+    const std::optional<SweepSpec> spec = parse_sweep(range, error);
+    EXPECT_TRUE(spec) << error;
+    SweepTable table;
+    if (spec) {
+        EXPECT_TRUE(run_sweep(script, *spec, settings, table, error)) << error;
+    }
+    return table;
+}
+
+std::vector<int> seats_of(const SeatSummary& seats, int slot)
+{
+    return std::vector<int>(seats.seats[slot], seats.seats[slot] + kParties);
+}
+
+class SweepOnShippedTables : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!shipped_tables_present())
+            GTEST_SKIP() << "the shipped source tables are not in " << test::shipped_tables_dir();
+    }
+    std::unique_ptr<DialogScript> script_ = std::make_unique<DialogScript>();
+};
+
+TEST_F(SweepOnShippedTables, FdnOver1993FillsEverySeatAndMixedMethodsMeetTheirEnds)
+{
+    SweepSettings settings;
+    settings.type = 2;
+    settings.slot = 5;
+    const SweepTable table = sweep("fdn=0:100:5", settings, *script_);
+    ASSERT_EQ(table.points.size(), 21u);
+    EXPECT_EQ(table.param, "Fdn");
+    for (const SweepPoint& point : table.points) {
+        SCOPED_TRACE("Fdn " + point.value_text);
+        EXPECT_EQ(point.seats.type, 2);
+        EXPECT_EQ(point.seats.party_set, 1);
+        EXPECT_EQ(point.seats.fdn, static_cast<int>(point.value));
+        ASSERT_EQ(point.seats.slot_count, 6);
+        EXPECT_EQ(point.seats.total_seats, 511);
+        for (int m = 0; m < 6; ++m)
+            EXPECT_EQ(point.seats.slot_total(m), 511) << "method " << m;
+        // Methods 0..3 do not read the share.
+        for (int m = 0; m < 4; ++m)
+            EXPECT_EQ(seats_of(point.seats, m), seats_of(table.points.front().seats, m)) << "method " << m;
+    }
+
+    // Fdn 0: the first step fills nothing, so method 4 is party priority over
+    // every seat and method 5 district priority; Fdn 100: the first step fills
+    // every seat, the reverse.
+    const SeatSummary& none = table.points.front().seats;
+    const SeatSummary& all = table.points.back().seats;
+    EXPECT_EQ(seats_of(none, 4), seats_of(none, 2));
+    EXPECT_EQ(seats_of(none, 5), seats_of(none, 1));
+    EXPECT_EQ(seats_of(all, 4), seats_of(all, 1));
+    EXPECT_EQ(seats_of(all, 5), seats_of(all, 2));
+    // The two engines disagree on these tables, so the checks above can fail.
+    EXPECT_NE(seats_of(none, 1), seats_of(none, 2));
+
+    // Every run went through the method's own command.
+    const std::vector<std::string> texts = script_->window().message_texts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "全て完了しました"), 21);
+}
+
+TEST_F(SweepOnShippedTables, EachValueGivesWhatASeparateRunGives)
+{
+    // Later values reuse the tables and the dialog of the earlier ones; their
+    // results must not depend on what ran before.
+    SweepSettings settings;
+    settings.type = 1;
+    settings.slot = 5;
+    settings.yr = "2.5";
+    const SweepTable table = sweep("cv=-1:3:2", settings, *script_);
+    ASSERT_EQ(table.points.size(), 3u);
+    for (const SweepPoint& point : table.points) {
+        SCOPED_TRACE("Cv " + point.value_text);
+        DialogScript fresh;
+        std::string error;
+        ASSERT_EQ(fresh.open(test::shipped_tables_dir()), 0);
+        ASSERT_TRUE(fresh.choose_election_type(1, std::string("2.5"), point.value_text, error)) << error;
+        ASSERT_TRUE(fresh.run_tally(5, std::nullopt, error)) << error;
+        const SeatSummary alone = collect_seats(fresh.data(), 5);
+        EXPECT_EQ(point.seats.cv, static_cast<int>(point.value));
+        for (int m = 0; m < 6; ++m) {
+            EXPECT_EQ(seats_of(point.seats, m), seats_of(alone, m)) << "method " << m;
+            EXPECT_EQ(point.seats.slot_total(m), 295) << "method " << m;
+        }
+    }
+}
+
+TEST_F(SweepOnShippedTables, YrOverTheSingleMemberTallies)
+{
+    SweepSettings settings;
+    settings.type = 0;
+    settings.slot = 4;
+    const SweepTable table = sweep("yr=0:4:0.5", settings, *script_);
+    ASSERT_EQ(table.points.size(), 9u);
+    for (const SweepPoint& point : table.points) {
+        SCOPED_TRACE("Yr " + point.value_text);
+        EXPECT_DOUBLE_EQ(point.seats.yr, point.value);
+        ASSERT_EQ(point.seats.slot_count, 5);
+        for (int t = 0; t < 5; ++t)
+            EXPECT_EQ(point.seats.slot_total(t), 295) << "tally type " << t;
+        // The plain tally takes the actual winners, whatever the rate.
+        EXPECT_EQ(seats_of(point.seats, 0), seats_of(table.points.front().seats, 0));
+    }
+    // Yr 0 switches the Borda transform off: the Borda tallies equal the
+    // tallies they transform.
+    const SeatSummary& off = table.points.front().seats;
+    EXPECT_EQ(seats_of(off, 2), seats_of(off, 0));
+    EXPECT_EQ(seats_of(off, 3), seats_of(off, 1));
+    EXPECT_EQ(seats_of(off, 4), seats_of(off, 1));
+}
+
+TEST(SweepSettingsCheck, SingleMemberElectionHasNoShareToSweep)
+{
+    auto script = std::make_unique<DialogScript>();
+    std::string error;
+    const std::optional<SweepSpec> spec = parse_sweep("fdn=0:100:50", error);
+    ASSERT_TRUE(spec);
+    SweepSettings settings;
+    settings.type = 0;
+    settings.slot = 4;
+    SweepTable table;
+    EXPECT_FALSE(run_sweep(*script, *spec, settings, table, error));
+    EXPECT_NE(error.find("Fdn"), std::string::npos) << error;
+    EXPECT_TRUE(table.points.empty());
+}
+
+} // namespace
+} // namespace quorix

@@ -1,0 +1,489 @@
+// Seat charts and sweep charts on the shipped tables: what the charts hold,
+// the SVG and PNG files drawn from them, the batch runner's --chart without a
+// display, and the chart dialog opened from the window.
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QGraphicsSimpleTextItem>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <QtCharts/QBarCategoryAxis>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <QtTest>
+
+#include <memory>
+#include <set>
+
+#include "app/dialog_script.h"
+#include "app/qt/quorix_app.h"
+#include "app/quorix_dlg.h"
+#include "app/sweep.h"
+#include "charts/chart_files.h"
+#include "charts/seat_chart.h"
+#include "charts/seat_chart_dialog.h"
+#include "gui_support.h"
+#include "support/test_support.h"
+#include "ui/controls.h"
+
+using namespace quorix;
+using namespace quorix::charts;
+
+namespace {
+
+QString utf8(const std::string& text)
+{
+    return QString::fromUtf8(text.c_str());
+}
+
+// The texts of an SVG file in document order, or an error.
+struct SvgTexts
+{
+    QString error;
+    QString root;
+    QStringList texts;
+    QString joined() const { return texts.join(QString()); }
+};
+
+SvgTexts read_svg(const QString& path)
+{
+    SvgTexts result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = QStringLiteral("cannot open ") + path;
+        return result;
+    }
+    QXmlStreamReader xml(&file);
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (result.root.isEmpty())
+            result.root = xml.name().toString();
+        if (xml.name() == QLatin1String("text"))
+            result.texts << xml.readElementText(QXmlStreamReader::IncludeChildElements);
+    }
+    if (xml.hasError())
+        result.error = xml.errorString();
+    return result;
+}
+
+QBarSeries* bar_series(QChart* chart)
+{
+    const QList<QAbstractSeries*> all = chart->series();
+    return all.size() == 1 ? qobject_cast<QBarSeries*>(all.front()) : nullptr;
+}
+
+} // namespace
+
+class TestSeatChart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void party_colours_are_fixed_and_told_apart();
+    void texts_use_a_japanese_font();
+    void seat_chart_has_a_bar_set_per_party_with_seats();
+    void svg_file_is_well_formed_and_names_every_party_with_seats();
+    void png_file_shows_every_party_colour();
+    void sweep_chart_has_a_line_per_party_with_seats();
+    void batch_runner_draws_without_a_display();
+    void dialog_shows_the_last_run();
+    void window_opens_the_chart_from_its_menu_and_ctrl_g();
+
+private:
+    bool have_tables_ = false;
+    SeatSummary seats2014_; // type 1, method 5, Yr 2.5, Cv 1, Fdn 50
+    SweepTable sweep1993_;  // type 2, method 5, Fdn 0..100 by 25
+    test::TempDir dir_;
+};
+
+void TestSeatChart::initTestCase()
+{
+    have_tables_ = test::file_exists(test::shipped_tables_dir() + "SDC-1.csv");
+    if (!have_tables_)
+        return;
+    std::string error;
+    auto script = std::make_unique<DialogScript>();
+    QCOMPARE(script->open(test::shipped_tables_dir()), 0);
+    QVERIFY(script->choose_election_type(1, std::string("2.5"), std::string("1"), error));
+    QVERIFY(script->run_tally(5, std::string("50"), error));
+    seats2014_ = collect_seats(script->data(), 5);
+
+    auto sweep_script = std::make_unique<DialogScript>();
+    QCOMPARE(sweep_script->open(test::shipped_tables_dir()), 0);
+    const std::optional<SweepSpec> spec = parse_sweep("fdn=0:100:25", error);
+    QVERIFY(spec);
+    SweepSettings settings;
+    settings.type = 2;
+    settings.slot = 5;
+    QVERIFY2(run_sweep(*sweep_script, *spec, settings, sweep1993_, error), error.c_str());
+}
+
+void TestSeatChart::party_colours_are_fixed_and_told_apart()
+{
+    for (int a = 0; a < kParties; ++a) {
+        QVERIFY(party_color(a).isValid());
+        QCOMPARE(party_color(a), party_color(a));
+        for (int b = a + 1; b < kParties; ++b) {
+            const QColor x = party_color(a), y = party_color(b);
+            const int distance =
+                std::abs(x.red() - y.red()) + std::abs(x.green() - y.green()) + std::abs(x.blue() - y.blue());
+            QVERIFY2(distance >= 90,
+                     qPrintable(QStringLiteral("parties %1 and %2 look alike").arg(a).arg(b)));
+        }
+    }
+    QCOMPARE(party_color(-1), party_color(kIndependent));
+    QCOMPARE(party_color(11), party_color(kIndependent));
+}
+
+void TestSeatChart::texts_use_a_japanese_font()
+{
+    const QString family = japanese_font_family();
+    if (family.isEmpty())
+        QSKIP("no font with Japanese glyphs is installed");
+    QVERIFY(QFontDatabase::writingSystems(family).contains(QFontDatabase::Japanese));
+    QCOMPARE(chart_font(14).families().value(0), family);
+}
+
+void TestSeatChart::seat_chart_has_a_bar_set_per_party_with_seats()
+{
+    if (!have_tables_)
+        QSKIP("the shipped source tables are missing");
+    std::unique_ptr<QChart> chart(make_seat_chart(seats2014_));
+    QBarSeries* series = bar_series(chart.get());
+    QVERIFY(series);
+
+    int nonzero = 0;
+    QList<QBarSet*> sets = series->barSets();
+    int next = 0;
+    for (int p = 0; p < kParties; ++p) {
+        if (!seats2014_.party_has_seats(p))
+            continue;
+        QVERIFY(next < sets.size());
+        QBarSet* set = sets[next++];
+        QCOMPARE(set->label(), utf8(party_short_name(0, p)));
+        QCOMPARE(set->color(), party_color(p));
+        QCOMPARE(set->count(), 6);
+        for (int m = 0; m < 6; ++m) {
+            QCOMPARE(set->at(m), qreal(seats2014_.seats[m][p]));
+            nonzero += seats2014_.seats[m][p] > 0 ? 1 : 0;
+        }
+    }
+    QCOMPARE(next, static_cast<int>(sets.size()));
+    QVERIFY(!seats2014_.party_has_seats(8)); // 改革 stood in no district
+
+    auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    QVERIFY(axis);
+    QCOMPARE(axis->count(), 6);
+    QVERIFY(axis->at(4).startsWith(QStringLiteral("4:選挙区(50%)→政党")));
+    QVERIFY(axis->at(5).contains(QStringLiteral("計295")));
+
+    const QString title = chart->title();
+    for (const char* part : {"TY=1", "2014年小→中変換", "総議席 295", "Yr=2.5", "Cv=1", "Fdn=50%"})
+        QVERIFY2(title.contains(QString::fromUtf8(part)), part);
+
+    // A count over every bar with seats, none over an empty one.
+    int labels = 0;
+    for (QGraphicsItem* item : chart->childItems()) {
+        if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item)) {
+            ++labels;
+            QVERIFY(text->text().toInt() > 0);
+        }
+    }
+    QCOMPARE(labels, nonzero);
+}
+
+void TestSeatChart::svg_file_is_well_formed_and_names_every_party_with_seats()
+{
+    if (!have_tables_)
+        QSKIP("the shipped source tables are missing");
+    std::vector<std::string> written;
+    std::string error;
+    const std::string file = dir_.file("seats.svg");
+    QVERIFY2(write_seat_chart(seats2014_, file, written, error), error.c_str());
+    QCOMPARE(written, std::vector<std::string>{file});
+    QVERIFY(!test::file_exists(dir_.file("seats.svg.png")));
+
+    const SvgTexts svg = read_svg(QString::fromStdString(file));
+    QVERIFY2(svg.error.isEmpty(), qPrintable(svg.error));
+    QCOMPARE(svg.root, QStringLiteral("svg"));
+    const QString all = svg.joined();
+    for (int p = 0; p < kParties; ++p) {
+        const QString name = utf8(party_short_name(0, p));
+        QVERIFY2(all.contains(name) == seats2014_.party_has_seats(p), qPrintable(name));
+    }
+    for (int m = 0; m < 6; ++m)
+        QVERIFY(all.contains(utf8(slot_label(1, m, 50))));
+    QVERIFY(all.contains(QStringLiteral("議席数")));
+}
+
+void TestSeatChart::png_file_shows_every_party_colour()
+{
+    if (!have_tables_)
+        QSKIP("the shipped source tables are missing");
+    std::vector<std::string> written;
+    std::string error;
+    QVERIFY2(write_seat_chart(seats2014_, dir_.file("both"), written, error), error.c_str());
+    QCOMPARE(written, (std::vector<std::string>{dir_.file("both.svg"), dir_.file("both.png")}));
+
+    QImage image;
+    QVERIFY(image.load(QString::fromStdString(dir_.file("both.png"))));
+    QCOMPARE(image.size(), kChartFileSize);
+    image = image.convertToFormat(QImage::Format_RGB32);
+    std::set<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(line[x] & 0xffffff);
+    }
+    for (int p = 0; p < kParties; ++p) {
+        const bool shown = colours.count(party_color(p).rgb() & 0xffffff) > 0;
+        QVERIFY2(shown == seats2014_.party_has_seats(p), qPrintable(QStringLiteral("party %1").arg(p)));
+    }
+}
+
+void TestSeatChart::sweep_chart_has_a_line_per_party_with_seats()
+{
+    if (!have_tables_)
+        QSKIP("the shipped source tables are missing");
+    std::unique_ptr<QChart> chart(make_sweep_chart(sweep1993_, 4));
+    QStringList names;
+    for (QAbstractSeries* series : chart->series()) {
+        auto* line = qobject_cast<QLineSeries*>(series);
+        QVERIFY(line);
+        names << line->name();
+        QCOMPARE(line->count(), 5);
+        QCOMPARE(line->at(0).x(), 0.0);
+        QCOMPARE(line->at(4).x(), 100.0);
+        for (int p = 0; p < kParties; ++p) {
+            if (line->name() == utf8(party_short_name(1, p)))
+                QCOMPARE(line->pen().color(), party_color(p));
+        }
+    }
+    int expected = 0;
+    for (int p = 0; p < kParties; ++p) {
+        bool any = false;
+        for (const SweepPoint& point : sweep1993_.points)
+            any = any || point.seats.seats[4][p] > 0;
+        if (any) {
+            QVERIFY(names.contains(utf8(party_short_name(1, p))));
+            ++expected;
+        }
+    }
+    QCOMPARE(static_cast<int>(names.size()), expected);
+    QVERIFY(chart->title().contains(QStringLiteral("4:選挙区(Fdn%)→政党")));
+    QVERIFY(chart->title().contains(QStringLiteral("総議席 511")));
+
+    // The seats of each line add up to the total at every value.
+    for (int i = 0; i < 5; ++i) {
+        qreal sum = 0;
+        for (QAbstractSeries* series : chart->series())
+            sum += qobject_cast<QLineSeries*>(series)->at(i).y();
+        QCOMPARE(sum, 511.0);
+    }
+}
+
+void TestSeatChart::batch_runner_draws_without_a_display()
+{
+    if (!have_tables_)
+        QSKIP("the shipped source tables are missing");
+    const QString batch = QStringLiteral(QUORIX_BINARY_DIR "/quorix-batch");
+    if (!QFileInfo::exists(batch))
+        QSKIP("quorix-batch is not built");
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    const QString tables = QString::fromStdString(test::shipped_tables_dir());
+    const QString out = QString::fromStdString(dir_.path());
+
+    struct Run
+    {
+        QStringList arguments;
+        QString svg;
+        QString png; // "" when none is to be written
+        QString expected_text;
+    };
+    const Run runs[] = {
+        {{"--type", "1", "--method", "5", "--out", out + "reports", "--chart", out + "batch-seats"},
+         out + "batch-seats.svg",
+         out + "batch-seats.png",
+         QStringLiteral("5:政党(50%)→選挙区")},
+        {{"--type", "2", "--sweep", "fdn=0:100:25", "--chart-slot", "4", "--out", out + "sweep", "--chart",
+          out + "batch-sweep.svg"},
+         out + "batch-sweep.svg",
+         QString(),
+         QStringLiteral("4:選挙区(Fdn%)→政党")},
+    };
+    for (const Run& run : runs) {
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(batch, QStringList{"--data", tables} + run.arguments);
+        QVERIFY(process.waitForFinished(60000));
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+                 process.readAllStandardError().constData());
+        const SvgTexts svg = read_svg(run.svg);
+        QVERIFY2(svg.error.isEmpty(), qPrintable(svg.error));
+        QVERIFY2(svg.joined().contains(run.expected_text), qPrintable(run.svg));
+        QVERIFY(svg.joined().contains(QStringLiteral("自民")));
+        if (!run.png.isEmpty()) {
+            QImage image;
+            QVERIFY(image.load(run.png));
+            QCOMPARE(image.size(), kChartFileSize);
+        }
+    }
+    QVERIFY(!QFileInfo::exists(out + "batch-sweep.png"));
+}
+
+void TestSeatChart::dialog_shows_the_last_run()
+{
+    if (!have_tables_)
+        QSKIP("the shipped source tables are missing");
+    std::string error;
+    auto script = std::make_unique<DialogScript>();
+    QCOMPARE(script->open(test::shipped_tables_dir()), 0);
+
+    // Nothing run yet: a note instead of a chart.
+    {
+        SeatChartDialog empty(SeatChartDialog::last_run(script->data()));
+        QVERIFY(!empty.chart_view());
+        QString message;
+        QVERIFY(!empty.save_to(QString::fromStdString(dir_.file("none.png")), message));
+    }
+
+    QVERIFY(script->choose_election_type(2, std::nullopt, std::nullopt, error));
+    QVERIFY(script->run_tally(3, std::nullopt, error));
+    SeatChartDialog dialog(SeatChartDialog::last_run(script->data()));
+    QCOMPARE(dialog.seats().slot_count, 4);
+    QVERIFY(dialog.chart_view());
+    auto* axis = qobject_cast<QBarCategoryAxis*>(dialog.chart_view()->chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(axis);
+    QCOMPARE(axis->count(), 4);
+    // Methods 0..3 do not read the share: the caption leaves it out.
+    const QString title = dialog.chart_view()->chart()->title();
+    QVERIFY(title.contains(QStringLiteral("Cv=-1")));
+    QVERIFY2(!title.contains(QStringLiteral("Fdn")), qPrintable(title));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+
+    QString message;
+    const QString png = QString::fromStdString(dir_.file("dialog.png"));
+    QVERIFY2(dialog.save_to(png, message), qPrintable(message));
+    QImage image;
+    QVERIFY(image.load(png));
+    QCOMPARE(image.size(), kChartFileSize);
+    QVERIFY(!dialog.save_to(QString::fromStdString(dir_.file("dialog.jpg")), message));
+}
+
+void TestSeatChart::window_opens_the_chart_from_its_menu_and_ctrl_g()
+{
+    if (!have_tables_)
+        QSKIP("the shipped source tables are missing");
+    using quorix::qt::Prompts;
+    Prompts::reset();
+    Prompts::setAutoAnswer(true);
+    test::TempDir tables;
+    test::copy_shipped_tables(tables.path());
+    auto app = std::make_unique<quorix::qt::CQuorixApp>();
+    QCOMPARE(app->create(tables.path()), 0);
+    quorix::qt::QuorixWindow& w = app->window();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(gui_test::settle(w));
+
+    QAction* action = w.chart_action();
+    QVERIFY(action);
+    QCOMPARE(action->text(), QStringLiteral("議席グラフ(&G)..."));
+    QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    QVERIFY(w.actions().contains(action));
+
+    // The context menu: the about item as before, then the chart. The menu and
+    // its separator are gone once it closes: what it held is noted while open.
+    QList<QAction*> menu_actions;
+    QList<bool> separators;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu_actions = menu->actions();
+            for (QAction* item : menu_actions)
+                separators << item->isSeparator();
+            menu->close();
+        }
+    });
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(20, 20), w.mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(&w, &context);
+    QCOMPARE(menu_actions.size(), 3);
+    QCOMPARE(menu_actions[0], w.about_action());
+    QCOMPARE(separators, (QList<bool>{false, true, false}));
+    QCOMPARE(menu_actions[2], action);
+
+    // Election type 2, then method 4, as the user does it in the window.
+    auto choose = [&](int id, int index) {
+        w.list(id)->setCurrentIndex(index);
+        QVERIFY(gui_test::settle(w));
+    };
+    auto press = [&](int id) {
+        QTest::mouseClick(w.button(id), Qt::LeftButton);
+        QVERIFY(gui_test::settle(w));
+    };
+    choose(ctl::Menu1, 0);
+    choose(ctl::Menu2, 2);
+    press(ctl::Command);
+    choose(ctl::Menu1, 1);
+    choose(ctl::Menu2, 4);
+    w.edit(ctl::Param)->setText(QStringLiteral("30"));
+    press(ctl::Command);
+
+    // Ctrl+G opens the chart of that run over the window; the window's own
+    // texts stay as they were.
+    const QString title = w.windowTitle();
+    const QString param = QString::fromStdString(w.text(ctl::Param));
+    SeatSummary shown;
+    bool opened = false;
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    // Looks for the modal chart window until it opens (or gives up), and closes it.
+    QTimer poll;
+    int tries = 0;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (auto* chart = qobject_cast<SeatChartDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            shown = chart->seats();
+            chart->reject();
+        }
+        if (opened) {
+            poll.stop();
+        } else if (++tries > 500) {
+            // Never the chart: whatever modal window holds the key press is closed,
+            // so the test fails instead of waiting for ever.
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            poll.stop();
+        }
+    });
+    poll.start(10);
+    QTest::keyClick(&w, Qt::Key_G, Qt::ControlModifier);
+    poll.stop();
+    QVERIFY(opened);
+    QCOMPARE(shown.type, 2);
+    QCOMPARE(shown.slot_count, 5);
+    QCOMPARE(shown.fdn, 30);
+    for (int m = 0; m < 5; ++m)
+        QCOMPARE(shown.slot_total(m), 511);
+    QVERIFY(gui_test::settle(w));
+    QCOMPARE(w.windowTitle(), title);
+    QCOMPARE(QString::fromStdString(w.text(ctl::Param)), param);
+    Prompts::reset();
+}
+
+QUORIX_GUI_TEST_MAIN(TestSeatChart)
+#include "test_seat_chart.moc"
