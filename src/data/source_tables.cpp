@@ -50,7 +50,7 @@ int md_districts(int k)
 }
 
 enum class Cell {
-    Number,    // a number followed directly by its comma
+    Number,    // a number followed by its comma (or, with the comma missing, a line break)
     NotNumber, // anything else up to the next comma; reads as 0
     TooLarge,  // a number beyond what the value type holds
     End,       // nothing left in the file: the file was cut
@@ -105,8 +105,8 @@ public:
         size_t end = 0;
         if (!begin_cell(text, end))
             return Cell::End;
-        if (end < bytes_.size() && bytes_[end] == ',' && parse_integer(text, value)) {
-            pos_ = end + 1;
+        if (ends_cell(end) && parse_integer(text, value)) {
+            pos_ = bytes_[end] == ',' ? end + 1 : end;
             return value < INT32_MIN || value > INT32_MAX ? Cell::TooLarge : Cell::Number;
         }
         value = 0;
@@ -121,12 +121,10 @@ public:
         size_t end = 0;
         if (!begin_cell(text, end))
             return Cell::End;
-        if (end < bytes_.size() && bytes_[end] == ',') {
-            bool out_of_range = false;
-            if (parse_real(text, value, out_of_range)) {
-                pos_ = end + 1;
-                return out_of_range ? Cell::TooLarge : Cell::Number;
-            }
+        bool out_of_range = false;
+        if (ends_cell(end) && parse_real(text, value, out_of_range)) {
+            pos_ = bytes_[end] == ',' ? end + 1 : end;
+            return out_of_range ? Cell::TooLarge : Cell::Number;
         }
         value = 0.0;
         skip_bad_cell();
@@ -176,6 +174,22 @@ private:
         if (end == bytes_.size()) {
             pos_ = end;
             return false;
+        }
+        return true;
+    }
+
+    // What may follow a number: its comma, or a line break when the comma at the
+    // end of a row is missing (a spreadsheet that drops trailing commas); the
+    // number then keeps its value, as "%d," reads it. Blanks before a comma do not.
+    bool ends_cell(size_t end) const
+    {
+        for (size_t i = end; i < bytes_.size(); ++i) {
+            if (bytes_[i] == ',')
+                return i == end;
+            if (bytes_[i] == '\n' || bytes_[i] == '\r')
+                return true;
+            if (!is_space(bytes_[i]))
+                return false;
         }
         return true;
     }

@@ -98,6 +98,27 @@ TEST_F(SourceTables, LineBreaksOfAnyWhiteSpaceReadTheSame)
     }
 }
 
+TEST_F(SourceTables, NumbersWhoseTrailingCommaIsMissingKeepTheirValues)
+{
+    // A spreadsheet may drop the comma at the end of each line: the last value
+    // of a row still reads as written, not as 0.
+    TempDir other;
+    for (const char* name : kFiles) {
+        std::string bytes = read_bytes(file(name));
+        std::string changed;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (bytes.compare(i, 3, ",\r\n") != 0)
+                changed += bytes[i];
+        }
+        ASSERT_NE(changed, bytes) << name;
+        test::write_bytes(other.file(name), changed);
+    }
+    Session session;
+    EXPECT_EQ(load_all(session, other.path()), -1);
+    EXPECT_TRUE(session.win.boxes.empty());
+    EXPECT_TRUE(test::same_source_tables(session.ed(), shipped.ed()));
+}
+
 TEST_F(SourceTables, HeaderAndNameLinesOfAnyContentAreAccepted)
 {
     // 0x95 0x5C is a two-byte character whose second byte is a backslash.
@@ -288,7 +309,8 @@ TEST(SourceTableContent, OutOfRangeValuesAreRefusedOnLoad)
          "SDP-1.csv: 0:北海道 第1区 候補2の得票数 3000000000 は扱える範囲（-2147483648～2147483647）を超えて"
          "います。読み込みを中止しました"},
         {"SDP-1.csv", "\r\n0,0,116398,105918,", "\r\n0,0,400000000,200000000,",
-         "SDP-1.csv: 0:北海道 第1区 候補2までの得票数の合計が上限 500000000 を超えています（ボルダ化の得点が整数"
+         "SDP-1.csv: 0:北海道 第1区 候補2までの得票数の合計が上限 500000000 "
+         "を超えています（ボルダ化の得点が整数"
          "の範囲に収まりません）。読み込みを中止しました"},
         {"SDP-1.csv", "\r\n0,1,2,0,5,10,", "\r\n0,1,2,0,5,11,",
          "SDP-1.csv: 0:北海道 第1区 候補4の政党番号 11 は 0～10 の範囲外です。読み込みを中止しました"},
@@ -357,7 +379,8 @@ TEST_F(SourceTables, SaveRefusesWhatCouldNotBeReadBack)
              ed.sd_votes[0][1][0].votes = INT32_MAX;
              ed.sd_votes[0][1][1].votes = INT32_MAX;
          },
-         "SDP-1.csv: 0:北海道 第2区 候補1までの得票数の合計が上限 500000000 を超えています（ボルダ化の得点が整数"
+         "SDP-1.csv: 0:北海道 第2区 候補1までの得票数の合計が上限 500000000 "
+         "を超えています（ボルダ化の得点が整数"
          "の範囲に収まりません）。保存を中止しました"},
         {3, [](ElectionData& ed) { ed.md_votes[46][0][6].party = -1; },
          "MDP-1.csv: 46:沖縄県 第1区 候補7の政党番号 -1 は 0～10 の範囲外です。保存を中止しました"},
