@@ -32,8 +32,8 @@ void BM_SweepFdnType1InProcess(benchmark::State& state)
     }
     auto script = std::make_unique<quorix::DialogScript>();
     std::string error;
-    const std::optional<quorix::SweepSpec> spec = quorix::parse_sweep(kRange, error);
-    if (script->open(kTables) != 0 || !spec) {
+    const std::optional<quorix::SweepValues> sweep_range = quorix::parse_sweep(kRange, error);
+    if (script->open(kTables) != 0 || !sweep_range) {
         state.SkipWithError("cannot load the tables");
         return;
     }
@@ -42,14 +42,14 @@ void BM_SweepFdnType1InProcess(benchmark::State& state)
     settings.slot = 5;
     for (auto _ : state) {
         quorix::SweepTable table;
-        if (!quorix::run_sweep(*script, *spec, settings, table, error)) {
+        if (!quorix::run_sweep(*script, *sweep_range, settings, table, error)) {
             state.SkipWithError(error.c_str());
             break;
         }
         benchmark::DoNotOptimize(table.points.back().seats.seats[5][0]);
         script->window().clear_boxes();
     }
-    state.counters["values"] = static_cast<double>(spec->values.size());
+    state.counters["values"] = static_cast<double>(sweep_range->values.size());
 }
 
 void run_batch(benchmark::State& state, const std::string& extra)

@@ -84,7 +84,7 @@ const char* sweep_param_name(SweepParam param)
     return "";
 }
 
-std::optional<SweepSpec> parse_sweep(const std::string& text, std::string& error)
+std::optional<SweepValues> parse_sweep(const std::string& text, std::string& error)
 {
     const size_t eq = text.find('=');
     const std::string key = lower(text.substr(0, eq));
@@ -121,31 +121,31 @@ std::optional<SweepSpec> parse_sweep(const std::string& text, std::string& error
         error = "a sweep has at most " + std::to_string(kMaxSweepValues) + " values";
         return std::nullopt;
     }
-    SweepSpec spec;
-    spec.param = info->param;
+    SweepValues sweep_range;
+    sweep_range.param = info->param;
     const int count = static_cast<int>(steps) + 1;
     for (int i = 0; i < count; ++i) {
         // Each value from its index, not by adding up steps, so no error builds up.
         const double value = from + i * step;
-        spec.values.push_back(info->integer ? format_int(static_cast<int>(std::lround(value)))
-                                            : string_printf("%.10g", value));
+        sweep_range.values.push_back(info->integer ? format_int(static_cast<int>(std::lround(value)))
+                                                   : string_printf("%.10g", value));
     }
-    return spec;
+    return sweep_range;
 }
 
-bool run_sweep(DialogScript& script, const SweepSpec& spec, const SweepSettings& settings, SweepTable& table,
-               std::string& error)
+bool run_sweep(DialogScript& script, const SweepValues& sweep_range, const SweepSettings& settings,
+               SweepTable& table, std::string& error)
 {
-    table.param = sweep_param_name(spec.param);
+    table.param = sweep_param_name(sweep_range.param);
     table.points.clear();
-    if (settings.type == 0 && spec.param != SweepParam::Yr) {
+    if (settings.type == 0 && sweep_range.param != SweepParam::Yr) {
         error = "the single-member election has no " + std::string(table.param) + " to sweep";
         return false;
     }
-    table.points.reserve(spec.values.size());
-    for (const std::string& value : spec.values) {
+    table.points.reserve(sweep_range.values.size());
+    for (const std::string& value : sweep_range.values) {
         SweepSettings run = settings;
-        switch (spec.param) {
+        switch (sweep_range.param) {
         case SweepParam::Yr:
             run.yr = value;
             break;

@@ -16,7 +16,7 @@ class DialogScript;
 
 enum class SweepParam { Yr, Cv, Fdn };
 
-struct SweepSpec
+struct SweepValues
 {
     SweepParam param = SweepParam::Fdn;
     // The values as they are typed into the field, in sweep order.
@@ -30,7 +30,7 @@ constexpr int kMaxSweepValues = 1000;
 // TO. STEP may be negative when TO is below FROM. Cv and Fdn take integers,
 // Yr decimals; Yr stays within 0..4, Fdn within 0..100 and Cv within -1..99.
 // nullopt with `error` set when the text is not such a range.
-std::optional<SweepSpec> parse_sweep(const std::string& text, std::string& error);
+std::optional<SweepValues> parse_sweep(const std::string& text, std::string& error);
 
 // "Yr", "Cv" or "Fdn".
 const char* sweep_param_name(SweepParam param);
@@ -51,7 +51,7 @@ struct SweepSettings
 // that Fdn, and gathers slots 0..slot. The loaded tables are reused by every
 // run. False with `error` set when a run could not be started; `table` then
 // holds the values done so far.
-bool run_sweep(DialogScript& script, const SweepSpec& spec, const SweepSettings& settings, SweepTable& table,
-               std::string& error);
+bool run_sweep(DialogScript& script, const SweepValues& sweep_range, const SweepSettings& settings,
+               SweepTable& table, std::string& error);
 
 } // namespace quorix

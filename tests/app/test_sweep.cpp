@@ -35,10 +35,10 @@ TEST_P(SweepRange, GivesTheValuesAsTyped)
 {
     const RangeCase& c = GetParam();
     std::string error;
-    const std::optional<SweepSpec> spec = parse_sweep(c.text, error);
-    ASSERT_TRUE(spec) << error;
-    EXPECT_EQ(spec->param, c.param);
-    EXPECT_EQ(spec->values, c.values);
+    const std::optional<SweepValues> sweep_range = parse_sweep(c.text, error);
+    ASSERT_TRUE(sweep_range) << error;
+    EXPECT_EQ(sweep_range->param, c.param);
+    EXPECT_EQ(sweep_range->values, c.values);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,11 +82,11 @@ SweepTable sweep(const std::string& range, const SweepSettings& settings, Dialog
 {
     std::string error;
     EXPECT_EQ(script.open(test::shipped_tables_dir()), 0);
-    const std::optional<SweepSpec> spec = parse_sweep(range, error);
-    EXPECT_TRUE(spec) << error;
+    const std::optional<SweepValues> sweep_range = parse_sweep(range, error);
+    EXPECT_TRUE(sweep_range) << error;
     SweepTable table;
-    if (spec) {
-        EXPECT_TRUE(run_sweep(script, *spec, settings, table, error)) << error;
+    if (sweep_range) {
+        EXPECT_TRUE(run_sweep(script, *sweep_range, settings, table, error)) << error;
     }
     return table;
 }
@@ -200,13 +200,13 @@ TEST(SweepSettingsCheck, SingleMemberElectionHasNoShareToSweep)
 {
     auto script = std::make_unique<DialogScript>();
     std::string error;
-    const std::optional<SweepSpec> spec = parse_sweep("fdn=0:100:50", error);
-    ASSERT_TRUE(spec);
+    const std::optional<SweepValues> sweep_range = parse_sweep("fdn=0:100:50", error);
+    ASSERT_TRUE(sweep_range);
     SweepSettings settings;
     settings.type = 0;
     settings.slot = 4;
     SweepTable table;
-    EXPECT_FALSE(run_sweep(*script, *spec, settings, table, error));
+    EXPECT_FALSE(run_sweep(*script, *sweep_range, settings, table, error));
     EXPECT_NE(error.find("Fdn"), std::string::npos) << error;
     EXPECT_TRUE(table.points.empty());
 }

@@ -121,12 +121,12 @@ void TestSeatChart::initTestCase()
 
     auto sweep_script = std::make_unique<DialogScript>();
     QCOMPARE(sweep_script->open(test::shipped_tables_dir()), 0);
-    const std::optional<SweepSpec> spec = parse_sweep("fdn=0:100:25", error);
-    QVERIFY(spec);
+    const std::optional<SweepValues> sweep_range = parse_sweep("fdn=0:100:25", error);
+    QVERIFY(sweep_range);
     SweepSettings settings;
     settings.type = 2;
     settings.slot = 5;
-    QVERIFY2(run_sweep(*sweep_script, *spec, settings, sweep1993_, error), error.c_str());
+    QVERIFY2(run_sweep(*sweep_script, *sweep_range, settings, sweep1993_, error), error.c_str());
 }
 
 void TestSeatChart::party_colours_are_fixed_and_told_apart()

@@ -21,7 +21,7 @@ struct Options
     std::optional<int> method;      // allocation method 0..5 (types 1, 2)
     std::optional<std::string> fdn; // typed into the initial share field (types 1, 2)
 
-    std::optional<SweepSpec> sweep;   // one run per value; a table instead of the reports
+    std::optional<SweepValues> sweep; // one run per value; a table instead of the reports
     std::string sweep_out;            // the table's file ("" = OUTDIR/sweep.csv)
     bool cp932 = false;               // the table in code page 932 with CR LF breaks
     std::optional<std::string> chart; // chart file: FILE.svg, FILE.png, or both
