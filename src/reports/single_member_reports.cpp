@@ -217,8 +217,13 @@ int write_district_summary_single(CQuorixDlg& dlg)
                 elected_votes_sum[t] += district.elected_votes[t];
                 places.add(t, district.elected[t]);
                 // One seat against the seats this district's share of the points would give.
-                const double w = static_cast<double>(party_points[t]) / (seats * district.tally_total[t]);
-                deviation[t] += w * (w - 1) * (w - 1);
+                // A tally type that has not run leaves no points: it adds nothing (σ reads 0)
+                // instead of 0/0.
+                if (district.tally_total[t] > 0 && seats > 0) {
+                    const double w = static_cast<double>(party_points[t]) /
+                                     (seats * static_cast<double>(district.tally_total[t]));
+                    deviation[t] += w * (w - 1) * (w - 1);
+                }
             }
             if (expected > max_expected) {
                 max_expected = expected;

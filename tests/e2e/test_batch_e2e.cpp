@@ -162,6 +162,16 @@ TEST(BatchOnShippedTables2014, DistrictSummaryTotalRowShows295FiveTimes)
         EXPECT_EQ(total[i], "295");
     // --yr typed into the field reached the report's parameter cells.
     EXPECT_EQ(report_lines(out.file("DstStat-0.csv"))[1].rfind("選挙区要約,TY=0,Yr=0,(Y=0),(r=0),", 0), 0u);
+    // Tally types 3 and 4 did not run: their deviation reads 0, not a failed division.
+    std::vector<std::string> sigma;
+    for (const std::string& line : report_lines(out.file("DstStat-0.csv"))) {
+        if (line.rfind(",,,,σ(偏差),", 0) == 0)
+            sigma = split(line, ',');
+    }
+    ASSERT_GE(sigma.size(), 10u);
+    EXPECT_NE(sigma[5], "0");
+    EXPECT_EQ(sigma[8], " 0");
+    EXPECT_EQ(sigma[9], " 0");
 }
 
 TEST(BatchArguments, ReportProblemsWithTheirOwnExitStatus)
