@@ -340,7 +340,10 @@ int write_district_summary_multi(CQuorixDlg& dlg)
             row.add(district);
             row.put(out, district.base_votes, false);
 
-            for (int m = 0; m < kMethods; ++m) {
+            // Expected seats come from the district engine's first pass: after
+            // method 0 alone they are 0, and such a district takes no part in
+            // the ratios (as a party without expected seats in the party summary).
+            for (int m = 0; m < kMethods && expected > 0; ++m) {
                 const double q = district.elected[m] / expected;
                 if (q > max_ratio[m]) {
                     max_ratio[m] = q;
@@ -374,7 +377,7 @@ int write_district_summary_multi(CQuorixDlg& dlg)
     out.put("\n,");
     out.put("\n,,,,,,σ(偏差),");
     for (int m = 0; m < kMethods; ++m)
-        out.printf("%lg,", std::sqrt(deviation[m] / expected_sum));
+        out.printf("%lg,", expected_sum > 0 ? std::sqrt(deviation[m] / expected_sum) : 0.0);
     out.put(" //正規化偏差σ,");
     out.put("\n,,,,,,MaxVlu,");
     for (int m = 0; m < kMethods; ++m)
@@ -483,7 +486,7 @@ int write_party_summary_multi(CQuorixDlg& dlg)
     out.put("\n,");
     out.put("\n,,,,,,σ(偏差),");
     for (int m = 0; m < kMethods; ++m)
-        out.printf("%lg,", std::sqrt(deviation[m] / totals[3].expected));
+        out.printf("%lg,", totals[3].expected > 0 ? std::sqrt(deviation[m] / totals[3].expected) : 0.0);
     out.put(" //正規化偏差σ,");
     out.put("\n,,,,,,Max(p),");
     for (int m = 0; m < kMethods; ++m)

@@ -174,6 +174,30 @@ TEST(BatchOnShippedTables2014, DistrictSummaryTotalRowShows295FiveTimes)
     EXPECT_EQ(sigma[9], " 0");
 }
 
+TEST(BatchOnShippedTablesPartialRuns, NoReportCellIsAFailedDivision)
+{
+    // After a run below the last method or tally type some slots stay empty
+    // (no expected seats before the district engine has run, no points for a
+    // tally type that has not run): the summaries still print numbers.
+    if (!test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
+        GTEST_SKIP() << "the shipped source tables are missing";
+    const char* runs[] = {"--type 1 --method 0", "--type 1 --method 1", "--type 2 --method 0",
+                          "--type 0 --tally 0"};
+    for (const char* run : runs) {
+        TempDir out;
+        ASSERT_EQ(
+            run_batch("--data '" + test::shipped_tables_dir() + "' " + run + " --out '" + out.path() + "'",
+                      out.path() + "err"),
+            0)
+            << run;
+        for (const auto& entry : std::filesystem::directory_iterator(out.path())) {
+            const std::string text = test::read_bytes(entry.path().string());
+            EXPECT_EQ(text.find("nan"), std::string::npos) << run << " " << entry.path();
+            EXPECT_EQ(text.find("inf"), std::string::npos) << run << " " << entry.path();
+        }
+    }
+}
+
 TEST(BatchArguments, ReportProblemsWithTheirOwnExitStatus)
 {
     TempDir out;
