@@ -15,7 +15,7 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")" && pwd)"
 source "$root/scripts/setup.sh"
-quorix_install_missing
+quorix_install_all
 
 build="$root/build-fuzz"
 scratch="${QUORIX_FUZZ_SCRATCH:-$build/scratch-corpus}"

@@ -24,17 +24,17 @@ public:
     int OnInitDialog();
 
     // Event table.
-    void on_paint(bool minimized);       // repaint: re-applies the menu state
-    void on_menu1_changed();             // 1000
-    void on_menu2_changed();             // 1002
-    void on_prefecture_changed();        // 1001
-    void on_command();                   // 1007
-    void on_output();                    // 1008
-    void on_display();                   // 1009
-    void on_page_left();                 // 1038
-    void on_page_right();                // 1037
-    void on_fast_mode_clicked();         // 1041
-    void on_about();                     // about item
+    void on_paint(bool minimized); // repaint: re-applies the menu state
+    void on_menu1_changed();       // 1000
+    void on_menu2_changed();       // 1002
+    void on_prefecture_changed();  // 1001
+    void on_command();             // 1007
+    void on_output();              // 1008
+    void on_display();             // 1009
+    void on_page_left();           // 1038
+    void on_page_right();          // 1037
+    void on_fast_mode_clicked();   // 1041
+    void on_about();               // about item
 
     WindowOps& win;
     UiState ui;

@@ -18,8 +18,8 @@ constexpr int kSdMaxCandidates = 6;   // candidates of a 2014 district
 constexpr int kMdMaxCandidates = 12;  // candidates of a 1993 district
 constexpr int kWorkMaxDistricts = 25; // working districts of one prefecture
 constexpr int kWorkMaxCandidates = 15;
-constexpr int kSlots = 6;             // result slots: tally type or allocation method
-constexpr int kTypes = 3;             // election types 0..2
+constexpr int kSlots = 6; // result slots: tally type or allocation method
+constexpr int kTypes = 3; // election types 0..2
 
 // Fixed reference tables (display texts are UTF-8).
 extern const std::array<std::string, kPrefectures> prefecture_names;
@@ -80,13 +80,13 @@ struct StatsRecord
     int32_t base_votes = 0;
     int32_t open_votes = 0;
     int32_t elected_votes[kSlots] = {};
-    int32_t closed = 0;               // district engine (districts) / party engine (parties)
-    std::vector<int32_t> members;     // parties: candidate_list indices
-    int32_t candidates = 0;           // districts
-    int32_t open_candidates = 0;      // open candidates of the engine round (both)
-    int32_t member_count = 0;         // parties: entries in members
-    int32_t candidates_before = 0;    // districts
-    int32_t candidate_count = 0;      // parties
+    int32_t closed = 0;            // district engine (districts) / party engine (parties)
+    std::vector<int32_t> members;  // parties: candidate_list indices
+    int32_t candidates = 0;        // districts
+    int32_t open_candidates = 0;   // open candidates of the engine round (both)
+    int32_t member_count = 0;      // parties: entries in members
+    int32_t candidates_before = 0; // districts
+    int32_t candidate_count = 0;   // parties
     double expected_seats = 0.0;
     double quota = 0.0;
     double remainder = 0.0;

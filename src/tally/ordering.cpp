@@ -15,7 +15,8 @@ int32_t order_values(const T* values, int32_t* order, int n, T excluded_at_or_be
             order[eligible++] = i;
     }
     // A stable sort keeps the lower index first among equal values.
-    std::stable_sort(order, order + eligible, [values](int32_t a, int32_t b) { return values[a] > values[b]; });
+    std::stable_sort(order, order + eligible,
+                     [values](int32_t a, int32_t b) { return values[a] > values[b]; });
     for (int k = eligible; k < n; ++k)
         order[k] = -1;
     for (int k = 0; k < eligible; ++k) {
