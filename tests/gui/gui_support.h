@@ -10,6 +10,7 @@
 #include "app/qt/fonts.h"
 #include "app/qt/prompts.h"
 #include "app/qt/quorix_window.h"
+#include "app/qt/translations.h"
 
 namespace quorix::gui_test {
 
@@ -37,6 +38,7 @@ inline bool settle(qt::QuorixWindow& window, int rounds = 200)
     {                                                                                                        \
         QApplication app(argc, argv);                                                                        \
         std::setlocale(LC_NUMERIC, "C");                                                                     \
+        quorix::qt::install_japanese_translations(app);                                                      \
         quorix::qt::install_application_font();                                                              \
         TestClass test;                                                                                      \
         return QTest::qExec(&test, argc, argv);                                                              \

@@ -13,6 +13,7 @@
 #include "app/qt/prompts.h"
 #include "app/qt/quorix_app.h"
 #include "app/qt/quorix_window.h"
+#include "app/qt/translations.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(
         QString::fromUtf8("アプリケーション ウィザードで生成されたローカル アプリケーション"));
     QCoreApplication::setApplicationName(QStringLiteral("Quorix"));
+    // The program speaks Japanese; so do Qt's own dialogs and buttons.
+    quorix::qt::install_japanese_translations(application);
     quorix::qt::install_application_font();
     QApplication::setWindowIcon(quorix::qt::application_icon());
 
