@@ -56,8 +56,9 @@ private slots:
     void saveChooserButtonsAreJapanese()
     {
         QStringList texts;
-        inspect_modal([] { Prompts::saveFileName(nullptr, QStringLiteral(" Any(*.csv) "), QStringLiteral("csv")); },
-                      [&](QDialog& dialog) { texts = button_texts(dialog); });
+        inspect_modal(
+            [] { Prompts::saveFileName(nullptr, QStringLiteral(" Any(*.csv) "), QStringLiteral("csv")); },
+            [&](QDialog& dialog) { texts = button_texts(dialog); });
         QVERIFY2(texts.contains(QStringLiteral("保存")), qPrintable(texts.join(u'|')));
         QVERIFY2(texts.contains(QStringLiteral("キャンセル")), qPrintable(texts.join(u'|')));
     }
