@@ -1,0 +1,401 @@
+#include "data/election_profile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <numeric>
+
+namespace quorix {
+
+int32_t ElectionProfile::total_districts() const
+{
+    return std::accumulate(districts.begin(), districts.end(), 0);
+}
+
+int32_t ElectionProfile::total_seats() const
+{
+    if (!multi_member())
+        return total_districts();
+    int32_t total = 0;
+    for (const auto& prefecture : seats)
+        total += std::accumulate(prefecture.begin(), prefecture.end(), 0);
+    return total;
+}
+
+int32_t ElectionProfile::most_districts() const
+{
+    int32_t most = 0;
+    for (int32_t count : districts)
+        most = std::max(most, count);
+    return most;
+}
+
+std::optional<Bloc> ElectionProfile::bloc_of(int32_t party) const
+{
+    if (party < 0 || party >= kPartyCodes)
+        return std::nullopt;
+    return parties[static_cast<size_t>(party)].bloc;
+}
+
+std::string ElectionProfile::party_display_name(int32_t party) const
+{
+    if (party < 0 || party >= kPartyCodes)
+        return std::string();
+    char code[8];
+    std::snprintf(code, sizeof code, "%2d:", party);
+    return code + parties[static_cast<size_t>(party)].short_name;
+}
+
+namespace {
+
+ElectionProfile make_profile(int32_t year, int32_t ordinal, const char* date, ElectionKind kind,
+                             const std::array<int32_t, ElectionProfile::kPrefectures>& districts,
+                             int32_t max_candidates,
+                             const std::array<PartyProfile, ElectionProfile::kPartyCodes>& parties)
+{
+    ElectionProfile profile;
+    profile.year = year;
+    profile.ordinal = ordinal;
+    profile.date = date;
+    profile.kind = kind;
+    profile.districts = districts;
+    profile.max_candidates = max_candidates;
+    profile.parties = parties;
+    return profile;
+}
+
+} // namespace
+
+const ElectionProfile& profile_2014()
+{
+    static const ElectionProfile profile =
+        make_profile(2014, 47, "2014-12-14", ElectionKind::SingleMember,
+                     {12, 4, 4, 6,  5,  7, 13, 25, 3, 3, 5, 5, 2, 15, 18, 6,  5, 5, 15, 8, 3, 3, 2, 4,
+                      4,  5, 6, 19, 12, 3, 3,  2,  2, 2, 5, 7, 4, 4,  2,  11, 2, 4, 5,  3, 3, 5, 4},
+                     6,
+                     {{{"自由民主党", "自民", Bloc::Ruling, 222},
+                       {"公明党", "公明", Bloc::Ruling, 9},
+                       {"民主党", "民主", Bloc::Opposition, 38},
+                       {"維新の党", "維新", Bloc::Opposition, 11},
+                       {"次世代の党", "次世", Bloc::Opposition, 2},
+                       {"日本共産党", "共産", Bloc::Opposition, 1},
+                       {"生活の党", "生活", Bloc::Opposition, 2},
+                       {"社会民主党", "社民", Bloc::Opposition, 1},
+                       {"新党改革", "改革", Bloc::Opposition, 0},
+                       {"諸派", "諸派", Bloc::Opposition, 0},
+                       {"無所属", "無所", Bloc::Independent, 9}}});
+    return profile;
+}
+
+const ElectionProfile& profile_1993()
+{
+    static const ElectionProfile profile = [] {
+        ElectionProfile p =
+            make_profile(1993, 40, "1993-07-18", ElectionKind::MultiMember,
+                         {5, 2, 2, 2, 2, 3, 4, 11, 2, 2, 3, 3, 1, 5, 5, 4, 4, 2, 6, 3, 2, 2, 1, 1,
+                          1, 2, 2, 7, 5, 2, 2, 1,  1, 1, 2, 3, 2, 3, 1, 4, 1, 2, 2, 2, 2, 3, 1},
+                         12,
+                         {{{"自由民主党", "自民", Bloc::Ruling, 223},
+                           {"公明党", "公明", Bloc::Ruling, 51},
+                           {"日本社会党", "社会", Bloc::Opposition, 70},
+                           {"新生党", "新生", Bloc::Opposition, 55},
+                           {"日本新党", "日新", Bloc::Opposition, 35},
+                           {"日本共産党", "共産", Bloc::Opposition, 15},
+                           {"民社党", "民社", Bloc::Opposition, 15},
+                           {"新党さきがけ", "さき", Bloc::Opposition, 13},
+                           {"社会民主連合", "社連", Bloc::Opposition, 4},
+                           {"諸派", "諸派", Bloc::Opposition, 0},
+                           {"無所属", "無所", Bloc::Independent, 30}}});
+        p.seats = {{{6, 4, 3, 5, 5},
+                    {4, 3},
+                    {4, 3},
+                    {5, 3},
+                    {5, 5},
+                    {4, 3, 5},
+                    {5, 4, 5, 5},
+                    {3, 5, 4, 5, 3, 4, 4, 2, 3, 5, 5},
+                    {4, 3},
+                    {4, 3},
+                    {4, 5, 3},
+                    {3, 3, 4},
+                    {5},
+                    {4, 5, 3, 4, 4},
+                    {4, 5, 5, 5, 3},
+                    {3, 3, 5, 2},
+                    {3, 3, 3, 3},
+                    {5, 4},
+                    {4, 4, 3, 4, 3, 4},
+                    {5, 5, 4},
+                    {3, 2},
+                    {3, 3},
+                    {4},
+                    {5},
+                    {5},
+                    {5, 3},
+                    {5, 5},
+                    {3, 5, 5, 4, 5, 3, 3},
+                    {5, 5, 3, 4, 2},
+                    {3, 2},
+                    {3, 3},
+                    {5},
+                    {4},
+                    {5},
+                    {5, 5},
+                    {4, 4, 5},
+                    {4, 5},
+                    {3, 3, 3},
+                    {5},
+                    {6, 5, 5, 4},
+                    {5},
+                    {5, 4},
+                    {5, 4},
+                    {4, 2},
+                    {3, 2},
+                    {4, 3, 2},
+                    {5}}};
+        return p;
+    }();
+    return profile;
+}
+
+// ---------------------------------------------------------------------------
+// The profile file.
+
+namespace {
+
+std::string_view trim(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string_view> split(std::string_view text, char separator)
+{
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = text.find(separator, start);
+        parts.push_back(trim(text.substr(start, end == std::string_view::npos ? end : end - start)));
+        if (end == std::string_view::npos)
+            return parts;
+        start = end + 1;
+    }
+}
+
+std::optional<int32_t> whole_number(std::string_view text, int32_t low, int32_t high)
+{
+    int32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<Bloc> bloc_named(std::string_view text)
+{
+    if (text == "ruling")
+        return Bloc::Ruling;
+    if (text == "opposition")
+        return Bloc::Opposition;
+    if (text == "independent")
+        return Bloc::Independent;
+    return std::nullopt;
+}
+
+const char* bloc_word(Bloc bloc)
+{
+    switch (bloc) {
+    case Bloc::Ruling:
+        return "ruling";
+    case Bloc::Opposition:
+        return "opposition";
+    case Bloc::Independent:
+        return "independent";
+    }
+    return "opposition";
+}
+
+// The bounds every profile keeps: they keep the tables and reports sane, not
+// any one election's figures.
+constexpr int32_t kMostDistricts = 99;
+constexpr int32_t kMostSeats = 20;
+constexpr int32_t kMostCandidates = 99;
+constexpr int32_t kMostOfficialSeats = 999;
+
+} // namespace
+
+ProfileParse parse_profile(std::string_view text)
+{
+    ProfileParse result;
+    ElectionProfile profile;
+    bool seen_year = false, seen_ordinal = false, seen_kind = false, seen_districts = false, seen_max = false;
+    std::array<bool, ElectionProfile::kPrefectures> seen_seats{};
+    std::array<bool, ElectionProfile::kPartyCodes> seen_party{};
+
+    const auto fail = [&](int line, const std::string& what) {
+        result.error = "line " + std::to_string(line) + ": " + what;
+        return result;
+    };
+
+    int line_number = 0;
+    for (std::string_view line : split(text, '\n')) {
+        ++line_number;
+        if (line_number == 1 && line.substr(0, 3) == "\xEF\xBB\xBF")
+            line.remove_prefix(3); // a byte-order mark some editors add
+        const size_t hash = line.find('#');
+        line = trim(line.substr(0, hash));
+        if (line.empty())
+            continue;
+        const size_t equals = line.find('=');
+        if (equals == std::string_view::npos)
+            return fail(line_number, "expected key = value");
+        const std::string_view key = trim(line.substr(0, equals));
+        const std::string_view value = trim(line.substr(equals + 1));
+
+        if (key == "year") {
+            const auto year = whole_number(value, 1890, 2200);
+            if (!year)
+                return fail(line_number, "year must be a year from 1890 to 2200");
+            profile.year = *year;
+            seen_year = true;
+        } else if (key == "ordinal") {
+            const auto ordinal = whole_number(value, 1, 999);
+            if (!ordinal)
+                return fail(line_number, "ordinal must be a whole number from 1 to 999");
+            profile.ordinal = *ordinal;
+            seen_ordinal = true;
+        } else if (key == "date") {
+            profile.date = std::string(value);
+        } else if (key == "kind") {
+            if (value == "single-member")
+                profile.kind = ElectionKind::SingleMember;
+            else if (value == "multi-member")
+                profile.kind = ElectionKind::MultiMember;
+            else
+                return fail(line_number, "kind must be single-member or multi-member");
+            seen_kind = true;
+        } else if (key == "max_candidates") {
+            const auto most = whole_number(value, 1, kMostCandidates);
+            if (!most)
+                return fail(line_number, "max_candidates must be a whole number from 1 to " +
+                                             std::to_string(kMostCandidates));
+            profile.max_candidates = *most;
+            seen_max = true;
+        } else if (key == "districts") {
+            const auto cells = split(value, ',');
+            if (cells.size() != ElectionProfile::kPrefectures)
+                return fail(line_number, "districts needs 47 numbers, one a prefecture");
+            for (size_t k = 0; k < cells.size(); ++k) {
+                const auto count = whole_number(cells[k], 1, kMostDistricts);
+                if (!count)
+                    return fail(line_number, "districts of prefecture " + std::to_string(k) +
+                                                 " must be a whole number from 1 to " +
+                                                 std::to_string(kMostDistricts));
+                profile.districts[k] = *count;
+            }
+            seen_districts = true;
+        } else if (key.substr(0, 6) == "seats.") {
+            const auto k = whole_number(key.substr(6), 0, ElectionProfile::kPrefectures - 1);
+            if (!k)
+                return fail(line_number, "seats.K needs a prefecture number K from 0 to 46");
+            std::vector<int32_t> seats;
+            for (std::string_view cell : split(value, ',')) {
+                const auto count = whole_number(cell, 1, kMostSeats);
+                if (!count)
+                    return fail(line_number,
+                                "seats must be whole numbers from 1 to " + std::to_string(kMostSeats));
+                seats.push_back(*count);
+            }
+            profile.seats[static_cast<size_t>(*k)] = std::move(seats);
+            seen_seats[static_cast<size_t>(*k)] = true;
+        } else if (key.substr(0, 6) == "party.") {
+            const auto code = whole_number(key.substr(6), 0, ElectionProfile::kPartyCodes - 1);
+            if (!code)
+                return fail(line_number, "party.N needs a party code N from 0 to 10");
+            const auto cells = split(value, ',');
+            if (cells.size() != 4)
+                return fail(line_number, "a party needs: full name, short name, bloc, seats");
+            const auto bloc = bloc_named(cells[2]);
+            if (!bloc)
+                return fail(line_number, "bloc must be ruling, opposition or independent");
+            if ((*code == ElectionProfile::kPartyCodes - 1) != (*bloc == Bloc::Independent))
+                return fail(line_number, "code 10, and only code 10, is the independents");
+            const auto seats = whole_number(cells[3], 0, kMostOfficialSeats);
+            if (!seats)
+                return fail(line_number,
+                            "seats must be a whole number from 0 to " + std::to_string(kMostOfficialSeats));
+            if (cells[0].empty() != cells[1].empty())
+                return fail(line_number, "a party has both names or neither");
+            profile.parties[static_cast<size_t>(*code)] =
+                PartyProfile{std::string(cells[0]), std::string(cells[1]), *bloc, *seats};
+            seen_party[static_cast<size_t>(*code)] = true;
+        } else {
+            return fail(line_number, "unknown key " + std::string(key));
+        }
+    }
+
+    const int end = line_number;
+    if (!seen_year || !seen_ordinal || !seen_kind || !seen_districts || !seen_max)
+        return fail(end, "year, ordinal, kind, districts and max_candidates are all needed");
+    for (int code = 0; code < ElectionProfile::kPartyCodes; ++code)
+        if (!seen_party[static_cast<size_t>(code)])
+            return fail(end, "party." + std::to_string(code) + " is missing");
+    bool ruling = false, opposition = false;
+    for (const PartyProfile& party : profile.parties) {
+        ruling = ruling || party.bloc == Bloc::Ruling;
+        opposition = opposition || party.bloc == Bloc::Opposition;
+    }
+    if (!ruling || !opposition)
+        return fail(end, "at least one party code must be ruling and one opposition");
+    for (int k = 0; k < ElectionProfile::kPrefectures; ++k) {
+        const size_t slot = static_cast<size_t>(k);
+        if (profile.multi_member() && !seen_seats[slot])
+            return fail(end, "seats." + std::to_string(k) + " is missing");
+        if (!profile.multi_member() && seen_seats[slot])
+            return fail(end, "a single-member election has no seats lines");
+        if (profile.multi_member() &&
+            profile.seats[slot].size() != static_cast<size_t>(profile.districts[slot]))
+            return fail(end, "seats." + std::to_string(k) + " gives " +
+                                 std::to_string(profile.seats[slot].size()) + " districts, districts gives " +
+                                 std::to_string(profile.districts[slot]));
+    }
+    result.profile = std::move(profile);
+    return result;
+}
+
+std::string format_profile(const ElectionProfile& profile)
+{
+    std::string text = "# Quorix election profile\n";
+    text += "year = " + std::to_string(profile.year) + "\n";
+    text += "ordinal = " + std::to_string(profile.ordinal) + "\n";
+    text += "date = " + profile.date + "\n";
+    text += std::string("kind = ") + (profile.multi_member() ? "multi-member" : "single-member") + "\n";
+    text += "max_candidates = " + std::to_string(profile.max_candidates) + "\n";
+    text += "# districts of each prefecture, in the program's prefecture order\n";
+    text += "districts = ";
+    for (size_t k = 0; k < profile.districts.size(); ++k)
+        text += (k ? "," : "") + std::to_string(profile.districts[k]);
+    text += "\n";
+    if (profile.multi_member()) {
+        text += "# seats of each district of prefecture K\n";
+        for (size_t k = 0; k < profile.seats.size(); ++k) {
+            text += "seats." + std::to_string(k) + " = ";
+            for (size_t d = 0; d < profile.seats[k].size(); ++d)
+                text += (d ? "," : "") + std::to_string(profile.seats[k][d]);
+            text += "\n";
+        }
+    }
+    text += "# party.CODE = full name, short name, bloc, district seats won\n";
+    for (size_t code = 0; code < profile.parties.size(); ++code) {
+        const PartyProfile& party = profile.parties[code];
+        text += "party." + std::to_string(code) + " = " + party.name + "," + party.short_name + "," +
+                bloc_word(party.bloc) + "," + std::to_string(party.official_seats) + "\n";
+    }
+    return text;
+}
+
+} // namespace quorix

@@ -1,0 +1,123 @@
+// Election profiles: the built-in 2014 and 1993 elections agree with the
+// reference tables, and the profile file reads back what it writes and
+// refuses what would make an inconsistent election.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/election_data.h"
+#include "data/election_profile.h"
+
+namespace quorix {
+namespace {
+
+TEST(BuiltInProfiles, AgreeWithTheReferenceTables)
+{
+    const ElectionProfile& sd = profile_2014();
+    const ElectionProfile& md = profile_1993();
+    EXPECT_EQ(sd.total_districts(), 295);
+    EXPECT_EQ(sd.total_seats(), 295);
+    EXPECT_EQ(md.total_districts(), 129);
+    EXPECT_EQ(md.total_seats(), 511);
+    EXPECT_EQ(sd.most_districts(), 25);
+    for (int k = 0; k < kPrefectures; ++k) {
+        EXPECT_EQ(sd.districts[static_cast<size_t>(k)], sd_district_counts[static_cast<size_t>(k)]) << k;
+        EXPECT_EQ(md.districts[static_cast<size_t>(k)], md_district_counts[static_cast<size_t>(k)]) << k;
+    }
+    for (int p = 0; p < kParties; ++p) {
+        EXPECT_EQ(sd.party_display_name(p), party_names[0][static_cast<size_t>(p)]) << p;
+        EXPECT_EQ(md.party_display_name(p), party_names[1][static_cast<size_t>(p)]) << p;
+        const int32_t bloc = bloc_of(p);
+        EXPECT_EQ(static_cast<int32_t>(*sd.bloc_of(p)), bloc) << p;
+        EXPECT_EQ(static_cast<int32_t>(*md.bloc_of(p)), bloc) << p;
+    }
+    EXPECT_FALSE(sd.bloc_of(-1).has_value());
+    EXPECT_FALSE(sd.bloc_of(11).has_value());
+    EXPECT_EQ(sd.party_display_name(11), "");
+}
+
+TEST(ProfileFile, ReadsBackWhatItWrites)
+{
+    for (const ElectionProfile* profile : {&profile_2014(), &profile_1993()}) {
+        const ProfileParse parsed = parse_profile(format_profile(*profile));
+        ASSERT_TRUE(parsed.profile) << parsed.error;
+        EXPECT_EQ(format_profile(*parsed.profile), format_profile(*profile));
+        EXPECT_EQ(parsed.profile->total_seats(), profile->total_seats());
+        EXPECT_EQ(parsed.profile->parties[3].name, profile->parties[3].name);
+    }
+}
+
+TEST(ProfileFile, KeepsCommentsBlankLinesAndAByteOrderMarkOut)
+{
+    std::string text = "\xEF\xBB\xBF# a user's own election\n\n" + format_profile(profile_2014());
+    text.insert(text.find("ordinal"), "   # the ordinal follows\r\n");
+    const ProfileParse parsed = parse_profile(text);
+    ASSERT_TRUE(parsed.profile) << parsed.error;
+    EXPECT_EQ(parsed.profile->year, 2014);
+}
+
+// Replaces the first line that starts with `key` by `line` (or removes it).
+std::string with_line(std::string text, const std::string& key, const std::string& line)
+{
+    const size_t start = text.find("\n" + key) + 1;
+    const size_t end = text.find('\n', start);
+    text.replace(start, end - start + 1, line.empty() ? "" : line + "\n");
+    return text;
+}
+
+struct RefusedCase
+{
+    const char* what;
+    const char* key;
+    const char* line;
+    const char* error;
+};
+
+TEST(ProfileFile, RefusesInconsistentProfiles)
+{
+    const RefusedCase cases[] = {
+        {"year not a number", "year", "year = 20x4", "year must be"},
+        {"unknown kind", "kind", "kind = proportional", "kind must be"},
+        {"46 prefectures", "districts",
+         "districts = "
+         "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1",
+         "needs 47 numbers"},
+        {"prefecture without districts", "districts",
+         "districts = "
+         "0,4,4,6,5,7,13,25,3,3,5,5,2,15,18,6,5,5,15,8,3,3,2,4,4,5,6,19,12,3,3,2,2,2,5,7,4,4,2,11,2,4,5,3,3,"
+         "5,4",
+         "prefecture 0"},
+        {"code 10 not independent", "party.10", "party.10 = 無所属,無所,opposition,9", "only code 10"},
+        {"independent outside code 10", "party.9", "party.9 = 諸派,諸派,independent,0", "only code 10"},
+        {"party without short name", "party.8", "party.8 = 新党改革,,opposition,0", "both names"},
+        {"party missing", "party.4", "", "party.4 is missing"},
+        {"unknown key", "date", "polling = 2014-12-14", "unknown key polling"},
+        {"no key", "date", "2014-12-14", "expected key = value"},
+        {"no ruling party", "party.0", "party.0 = 自由民主党,自民,opposition,222", ""},
+    };
+    std::string base = format_profile(profile_2014());
+    base = with_line(base, "party.1", "party.1 = 公明党,公明,opposition,9");
+    for (const RefusedCase& c : cases) {
+        const std::string& text = std::string(c.key) == "party.0" ? base : format_profile(profile_2014());
+        const ProfileParse parsed = parse_profile(with_line(text, c.key, c.line));
+        EXPECT_FALSE(parsed.profile) << c.what;
+        EXPECT_NE(parsed.error.find(c.error), std::string::npos) << c.what << ": " << parsed.error;
+        EXPECT_EQ(parsed.error.rfind("line ", 0), 0u) << c.what;
+    }
+}
+
+TEST(ProfileFile, MultiMemberSeatsMatchTheDistricts)
+{
+    const std::string text = format_profile(profile_1993());
+    // 北海道 has five districts: four seat counts do not describe it.
+    const ProfileParse short_row = parse_profile(with_line(text, "seats.0 ", "seats.0 = 6,4,3,5"));
+    EXPECT_FALSE(short_row.profile);
+    EXPECT_NE(short_row.error.find("seats.0 gives 4 districts"), std::string::npos) << short_row.error;
+    const ProfileParse missing = parse_profile(with_line(text, "seats.46", ""));
+    EXPECT_NE(missing.error.find("seats.46 is missing"), std::string::npos) << missing.error;
+    const ProfileParse zero = parse_profile(with_line(text, "seats.12", "seats.12 = 0"));
+    EXPECT_FALSE(zero.profile);
+}
+
+} // namespace
+} // namespace quorix
