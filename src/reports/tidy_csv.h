@@ -1,0 +1,25 @@
+// Small pieces shared by the tidy tables of the scenario analyses: cells,
+// numbers written the same in every locale, and the one way such a table
+// reaches the disk.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorix {
+
+// A cell as it stands, or between double quotes (inner quotes doubled) when
+// it holds a comma, a quote or a line break.
+std::string tidy_csv_cell(std::string_view text);
+
+// A real number with a fixed number of decimals and a '.' whatever the
+// locale; a value that rounds to zero is written without a minus sign.
+std::string format_fixed(double value, int decimals);
+
+// Writes UTF-8 text with "\n" breaks to path: as it is, or in code page 932
+// with CR LF breaks (for spreadsheets that expect it). Through a temporary
+// file and a rename, so a failure leaves any old file untouched. False with
+// `error` set on failure.
+bool write_tidy_csv(const std::string& utf8_text, const std::string& path, bool cp932, std::string& error);
+
+} // namespace quorix
