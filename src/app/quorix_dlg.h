@@ -10,6 +10,7 @@
 #include "data/election_data.h"
 #include "data/log_sink.h"
 #include "data/source_tables.h"
+#include "data/text_file.h"
 #include "ui/ui_state.h"
 #include "ui/window_ops.h"
 
@@ -65,6 +66,9 @@ public:
     // Folder the source tables are read from and saved to: "" for the
     // current folder, else a path ending in '/'.
     std::string working_folder;
+    // When a report reaches the disk: the window syncs every report it saves;
+    // the batch runner writes all of them unsynced and syncs the folder once.
+    Durability report_durability = Durability::SyncEachFile;
 };
 
 } // namespace quorix
