@@ -241,6 +241,31 @@ TEST(BatchRunnerBuild, LinksNoQtLibrary)
     EXPECT_EQ(libraries.find("libQt"), std::string::npos) << libraries;
 }
 
+TEST(BatchRunnerBuild, SyncsTheDiskOncePerBatchNotOncePerReport)
+{
+    // Counted with strace where it can run: the 62 reports are renamed into
+    // place unsynced, and the folder is synced once at the end.
+    if (!test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
+        GTEST_SKIP() << "the shipped source tables are missing";
+    TempDir out;
+    if (run_command("strace -o /dev/null true", out.file("probe")) != 0)
+        GTEST_SKIP() << "strace cannot run here";
+    ASSERT_EQ(run_command("strace -f -e trace=fsync,fdatasync,syncfs -o '" + out.file("trace") + "' '" +
+                              batch_binary() + "' --data '" + test::shipped_tables_dir() +
+                              "' --type 1 --out '" + out.path() + "r'",
+                          out.file("output")),
+              0);
+    int syncfs_calls = 0, file_syncs = 0;
+    for (const std::string& line : split(test::read_bytes(out.file("trace")), '\n')) {
+        if (line.find("syncfs(") != std::string::npos)
+            ++syncfs_calls;
+        else if (line.find("fsync(") != std::string::npos || line.find("fdatasync(") != std::string::npos)
+            ++file_syncs;
+    }
+    EXPECT_EQ(syncfs_calls, 1);
+    EXPECT_LE(file_syncs, 1); // the folder's own entries
+}
+
 class ChartsFromTables : public ::testing::Test
 {
 protected:
