@@ -65,6 +65,17 @@ bool valid_utf8(const std::string& text)
     return true;
 }
 
+// One loader (mode 0) or saver (mode 1) on a dialog's tables and working
+// folder, its messages shown in the dialog's window: 0 done, -1 the file
+// could not be opened or written, -2 the content was refused.
+template <TableKind Kind> int table_io(CQuorixDlg& dlg, int mode)
+{
+    MessageBoxLog log(dlg.win);
+    const TableStatus status = mode == 0 ? load_table(Kind, dlg.working_folder, dlg.ed, log)
+                                         : save_table(Kind, dlg.working_folder, dlg.ed, log);
+    return status == TableStatus::Ok ? 0 : status == TableStatus::NotFound ? -1 : -2;
+}
+
 using FileIo = int (*)(CQuorixDlg&, int);
 
 struct TableInfo
@@ -78,13 +89,13 @@ TableInfo info(Table table)
 {
     switch (table) {
     case Table::Sdc:
-        return {"SDC-1.csv", sdc_file_io, nullptr};
+        return {"SDC-1.csv", table_io<TableKind::SDC>, nullptr};
     case Table::Sdp:
-        return {"SDP-1.csv", sdp_file_io, sdc_file_io};
+        return {"SDP-1.csv", table_io<TableKind::SDP>, table_io<TableKind::SDC>};
     case Table::Mdc:
-        return {"MDC-1.csv", mdc_file_io, nullptr};
+        return {"MDC-1.csv", table_io<TableKind::MDC>, nullptr};
     case Table::Mdp:
-        return {"MDP-1.csv", mdp_file_io, mdc_file_io};
+        return {"MDP-1.csv", table_io<TableKind::MDP>, table_io<TableKind::MDC>};
     }
     fail("unknown table");
 }

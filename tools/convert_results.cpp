@@ -17,11 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/quorix_dlg.h"
 #include "data/election_data.h"
+#include "data/log_sink.h"
 #include "data/source_tables.h"
 #include "data/text_file.h"
-#include "ui/scripted_window.h"
 
 namespace {
 
@@ -187,19 +186,16 @@ int main(int argc, char** argv)
         !read_election(raw + "results_1993.csv", 1993, md_district_counts, md))
         return 1;
 
-    ScriptedWindow window;
-    auto dlg = std::make_unique<CQuorixDlg>(window);
-    if (!fill_2014(sd, dlg->ed) || !fill_1993(md, dlg->ed))
+    // The election data is large: on the heap, not on the stack.
+    auto ed = std::make_unique<ElectionData>();
+    if (!fill_2014(sd, *ed) || !fill_1993(md, *ed))
         return 1;
 
-    dlg->working_folder = out;
-    const int results[] = {sdc_file_io(*dlg, 1), sdp_file_io(*dlg, 1), mdc_file_io(*dlg, 1),
-                           mdp_file_io(*dlg, 1)};
-    for (const std::string& text : window.message_texts())
+    CollectingLog log;
+    bool saved = true;
+    for (const TableKind kind : kStartupTables)
+        saved = save_table(kind, out, *ed, log) == TableStatus::Ok && saved;
+    for (const std::string& text : log.messages)
         std::fprintf(stderr, "convert_results: %s\n", text.c_str());
-    for (int result : results) {
-        if (result != 0)
-            return 1;
-    }
-    return 0;
+    return saved ? 0 : 1;
 }

@@ -4,10 +4,11 @@
 
 namespace quorix {
 
-DialogScript::DialogScript()
+DialogScript::DialogScript(Durability reports)
 {
     win_.default_answer = true; // every question answered Yes
     dlg_ = std::make_unique<CQuorixDlg>(win_);
+    dlg_->report_durability = reports;
 }
 
 int DialogScript::open(const std::string& data_dir)

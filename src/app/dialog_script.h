@@ -16,7 +16,8 @@ namespace quorix {
 class DialogScript
 {
 public:
-    DialogScript();
+    // `reports`: how the reports the script writes reach the disk.
+    explicit DialogScript(Durability reports = Durability::SyncEachFile);
     DialogScript(const DialogScript&) = delete;
     DialogScript& operator=(const DialogScript&) = delete;
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -10,10 +12,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "app/quorix_dlg.h"
 #include "data/election_data.h"
+#include "data/log_sink.h"
 #include "data/text_file.h"
-#include "ui/text_helpers.h"
 
 namespace quorix {
 namespace {
@@ -32,6 +33,24 @@ constexpr int32_t kMaxPackedSeats = 9;
 // table may hold a third of the int32 range at most; 500,000,000 keeps a
 // margin for the rounding and is some eight times either election's votes.
 constexpr int64_t kMaxVoteTotal = 500000000;
+
+std::string string_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+std::string string_printf(const char* format, ...)
+{
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    const int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return length < 0 ? std::string()
+                      : std::string(buffer, std::min<size_t>(static_cast<size_t>(length), sizeof buffer - 1));
+}
+
+std::string format_int(int32_t value)
+{
+    return std::to_string(value);
+}
 
 bool is_space(char c)
 {
@@ -332,10 +351,10 @@ std::string cut_message(const std::string& where, const char* value_name)
     return where + "の" + value_name + "がありません（ファイルが途中で終わっています）" + stop_text(false);
 }
 
-int refuse(CQuorixDlg& dlg, const std::string& text)
+TableStatus refuse(LogSink& log, const std::string& text)
 {
-    dlg.win.message_box(text);
-    return -2;
+    log.message(text);
+    return TableStatus::Refused;
 }
 
 // The table a load writes, as it was before: content that is refused leaves
@@ -349,10 +368,10 @@ public:
         static_assert(std::is_trivially_copyable_v<std::remove_all_extents_t<Array>>);
         copy_.assign(reinterpret_cast<const char*>(&table), sizeof(Array));
     }
-    int refuse(CQuorixDlg& dlg, const std::string& text) const
+    TableStatus refuse(LogSink& log, const std::string& text) const
     {
         std::memcpy(table_, copy_.data(), copy_.size());
-        return quorix::refuse(dlg, text);
+        return quorix::refuse(log, text);
     }
 
 private:
@@ -360,22 +379,24 @@ private:
     std::string copy_;
 };
 
-bool open_table(CQuorixDlg& dlg, const char* name, const char* failure_suffix, std::string& bytes)
+bool open_table(const std::string& folder, const char* name, const char* failure_suffix, std::string& bytes,
+                LogSink& log)
 {
-    if (read_whole_file(dlg.working_folder + name, bytes))
+    if (read_whole_file(folder + name, bytes))
         return true;
-    dlg.win.message_box(std::string(name) + failure_suffix);
+    log.message(std::string(name) + failure_suffix);
     return false;
 }
 
 // Writes through a temporary file and a rename: a failed save leaves the
 // previous file as it was.
-int save_table(CQuorixDlg& dlg, const char* name, const TextFileWriter& writer)
+TableStatus write_table(const std::string& folder, const char* name, const TextFileWriter& writer,
+                        LogSink& log)
 {
-    if (writer.save(dlg.working_folder + name))
-        return 0;
-    dlg.win.message_box(std::string(name) + " notFound");
-    return -1;
+    if (writer.save(folder + name))
+        return TableStatus::Ok;
+    log.message(std::string(name) + " notFound");
+    return TableStatus::NotFound;
 }
 
 bool adds_beyond_vote_total(int64_t& sum, int64_t value)
@@ -385,24 +406,22 @@ bool adds_beyond_vote_total(int64_t& sum, int64_t value)
 }
 
 // Reads the row label of prefecture k; on a mismatch shows "2,(k,dm)=(k,label)".
-bool row_label_matches(CQuorixDlg& dlg, TableScanner& in, int k)
+bool row_label_matches(TableScanner& in, int k, LogSink& log)
 {
     const int32_t label = in.label();
-    dlg.ed.message_buffer = string_printf("2,(k,dm)=(%d,%d)", k, label);
     if (label == k)
         return true;
-    dlg.win.message_box(dlg.ed.message_buffer);
+    log.message(string_printf("2,(k,dm)=(%d,%d)", k, label));
     return false;
 }
 
 // --- SDC-1.csv
 
-int load_sdc(CQuorixDlg& dlg)
+TableStatus load_sdc(const std::string& folder, ElectionData& ed, LogSink& log)
 {
     std::string bytes;
-    if (!open_table(dlg, kSdcName, " not loaded", bytes))
-        return -1;
-    ElectionData& ed = dlg.ed;
+    if (!open_table(folder, kSdcName, " not loaded", bytes, log))
+        return TableStatus::NotFound;
     const TableBackup backup(ed.sd_candidates);
     TableScanner in(std::move(bytes));
     in.skip_token(); // "\n%s,": the header line, never compared
@@ -411,17 +430,17 @@ int load_sdc(CQuorixDlg& dlg)
     int32_t candidates = 0;
     for (int k = 0; k < kPrefectures; ++k) {
         districts += sd_districts(k);
-        if (!row_label_matches(dlg, in, k))
-            return -2;
+        if (!row_label_matches(in, k, log))
+            return TableStatus::Refused;
         for (int d = 0; d < sd_districts(k); ++d) {
             int64_t value = 0;
             std::string text;
             const Cell cell = in.int_cell(value, text);
             if (cell == Cell::End)
-                return backup.refuse(dlg, cut_message(place(kSdcName, k, d), "候補者数"));
+                return backup.refuse(log, cut_message(place(kSdcName, k, d), "候補者数"));
             // A district holds at most six candidates in the vote table.
             if (cell == Cell::TooLarge || value < 0 || value > kSdMaxCandidates)
-                return backup.refuse(dlg, count_message(kSdcName, k, d, text, kSdMaxCandidates, false));
+                return backup.refuse(log, count_message(kSdcName, k, d, text, kSdMaxCandidates, false));
             ed.sd_candidates[k][d] = static_cast<int32_t>(value);
             candidates += static_cast<int32_t>(value);
         }
@@ -429,17 +448,16 @@ int load_sdc(CQuorixDlg& dlg)
     ed.total_districts[0] = districts;
     ed.total_seats[0] = districts; // one seat per single-member district
     ed.total_candidates[0] = candidates;
-    return 0;
+    return TableStatus::Ok;
 }
 
-int save_sdc(CQuorixDlg& dlg)
+TableStatus save_sdc(const std::string& folder, const ElectionData& ed, LogSink& log)
 {
-    const ElectionData& ed = dlg.ed;
     for (int k = 0; k < kPrefectures; ++k) {
         for (int d = 0; d < sd_districts(k); ++d) {
             const int32_t count = ed.sd_candidates[k][d];
             if (count < 0 || count > kSdMaxCandidates)
-                return refuse(dlg, count_message(kSdcName, k, d, format_int(count), kSdMaxCandidates, true));
+                return refuse(log, count_message(kSdcName, k, d, format_int(count), kSdMaxCandidates, true));
         }
     }
     TextFileWriter out;
@@ -451,17 +469,16 @@ int save_sdc(CQuorixDlg& dlg)
         for (int d = 0; d < sd_districts(k); ++d)
             out.printf("%d,", ed.sd_candidates[k][d]);
     }
-    return save_table(dlg, kSdcName, out);
+    return write_table(folder, kSdcName, out, log);
 }
 
 // --- MDC-1.csv: candidates + seats / 10 packed in one real number
 
-int load_mdc(CQuorixDlg& dlg)
+TableStatus load_mdc(const std::string& folder, ElectionData& ed, LogSink& log)
 {
     std::string bytes;
-    if (!open_table(dlg, kMdcName, " notFound", bytes))
-        return -1;
-    ElectionData& ed = dlg.ed;
+    if (!open_table(folder, kMdcName, " notFound", bytes, log))
+        return TableStatus::NotFound;
     const TableBackup backup(ed.md_districts);
     TableScanner in(std::move(bytes));
     in.skip_token();
@@ -471,19 +488,19 @@ int load_mdc(CQuorixDlg& dlg)
     int32_t candidates_sum = 0;
     for (int k = 0; k < kPrefectures; ++k) {
         districts += md_districts(k);
-        if (!row_label_matches(dlg, in, k))
-            return -2;
+        if (!row_label_matches(in, k, log))
+            return TableStatus::Refused;
         for (int d = 0; d < md_districts(k); ++d) {
             double value = 0.0;
             std::string text;
             const Cell cell = in.real_cell(value, text);
             if (cell == Cell::End)
-                return backup.refuse(dlg, cut_message(place(kMdcName, k, d), "値"));
+                return backup.refuse(log, cut_message(place(kMdcName, k, d), "値"));
             // The whole part is the candidate count: 0..12 fit the vote table.
             // (Also refuses NaN, infinities and negatives, including -0.5,
             // whose seat digit would come out negative.)
             if (cell == Cell::TooLarge || !(value >= 0.0 && value < kMdMaxCandidates + 1.0))
-                return backup.refuse(dlg, packed_value_message(k, d, text));
+                return backup.refuse(log, packed_value_message(k, d, text));
             const int32_t candidates = static_cast<int32_t>(value);
             const double seat_digit = (value - candidates) * 10.0;
             const int32_t seats = static_cast<int32_t>(seat_digit + 0.5); // half away from zero
@@ -495,21 +512,20 @@ int load_mdc(CQuorixDlg& dlg)
     ed.total_districts[2] = districts;
     ed.total_seats[2] = seats_sum;
     ed.total_candidates[2] = candidates_sum;
-    return 0;
+    return TableStatus::Ok;
 }
 
-int save_mdc(CQuorixDlg& dlg)
+TableStatus save_mdc(const std::string& folder, const ElectionData& ed, LogSink& log)
 {
-    const ElectionData& ed = dlg.ed;
     for (int k = 0; k < kPrefectures; ++k) {
         for (int d = 0; d < md_districts(k); ++d) {
             const MdDistrict& district = ed.md_districts[k][d];
             if (district.candidates < 0 || district.candidates > kMdMaxCandidates)
-                return refuse(dlg, count_message(kMdcName, k, d, format_int(district.candidates),
+                return refuse(log, count_message(kMdcName, k, d, format_int(district.candidates),
                                                  kMdMaxCandidates, true));
             // Ten or more seats would spill into the candidate count.
             if (district.seats < 0 || district.seats > kMaxPackedSeats)
-                return refuse(dlg, seats_message(k, d, district.seats));
+                return refuse(log, seats_message(k, d, district.seats));
         }
     }
     TextFileWriter out;
@@ -524,7 +540,7 @@ int save_mdc(CQuorixDlg& dlg)
             out.put(format_lg(packed) + ",");
         }
     }
-    return save_table(dlg, kMdcName, out);
+    return write_table(folder, kMdcName, out, log);
 }
 
 // --- SDP-1.csv and MDP-1.csv: blocks of prefectures, a votes line and a party
@@ -537,37 +553,40 @@ struct VoteFile
     bool header_comma;     // the loader reads the header and names with "%s,"
     int columns;           // column numbers on each block's second line
     int max_candidates;    // slots per district in the vote table
-    int votes_type;        // index into total_votes
     int (*districts)(int); // districts of prefecture k
 };
 
-constexpr VoteFile kSdp{kSdpName, "SPD-1,TY=,", false, kSdMaxCandidates, kSdMaxCandidates, 0, sd_districts};
-constexpr VoteFile kMdp{kMdpName, "MPD-1,", true, kMdMaxCandidates, kMdMaxCandidates, 2, md_districts};
+constexpr VoteFile kSdp{kSdpName, "SPD-1,TY=,", false, kSdMaxCandidates, kSdMaxCandidates, sd_districts};
+constexpr VoteFile kMdp{kMdpName, "MPD-1,", true, kMdMaxCandidates, kMdMaxCandidates, md_districts};
 
-// Accessors to the two tables, so one loader and one saver serve both.
-struct SdTable
+// Accessors to the two tables, so one loader and one saver serve both; Ed is
+// ElectionData for a load and const ElectionData for a save.
+template <class Ed> struct SdTable
 {
-    ElectionData& ed;
+    Ed& ed;
     int32_t candidates(int k, int d) const { return ed.sd_candidates[k][d]; }
-    int32_t& votes(int k, int d, int c) { return ed.sd_votes[k][d][c].votes; }
-    int32_t& party(int k, int d, int c) { return ed.sd_votes[k][d][c].party; }
+    auto& votes(int k, int d, int c) { return ed.sd_votes[k][d][c].votes; }
+    auto& party(int k, int d, int c) { return ed.sd_votes[k][d][c].party; }
     auto& all() { return ed.sd_votes; }
+    auto& total() { return ed.total_votes[0]; }
 };
 
-struct MdTable
+template <class Ed> struct MdTable
 {
-    ElectionData& ed;
+    Ed& ed;
     int32_t candidates(int k, int d) const { return ed.md_districts[k][d].candidates; }
-    int32_t& votes(int k, int d, int c) { return ed.md_votes[k][d][c].votes; }
-    int32_t& party(int k, int d, int c) { return ed.md_votes[k][d][c].party; }
+    auto& votes(int k, int d, int c) { return ed.md_votes[k][d][c].votes; }
+    auto& party(int k, int d, int c) { return ed.md_votes[k][d][c].party; }
     auto& all() { return ed.md_votes; }
+    auto& total() { return ed.total_votes[2]; }
 };
 
-template <class Table> int load_votes(CQuorixDlg& dlg, const VoteFile& file, Table table)
+template <class Table>
+TableStatus load_votes(const std::string& folder, const VoteFile& file, Table table, LogSink& log)
 {
     std::string bytes;
-    if (!open_table(dlg, file.name, " notFound", bytes))
-        return -1;
+    if (!open_table(folder, file.name, " notFound", bytes, log))
+        return TableStatus::NotFound;
     const TableBackup backup(table.all());
     TableScanner in(std::move(bytes));
     in.skip_token(); // the header, never compared
@@ -589,7 +608,7 @@ template <class Table> int load_votes(CQuorixDlg& dlg, const VoteFile& file, Tab
             const int32_t n = table.candidates(k, d);
             if (n > file.max_candidates)
                 return backup.refuse(
-                    dlg, count_message(file.name, k, d, format_int(n), file.max_candidates, false));
+                    log, count_message(file.name, k, d, format_int(n), file.max_candidates, false));
             in.skip_cell(); // row labels d, 0
             in.skip_cell();
             for (int c = 0; c < n; ++c) {
@@ -597,15 +616,15 @@ template <class Table> int load_votes(CQuorixDlg& dlg, const VoteFile& file, Tab
                 std::string text;
                 const Cell cell = in.int_cell(value, text);
                 if (cell == Cell::End)
-                    return backup.refuse(dlg, cut_message(place(file.name, k, d, c), "得票数"));
+                    return backup.refuse(log, cut_message(place(file.name, k, d, c), "得票数"));
                 if (cell == Cell::TooLarge)
-                    return backup.refuse(dlg, vote_message(file.name, k, d, c, text));
+                    return backup.refuse(log, vote_message(file.name, k, d, c, text));
                 // A vote count below 0 would pass for the ordering's marker of
                 // an excluded candidate (-1) and upset the Borda shares.
                 if (value < 0)
-                    return backup.refuse(dlg, negative_vote_message(file.name, k, d, c, text, false));
+                    return backup.refuse(log, negative_vote_message(file.name, k, d, c, text, false));
                 if (adds_beyond_vote_total(sum, value))
-                    return backup.refuse(dlg, vote_sum_message(file.name, k, d, c, false));
+                    return backup.refuse(log, vote_sum_message(file.name, k, d, c, false));
                 table.votes(k, d, c) = static_cast<int32_t>(value);
             }
             in.skip_cell(); // row labels d, 1
@@ -615,19 +634,20 @@ template <class Table> int load_votes(CQuorixDlg& dlg, const VoteFile& file, Tab
                 std::string text;
                 const Cell cell = in.int_cell(value, text);
                 if (cell == Cell::End)
-                    return backup.refuse(dlg, cut_message(place(file.name, k, d, c), "政党番号"));
+                    return backup.refuse(log, cut_message(place(file.name, k, d, c), "政党番号"));
                 // Party codes index the party tables everywhere.
                 if (cell == Cell::TooLarge || value < 0 || value >= kParties)
-                    return backup.refuse(dlg, party_message(file.name, k, d, c, text, false));
+                    return backup.refuse(log, party_message(file.name, k, d, c, text, false));
                 table.party(k, d, c) = static_cast<int32_t>(value);
             }
         }
     }
-    dlg.ed.total_votes[file.votes_type] = static_cast<int32_t>(sum);
-    return 0;
+    table.total() = static_cast<int32_t>(sum);
+    return TableStatus::Ok;
 }
 
-template <class Table> int save_votes(CQuorixDlg& dlg, const VoteFile& file, Table table)
+template <class Table>
+TableStatus save_votes(const std::string& folder, const VoteFile& file, Table table, LogSink& log)
 {
     // Only what the loader accepts is written, so the file always reads back.
     int64_t sum = 0;
@@ -635,16 +655,16 @@ template <class Table> int save_votes(CQuorixDlg& dlg, const VoteFile& file, Tab
         for (int d = 0; d < file.districts(k); ++d) {
             const int32_t n = table.candidates(k, d);
             if (n > file.max_candidates)
-                return refuse(dlg, count_message(file.name, k, d, format_int(n), file.max_candidates, true));
+                return refuse(log, count_message(file.name, k, d, format_int(n), file.max_candidates, true));
             for (int c = 0; c < n; ++c) {
                 const int32_t party = table.party(k, d, c);
                 if (party < 0 || party >= kParties)
-                    return refuse(dlg, party_message(file.name, k, d, c, format_int(party), true));
+                    return refuse(log, party_message(file.name, k, d, c, format_int(party), true));
                 const int32_t votes = table.votes(k, d, c);
                 if (votes < 0)
-                    return refuse(dlg, negative_vote_message(file.name, k, d, c, format_int(votes), true));
+                    return refuse(log, negative_vote_message(file.name, k, d, c, format_int(votes), true));
                 if (adds_beyond_vote_total(sum, votes))
-                    return refuse(dlg, vote_sum_message(file.name, k, d, c, true));
+                    return refuse(log, vote_sum_message(file.name, k, d, c, true));
             }
         }
     }
@@ -666,37 +686,54 @@ template <class Table> int save_votes(CQuorixDlg& dlg, const VoteFile& file, Tab
                 out.printf("%d,", table.party(k, d, c));
         }
     }
-    return save_table(dlg, file.name, out);
+    return write_table(folder, file.name, out, log);
 }
 
 } // namespace
 
-int sdc_file_io(CQuorixDlg& dlg, int mode)
+const char* table_file_name(TableKind kind)
 {
-    if (mode == 0)
-        return load_sdc(dlg);
-    return mode == 1 ? save_sdc(dlg) : -1;
+    switch (kind) {
+    case TableKind::SDC:
+        return kSdcName;
+    case TableKind::SDP:
+        return kSdpName;
+    case TableKind::MDC:
+        return kMdcName;
+    case TableKind::MDP:
+        return kMdpName;
+    }
+    return "";
 }
 
-int sdp_file_io(CQuorixDlg& dlg, int mode)
+TableStatus load_table(TableKind kind, const std::string& folder, ElectionData& ed, LogSink& log)
 {
-    if (mode == 0)
-        return load_votes(dlg, kSdp, SdTable{dlg.ed});
-    return mode == 1 ? save_votes(dlg, kSdp, SdTable{dlg.ed}) : -1;
+    switch (kind) {
+    case TableKind::SDC:
+        return load_sdc(folder, ed, log);
+    case TableKind::SDP:
+        return load_votes(folder, kSdp, SdTable<ElectionData>{ed}, log);
+    case TableKind::MDC:
+        return load_mdc(folder, ed, log);
+    case TableKind::MDP:
+        return load_votes(folder, kMdp, MdTable<ElectionData>{ed}, log);
+    }
+    return TableStatus::NotFound;
 }
 
-int mdc_file_io(CQuorixDlg& dlg, int mode)
+TableStatus save_table(TableKind kind, const std::string& folder, const ElectionData& ed, LogSink& log)
 {
-    if (mode == 0)
-        return load_mdc(dlg);
-    return mode == 1 ? save_mdc(dlg) : -1;
-}
-
-int mdp_file_io(CQuorixDlg& dlg, int mode)
-{
-    if (mode == 0)
-        return load_votes(dlg, kMdp, MdTable{dlg.ed});
-    return mode == 1 ? save_votes(dlg, kMdp, MdTable{dlg.ed}) : -1;
+    switch (kind) {
+    case TableKind::SDC:
+        return save_sdc(folder, ed, log);
+    case TableKind::SDP:
+        return save_votes(folder, kSdp, SdTable<const ElectionData>{ed}, log);
+    case TableKind::MDC:
+        return save_mdc(folder, ed, log);
+    case TableKind::MDP:
+        return save_votes(folder, kMdp, MdTable<const ElectionData>{ed}, log);
+    }
+    return TableStatus::NotFound;
 }
 
 } // namespace quorix

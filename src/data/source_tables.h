@@ -1,21 +1,39 @@
-// The four source table files of the working folder: "SDC-1.csv", "SDP-1.csv",
-// "MDC-1.csv" and "MDP-1.csv". mode 0 loads the file into ElectionData,
-// mode 1 saves the table back. Result: 0 success, -1 the file cannot be opened
-// (or, on save, written), -2 the content is refused: a row label that does not
-// match (SDC, MDC load), a count, party code or vote that the tables cannot
-// hold (a negative vote, or votes adding up beyond 500,000,000, which the
-// Borda points could not hold), a file that ends before its last value (load),
-// or a value that a save could not write so that it reads back.
-// Every failure shows its own message box first.
+// The four source table files of a folder: "SDC-1.csv", "SDP-1.csv",
+// "MDC-1.csv" and "MDP-1.csv". A load fills its table of ElectionData (and the
+// totals of its election type) from the file; a save writes the table back.
+//
+// Status: Ok; NotFound when the file cannot be opened (or, on save, written);
+// Refused when the content is refused: a row label that does not match (SDC,
+// MDC load), a count, party code or vote that the tables cannot hold (a
+// negative vote, or votes adding up beyond 500,000,000, which the Borda points
+// could not hold), a file that ends before its last value (load), or a value
+// that a save could not write so that it reads back. Every failure writes its
+// own message to the log first; refused content leaves the table as it was,
+// except after a row label that does not match (the rows before it stay).
 #pragma once
+
+#include <string>
 
 namespace quorix {
 
-class CQuorixDlg;
+struct ElectionData;
+class LogSink;
 
-int sdc_file_io(CQuorixDlg& dlg, int mode);
-int sdp_file_io(CQuorixDlg& dlg, int mode);
-int mdc_file_io(CQuorixDlg& dlg, int mode);
-int mdp_file_io(CQuorixDlg& dlg, int mode);
+// In the order the start-up loads them: a vote table is read after the
+// district table that gives its line lengths.
+enum class TableKind { SDC, SDP, MDC, MDP };
+inline constexpr TableKind kStartupTables[] = {TableKind::SDC, TableKind::SDP, TableKind::MDC,
+                                               TableKind::MDP};
+
+enum class TableStatus { Ok, NotFound, Refused };
+
+// "SDC-1.csv" and so on.
+const char* table_file_name(TableKind kind);
+
+// `folder` is "" (the current folder) or a path ending in its separator.
+TableStatus load_table(TableKind kind, const std::string& folder, ElectionData& ed, LogSink& log);
+// Written through a temporary file, synced and renamed: a failed save leaves
+// the previous file as it was.
+TableStatus save_table(TableKind kind, const std::string& folder, const ElectionData& ed, LogSink& log);
 
 } // namespace quorix

@@ -26,10 +26,10 @@ void TextFileWriter::printf(const char* format, ...)
     va_end(args);
 }
 
-bool TextFileWriter::save(const std::string& path) const
+bool TextFileWriter::save(const std::string& path, Durability durability) const
 {
     std::string bytes;
-    return encode_for_disk(buffer_, bytes) && write_file_atomically(path, bytes);
+    return encode_for_disk(buffer_, bytes) && write_file_atomically(path, bytes, durability);
 }
 
 bool encode_for_disk(const std::string& utf8_text, std::string& bytes)
@@ -44,7 +44,7 @@ bool encode_for_disk(const std::string& utf8_text, std::string& bytes)
     return utf8_to_cp932(crlf, bytes);
 }
 
-bool write_file_atomically(const std::string& path, const std::string& bytes)
+bool write_file_atomically(const std::string& path, const std::string& bytes, Durability durability)
 {
     const std::string temp = path + ".tmp~";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -60,7 +60,7 @@ bool write_file_atomically(const std::string& path, const std::string& bytes)
         }
         written += static_cast<size_t>(n);
     }
-    if (ok && ::fsync(fd) != 0)
+    if (ok && durability == Durability::SyncEachFile && ::fsync(fd) != 0)
         ok = false;
     if (::close(fd) != 0)
         ok = false;
@@ -69,6 +69,15 @@ bool write_file_atomically(const std::string& path, const std::string& bytes)
     if (!ok)
         ::unlink(temp.c_str());
     return ok;
+}
+
+bool sync_folder(const std::string& folder)
+{
+    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::syncfs(fd) == 0 && ::fsync(fd) == 0;
+    return ::close(fd) == 0 && ok;
 }
 
 bool read_whole_file(const std::string& path, std::string& bytes)

@@ -87,24 +87,25 @@ void write_report(CQuorixDlg& dlg, int report)
     dlg.win.message_box(result == 0 ? "正常に保存しました" : "保存はできませんでした");
 }
 
-// Saves one edited source table after a question; the saver reports its own failure.
+// Saves one edited source table after a question; the saver's failure is shown
+// as its own message box.
 void save_source_table(CQuorixDlg& dlg, int table)
 {
     struct Saver
     {
         const char* question;
-        int (*save)(CQuorixDlg&, int);
+        TableKind kind;
     };
     static const Saver savers[] = {
-        {"SDC(2014小選挙区)更新情報を保存します\n宜しいですか(y/n)", sdc_file_io},
-        {"MDC(1993中選挙区)更新情報を保存します\n宜しいですか(y/n)", mdc_file_io},
-        {"SDP(2014小選挙区)情報を保存します\n宜しいですか(y/n)", sdp_file_io},
-        {"MDP(1993中選挙区)情報を保存します\n宜しいですか(y/n)", mdp_file_io},
+        {"SDC(2014小選挙区)更新情報を保存します\n宜しいですか(y/n)", TableKind::SDC},
+        {"MDC(1993中選挙区)更新情報を保存します\n宜しいですか(y/n)", TableKind::MDC},
+        {"SDP(2014小選挙区)情報を保存します\n宜しいですか(y/n)", TableKind::SDP},
+        {"MDP(1993中選挙区)情報を保存します\n宜しいですか(y/n)", TableKind::MDP},
     };
     if (table < 0 || table >= 4)
         return; // the restart entry is run by the command button
     if (dlg.win.ask_yes_no(savers[table].question))
-        savers[table].save(dlg, 1);
+        dlg.save_source_table(savers[table].kind);
 }
 
 } // namespace

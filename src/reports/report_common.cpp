@@ -9,7 +9,7 @@ namespace quorix::report {
 
 bool save(CQuorixDlg& dlg, const TextFileWriter& out, const std::string& path, const std::string& shown_name)
 {
-    if (out.save(path))
+    if (out.save(path, dlg.report_durability))
         return true;
     dlg.win.message_box(shown_name + " notFound");
     return false;

@@ -20,8 +20,9 @@ inline std::string path_of(const ElectionData& ed, const std::string& name)
     return ed.output_folder + name;
 }
 
-// Writes the report; when it cannot be written shows `shown_name` + " notFound"
-// and returns false. Nothing is left behind on failure.
+// Writes the report, synced as the dialog's report_durability says; when it
+// cannot be written shows `shown_name` + " notFound" and returns false.
+// Nothing is left behind on failure.
 bool save(CQuorixDlg& dlg, const TextFileWriter& out, const std::string& path, const std::string& shown_name);
 
 // Sums are kept wide so that no data can overflow them, and printed as the

@@ -275,7 +275,7 @@ void update_table(CQuorixDlg& dlg)
         // Restart: everything comes back from the source files; the result
         // has already been reported by the load itself. The repaint brings
         // the captions and fields in line with the reset menus.
-        startup_load(dlg);
+        dlg.startup_load();
         dlg.win.repaint();
         return;
     }

@@ -52,8 +52,7 @@ using test::Session;
 using test::TempDir;
 
 const char* const kFiles[] = {"SDC-1.csv", "SDP-1.csv", "MDC-1.csv", "MDP-1.csv"};
-using FileIo = int (*)(CQuorixDlg&, int);
-const FileIo kOps[] = {sdc_file_io, sdp_file_io, mdc_file_io, mdp_file_io};
+const TableKind kOps[] = {TableKind::SDC, TableKind::SDP, TableKind::MDC, TableKind::MDP};
 
 int file_index(const std::string& name)
 {
@@ -119,93 +118,102 @@ struct BadInput
     Kind kind;
     std::function<std::string(const std::string&)> edit;
     int step;                // result of the start-up load: 0, or the step that failed
-    int load_result;         // result of the file's own loader
+    TableStatus load_result; // status of the file's own loader
     const char* message;     // the loader's message; null when it loads without one
     bool same_tables = true; // the tables are those of the shipped files after the load
 };
 
 const BadInput kBadInputs[] = {
-    {"missing SDC", "SDC-1.csv", Kind::Missing, nullptr, 1, -1, "SDC-1.csv not loaded"},
-    {"missing MDP", "MDP-1.csv", Kind::Missing, nullptr, 4, -1, "MDP-1.csv notFound"},
-    {"empty SDC", "SDC-1.csv", Kind::Edited, [](const std::string&) { return std::string(); }, 1, -2,
-     "2,(k,dm)=(0,-1)"},
-    {"empty SDP", "SDP-1.csv", Kind::Edited, [](const std::string&) { return std::string(); }, 2, -2,
+    {"missing SDC", "SDC-1.csv", Kind::Missing, nullptr, 1, TableStatus::NotFound, "SDC-1.csv not loaded"},
+    {"missing MDP", "MDP-1.csv", Kind::Missing, nullptr, 4, TableStatus::NotFound, "MDP-1.csv notFound"},
+    {"empty SDC", "SDC-1.csv", Kind::Edited, [](const std::string&) { return std::string(); }, 1,
+     TableStatus::Refused, "2,(k,dm)=(0,-1)"},
+    {"empty SDP", "SDP-1.csv", Kind::Edited, [](const std::string&) { return std::string(); }, 2,
+     TableStatus::Refused,
      "SDP-1.csv: 0:北海道 第1区 "
      "候補1の得票数がありません（ファイルが途中で終わっています）。読み込みを中止しました"},
     {"only the header of MDC", "MDC-1.csv", Kind::Edited,
-     [](const std::string& b) { return cut_before(b, "\r\n0,"); }, 3, -2, "2,(k,dm)=(0,-1)"},
+     [](const std::string& b) { return cut_before(b, "\r\n0,"); }, 3, TableStatus::Refused,
+     "2,(k,dm)=(0,-1)"},
     {"only the header of MDP", "MDP-1.csv", Kind::Edited,
-     [](const std::string& b) { return cut_before(b, "\r\n "); }, 4, -2,
+     [](const std::string& b) { return cut_before(b, "\r\n "); }, 4, TableStatus::Refused,
      "MDP-1.csv: 0:北海道 第1区 "
      "候補1の得票数がありません（ファイルが途中で終わっています）。読み込みを中止しました"},
     {"SDC cut in the middle of a row", "SDC-1.csv", Kind::Edited,
-     [](const std::string& b) { return cut_before(b, "3,4,3,3,3,\r\n6,"); }, 1, -2,
+     [](const std::string& b) { return cut_before(b, "3,4,3,3,3,\r\n6,"); }, 1, TableStatus::Refused,
      "SDC-1.csv: 5:茨城県 "
      "第3区の候補者数がありません（ファイルが途中で終わっています）。読み込みを中止しました"},
     {"SDC cut inside its last cell", "SDC-1.csv", Kind::Edited,
-     [](const std::string& b) { return b.substr(0, b.size() - 1); }, 1, -2,
+     [](const std::string& b) { return b.substr(0, b.size() - 1); }, 1, TableStatus::Refused,
      "SDC-1.csv: 46:沖縄県 "
      "第4区の候補者数がありません（ファイルが途中で終わっています）。読み込みを中止しました"},
     {"SDP cut in the middle of a votes line", "SDP-1.csv", Kind::Edited,
-     [](const std::string& b) { return cut_before(b, "105918,32031,"); }, 2, -2,
+     [](const std::string& b) { return cut_before(b, "105918,32031,"); }, 2, TableStatus::Refused,
      "SDP-1.csv: 0:北海道 第1区 "
      "候補2の得票数がありません（ファイルが途中で終わっています）。読み込みを中止しました"},
     {"MDP cut in the middle of a party line", "MDP-1.csv", Kind::Edited,
-     [](const std::string& b) { return cut_before(b, "4,0,2,5,3,0,10,10,10,"); }, 4, -2,
+     [](const std::string& b) { return cut_before(b, "4,0,2,5,3,0,10,10,10,"); }, 4, TableStatus::Refused,
      "MDP-1.csv: 0:北海道 第1区 "
      "候補4の政党番号がありません（ファイルが途中で終わっています）。読み込みを中止しました"},
     {"SDC row label out of order", "SDC-1.csv", Kind::Edited,
-     [](const std::string& b) { return replaced(b, "\r\n5,3,2,3,4,", "\r\n6,3,2,3,4,"); }, 1, -2,
-     "2,(k,dm)=(5,6)"},
+     [](const std::string& b) { return replaced(b, "\r\n5,3,2,3,4,", "\r\n6,3,2,3,4,"); }, 1,
+     TableStatus::Refused, "2,(k,dm)=(5,6)"},
     {"MDC row label out of order", "MDC-1.csv", Kind::Edited,
-     [](const std::string& b) { return replaced(b, "\r\n12,", "\r\n21,"); }, 3, -2, "2,(k,dm)=(12,21)"},
+     [](const std::string& b) { return replaced(b, "\r\n12,", "\r\n21,"); }, 3, TableStatus::Refused,
+     "2,(k,dm)=(12,21)"},
     {"count 7 in SDC", "SDC-1.csv", Kind::Edited,
-     [](const std::string& b) { return replaced(b, "\r\n1,3,3,3,3,", "\r\n1,3,7,3,3,"); }, 1, -2,
+     [](const std::string& b) { return replaced(b, "\r\n1,3,3,3,3,", "\r\n1,3,7,3,3,"); }, 1,
+     TableStatus::Refused,
      "SDC-1.csv: 1:青森県 第2区の候補者数 7 は 0～6 の範囲外です。読み込みを中止しました"},
     {"negative count in SDC", "SDC-1.csv", Kind::Edited,
-     [](const std::string& b) { return replaced(b, "\r\n46,3,2,2,2,", "\r\n46,3,2,-2,2,"); }, 1, -2,
+     [](const std::string& b) { return replaced(b, "\r\n46,3,2,2,2,", "\r\n46,3,2,-2,2,"); }, 1,
+     TableStatus::Refused,
      "SDC-1.csv: 46:沖縄県 第3区の候補者数 -2 は 0～6 の範囲外です。読み込みを中止しました"},
     {"count 13 in MDC", "MDC-1.csv", Kind::Edited,
-     [](const std::string& b) { return replaced(b, "\r\n1,7.4,5.3,", "\r\n1,7.4,13.3,"); }, 3, -2,
+     [](const std::string& b) { return replaced(b, "\r\n1,7.4,5.3,", "\r\n1,7.4,13.3,"); }, 3,
+     TableStatus::Refused,
      "MDC-1.csv: 1:青森県 第2区の値 13.3 は範囲外です（候補者数は 0～12）。読み込みを中止しました"},
     {"negative count in MDC", "MDC-1.csv", Kind::Edited,
-     [](const std::string& b) { return replaced(b, "\r\n1,7.4,5.3,", "\r\n1,-7.4,5.3,"); }, 3, -2,
+     [](const std::string& b) { return replaced(b, "\r\n1,7.4,5.3,", "\r\n1,-7.4,5.3,"); }, 3,
+     TableStatus::Refused,
      "MDC-1.csv: 1:青森県 第1区の値 -7.4 は範囲外です（候補者数は 0～12）。読み込みを中止しました"},
     {"vote of 3,000,000,000 in SDP", "SDP-1.csv", Kind::Edited,
-     [](const std::string& b) { return replaced(b, ",116398,", ",3000000000,"); }, 2, -2,
+     [](const std::string& b) { return replaced(b, ",116398,", ",3000000000,"); }, 2, TableStatus::Refused,
      "SDP-1.csv: 0:北海道 第1区 候補1の得票数 3000000000 "
      "は扱える範囲（-2147483648～2147483647）を超えています。"
      "読み込みを中止しました"},
     {"vote of 3,000,000,000 in MDP", "MDP-1.csv", Kind::Edited,
-     [](const std::string& b) { return replaced(b, ",186192,", ",3000000000,"); }, 4, -2,
+     [](const std::string& b) { return replaced(b, ",186192,", ",3000000000,"); }, 4, TableStatus::Refused,
      "MDP-1.csv: 0:北海道 第1区 候補1の得票数 3000000000 "
      "は扱える範囲（-2147483648～2147483647）を超えています。"
      "読み込みを中止しました"},
     {"negative vote in SDP", "SDP-1.csv", Kind::Edited,
-     [](const std::string& b) { return replaced(b, ",105918,", ",-105918,"); }, 2, -2,
+     [](const std::string& b) { return replaced(b, ",105918,", ",-105918,"); }, 2, TableStatus::Refused,
      "SDP-1.csv: 0:北海道 第1区 候補2の得票数 -105918 は負の値です。読み込みを中止しました"},
     // The Borda points count a vote up to three times: the votes of a table
     // may add up to 500,000,000 (the shipped MDP holds 62,804,103).
     {"MDP votes adding up beyond 500,000,000", "MDP-1.csv", Kind::Edited,
-     [](const std::string& b) { return replaced(b, ",186192,", ",437382090,"); }, 4, -2,
+     [](const std::string& b) { return replaced(b, ",186192,", ",437382090,"); }, 4, TableStatus::Refused,
      "MDP-1.csv: 46:沖縄県 第1区 候補7までの得票数の合計が上限 500000000 "
      "を超えています（ボルダ化の得点が整数の"
      "範囲に収まりません）。読み込みを中止しました"},
     {"party 11 in SDP", "SDP-1.csv", Kind::Edited,
-     [](const std::string& b) { return replaced(b, "\r\n0,1,2,0,5,10,", "\r\n0,1,2,0,5,11,"); }, 2, -2,
+     [](const std::string& b) { return replaced(b, "\r\n0,1,2,0,5,10,", "\r\n0,1,2,0,5,11,"); }, 2,
+     TableStatus::Refused,
      "SDP-1.csv: 0:北海道 第1区 候補4の政党番号 11 は 0～10 の範囲外です。読み込みを中止しました"},
     // A cell that is no number reads as 0 and the load goes on without a message.
     {"letters in an SDP vote", "SDP-1.csv", Kind::Edited,
-     [](const std::string& b) { return replaced(b, ",116398,", ",11a398,"); }, 0, 0, nullptr, false},
-    {"LF-only SDC", "SDC-1.csv", Kind::Edited, lf_only, 0, 0, nullptr},
-    {"LF-only MDP", "MDP-1.csv", Kind::Edited, lf_only, 0, 0, nullptr},
+     [](const std::string& b) { return replaced(b, ",116398,", ",11a398,"); }, 0, TableStatus::Ok, nullptr,
+     false},
+    {"LF-only SDC", "SDC-1.csv", Kind::Edited, lf_only, 0, TableStatus::Ok, nullptr},
+    {"LF-only MDP", "MDP-1.csv", Kind::Edited, lf_only, 0, TableStatus::Ok, nullptr},
     // The loaders read numbers only, and UTF-8 keeps them as they are.
-    {"UTF-8 SDP", "SDP-1.csv", Kind::Edited, [](const std::string& b) { return as_utf8(b, false); }, 0, 0,
-     nullptr},
+    {"UTF-8 SDP", "SDP-1.csv", Kind::Edited, [](const std::string& b) { return as_utf8(b, false); }, 0,
+     TableStatus::Ok, nullptr},
     {"UTF-8 MDP with a byte-order mark", "MDP-1.csv", Kind::Edited,
-     [](const std::string& b) { return as_utf8(b, true); }, 0, 0, nullptr},
+     [](const std::string& b) { return as_utf8(b, true); }, 0, TableStatus::Ok, nullptr},
     {"UTF-8 SDC with a byte-order mark", "SDC-1.csv", Kind::Edited,
-     [](const std::string& b) { return as_utf8(b, true); }, 0, 0, nullptr},
+     [](const std::string& b) { return as_utf8(b, true); }, 0, TableStatus::Ok, nullptr},
 };
 
 class BadInputs : public ::testing::TestWithParam<BadInput>
@@ -237,7 +245,7 @@ TEST_P(BadInputs, RestartOnTheDamagedFolder)
         before.push_back(test::file_exists(dir.file(name)) ? read_bytes(dir.file(name)) : "(none)");
 
     s.win.clear_boxes();
-    EXPECT_EQ(startup_load(*s.dlg), c.step);
+    EXPECT_EQ(s.dlg->startup_load(), c.step);
     std::vector<std::string> expected;
     if (c.message) {
         expected.push_back(c.message);
@@ -262,10 +270,10 @@ TEST_P(BadInputs, RestartOnTheDamagedFolder)
     fresh.dlg->working_folder = test::shipped_tables_dir();
     const int index = file_index(c.file);
     if (index % 2 == 1) { // the vote tables read their district table first
-        ASSERT_EQ(kOps[index - 1](*fresh.dlg, 0), 0);
+        ASSERT_EQ(test::load(fresh, kOps[index - 1]), TableStatus::Ok);
     }
     fresh.dlg->working_folder = dir.path();
-    EXPECT_EQ(kOps[index](*fresh.dlg, 0), c.load_result);
+    EXPECT_EQ(test::load(fresh, kOps[index]), c.load_result);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, BadInputs, ::testing::ValuesIn(kBadInputs),
@@ -348,7 +356,7 @@ TEST(BadInputValues, TwelveSeatsInTheDistrictTable)
 
     const std::string before = read_bytes(dir.file("MDC-1.csv"));
     s.ed().md_districts[1][1].seats = 12;
-    EXPECT_EQ(mdc_file_io(*s.dlg, 1), -2);
+    EXPECT_EQ(test::save(s, TableKind::MDC), TableStatus::Refused);
     EXPECT_EQ(s.win.message_texts(),
               std::vector<std::string>{
                   "MDC-1.csv: 1:青森県 第2区の定数 12 は 0～9 の範囲外です。書き込むと読み戻せない"
@@ -414,7 +422,7 @@ protected:
     void expect_failed_save_keeps_the_file(int i, const std::string& folder)
     {
         s.win.clear_boxes();
-        EXPECT_EQ(kOps[i](*s.dlg, 1), -1) << kFiles[i];
+        EXPECT_EQ(test::save(s, kOps[i]), TableStatus::NotFound) << kFiles[i];
         EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{std::string(kFiles[i]) + " notFound"});
         EXPECT_EQ(read_bytes(folder + kFiles[i]), read_bytes(test::shipped_tables_dir() + kFiles[i]))
             << kFiles[i];
@@ -425,7 +433,7 @@ protected:
     void expect_save_completes_afterwards()
     {
         for (int i = 0; i < 4; ++i)
-            ASSERT_EQ(kOps[i](*s.dlg, 1), 0) << kFiles[i];
+            ASSERT_EQ(test::save(s, kOps[i]), TableStatus::Ok) << kFiles[i];
         Session back;
         ASSERT_EQ(back.open(dir.path()), 0);
         EXPECT_TRUE(test::same_source_tables(back.ed(), s.ed()));
@@ -512,7 +520,7 @@ TEST_F(FailingSave, FolderThatVanishedOrIsAFile)
                 test::write_bytes(dir.path() + "plain-file", "x");
             s.dlg->working_folder = folder;
             s.win.clear_boxes();
-            EXPECT_EQ(kOps[i](*s.dlg, 1), -1) << kFiles[i] << " in " << blocked;
+            EXPECT_EQ(test::save(s, kOps[i]), TableStatus::NotFound) << kFiles[i] << " in " << blocked;
             EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{std::string(kFiles[i]) + " notFound"});
             EXPECT_FALSE(test::file_exists(folder));
             std::filesystem::remove(dir.path() + "plain-file");

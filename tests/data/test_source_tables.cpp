@@ -2,9 +2,11 @@
 
 #include <climits>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "data/log_sink.h"
 #include "data/source_tables.h"
 #include "support/data_support.h"
 #include "support/test_support.h"
@@ -18,15 +20,14 @@ using test::Session;
 using test::TempDir;
 
 const char* const kFiles[] = {"SDC-1.csv", "SDP-1.csv", "MDC-1.csv", "MDP-1.csv"};
-using FileIo = int (*)(CQuorixDlg&, int);
-const FileIo kOps[] = {sdc_file_io, sdp_file_io, mdc_file_io, mdp_file_io};
+const TableKind kOps[] = {TableKind::SDC, TableKind::SDP, TableKind::MDC, TableKind::MDP};
 
 // Loads the four tables in the start-up order; the index of the first failure, or -1.
 int load_all(Session& s, const std::string& dir)
 {
     s.dlg->working_folder = dir;
     for (int i = 0; i < 4; ++i) {
-        if (kOps[i](*s.dlg, 0) != 0)
+        if (test::load(s, kOps[i]) != TableStatus::Ok)
             return i;
     }
     return -1;
@@ -57,7 +58,7 @@ TEST_F(SourceTables, LoadSaveLoadGivesTheSameTablesAndTheSameBytes)
     TempDir out;
     s.dlg->working_folder = out.path();
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(kOps[i](*s.dlg, 1), 0) << kFiles[i];
+        EXPECT_EQ(test::save(s, kOps[i]), TableStatus::Ok) << kFiles[i];
         EXPECT_EQ(read_bytes(out.file(kFiles[i])), read_bytes(test::shipped_tables_dir() + kFiles[i]))
             << kFiles[i];
         EXPECT_FALSE(test::file_exists(out.file(std::string(kFiles[i]) + ".tmp~")));
@@ -142,7 +143,7 @@ TEST_F(SourceTables, FileThatCannotBeOpenedLeavesTheTablesAlone)
                 std::filesystem::create_directory(empty.file(kFiles[i]));
             Session session;
             session.dlg->working_folder = empty.path();
-            EXPECT_EQ(kOps[i](*session.dlg, 0), -1) << kFiles[i];
+            EXPECT_EQ(test::load(session, kOps[i]), TableStatus::NotFound) << kFiles[i];
             EXPECT_EQ(session.win.message_texts(), std::vector<std::string>{messages[i]});
             EXPECT_EQ(session.ed().total_districts[0], 0);
             EXPECT_EQ(session.ed().total_votes[2], 0);
@@ -153,9 +154,15 @@ TEST_F(SourceTables, FileThatCannotBeOpenedLeavesTheTablesAlone)
 TEST_F(SourceTables, RowLabelMismatchStopsTheLoadAndKeepsTheRowsRead)
 {
     replace_in_file(file("SDC-1.csv"), "\r\n5,3,2,3,4,", "\r\n6,3,2,3,4,");
-    EXPECT_EQ(sdc_file_io(*s.dlg, 0), -2);
+    EXPECT_EQ(test::load(s, TableKind::SDC), TableStatus::Refused);
     EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{"2,(k,dm)=(5,6)"});
-    EXPECT_EQ(s.ed().message_buffer, "2,(k,dm)=(5,6)");
+    // The loader itself only logs: the message is the log's one entry.
+    {
+        auto ed = std::make_unique<ElectionData>();
+        CollectingLog log;
+        EXPECT_EQ(load_table(TableKind::SDC, dir.path(), *ed, log), TableStatus::Refused);
+        EXPECT_EQ(log.messages, std::vector<std::string>{"2,(k,dm)=(5,6)"});
+    }
     for (int k = 0; k < 5; ++k) {
         for (int d = 0; d < sd_district_counts[k]; ++d)
             EXPECT_EQ(s.ed().sd_candidates[k][d], shipped.ed().sd_candidates[k][d]);
@@ -166,7 +173,7 @@ TEST_F(SourceTables, RowLabelMismatchStopsTheLoadAndKeepsTheRowsRead)
 
     s.win.clear_boxes();
     replace_in_file(file("MDC-1.csv"), "\r\n5,6.4,5.3,8.5,", "\r\n6,6.4,5.3,8.5,");
-    EXPECT_EQ(mdc_file_io(*s.dlg, 0), -2);
+    EXPECT_EQ(test::load(s, TableKind::MDC), TableStatus::Refused);
     EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{"2,(k,dm)=(5,6)"});
     EXPECT_EQ(s.ed().md_districts[4][1].candidates, shipped.ed().md_districts[4][1].candidates);
     EXPECT_EQ(s.ed().total_seats[2], 0);
@@ -197,8 +204,8 @@ TEST_F(SourceTables, MissingOrUnreadableRowLabelCountsAsMismatch)
         test::write_bytes(other.file(c.name), bytes);
         Session session;
         session.dlg->working_folder = other.path();
-        const FileIo op = std::string(c.name) == "SDC-1.csv" ? sdc_file_io : mdc_file_io;
-        EXPECT_EQ(op(*session.dlg, 0), -2) << c.message;
+        const TableKind kind = std::string(c.name) == "SDC-1.csv" ? TableKind::SDC : TableKind::MDC;
+        EXPECT_EQ(test::load(session, kind), TableStatus::Refused) << c.message;
         EXPECT_EQ(session.win.message_texts(), std::vector<std::string>{c.message});
     }
 }
@@ -206,7 +213,7 @@ TEST_F(SourceTables, MissingOrUnreadableRowLabelCountsAsMismatch)
 TEST_F(SourceTables, PackedDistrictValuesSplitIntoCandidatesAndSeats)
 {
     replace_in_file(file("MDC-1.csv"), "\r\n0,12.6,6.4,7.3,7.5,9.5,", "\r\n0,3.14,5,0.0,4.96,+12.5,");
-    ASSERT_EQ(mdc_file_io(*s.dlg, 0), 0);
+    ASSERT_EQ(test::load(s, TableKind::MDC), TableStatus::Ok);
     const MdDistrict* row = s.ed().md_districts[0];
     const int expected[5][2] = {{3, 1}, {5, 0}, {0, 0}, {4, 10}, {12, 5}}; // candidates, seats
     for (int d = 0; d < 5; ++d) {
@@ -228,10 +235,10 @@ TEST_F(SourceTables, EverySeatAndCandidateCountThatFitsReadsBack)
                 s.ed().md_districts[k][d] = MdDistrict{code % 10, code / 10};
             }
         }
-        ASSERT_EQ(mdc_file_io(*s.dlg, 1), 0);
+        ASSERT_EQ(test::save(s, TableKind::MDC), TableStatus::Ok);
         Session back;
         back.dlg->working_folder = dir.path();
-        ASSERT_EQ(mdc_file_io(*back.dlg, 0), 0);
+        ASSERT_EQ(test::load(back, TableKind::MDC), TableStatus::Ok);
         for (int k = 0; k < kPrefectures; ++k) {
             for (int d = 0; d < md_district_counts[k]; ++d) {
                 EXPECT_EQ(back.ed().md_districts[k][d].seats, s.ed().md_districts[k][d].seats);
@@ -244,7 +251,7 @@ TEST_F(SourceTables, EverySeatAndCandidateCountThatFitsReadsBack)
 TEST_F(SourceTables, CellsThatAreNotNumbersReadAsZero)
 {
     replace_in_file(file("SDC-1.csv"), "\r\n1,3,3,3,3,", "\r\n1,3,x,,3,");
-    ASSERT_EQ(sdc_file_io(*s.dlg, 0), 0);
+    ASSERT_EQ(test::load(s, TableKind::SDC), TableStatus::Ok);
     const int32_t* row = s.ed().sd_candidates[1];
     EXPECT_EQ(std::vector<int32_t>(row, row + 4), (std::vector<int32_t>{3, 0, 0, 3}));
     EXPECT_EQ(s.ed().sd_candidates[2][0], shipped.ed().sd_candidates[2][0]); // reading went on
@@ -272,7 +279,7 @@ TEST_F(SourceTables, CellsThatAreNotNumbersReadAsZero)
     replace_in_file(other.file("MDC-1.csv"), "\r\n1,7.4,5.3,", "\r\n1,7.4,five,");
     Session u;
     u.dlg->working_folder = other.path();
-    ASSERT_EQ(mdc_file_io(*u.dlg, 0), 0);
+    ASSERT_EQ(test::load(u, TableKind::MDC), TableStatus::Ok);
     EXPECT_EQ(u.ed().md_districts[1][1].candidates, 0);
     EXPECT_EQ(u.ed().md_districts[1][1].seats, 0);
     EXPECT_EQ(u.ed().md_districts[2][0].candidates, 8);
@@ -327,7 +334,8 @@ TEST(SourceTableContent, OutOfRangeValuesAreRefusedOnLoad)
         const int failed = load_all(s, dir.path());
         EXPECT_EQ(kFiles[failed], std::string(c.name)) << c.message;
         EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{c.message});
-        EXPECT_EQ(kOps[failed](*s.dlg, 0), -2) << c.message; // the same again, to see the result
+        EXPECT_EQ(test::load(s, kOps[failed]), TableStatus::Refused)
+            << c.message; // the same again, to see the result
     }
 }
 
@@ -341,8 +349,8 @@ TEST(SourceTableContent, VoteTablesNeverReadBeyondTheirSlots)
     ASSERT_EQ(load_all(s, dir.path()), -1);
     s.ed().sd_candidates[7][0] = 7;
     s.ed().md_districts[7][0].candidates = 13;
-    EXPECT_EQ(sdp_file_io(*s.dlg, 0), -2);
-    EXPECT_EQ(mdp_file_io(*s.dlg, 0), -2);
+    EXPECT_EQ(test::load(s, TableKind::SDP), TableStatus::Refused);
+    EXPECT_EQ(test::load(s, TableKind::MDP), TableStatus::Refused);
     EXPECT_EQ(s.win.message_texts(),
               (std::vector<std::string>{
                   "SDP-1.csv: 7:東京都 第1区の候補者数 7 は 0～6 の範囲外です。読み込みを中止しました",
@@ -391,7 +399,7 @@ TEST_F(SourceTables, SaveRefusesWhatCouldNotBeReadBack)
         Session session;
         ASSERT_EQ(load_all(session, dir.path()), -1);
         c.edit(session.ed());
-        EXPECT_EQ(kOps[c.op](*session.dlg, 1), -2) << c.message;
+        EXPECT_EQ(test::save(session, kOps[c.op]), TableStatus::Refused) << c.message;
         EXPECT_EQ(session.win.message_texts(), std::vector<std::string>{c.message});
         EXPECT_EQ(read_bytes(file(kFiles[c.op])), read_bytes(test::shipped_tables_dir() + kFiles[c.op]));
     }
@@ -407,7 +415,7 @@ TEST_F(SourceTables, FailedSaveKeepsTheOriginalFile)
         const std::string blocker = file(kFiles[i]) + ".tmp~";
         std::filesystem::create_directory(blocker);
         s.win.clear_boxes();
-        EXPECT_EQ(kOps[i](*s.dlg, 1), -1) << kFiles[i];
+        EXPECT_EQ(test::save(s, kOps[i]), TableStatus::NotFound) << kFiles[i];
         EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{std::string(kFiles[i]) + " notFound"});
         EXPECT_EQ(read_bytes(file(kFiles[i])), read_bytes(test::shipped_tables_dir() + kFiles[i]));
         std::filesystem::remove(blocker);
@@ -415,7 +423,7 @@ TEST_F(SourceTables, FailedSaveKeepsTheOriginalFile)
         // A folder that does not exist.
         s.dlg->working_folder = dir.path() + "missing/";
         s.win.clear_boxes();
-        EXPECT_EQ(kOps[i](*s.dlg, 1), -1);
+        EXPECT_EQ(test::save(s, kOps[i]), TableStatus::NotFound);
         EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{std::string(kFiles[i]) + " notFound"});
         s.dlg->working_folder = dir.path();
     }
@@ -425,8 +433,8 @@ TEST_F(SourceTables, DistrictWithoutCandidatesKeepsItsTwoLabelLines)
 {
     ASSERT_EQ(load_all(s, dir.path()), -1);
     s.ed().sd_candidates[0][1] = 0;
-    ASSERT_EQ(sdc_file_io(*s.dlg, 1), 0);
-    ASSERT_EQ(sdp_file_io(*s.dlg, 1), 0);
+    ASSERT_EQ(test::save(s, TableKind::SDC), TableStatus::Ok);
+    ASSERT_EQ(test::save(s, TableKind::SDP), TableStatus::Ok);
     const std::string sdp = read_bytes(file("SDP-1.csv"));
     EXPECT_NE(sdp.find("\r\n0,1,2,0,5,10,\r\n1,0,\r\n1,1,\r\n2,0,92649,"), std::string::npos);
     Session back;
@@ -440,8 +448,8 @@ TEST_F(SourceTables, SavedFilesHaveTheirExactLayout)
     ASSERT_EQ(load_all(s, dir.path()), -1);
     TempDir out;
     s.dlg->working_folder = out.path();
-    for (FileIo op : kOps)
-        ASSERT_EQ(op(*s.dlg, 1), 0);
+    for (TableKind kind : kOps)
+        ASSERT_EQ(test::save(s, kind), TableStatus::Ok);
     const std::string sdc = read_bytes(out.file("SDC-1.csv"));
     const std::string mdc = read_bytes(out.file("MDC-1.csv"));
     const std::string sdp = read_bytes(out.file("SDP-1.csv"));

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "data/log_sink.h"
 #include "data/startup.h"
 #include "support/data_support.h"
 #include "support/test_support.h"
@@ -145,6 +147,20 @@ TEST(StartupLoad, FailedFileStopsTheSequenceWithTwoMessages)
             EXPECT_EQ(ed.total_districts[2], 0);
             EXPECT_EQ(ed.md_votes[0][0][0].votes, 0);
         }
+
+        // Without a window: the load names the table and why it failed, and
+        // logs the same messages in the same order.
+        auto bare = std::make_unique<ElectionData>();
+        bare->TY = 2;
+        CollectingLog log;
+        const StartupResult result = load_source_tables(dir.path(), *bare, log);
+        ASSERT_TRUE(result.failed.has_value()) << c.missing;
+        EXPECT_EQ(table_file_name(*result.failed), std::string(c.missing));
+        EXPECT_EQ(result.status, TableStatus::NotFound);
+        EXPECT_EQ(result.step(), c.step);
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(log.messages, c.messages);
+        EXPECT_EQ(bare->TY, -1);
     }
 }
 

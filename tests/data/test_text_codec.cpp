@@ -81,5 +81,23 @@ TEST(TextFileWriter, FailedSaveLeavesTheTargetUntouched)
     EXPECT_FALSE(test::file_exists(dir.file("keep.csv.tmp~")));
 }
 
+TEST(TextFileWriter, SyncLaterStillReplacesTheTargetWhole)
+{
+    // Deferred syncing changes when the bytes reach the disk, not what the
+    // folder shows: the file is renamed into place complete, with no
+    // temporary left, and a failure still leaves the old file.
+    test::TempDir dir;
+    const std::string target = dir.file("report.csv");
+    test::write_bytes(target, "old");
+    TextFileWriter writer;
+    writer.put("\nnew,");
+    ASSERT_TRUE(writer.save(target, Durability::SyncLater));
+    EXPECT_EQ(test::read_bytes(target), "\r\nnew,");
+    EXPECT_FALSE(test::file_exists(target + ".tmp~"));
+    EXPECT_FALSE(writer.save(dir.file("no-such-folder/report.csv"), Durability::SyncLater));
+    EXPECT_TRUE(sync_folder(dir.path()));
+    EXPECT_FALSE(sync_folder(dir.file("no-such-folder/")));
+}
+
 } // namespace
 } // namespace quorix

@@ -224,5 +224,139 @@ TEST(BatchArguments, ReportProblemsWithTheirOwnExitStatus)
     EXPECT_FALSE(test::read_bytes(out.path() + "r/messages.txt").empty());
 }
 
+// Runs a command line with standard output and error into `out_file`; its exit status.
+int run_command(const std::string& command, const std::string& out_file)
+{
+    const int status = std::system((command + " >'" + out_file + "' 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(BatchRunnerBuild, LinksNoQtLibrary)
+{
+    // The batch runner has to run where Qt is not installed.
+    TempDir out;
+    ASSERT_EQ(run_command("ldd '" + batch_binary() + "'", out.file("ldd")), 0);
+    const std::string libraries = test::read_bytes(out.file("ldd"));
+    EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+    EXPECT_EQ(libraries.find("libQt"), std::string::npos) << libraries;
+}
+
+TEST(BatchRunnerBuild, SyncsTheDiskOncePerBatchNotOncePerReport)
+{
+    // Counted with strace where it can run: the 62 reports are renamed into
+    // place unsynced, and the folder is synced once at the end.
+    if (!test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
+        GTEST_SKIP() << "the shipped source tables are missing";
+    TempDir out;
+    if (run_command("strace -o /dev/null true", out.file("probe")) != 0)
+        GTEST_SKIP() << "strace cannot run here";
+    ASSERT_EQ(run_command("strace -f -e trace=fsync,fdatasync,syncfs -o '" + out.file("trace") + "' '" +
+                              batch_binary() + "' --data '" + test::shipped_tables_dir() +
+                              "' --type 1 --out '" + out.path() + "r'",
+                          out.file("output")),
+              0);
+    int syncfs_calls = 0, file_syncs = 0;
+    for (const std::string& line : split(test::read_bytes(out.file("trace")), '\n')) {
+        if (line.find("syncfs(") != std::string::npos)
+            ++syncfs_calls;
+        else if (line.find("fsync(") != std::string::npos || line.find("fdatasync(") != std::string::npos)
+            ++file_syncs;
+    }
+    EXPECT_EQ(syncfs_calls, 1);
+    EXPECT_LE(file_syncs, 1); // the folder's own entries
+}
+
+class ChartsFromTables : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
+            GTEST_SKIP() << "the shipped source tables are missing";
+        if (!test::file_exists(chart_binary()))
+            GTEST_SKIP() << "quorix-chart is not built (a build without the Qt window)";
+    }
+    static std::string chart_binary() { return std::string(QUORIX_BINARY_DIR) + "/quorix-chart"; }
+    int chart(const std::string& arguments)
+    {
+        return run_command("'" + chart_binary() + "' " + arguments, out.file("chart-output"));
+    }
+    std::string chart_output() const { return test::read_bytes(out.file("chart-output")); }
+    TempDir out;
+};
+
+TEST_F(ChartsFromTables, BatchWritesTheSeatTableAndQuorixChartDrawsIt)
+{
+    ASSERT_EQ(run_batch("--data '" + test::shipped_tables_dir() + "' --type 2 --method 3 --out '" +
+                            out.path() + "r' --chart '" + out.path() + "seats.svg'",
+                        out.file("err")),
+              0)
+        << test::read_bytes(out.file("err"));
+    const std::string table = out.path() + "r/seats.csv";
+    ASSERT_TRUE(test::file_exists(table));
+    EXPECT_EQ(split(test::read_bytes(table), '\n')[0],
+              "type,yr,cv,fdn,total_seats,slot,slot_name,party_code,party,seats");
+    const std::string svg = test::read_bytes(out.file("seats.svg"));
+    EXPECT_NE(svg.find("3:選挙区＝政党"), std::string::npos);
+    EXPECT_FALSE(test::file_exists(out.file("seats.png")));
+
+    // The same table drawn again by hand, as a user would from their own run.
+    ASSERT_EQ(chart("--table '" + table + "' --chart '" + out.path() + "again'"), 0) << chart_output();
+    EXPECT_TRUE(test::file_exists(out.file("again.svg")));
+    EXPECT_TRUE(test::file_exists(out.file("again.png")));
+}
+
+TEST_F(ChartsFromTables, QuorixChartDrawsASweepTableAndRefusesWhatItCannotDraw)
+{
+    ASSERT_EQ(run_batch("--data '" + test::shipped_tables_dir() + "' --type 1 --sweep fdn=0:100:50 --out '" +
+                            out.path() + "s'",
+                        out.file("err")),
+              0);
+    const std::string sweep = out.path() + "s/sweep.csv";
+    ASSERT_EQ(chart("--table '" + sweep + "' --slot 5 --yr 2.5 --cv 1 --chart '" + out.path() + "fdn.svg'"),
+              0)
+        << chart_output();
+    const std::string svg = test::read_bytes(out.file("fdn.svg"));
+    EXPECT_NE(svg.find("5:政党(Fdn%)→選挙区"), std::string::npos);
+    EXPECT_NE(svg.find("自民"), std::string::npos);
+
+    test::write_bytes(out.file("report.csv"), "\r\n選挙区要約,TY=1,");
+    const struct
+    {
+        std::string arguments;
+        int status;
+    } refused[] = {
+        {"--table '" + sweep + "' --slot 6 --chart '" + out.path() + "x.svg'", 2}, // no slot 6 in the table
+        {"--table '" + sweep + "'", 2},                                            // no chart file
+        {"--table '" + sweep + "' --chart x --colour red", 2},
+        {"--table '" + out.path() + "none.csv' --chart '" + out.path() + "x.svg'", 4},
+        {"--table '" + out.path() + "report.csv' --chart '" + out.path() + "x.svg'", 4},
+        {"--table '" + sweep + "' --chart '" + out.path() + "no-such-folder/x.svg'", 5},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(chart(c.arguments), c.status) << c.arguments << "\n" << chart_output();
+        EXPECT_NE(chart_output().find("quorix-chart: "), std::string::npos) << c.arguments;
+    }
+    EXPECT_FALSE(test::file_exists(out.file("x.svg")));
+}
+
+TEST(BatchCharts, WithoutQuorixChartBesideItTheRunFailsWithAClearMessage)
+{
+    if (!test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
+        GTEST_SKIP() << "the shipped source tables are missing";
+    TempDir out;
+    const std::string alone = out.file("quorix-batch");
+    std::filesystem::copy_file(batch_binary(), alone);
+    const std::string command = "'" + alone + "' --data '" + test::shipped_tables_dir() +
+                                "' --type 1 --method 2 --out '" + out.path() + "r' --chart '" + out.path() +
+                                "c'";
+    EXPECT_EQ(run_command(command, out.file("output")), 5);
+    const std::string output = test::read_bytes(out.file("output"));
+    EXPECT_NE(output.find("needs the program quorix-chart beside quorix-batch"), std::string::npos) << output;
+    // The reports and the seat table are written all the same.
+    EXPECT_TRUE(test::file_exists(out.path() + "r/PtyStat-1.csv"));
+    EXPECT_TRUE(test::file_exists(out.path() + "r/seats.csv"));
+}
+
 } // namespace
 } // namespace quorix

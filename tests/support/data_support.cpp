@@ -6,6 +6,18 @@
 
 namespace quorix::test {
 
+TableStatus load(Session& s, TableKind kind)
+{
+    MessageBoxLog log(s.win);
+    return load_table(kind, s.dlg->working_folder, s.ed(), log);
+}
+
+TableStatus save(Session& s, TableKind kind)
+{
+    MessageBoxLog log(s.win);
+    return save_table(kind, s.dlg->working_folder, s.ed(), log);
+}
+
 bool same_source_tables(const ElectionData& a, const ElectionData& b)
 {
     for (int k = 0; k < kPrefectures; ++k) {

@@ -1,12 +1,21 @@
-// Helpers of the source-table tests: comparing the four tables of two
-// ElectionData records, and editing a table file's text.
+// Helpers of the source-table tests: running a loader or saver on a session,
+// comparing the four tables of two ElectionData records, and editing a table
+// file's text.
 #pragma once
 
 #include <string>
 
 #include "data/election_data.h"
+#include "data/source_tables.h"
 
 namespace quorix::test {
+
+struct Session;
+
+// One loader or saver on a session's tables and working folder. Its messages
+// go to the session's window, one message box each, as the dialog shows them.
+TableStatus load(Session& s, TableKind kind);
+TableStatus save(Session& s, TableKind kind);
 
 // True when the four source tables and the totals of types 0 and 2 agree
 // (the spare field of the 1993 votes is not part of the files).

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "data/source_tables.h"
+#include "support/data_support.h"
 #include "support/ui_support.h"
 #include "ui/controls.h"
 #include "ui/table_view.h"
@@ -92,7 +93,7 @@ TEST_F(StartedSession, RestartAfterSavingKeepsTheEdit)
     s.win.user_type(ctl::GridVotes, "1,234");
     s.win.user_type(ctl::GridParty, "9");
     update_table(*s.dlg);
-    ASSERT_EQ(sdp_file_io(*s.dlg, 1), 0);
+    ASSERT_EQ(test::save(s, TableKind::SDP), TableStatus::Ok);
 
     restart();
     EXPECT_EQ(s.ed().sd_votes[kTokyo][0][0].votes, 1234);

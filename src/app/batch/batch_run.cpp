@@ -1,89 +1,152 @@
 #include "app/batch/batch_run.h"
 
+#include <CLI/CLI.hpp>
+
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <spawn.h>
 #include <string_view>
+#include <sys/wait.h>
+#include <system_error>
+#include <unistd.h>
 #include <vector>
 
 #include "app/dialog_script.h"
 #include "data/election_data.h"
+#include "data/text_file.h"
+#include "reports/chart_tables.h"
 #include "reports/seat_summary.h"
 #include "ui/controls.h"
 #include "ui/scripted_window.h"
 
-#ifdef QUORIX_HAVE_CHARTS
-#include "charts/chart_files.h"
-#endif
-
 namespace quorix::batch {
 
-const char* usage()
+namespace {
+
+const char* const kDescription =
+    "Runs Quorix without its window, exactly as a user would in it: loads the four\n"
+    "source tables (SDC-1.csv, SDP-1.csv, MDC-1.csv, MDP-1.csv) from DIR, chooses the\n"
+    "election type, runs the tally or the allocation in fast mode answering every\n"
+    "question with Yes, and writes every report into OUTDIR: TDC, TDP, the district\n"
+    "summary, the party summary, the detail of each of the 47 prefectures and of\n"
+    "each of the 11 parties.";
+
+const char* const kFooter =
+    "Parameter sweeps:\n"
+    "  --sweep PARAM=FROM:TO:STEP\n"
+    "                 runs the election once for each value FROM, FROM+STEP, ... up to TO\n"
+    "                 of one parameter: yr (0..4, decimals), cv (-1..99) or fdn (0..100),\n"
+    "                 cv and fdn for types 1 and 2 only; the other parameters stay as\n"
+    "                 given. Each run chooses the election type with that Yr and Cv and\n"
+    "                 runs the tally or method with that Fdn, on the tables loaded once.\n"
+    "                 Writes no reports, but one table: per value, per method (type 0:\n"
+    "                 per tally type) 0 to M, per party code 0..10, the seats won, and a\n"
+    "                 row with party \"total\"; columns\n"
+    "                 param,value,type,slot,slot_name,party_code,party,seats\n"
+    "  --sweep-out FILE  the table's file (default OUTDIR/sweep.csv); UTF-8, LF breaks\n"
+    "  --cp932        write the table in code page 932 with CR LF breaks (Excel)\n"
+    "\n"
+    "Charts (drawn by quorix-chart, which must be beside quorix-batch):\n"
+    "  --chart FILE   draws a chart into FILE.svg and FILE.png; a FILE ending in .svg\n"
+    "                 or .png gives that file alone. Without --sweep: the seats of every\n"
+    "                 party under each method (type 0: tally type) 0 to M side by side,\n"
+    "                 besides the reports, from the seat table OUTDIR/seats.csv written\n"
+    "                 for it. With --sweep: the seats of every party against the swept\n"
+    "                 value, one line a party, for one method, from the sweep table.\n"
+    "  --chart-slot N the method (type 0: tally type) of the sweep chart, 0 to M\n"
+    "                 (default M). No display is needed: without QT_QPA_PLATFORM the\n"
+    "                 charts are drawn on Qt's offscreen platform.\n"
+    "\n"
+    "Every message the program shows goes, in order, to OUTDIR/messages.txt (UTF-8,\n"
+    "one message a line, a line break inside a message written as \\n) and to\n"
+    "standard error. The reports are CSV files in code page 932 with CR LF breaks,\n"
+    "each written to a temporary file and renamed; the folder is synced to the disk\n"
+    "once, when all are written.\n"
+    "\n"
+    "Exit status: 0 success; 2 a bad argument; 3 OUTDIR cannot be written;\n"
+    "4 the source tables cannot be loaded; 5 a step, a report, the table or a chart failed.\n"
+    "\n"
+    "Examples:\n"
+    "  quorix-batch --data data/tables --type 1 --yr 2.5 --cv 1 --method 5 --out out/type1\n"
+    "  quorix-batch --data data/tables --type 2 --sweep fdn=0:100:5 --chart out/fdn --out out/sweep";
+
+// The texts of the command line, as given; checked after the parse.
+struct Given
 {
-    return "Usage: quorix-batch --data DIR --type {0,1,2} [--yr TEXT] [--cv TEXT]\n"
-           "                    [--tally T | --method M] [--fdn TEXT] --out OUTDIR\n"
-           "                    [--sweep PARAM=FROM:TO:STEP [--sweep-out FILE] [--cp932]]\n"
-           "                    [--chart FILE [--chart-slot N]]\n"
-           "\n"
-           "Runs Quorix without its window, exactly as a user would in it: loads the four\n"
-           "source tables (SDC-1.csv, SDP-1.csv, MDC-1.csv, MDP-1.csv) from DIR, chooses the\n"
-           "election type, runs the tally or the allocation in fast mode answering every\n"
-           "question with Yes, and writes every report into OUTDIR: TDC, TDP, the district\n"
-           "summary, the party summary, the detail of each of the 47 prefectures and of\n"
-           "each of the 11 parties.\n"
-           "\n"
-           "  --data DIR     folder of the source tables\n"
-           "  --type N       0 = 2014 single-member districts, 1 = 2014 districts merged into\n"
-           "                 multi-member districts, 2 = 1993 multi-member districts\n"
-           "  --yr TEXT      Borda rate typed into its field (default: the type's stored value)\n"
-           "  --cv TEXT      consolidation limit, types 1 and 2 (default: the stored value)\n"
-           "  --tally T      tally type 0..4 for type 0; T runs tallies 0 to T (default 4)\n"
-           "  --method M     allocation method 0..5 for types 1 and 2; M runs methods 0 to M\n"
-           "                 (default 5)\n"
-           "  --fdn TEXT     initial share Fdn in percent (types 1 and 2; used by methods 4 and 5, printed\n"
-           "                 in every report of these types; default 50)\n"
-           "  --out OUTDIR   folder for the reports (created when missing)\n"
-           "  --help         this text\n"
-           "\n"
-           "Parameter sweeps:\n"
-           "  --sweep PARAM=FROM:TO:STEP\n"
-           "                 runs the election once for each value FROM, FROM+STEP, ... up to TO\n"
-           "                 of one parameter: yr (0..4, decimals), cv (-1..99) or fdn (0..100),\n"
-           "                 cv and fdn for types 1 and 2 only; the other parameters stay as\n"
-           "                 given. Each run chooses the election type with that Yr and Cv and\n"
-           "                 runs the tally or method with that Fdn, on the tables loaded once.\n"
-           "                 Writes no reports, but one table: per value, per method (type 0:\n"
-           "                 per tally type) 0 to M, per party code 0..10, the seats won, and a\n"
-           "                 row with party \"total\"; columns\n"
-           "                 param,value,type,slot,slot_name,party_code,party,seats\n"
-           "  --sweep-out FILE  the table's file (default OUTDIR/sweep.csv); UTF-8, LF breaks\n"
-           "  --cp932        write the table in code page 932 with CR LF breaks (Excel)\n"
-           "\n"
-           "Charts (builds with the Qt window only):\n"
-           "  --chart FILE   draws a chart into FILE.svg and FILE.png; a FILE ending in .svg\n"
-           "                 or .png gives that file alone. Without --sweep: the seats of every\n"
-           "                 party under each method (type 0: tally type) 0 to M side by side,\n"
-           "                 besides the reports. With --sweep: the seats of every party\n"
-           "                 against the swept value, one line a party, for one method.\n"
-           "  --chart-slot N the method (type 0: tally type) of the sweep chart, 0 to M\n"
-           "                 (default M). No display is needed: without QT_QPA_PLATFORM the\n"
-           "                 charts are drawn on Qt's offscreen platform.\n"
-           "\n"
-           "Every message the program shows goes, in order, to OUTDIR/messages.txt (UTF-8,\n"
-           "one message a line, a line break inside a message written as \\n) and to\n"
-           "standard error. The reports are CSV files in code page 932 with CR LF breaks.\n"
-           "\n"
-           "Exit status: 0 success; 2 a bad argument; 3 OUTDIR cannot be written;\n"
-           "4 the source tables cannot be loaded; 5 a step, a report, the table or a chart failed.\n"
-           "\n"
-           "Examples:\n"
-           "  quorix-batch --data data/tables --type 1 --yr 2.5 --cv 1 --method 5 --out out/type1\n"
-           "  quorix-batch --data data/tables --type 2 --sweep fdn=0:100:5 --chart out/fdn --out out/sweep\n";
+    std::string data_dir, out_dir, type, yr, cv, tally, method, fdn, sweep, sweep_out, chart, chart_slot;
+    bool cp932 = false;
+    CLI::Option *type_option = nullptr, *yr_option = nullptr, *cv_option = nullptr, *tally_option = nullptr,
+                *method_option = nullptr, *fdn_option = nullptr, *sweep_option = nullptr,
+                *sweep_out_option = nullptr, *chart_option = nullptr, *chart_slot_option = nullptr;
+};
+
+// The synopsis of the options and the description above the list of options,
+// in the order of a manual page (CLI11 would put the description first).
+class Formatter : public CLI::Formatter
+{
+public:
+    std::string make_usage(const CLI::App*, std::string) const override
+    {
+        return "Usage: quorix-batch --data DIR --type {0,1,2} [--yr TEXT] [--cv TEXT]\n"
+               "                    [--tally T | --method M] [--fdn TEXT] --out OUTDIR\n"
+               "                    [--sweep PARAM=FROM:TO:STEP [--sweep-out FILE] [--cp932]]\n"
+               "                    [--chart FILE [--chart-slot N]]\n"
+               "\n" +
+               std::string(kDescription) + "\n";
+    }
+};
+
+// Every option takes its value as text (the checks below give the messages);
+// an option given twice keeps its last value.
+void describe(CLI::App& app, Given& given)
+{
+    app.footer(kFooter);
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.formatter(std::make_shared<Formatter>());
+    app.get_formatter()->column_width(17);
+    app.set_help_flag("-h,--help", "this text");
+    app.add_option("--data", given.data_dir, "folder of the source tables")->option_text("DIR");
+    given.type_option = app.add_option("--type", given.type,
+                                       "0 = 2014 single-member districts, 1 = 2014 districts merged "
+                                       "into\nmulti-member districts, 2 = 1993 multi-member districts")
+                            ->option_text("N");
+    given.yr_option =
+        app.add_option("--yr", given.yr, "Borda rate typed into its field (default: the type's stored value)")
+            ->option_text("TEXT");
+    given.cv_option =
+        app.add_option("--cv", given.cv, "consolidation limit, types 1 and 2 (default: the stored value)")
+            ->option_text("TEXT");
+    given.tally_option = app.add_option("--tally", given.tally,
+                                        "tally type 0..4 for type 0; T runs tallies 0 to T (default 4)")
+                             ->option_text("T");
+    given.method_option =
+        app.add_option("--method", given.method,
+                       "allocation method 0..5 for types 1 and 2; M runs methods 0 to M\n(default 5)")
+            ->option_text("M");
+    given.fdn_option = app.add_option("--fdn", given.fdn,
+                                      "initial share Fdn in percent (types 1 and 2; used by methods 4 and "
+                                      "5,\nprinted in every report of these types; default 50)")
+                           ->option_text("TEXT");
+    app.add_option("--out", given.out_dir, "folder for the reports (created when missing)")
+        ->option_text("OUTDIR");
+    given.sweep_option = app.add_option("--sweep", given.sweep, "a parameter sweep (see below)")
+                             ->option_text("PARAM=FROM:TO:STEP");
+    given.sweep_out_option =
+        app.add_option("--sweep-out", given.sweep_out, "the sweep table's file")->option_text("FILE");
+    app.add_flag("--cp932", given.cp932, "the sweep table in code page 932");
+    given.chart_option = app.add_option("--chart", given.chart, "a chart (see below)")->option_text("FILE");
+    given.chart_slot_option =
+        app.add_option("--chart-slot", given.chart_slot, "the method of the sweep chart")->option_text("N");
 }
 
-namespace {
+std::optional<std::string> text_of(const CLI::Option* option, const std::string& text)
+{
+    return option->count() ? std::optional<std::string>(text) : std::nullopt;
+}
 
 bool parse_number(const std::string& text, int lowest, int highest, int& value)
 {
@@ -103,79 +166,44 @@ bool parse_number(const std::string& text, int lowest, int highest, int& value)
 
 } // namespace
 
-bool charts_available()
+std::string usage()
 {
-#ifdef QUORIX_HAVE_CHARTS
-    return true;
-#else
-    return false;
-#endif
+    CLI::App app("", "quorix-batch");
+    Given given;
+    describe(app, given);
+    return app.help();
 }
 
 std::optional<Options> parse_arguments(int argc, char** argv, std::string& error, bool& help)
 {
-    Options options;
     help = false;
-    std::optional<std::string> type_text, tally_text, method_text, sweep_text, sweep_out, chart_slot_text;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            help = true;
-            return std::nullopt;
-        }
-        if (arg == "--cp932") {
-            options.cp932 = true;
-            continue;
-        }
-        std::string value;
-        bool has_value = false;
-        if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            value = arg.substr(eq + 1);
-            arg.resize(eq);
-            has_value = true;
-        }
-        std::optional<std::string>* target = nullptr;
-        std::string* plain_target = nullptr;
-        if (arg == "--data")
-            plain_target = &options.data_dir;
-        else if (arg == "--out")
-            plain_target = &options.out_dir;
-        else if (arg == "--type")
-            target = &type_text;
-        else if (arg == "--yr")
-            target = &options.yr;
-        else if (arg == "--cv")
-            target = &options.cv;
-        else if (arg == "--tally")
-            target = &tally_text;
-        else if (arg == "--method")
-            target = &method_text;
-        else if (arg == "--fdn")
-            target = &options.fdn;
-        else if (arg == "--sweep")
-            target = &sweep_text;
-        else if (arg == "--sweep-out")
-            target = &sweep_out;
-        else if (arg == "--chart")
-            target = &options.chart;
-        else if (arg == "--chart-slot")
-            target = &chart_slot_text;
-        else {
-            error = "unknown argument '" + arg + "'";
-            return std::nullopt;
-        }
-        if (!has_value) {
-            if (i + 1 >= argc) {
-                error = arg + " needs a value";
-                return std::nullopt;
-            }
-            value = argv[++i];
-        }
-        if (plain_target)
-            *plain_target = value;
-        else
-            *target = value;
+    CLI::App app("", "quorix-batch");
+    Given given;
+    describe(app, given);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        help = true;
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        return std::nullopt;
     }
+
+    Options options;
+    options.data_dir = given.data_dir;
+    options.out_dir = given.out_dir;
+    options.cp932 = given.cp932;
+    options.yr = text_of(given.yr_option, given.yr);
+    options.cv = text_of(given.cv_option, given.cv);
+    options.fdn = text_of(given.fdn_option, given.fdn);
+    options.chart = text_of(given.chart_option, given.chart);
+    const std::optional<std::string> type_text = text_of(given.type_option, given.type);
+    const std::optional<std::string> tally_text = text_of(given.tally_option, given.tally);
+    const std::optional<std::string> method_text = text_of(given.method_option, given.method);
+    const std::optional<std::string> sweep_text = text_of(given.sweep_option, given.sweep);
+    const std::optional<std::string> sweep_out = text_of(given.sweep_out_option, given.sweep_out);
+    const std::optional<std::string> chart_slot_text = text_of(given.chart_slot_option, given.chart_slot);
 
     if (options.data_dir.empty() || options.out_dir.empty() || !type_text) {
         error = "--data, --type and --out are required";
@@ -238,10 +266,6 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
     }
 
     if (options.chart) {
-        if (!charts_available()) {
-            error = "charts are not available: this quorix-batch was built without the Qt window";
-            return std::nullopt;
-        }
         if (options.chart->empty()) {
             error = "--chart needs a file name";
             return std::nullopt;
@@ -301,7 +325,9 @@ private:
 class Script
 {
 public:
-    Script(const Options& options, MessageLog& log) : options_(options), log_(log)
+    // The reports are written unsynced; run() syncs the output folder once at the end.
+    Script(const Options& options, MessageLog& log)
+        : options_(options), log_(log), script_(Durability::SyncLater)
     {
         script_.window().on_box = [this](const ScriptedWindow::Box& box) { log_.add(box.text); };
     }
@@ -370,17 +396,16 @@ private:
         return true;
     }
 
+    // The seat table of the run into OUTDIR/seats.csv, and quorix-chart drawing from it.
     bool seat_chart()
     {
+        const std::string table = with_separator(options_.out_dir) + "seats.csv";
         std::string error;
-        std::vector<std::string> written;
-        if (!write_chart(collect_seats(script_.data(), slot()), *options_.chart, written, error)) {
-            std::fprintf(stderr, "quorix-batch: the chart was not written: %s\n", error.c_str());
+        if (!write_seat_csv(collect_seats(script_.data(), slot()), table, error)) {
+            std::fprintf(stderr, "quorix-batch: the seat table was not written: %s\n", error.c_str());
             return false;
         }
-        for (const std::string& file : written)
-            std::printf("quorix-batch: chart written into %s\n", file.c_str());
-        return true;
+        return draw_chart({"--table", table, "--chart", *options_.chart});
     }
 
     int sweep()
@@ -405,45 +430,74 @@ private:
         }
         std::printf("quorix-batch: sweep of %s over %zu values written into %s\n", table.param.c_str(),
                     table.points.size(), path.c_str());
-        if (options_.chart) {
-            std::vector<std::string> written;
-            if (!write_sweep_chart(table, options_.chart_slot.value_or(settings.slot), *options_.chart,
-                                   written, error)) {
-                std::fprintf(stderr, "quorix-batch: the chart was not written: %s\n", error.c_str());
+        if (options_.chart && !table.points.empty()) {
+            // The table holds the swept parameter only: the others go to the
+            // chart's caption as arguments.
+            const SeatSummary& first = table.points.front().seats;
+            std::vector<std::string> arguments = {
+                "--table",       path,     "--chart",
+                *options_.chart, "--slot", std::to_string(options_.chart_slot.value_or(settings.slot))};
+            if (table.param != "Yr")
+                arguments.insert(arguments.end(), {"--yr", real_text(first.yr)});
+            if (table.param != "Cv")
+                arguments.insert(arguments.end(), {"--cv", std::to_string(first.cv)});
+            if (table.param != "Fdn")
+                arguments.insert(arguments.end(), {"--fdn", std::to_string(first.fdn)});
+            if (!draw_chart(arguments))
                 return kRunFailed;
-            }
-            for (const std::string& file : written)
-                std::printf("quorix-batch: chart written into %s\n", file.c_str());
         }
         return kOk;
     }
 
-#ifdef QUORIX_HAVE_CHARTS
-    static bool write_chart(const SeatSummary& seats, const std::string& file,
-                            std::vector<std::string>& written, std::string& error)
+    // Runs quorix-chart from the folder of this program with the arguments;
+    // true when it drew the chart. Its own messages go to standard output and
+    // standard error.
+    static bool draw_chart(const std::vector<std::string>& arguments)
     {
-        return charts::write_seat_chart(seats, file, written, error);
-    }
-    static bool write_sweep_chart(const SweepTable& table, int slot, const std::string& file,
-                                  std::vector<std::string>& written, std::string& error)
-    {
-        return charts::write_sweep_chart(table, slot, file, written, error);
-    }
-#else
-    // Refused while the arguments are read; kept for the build without Qt.
-    static bool write_chart(const SeatSummary&, const std::string&, std::vector<std::string>&,
-                            std::string& error)
-    {
-        error = "charts are not available";
+        std::error_code ec;
+        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+        const std::string program =
+            (ec ? std::filesystem::path("quorix-chart") : self.parent_path() / "quorix-chart").string();
+        if (ec || ::access(program.c_str(), X_OK) != 0) {
+            std::fprintf(stderr,
+                         "quorix-batch: the chart was not drawn: --chart needs the program quorix-chart "
+                         "beside quorix-batch (%s), and it is not there\n",
+                         program.c_str());
+            return false;
+        }
+        std::vector<std::string> words = {program};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        std::fflush(stdout);
+        std::fflush(stderr);
+        pid_t child = 0;
+        if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+            std::fprintf(stderr, "quorix-batch: the chart was not drawn: %s cannot be started\n",
+                         program.c_str());
+            return false;
+        }
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0) {
+            if (errno != EINTR)
+                return false;
+        }
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            return true;
+        std::fprintf(stderr, "quorix-batch: the chart was not drawn (quorix-chart failed)\n");
         return false;
     }
-    static bool write_sweep_chart(const SweepTable&, int, const std::string&, std::vector<std::string>&,
-                                  std::string& error)
+
+    // "%g", whatever the process locale.
+    static std::string real_text(double value)
     {
-        error = "charts are not available";
-        return false;
+        char buffer[32];
+        const auto [end, error] =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+        return error == std::errc() ? std::string(buffer, end) : std::string("0");
     }
-#endif
 
     const Options& options_;
     MessageLog& log_;
@@ -468,7 +522,14 @@ int run(const Options& options)
     MessageLog log(messages);
     // The dialog holds all election data: on the heap, not on the stack.
     auto script = std::make_unique<Script>(options, log);
-    const int status = script->run();
+    int status = script->run();
+    // One sync for the whole batch: every report, messages.txt and the tables.
+    std::fflush(messages);
+    if (!sync_folder(with_separator(options.out_dir)) && status == kOk) {
+        std::fprintf(stderr, "quorix-batch: the output folder %s could not be synced to the disk\n",
+                     options.out_dir.c_str());
+        status = kRunFailed;
+    }
     if (options.sweep)
         return status;
     if (status == kOk)

@@ -28,9 +28,6 @@ struct Options
     std::optional<int> chart_slot;    // slot of the sweep chart (default: the one run)
 };
 
-// Whether this build draws charts (it does when built with the Qt window).
-bool charts_available();
-
 // Exit statuses.
 enum Status : int {
     kOk = 0,
@@ -40,10 +37,10 @@ enum Status : int {
     kRunFailed = 5,    // a step did not complete or a report was not saved
 };
 
-// Parses the command line. On failure returns nullopt and sets `error`;
+// Parses the command line (CLI11; every value is checked here). On failure returns nullopt and sets `error`;
 // `help` is set when the usage was asked for.
 std::optional<Options> parse_arguments(int argc, char** argv, std::string& error, bool& help);
-const char* usage();
+std::string usage();
 
 // Runs the whole script; returns an exit status.
 int run(const Options& options);

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     const std::optional<quorix::batch::Options> options =
         quorix::batch::parse_arguments(argc, argv, error, help);
     if (help) {
-        std::fputs(quorix::batch::usage(), stdout);
+        std::fputs(quorix::batch::usage().c_str(), stdout);
         return quorix::batch::kOk;
     }
     if (!options) {

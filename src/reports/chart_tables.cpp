@@ -1,0 +1,275 @@
+#include "reports/chart_tables.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "data/text_file.h"
+
+namespace quorix {
+
+namespace {
+
+constexpr std::string_view kSeatHeader = "type,yr,cv,fdn,total_seats,slot,slot_name,party_code,party,seats";
+constexpr std::string_view kSweepHeader = "param,value,type,slot,slot_name,party_code,party,seats";
+
+std::string csv_cell(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + '"';
+}
+
+// "%g" of the C library, whatever the process locale.
+std::string real_text(double value)
+{
+    char buffer[32];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+    return error == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+// The lines of a table without their breaks (LF or CR LF); a last empty line
+// is dropped.
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The cells of a CSV line; a quoted cell may hold commas and doubled quotes.
+std::vector<std::string> cells_of(const std::string& line)
+{
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                cells.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cells.back() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            cells.emplace_back();
+        } else {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
+
+bool to_int(const std::string& text, int& value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+bool to_real(const std::string& text, double& value)
+{
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+std::string line_error(size_t index, const std::string& what)
+{
+    return "line " + std::to_string(index + 1) + ": " + what;
+}
+
+// Slot, party code and seats of a row; false for the "total" rows (no party
+// code), which are sums of the others and read nothing.
+bool party_row(const std::vector<std::string>& cells, size_t first, int& slot, int& party, int& seats,
+               bool& ok)
+{
+    ok = true;
+    if (cells[first + 2].empty())
+        return false;
+    ok = to_int(cells[first], slot) && slot >= 0 && slot < kSlots && to_int(cells[first + 2], party) &&
+         party >= 0 && party < kParties && to_int(cells[first + 4], seats) && seats >= 0;
+    return ok;
+}
+
+void finish_point(SeatSummary& seats)
+{
+    seats.party_set = seats.type == 2 ? 1 : 0;
+    for (int s = 0; s < seats.slot_count; ++s)
+        seats.total_seats = std::max(seats.total_seats, seats.slot_total(s));
+}
+
+} // namespace
+
+std::string seat_csv_text(const SeatSummary& seats)
+{
+    std::string text(kSeatHeader);
+    text += '\n';
+    const std::string lead = std::to_string(seats.type) + "," + real_text(seats.yr) + "," +
+                             std::to_string(seats.cv) + "," + std::to_string(seats.fdn) + "," +
+                             std::to_string(seats.total_seats) + ",";
+    for (int s = 0; s < seats.slot_count; ++s) {
+        const std::string slot = lead + std::to_string(s) + "," + csv_cell(slot_name(seats.type, s)) + ",";
+        for (int p = 0; p < kParties; ++p) {
+            text += slot + std::to_string(p) + "," + csv_cell(party_short_name(seats.party_set, p)) + "," +
+                    std::to_string(seats.seats[s][p]) + "\n";
+        }
+        text += slot + ",total," + std::to_string(seats.slot_total(s)) + "\n";
+    }
+    return text;
+}
+
+bool write_seat_csv(const SeatSummary& seats, const std::string& path, std::string& error)
+{
+    if (!write_file_atomically(path, seat_csv_text(seats))) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+ChartTable chart_table_kind(const std::string& text)
+{
+    std::string_view first(text);
+    if (first.substr(0, 3) == "\xEF\xBB\xBF")
+        first.remove_prefix(3);
+    first = first.substr(0, first.find('\n'));
+    if (!first.empty() && first.back() == '\r')
+        first.remove_suffix(1);
+    if (first == kSeatHeader)
+        return ChartTable::Seats;
+    if (first == kSweepHeader)
+        return ChartTable::Sweep;
+    return ChartTable::Unknown;
+}
+
+bool read_seat_table(const std::string& text, SeatSummary& seats, std::string& error)
+{
+    if (chart_table_kind(text) != ChartTable::Seats) {
+        error = "not a seat table (its first line is not " + std::string(kSeatHeader) + ")";
+        return false;
+    }
+    const std::vector<std::string> lines = lines_of(text);
+    seats = SeatSummary{};
+    bool any = false;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].empty())
+            continue;
+        const std::vector<std::string> cells = cells_of(lines[i]);
+        if (cells.size() != 10) {
+            error = line_error(i, "10 cells expected");
+            return false;
+        }
+        int type = 0, cv = 0, fdn = 0, total = 0, slot = 0, party = 0, count = 0;
+        double yr = 0.0;
+        bool ok = to_int(cells[0], type) && type >= 0 && type < kTypes && to_real(cells[1], yr) &&
+                  to_int(cells[2], cv) && to_int(cells[3], fdn) && to_int(cells[4], total);
+        if (ok && (any && type != seats.type))
+            ok = false;
+        const bool is_party = ok && party_row(cells, 5, slot, party, count, ok);
+        if (!ok) {
+            error = line_error(i, "not a row of a seat table");
+            return false;
+        }
+        seats.type = type;
+        seats.yr = yr;
+        seats.cv = cv;
+        seats.fdn = fdn;
+        seats.total_seats = total;
+        any = true;
+        if (is_party) {
+            seats.seats[slot][party] = count;
+            seats.slot_count = std::max(seats.slot_count, slot + 1);
+        }
+    }
+    if (!any) {
+        error = "the seat table has no rows";
+        return false;
+    }
+    seats.party_set = seats.type == 2 ? 1 : 0;
+    return true;
+}
+
+bool read_sweep_table(const std::string& text, SweepTable& table, std::string& error)
+{
+    if (chart_table_kind(text) != ChartTable::Sweep) {
+        error = "not a sweep table (its first line is not " + std::string(kSweepHeader) + ")";
+        return false;
+    }
+    const std::vector<std::string> lines = lines_of(text);
+    table = SweepTable{};
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].empty())
+            continue;
+        const std::vector<std::string> cells = cells_of(lines[i]);
+        if (cells.size() != 8) {
+            error = line_error(i, "8 cells expected");
+            return false;
+        }
+        int type = 0, slot = 0, party = 0, count = 0;
+        double value = 0.0;
+        bool ok = (cells[0] == "Yr" || cells[0] == "Cv" || cells[0] == "Fdn") &&
+                  (table.param.empty() || cells[0] == table.param) && to_real(cells[1], value) &&
+                  to_int(cells[2], type) && type >= 0 && type < kTypes;
+        const bool is_party = ok && party_row(cells, 3, slot, party, count, ok);
+        if (!ok) {
+            error = line_error(i, "not a row of a sweep table");
+            return false;
+        }
+        table.param = cells[0];
+        // A new value begins a new point; a value may come back later in the
+        // table (a sweep over the same values twice) and then is a new point too.
+        if (table.points.empty() || table.points.back().value_text != cells[1]) {
+            SweepPoint point;
+            point.value_text = cells[1];
+            point.value = value;
+            point.seats.type = type;
+            if (table.param == "Yr")
+                point.seats.yr = value;
+            else if (table.param == "Cv")
+                point.seats.cv = static_cast<int>(value);
+            else
+                point.seats.fdn = static_cast<int>(value);
+            table.points.push_back(point);
+        }
+        SeatSummary& seats = table.points.back().seats;
+        if (seats.type != type) {
+            error = line_error(i, "a second election type within one value");
+            return false;
+        }
+        if (is_party) {
+            seats.seats[slot][party] = count;
+            seats.slot_count = std::max(seats.slot_count, slot + 1);
+        }
+    }
+    if (table.points.empty()) {
+        error = "the sweep table has no rows";
+        return false;
+    }
+    for (SweepPoint& point : table.points)
+        finish_point(point.seats);
+    return true;
+}
+
+} // namespace quorix

@@ -1,0 +1,155 @@
+// The seat and sweep tables that quorix-chart draws from: what a run writes
+// reads back as the same seats, whatever the line breaks and code page, and a
+// table that is not one is refused with the line at fault.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/text_file.h"
+#include "reports/chart_tables.h"
+
+namespace quorix {
+namespace {
+
+SeatSummary sample_seats(int type, int slots, int shift)
+{
+    SeatSummary seats;
+    seats.type = type;
+    seats.party_set = type == 2 ? 1 : 0;
+    seats.slot_count = slots;
+    for (int s = 0; s < slots; ++s) {
+        for (int p = 0; p < kParties; ++p)
+            seats.seats[s][p] = (p * 7 + s * 3 + shift) % 40;
+    }
+    for (int s = 0; s < slots; ++s)
+        seats.total_seats = std::max(seats.total_seats, seats.slot_total(s));
+    seats.yr = 2.5;
+    seats.cv = -1;
+    seats.fdn = 35;
+    return seats;
+}
+
+void expect_same_seats(const SeatSummary& a, const SeatSummary& b, const std::string& where)
+{
+    EXPECT_EQ(a.type, b.type) << where;
+    EXPECT_EQ(a.party_set, b.party_set) << where;
+    ASSERT_EQ(a.slot_count, b.slot_count) << where;
+    EXPECT_EQ(a.total_seats, b.total_seats) << where;
+    for (int s = 0; s < a.slot_count; ++s) {
+        for (int p = 0; p < kParties; ++p)
+            EXPECT_EQ(a.seats[s][p], b.seats[s][p]) << where << " slot " << s << " party " << p;
+    }
+}
+
+std::string crlf(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+TEST(ChartTables, SeatTableReadsBackAsTheRunItCameFrom)
+{
+    for (const int type : {0, 1, 2}) {
+        const SeatSummary written = sample_seats(type, type == 0 ? 5 : 6, type);
+        const std::string text = seat_csv_text(written);
+        EXPECT_EQ(chart_table_kind(text), ChartTable::Seats);
+        std::string cp932;
+        ASSERT_TRUE(encode_for_disk(text, cp932)); // code page 932 with CR LF, as Excel saves it
+        for (const std::string& variant : {text, crlf(text), cp932}) {
+            SeatSummary read;
+            std::string error;
+            ASSERT_TRUE(read_seat_table(variant, read, error)) << error;
+            expect_same_seats(read, written, "type " + std::to_string(type));
+            EXPECT_EQ(read.yr, 2.5);
+            EXPECT_EQ(read.cv, -1);
+            EXPECT_EQ(read.fdn, 35);
+        }
+    }
+}
+
+TEST(ChartTables, SweepTableReadsBackPointByPoint)
+{
+    SweepTable written;
+    written.param = "Fdn";
+    for (const char* value : {"0", "50", "100"}) {
+        SweepPoint point;
+        point.value_text = value;
+        point.value = std::stod(value);
+        point.seats = sample_seats(2, 5, static_cast<int>(point.value));
+        written.points.push_back(point);
+    }
+    const std::string text = sweep_csv_text(written);
+    EXPECT_EQ(chart_table_kind(text), ChartTable::Sweep);
+    std::string cp932;
+    ASSERT_TRUE(encode_for_disk(text, cp932));
+    for (const std::string& variant : {text, cp932}) {
+        SweepTable read;
+        std::string error;
+        ASSERT_TRUE(read_sweep_table(variant, read, error)) << error;
+        EXPECT_EQ(read.param, "Fdn");
+        ASSERT_EQ(read.points.size(), 3u);
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(read.points[i].value_text, written.points[i].value_text);
+            EXPECT_EQ(read.points[i].value, written.points[i].value);
+            expect_same_seats(read.points[i].seats, written.points[i].seats, "point " + std::to_string(i));
+            EXPECT_EQ(read.points[i].seats.fdn, static_cast<int>(written.points[i].value)); // the swept value
+        }
+    }
+}
+
+struct BadTable
+{
+    const char* what;
+    std::string text;
+    bool sweep;
+    const char* error; // a part of the error text
+};
+
+class ChartTablesRefuse : public ::testing::TestWithParam<BadTable>
+{
+};
+
+TEST_P(ChartTablesRefuse, WithTheLineAtFault)
+{
+    const BadTable& c = GetParam();
+    std::string error;
+    bool read = false;
+    if (c.sweep) {
+        SweepTable table;
+        read = read_sweep_table(c.text, table, error);
+    } else {
+        SeatSummary seats;
+        read = read_seat_table(c.text, seats, error);
+    }
+    EXPECT_FALSE(read) << c.what;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
+}
+
+const std::string kSeatHead = "type,yr,cv,fdn,total_seats,slot,slot_name,party_code,party,seats\n";
+const std::string kSweepHead = "param,value,type,slot,slot_name,party_code,party,seats\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChartTablesRefuse,
+    ::testing::Values(
+        BadTable{"a report instead of a table", "\r\n選挙区要約,TY=1,", false, "not a seat table"},
+        BadTable{"a sweep table read as a seat table", kSweepHead + "Fdn,0,2,0,a,0,b,1\n", false,
+                 "not a seat table"},
+        BadTable{"a header alone", kSeatHead, false, "no rows"},
+        BadTable{"a cell missing", kSeatHead + "1,2.5,1,50,295,0,x,0,自民\n", false, "line 2"},
+        BadTable{"party code 11", kSeatHead + "1,2.5,1,50,295,0,x,0,a,1\n1,2.5,1,50,295,0,x,11,a,1\n", false,
+                 "line 3"},
+        BadTable{"negative seats", kSeatHead + "1,2.5,1,50,295,0,x,0,a,-1\n", false, "line 2"},
+        BadTable{"slot beyond the methods", kSeatHead + "1,2.5,1,50,295,6,x,0,a,1\n", false, "line 2"},
+        BadTable{"two election types", kSeatHead + "1,2.5,1,50,295,0,x,0,a,1\n2,2.5,1,50,295,0,x,1,a,1\n",
+                 false, "line 3"},
+        BadTable{"an unknown parameter", kSweepHead + "Zz,0,2,0,a,0,b,1\n", true, "line 2"},
+        BadTable{"two parameters", kSweepHead + "Fdn,0,2,0,a,0,b,1\nYr,0,2,0,a,1,b,1\n", true, "line 3"},
+        BadTable{"a value that is not a number", kSweepHead + "Fdn,half,2,0,a,0,b,1\n", true, "line 2"}));
+
+} // namespace
+} // namespace quorix
