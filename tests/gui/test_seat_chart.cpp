@@ -185,7 +185,8 @@ void TestSeatChart::seat_chart_has_a_bar_set_per_party_with_seats()
     auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
     QVERIFY(axis);
     QCOMPARE(axis->count(), 6);
-    QVERIFY(axis->at(4).startsWith(QStringLiteral("4:選挙区(50%)→政党")));
+    // The caption is wrapped before its arrow; read as one line it is whole.
+    QVERIFY(axis->at(4).remove(QStringLiteral("<br>")).startsWith(QStringLiteral("4:選挙区(50%)→政党")));
     QVERIFY(axis->at(5).contains(QStringLiteral("計295")));
 
     const QString title = chart->title();
