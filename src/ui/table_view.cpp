@@ -188,25 +188,29 @@ bool read_grid(CQuorixDlg& dlg, int columns, int first_slot, GridEntry (&entries
     return true;
 }
 
-// True when the vote table's total, with `columns` entries written from slot
-// `first_slot` of district (p, d), stays within kMaxVoteTotal. Otherwise shows
-// which slot passes it and returns false. `total_without` is the table's
-// total less the slots that are to be written.
+// True when the vote table's total stays within kMaxVoteTotal once `columns`
+// entries are written from slot `first_slot` of a district. `total_without` is
+// the table's total less the slots that are to be written, `stored` their
+// votes now. Otherwise shows the slot that adds most to the table (the one to
+// put right) and returns false.
 bool total_within_limit(CQuorixDlg& dlg, int64_t total_without, int first_slot, int columns,
-                        const GridEntry (&entries)[ctl::kGridColumns], const char* file)
+                        const GridEntry (&entries)[ctl::kGridColumns],
+                        const int32_t (&stored)[ctl::kGridColumns], const char* file)
 {
     int64_t total = total_without;
+    int culprit = 0;
     for (int i = 0; i < columns; ++i) {
         total += entries[i].votes;
-        if (total > kMaxVoteTotal) {
-            dlg.win.message_box(string_printf(
-                "スロット%dの得票数で%sの得票数の合計が上限 %s "
-                "を超えます（ボルダ化の得点が整数の範囲に収まりません）",
-                first_slot + i, file, format_int_grouped(static_cast<int32_t>(kMaxVoteTotal)).c_str()));
-            return false;
-        }
+        if (int64_t{entries[i].votes} - stored[i] > int64_t{entries[culprit].votes} - stored[culprit])
+            culprit = i;
     }
-    return true;
+    if (total <= kMaxVoteTotal)
+        return true;
+    dlg.win.message_box(string_printf("スロット%dの得票数で%sの得票数の合計が上限 %s "
+                                      "を超えます（ボルダ化の得点が整数の範囲に収まりません）",
+                                      first_slot + culprit, file,
+                                      format_int_grouped(static_cast<int32_t>(kMaxVoteTotal)).c_str()));
+    return false;
 }
 
 // The table view's updates: each returns true when it wrote the table, and
@@ -281,7 +285,10 @@ bool update_sd_votes(CQuorixDlg& dlg, int p, int d, bool& changed)
     GridEntry entries[ctl::kGridColumns];
     if (!read_grid(dlg, n, 0, entries))
         return false;
-    if (!total_within_limit(dlg, sd_total_without(dlg.ed, p, d, 0, n), 0, n, entries, kTableFiles[2]))
+    int32_t stored[ctl::kGridColumns] = {};
+    for (int i = 0; i < n; ++i)
+        stored[i] = dlg.ed.sd_votes[p][d][i].votes;
+    if (!total_within_limit(dlg, sd_total_without(dlg.ed, p, d, 0, n), 0, n, entries, stored, kTableFiles[2]))
         return false;
     for (int i = 0; i < n; ++i) {
         SdVote& vote = dlg.ed.sd_votes[p][d][i];
@@ -300,8 +307,11 @@ bool update_md_votes(CQuorixDlg& dlg, int p, int d, bool& changed)
     GridEntry entries[ctl::kGridColumns];
     if (!read_grid(dlg, columns, page, entries))
         return false;
+    int32_t stored[ctl::kGridColumns] = {};
+    for (int i = 0; i < columns; ++i)
+        stored[i] = dlg.ed.md_votes[p][d][page + i].votes;
     if (!total_within_limit(dlg, md_total_without(dlg.ed, p, d, page, columns), page, columns, entries,
-                            kTableFiles[3]))
+                            stored, kTableFiles[3]))
         return false;
     for (int i = 0; i < columns; ++i) {
         MdVote& vote = dlg.ed.md_votes[p][d][page + i];
