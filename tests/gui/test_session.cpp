@@ -492,7 +492,7 @@ private slots:
         QCOMPARE(text(ctl::DistrictCount), QString());
     }
 
-    // The path: MDP of Tokyo 1 shown, M1 to 0 and back, "更新": the
+    // The reported path: MDP of Tokyo 1 shown, M1 to 0 and back, "更新": the
     // grid is gone and the update is refused; a typed or stepped district
     // number and a prefecture change clear the grid too.
     void stale_grid_is_cleared_and_refused()
