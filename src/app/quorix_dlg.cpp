@@ -122,4 +122,18 @@ void CQuorixDlg::on_about()
     win.show_about();
 }
 
+void CQuorixDlg::on_district_edited()
+{
+    district_number_changed(*this);
+}
+
+bool CQuorixDlg::can_end()
+{
+    const std::string unsaved = unsaved_table_names(*this);
+    if (unsaved.empty())
+        return true;
+    return win.ask_yes_no_default_no("保存されていない更新があります：" + unsaved +
+                                     "\n終了すると更新は失われます。終了しますか(y/n)");
+}
+
 } // namespace quorix

@@ -59,6 +59,12 @@ public:
     void on_page_right();          // 1037
     void on_fast_mode_clicked();   // 1041
     void on_about();               // about item
+    void on_district_edited();     // 1003 typed or stepped by the user
+
+    // Asked before the window ends ("処理終了", Escape, close box): true to
+    // end. With source tables updated but not saved, the user is asked first
+    // (default No); otherwise it ends without a question.
+    bool can_end();
 
     WindowOps& win;
     UiState ui;

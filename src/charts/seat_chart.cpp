@@ -1,6 +1,7 @@
 #include "charts/seat_chart.h"
 
 #include <QBuffer>
+#include <QCursor>
 #include <QFontDatabase>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
@@ -8,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgGenerator>
+#include <QToolTip>
 #include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
@@ -71,7 +73,10 @@ QString parameter_text(const SeatSummary& seats)
 
 // Seat counts above the bars. Qt's own bar labels would print a 0 over every
 // party without seats in a method; these leave such bars unlabelled and follow
-// the plot area when the chart is resized.
+// the plot area when the chart is resized. With many parties the bars get
+// narrower than their counts: a count that would run into one placed before
+// it is lifted a line (twice at most) and otherwise left out, so no two counts
+// overlap; hovering a bar shows its count in any case.
 class BarValueLabels : public QObject
 {
 public:
@@ -98,11 +103,27 @@ private:
     {
         const qreal sets = std::max<qsizetype>(series_->count(), 1);
         const qreal width = series_->barWidth();
+        const qreal top_limit = chart_->plotArea().top() - 2;
+        std::vector<QRectF> placed;
         for (const Label& label : labels_) {
             const qreal x = label.category - width / 2 + (label.set + 0.5) * width / sets;
             const QPointF top = chart_->mapToPosition(QPointF(x, label.value), series_);
             const QRectF box = label.item->boundingRect();
-            label.item->setPos(top.x() - box.width() / 2, top.y() - box.height() - 1);
+            bool shown = false;
+            for (int lift = 0; lift < 3 && !shown; ++lift) {
+                const QPointF at(top.x() - box.width() / 2, top.y() - (lift + 1) * (box.height() + 1));
+                const QRectF rect(at, box.size());
+                if (rect.top() < top_limit)
+                    break;
+                const bool clear = std::none_of(placed.begin(), placed.end(),
+                                                [&](const QRectF& other) { return other.intersects(rect); });
+                if (clear) {
+                    label.item->setPos(at);
+                    placed.push_back(rect);
+                    shown = true;
+                }
+            }
+            label.item->setVisible(shown);
         }
     }
 
@@ -117,6 +138,17 @@ private:
     QBarSeries* series_;
     std::vector<Label> labels_;
 };
+
+// A category caption on lines short enough for a narrow bar group: the slot
+// name breaks before its arrow or equals sign ("4:選挙区(50%)", "→政党"), and
+// the seats filled go on a line of their own.
+QString category_caption(const SeatSummary& seats, int slot)
+{
+    QString name = utf8(slot_label(seats.type, slot, seats.fdn));
+    for (const QString& mark : {QStringLiteral("→"), QStringLiteral("＝")})
+        name.replace(mark, QStringLiteral("<br>") + mark);
+    return QStringLiteral("%1<br>計%2").arg(name).arg(seats.slot_total(slot));
+}
 
 // The caption as plain text for the SVG description, which the generator
 // writes as it is: line breaks become spaces, markup characters are dropped.
@@ -212,13 +244,12 @@ QChart* make_seat_chart(const SeatSummary& seats)
     // Each category names its slot and the seats it filled, so a method that
     // did not fill every seat shows at once.
     QStringList categories;
-    for (int s = 0; s < seats.slot_count; ++s) {
-        categories << QStringLiteral("%1<br>計%2")
-                          .arg(utf8(slot_label(seats.type, s, seats.fdn)))
-                          .arg(seats.slot_total(s));
-    }
+    for (int s = 0; s < seats.slot_count; ++s)
+        categories << category_caption(seats, s);
     auto* x = new QBarCategoryAxis;
     x->append(categories);
+    // Captions are wrapped to fit instead of being cut off with "...".
+    x->setTruncateLabels(false);
     style_axis(x, seats.type == 0 ? QStringLiteral("集計タイプ") : QStringLiteral("配分方法"));
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
@@ -233,6 +264,14 @@ QChart* make_seat_chart(const SeatSummary& seats)
     series->attachAxis(y);
 
     new BarValueLabels(chart, series);
+    // The exact count of any bar on hover, also where its label did not fit.
+    QObject::connect(series, &QBarSeries::hovered, chart, [](bool status, int index, QBarSet* set) {
+        if (status && set)
+            QToolTip::showText(QCursor::pos(),
+                               QStringLiteral("%1: %2").arg(set->label()).arg(set->at(index)));
+        else
+            QToolTip::hideText();
+    });
     return chart;
 }
 

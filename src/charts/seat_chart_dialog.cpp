@@ -1,6 +1,7 @@
 #include "charts/seat_chart_dialog.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -15,6 +16,9 @@
 
 namespace quorix::charts {
 
+const QString SeatChartDialog::kNoResults =
+    QStringLiteral("集計結果がありません：選挙タイプを指定して集計してください");
+
 SeatChartDialog::SeatChartDialog(const SeatSummary& seats, QWidget* parent) : QDialog(parent), seats_(seats)
 {
     setWindowTitle(QStringLiteral("議席グラフ"));
@@ -25,8 +29,7 @@ SeatChartDialog::SeatChartDialog(const SeatSummary& seats, QWidget* parent) : QD
         view_->setMinimumSize(720, 420);
         layout->addWidget(view_, 1);
     } else {
-        note_ =
-            new QLabel(QStringLiteral("集計結果がありません：選挙タイプを指定して集計してください"), this);
+        note_ = new QLabel(kNoResults, this);
         note_->setFont(chart_font(14));
         layout->addWidget(note_);
     }
@@ -47,6 +50,12 @@ SeatSummary SeatChartDialog::last_run(const ElectionData& ed)
     return collect_seats(ed, last_filled_slot(ed));
 }
 
+QString SeatChartDialog::proposed_save_path() const
+{
+    const QString name = QStringLiteral("seats.png");
+    return save_folder_.isEmpty() ? name : QDir(save_folder_).filePath(name);
+}
+
 bool SeatChartDialog::save_to(const QString& path, QString& error) const
 {
     if (seats_.slot_count <= 0) {
@@ -62,7 +71,7 @@ bool SeatChartDialog::save_to(const QString& path, QString& error) const
 void SeatChartDialog::save()
 {
     QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("議席グラフの保存"), QStringLiteral("seats.png"),
+        QFileDialog::getSaveFileName(this, QStringLiteral("議席グラフの保存"), proposed_save_path(),
                                      QStringLiteral("PNG (*.png);;SVG (*.svg)"));
     if (path.isEmpty())
         return;

@@ -27,6 +27,14 @@ public:
 
     // The seats of the last run on the working election (see last_filled_slot).
     static SeatSummary last_run(const ElectionData& ed);
+    // Shown instead of a chart while no tally or allocation has run.
+    static const QString kNoResults;
+
+    // The folder the save dialog opens in ("" for the current folder): the
+    // report folder once one has been chosen.
+    void set_save_folder(const QString& folder) { save_folder_ = folder; }
+    // The file name the save dialog proposes.
+    QString proposed_save_path() const;
 
     const SeatSummary& seats() const { return seats_; }
     QChartView* chart_view() const { return view_; }
@@ -41,6 +49,7 @@ private:
     SeatSummary seats_;
     QChartView* view_ = nullptr;
     QLabel* note_ = nullptr;
+    QString save_folder_;
 };
 
 } // namespace quorix::charts

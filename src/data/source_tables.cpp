@@ -27,13 +27,6 @@ constexpr const char* kMdpName = "MDP-1.csv";
 // The packed 1993 value holds the seats in its first decimal digit.
 constexpr int32_t kMaxPackedSeats = 9;
 
-// Largest vote total of a vote table. The Borda conversion counts a vote up
-// to three times (twice as a first preference, once more as someone's second
-// preference) and keeps its points in 32-bit counts like the votes, so a
-// table may hold a third of the int32 range at most; 500,000,000 keeps a
-// margin for the rounding and is some eight times either election's votes.
-constexpr int64_t kMaxVoteTotal = 500000000;
-
 std::string string_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 std::string string_printf(const char* format, ...)

@@ -12,9 +12,18 @@
 // except after a row label that does not match (the rows before it stay).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace quorix {
+
+// Largest vote total of a vote table. The Borda conversion counts a vote up
+// to three times (twice as a first preference, once more as someone's second
+// preference) and keeps its points in 32-bit counts like the votes, so a
+// table may hold a third of the int32 range at most; 500,000,000 keeps a
+// margin for the rounding and is some eight times either election's votes.
+// The loaders, the savers and the table view's update all hold to it.
+constexpr int64_t kMaxVoteTotal = 500000000;
 
 struct ElectionData;
 class LogSink;

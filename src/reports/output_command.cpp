@@ -6,6 +6,7 @@
 #include "data/source_tables.h"
 #include "reports/report_writers.h"
 #include "ui/controls.h"
+#include "ui/table_view.h"
 #include "ui/text_helpers.h"
 
 namespace quorix {
@@ -104,8 +105,9 @@ void save_source_table(CQuorixDlg& dlg, int table)
     };
     if (table < 0 || table >= 4)
         return; // the restart entry is run by the command button
-    if (dlg.win.ask_yes_no(savers[table].question))
-        dlg.save_source_table(savers[table].kind);
+    if (dlg.win.ask_yes_no(savers[table].question) &&
+        dlg.save_source_table(savers[table].kind) == TableStatus::Ok)
+        table_saved(dlg, table);
 }
 
 } // namespace

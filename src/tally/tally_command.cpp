@@ -1,6 +1,8 @@
 #include "tally/tally_command.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "alloc/methods.h"
 #include "app/quorix_dlg.h"
@@ -15,6 +17,41 @@
 namespace quorix {
 
 const char* const kBordaRateRefused = "ボルダ率Yrは0以上4以下の数値で指定してください";
+const char* const kInitialShareRefused = "初期定数Fdnは0以上100以下の整数で指定してください";
+
+bool parse_initial_share(const std::string& text, int32_t& fdn)
+{
+    size_t i = 0;
+    const auto blank = [&](size_t at) {
+        return at < text.size() &&
+               (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n');
+    };
+    while (blank(i))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    const size_t digits_from = i;
+    int64_t value = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), 1000);
+        ++i;
+    }
+    if (i == digits_from)
+        return false; // no number at all
+    while (blank(i))
+        ++i;
+    if (i != text.size())
+        return false; // "50%", "5.5", "50abc": not a whole number
+    if (negative)
+        value = -value;
+    if (value < 0 || value > 100)
+        return false;
+    fdn = static_cast<int32_t>(value);
+    return true;
+}
 
 bool borda_rate_valid(double yr)
 {
@@ -35,6 +72,47 @@ BordaParameters derive_borda_parameters(double yr)
     }
     return p;
 }
+
+namespace {
+
+// Districts of the single-member tally left without a winner under some tally
+// type 0..T (a district without candidates, or without any vote): one line per
+// such type with the seats filled and the districts, or "" when every seat is
+// filled.
+std::string unfilled_seats_message(const ElectionData& ed, int T)
+{
+    constexpr int kListed = 5; // districts named per line; the rest are counted
+    std::string message;
+    for (int t = 0; t <= T && t < kTallyTypes; ++t) {
+        int districts = 0;
+        std::string names;
+        int unfilled = 0;
+        for (int k = 0; k < kPrefectures; ++k) {
+            const int count = std::min(std::clamp<int32_t>(ed.district_count[0][k], 0, kSdMaxDistricts),
+                                       static_cast<int>(ed.district_stats[k].size()));
+            for (int d = 0; d < count; ++d) {
+                ++districts;
+                if (ed.district_stats[k][static_cast<size_t>(d)].elected[t] != kNoWinner)
+                    continue;
+                if (unfilled < kListed)
+                    names += string_printf("%s%s 第%d区", unfilled > 0 ? "、" : "",
+                                           short_name(prefecture_names[k]).c_str(), d + 1);
+                ++unfilled;
+            }
+        }
+        if (unfilled == 0)
+            continue;
+        if (unfilled > kListed)
+            names += string_printf(" ほか%d区", unfilled - kListed);
+        message += string_printf("\n集計タイプ%d：%d議席中%d議席（当選者なし%d区：%s）", t, districts,
+                                 districts - unfilled, unfilled, names.c_str());
+    }
+    if (message.empty())
+        return message;
+    return "当選者が決まらない選挙区があり、埋まらない議席があります" + message;
+}
+
+} // namespace
 
 int32_t compute_initial_seats(int32_t fdn, int32_t total_seats)
 {
@@ -126,10 +204,25 @@ void tally_command(CQuorixDlg& dlg)
             if (m2 < 0 || m2 >= kTallyTypes)
                 break;
             tally_single_member(dlg, m2);
+            // A district without candidates (the tables allow it) fills no
+            // seat: said before the end message, so no short count passes
+            // for a complete result.
+            if (const std::string unfilled = unfilled_seats_message(ed, m2); !unfilled.empty())
+                dlg.win.message_box(unfilled);
             dlg.win.message_box("集計は終了しました");
             break;
         }
         ed.scratch_text = dlg.win.text(ctl::Param);
+        if (m2 >= 4) {
+            // Methods 4 and 5 fill Fdn % of the seats first: a share outside
+            // 0..100 would elect more than the seats (or fewer than none). It
+            // is refused before anything runs, every result kept as it was.
+            int32_t fdn = 0;
+            if (!parse_initial_share(ed.scratch_text, fdn)) {
+                dlg.win.message_box(kInitialShareRefused);
+                break;
+            }
+        }
         ed.Fdn = c_atoi(ed.scratch_text);
         ed.initial_seats = compute_initial_seats(ed.Fdn, ed.total_seats[ed.TY]);
         run_allocation_method(dlg, m2);

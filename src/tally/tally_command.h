@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace quorix {
 
@@ -30,6 +31,12 @@ bool borda_rate_valid(double yr);
 
 // The message shown when a typed Borda rate is refused.
 extern const char* const kBordaRateRefused;
+
+// The initial share Fdn of methods 4 and 5 as typed: true with `fdn` set for
+// a whole number 0..100 (blanks around it allowed); false for anything else
+// ("abc", "150", "-1", "50%", "5.5"), which is refused with the message below.
+bool parse_initial_share(const std::string& text, int32_t& fdn);
+extern const char* const kInitialShareRefused;
 
 // initial_seats of allocation methods 4 and 5: Fdn % of total_seats,
 // truncated towards zero (50 % of 295 gives 147). Computed in 64 bits; a

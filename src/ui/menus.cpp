@@ -4,6 +4,7 @@
 
 #include "app/quorix_dlg.h"
 #include "ui/controls.h"
+#include "ui/table_view.h"
 #include "ui/text_helpers.h"
 
 namespace quorix {
@@ -335,6 +336,9 @@ void table_menu_state(CQuorixDlg& dlg, int m2, MenuTexts& texts)
     if (m2 == 4) {
         set_button_captions(win, "", "実行", "");
         set_arrow_captions(win, "", "");
+        // The restart works on no table: no district number, count or label
+        // (a label left from the table before would not match the count).
+        clear_district_fields(win);
         texts.candidates_label.clear();
         texts.district_label.clear();
         texts.seats_label.clear();
@@ -381,6 +385,10 @@ void menu1_selection_changed(CQuorixDlg& dlg)
     ui.menu2_choice = selection_or(dlg, ctl::Menu2, ui.menu2_choice);
     ui.prefecture_choice = selection_or(dlg, ctl::Prefecture, ui.prefecture_choice);
     fill_menu2(dlg);
+    // The table menu's M2 starts again from its default: a grid shown before
+    // belongs to the table chosen then.
+    if (ui.shown.table >= 0)
+        clear_table_view(dlg);
     refresh_menu_state(dlg, ui.menu1_choice, ui.menu2_choice);
 }
 
@@ -390,6 +398,8 @@ void menu2_selection_changed(CQuorixDlg& dlg)
     ui.menu1_choice = selection_or(dlg, ctl::Menu1, ui.menu1_choice);
     ui.menu2_choice = selection_or(dlg, ctl::Menu2, ui.menu2_choice);
     ui.prefecture_choice = selection_or(dlg, ctl::Prefecture, ui.prefecture_choice);
+    if (ui.shown.table >= 0 && ui.menu2_choice != ui.shown.table)
+        clear_table_view(dlg);
     refresh_menu_state(dlg, ui.menu1_choice, ui.menu2_choice);
 }
 
@@ -398,6 +408,8 @@ void prefecture_selection_changed(CQuorixDlg& dlg)
     UiState& ui = dlg.ui;
     ui.prefecture_choice = selection_or(dlg, ctl::Prefecture, ui.prefecture_choice);
     ui.menu1_choice = selection_or(dlg, ctl::Menu1, ui.menu1_choice);
+    if (ui.shown.table >= 0 && ui.prefecture_choice != ui.shown.prefecture)
+        clear_table_view(dlg);
     refresh_district_counter(dlg, ui.menu1_choice, ui.prefecture_choice);
 }
 
@@ -426,7 +438,7 @@ void refresh_menu_state(CQuorixDlg& dlg, int m1, int m2)
     WindowOps& win = dlg.win;
     win.set_text(ctl::CandidatesLabel, texts.candidates_label);
     win.set_text(ctl::SeatsLabel, texts.seats_label);
-    // The restart entry keeps the district label it had.
+    // For M2 = 4 and above every branch has cleared the district label already.
     if (m2 >= 0 && m2 <= 3)
         win.set_text(ctl::DistrictLabel, texts.district_label);
     paint_guidance(dlg, texts.guidance_line);
@@ -436,9 +448,9 @@ void refresh_menu_state(CQuorixDlg& dlg, int m1, int m2)
 void refresh_district_counter(CQuorixDlg& dlg, int mode, int prefecture)
 {
     WindowOps& win = dlg.win;
-    if (mode != 3 || prefecture < 0 || prefecture >= kPrefectures) {
-        // Outside the table menu the district fields mean nothing: keep them
-        // empty, as the menu state leaves them.
+    if (mode != 3 || dlg.ui.menu2_choice == 4 || prefecture < 0 || prefecture >= kPrefectures) {
+        // Outside the table menu (and under its restart entry) the district
+        // fields mean nothing: keep them empty, as the menu state leaves them.
         win.set_text(ctl::District, "");
         win.set_text(ctl::DistrictCount, "");
         return;

@@ -162,7 +162,17 @@ void ScriptedWindow::message_box(const std::string& text)
 
 bool ScriptedWindow::ask_yes_no(const std::string& text)
 {
-    boxes.push_back(Box{BoxKind::YesNo, text});
+    return answer(Box{BoxKind::YesNo, text});
+}
+
+bool ScriptedWindow::ask_yes_no_default_no(const std::string& text)
+{
+    return answer(Box{BoxKind::YesNo, text, true});
+}
+
+bool ScriptedWindow::answer(const Box& box)
+{
+    boxes.push_back(box);
     if (on_box)
         on_box(boxes.back());
     if (answers_.empty())
@@ -170,6 +180,12 @@ bool ScriptedWindow::ask_yes_no(const std::string& text)
     const bool yes = answers_.front();
     answers_.pop_front();
     return yes;
+}
+
+void ScriptedWindow::set_status(const std::string& text)
+{
+    status = text;
+    status_history.push_back(text);
 }
 
 std::optional<std::string> ScriptedWindow::choose_save_path(const std::string& filter_text,

@@ -22,6 +22,7 @@ public:
     {
         BoxKind kind;
         std::string text;
+        bool default_no = false; // a yes/no question whose default answer is No
     };
     struct DrawnText
     {
@@ -50,6 +51,10 @@ public:
     int repaint_count = 0;
     int about_count = 0;
     std::string title;
+    // The status line as it reads now, and every text it was given, in order
+    // (kept apart from the boxes: it is no message box).
+    std::string status;
+    std::vector<std::string> status_history;
     struct Chooser
     {
         std::string filter_text, pattern, default_ext;
@@ -89,9 +94,11 @@ public:
     int text_width(const std::string& text) override;
     void message_box(const std::string& text) override;
     bool ask_yes_no(const std::string& text) override;
+    bool ask_yes_no_default_no(const std::string& text) override;
     std::optional<std::string> choose_save_path(const std::string& filter_text, const std::string& pattern,
                                                 const std::string& default_ext) override;
     void show_about() override { ++about_count; }
+    void set_status(const std::string& text) override;
 
 private:
     struct List
@@ -112,6 +119,8 @@ private:
     std::deque<std::optional<std::string>> save_paths_;
     Rgb text_color_;
     std::string font_face_;
+
+    bool answer(const Box& box);
 };
 
 } // namespace quorix

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/quorix_dlg.h"
+#include "data/source_tables.h"
 #include "data/startup.h"
 #include "ui/controls.h"
 #include "ui/menus.h"
@@ -32,6 +33,24 @@ void store_selections(CQuorixDlg& dlg)
 bool is_md_table(int m2)
 {
     return m2 == 1 || m2 == 3;
+}
+
+// Short names and files of the four source tables, by menu M2 index.
+constexpr const char* kTableNames[kSourceTables] = {"SDC", "MDC", "SDP", "MDP"};
+constexpr const char* kTableFiles[kSourceTables] = {"SDC-1.csv", "MDC-1.csv", "SDP-1.csv", "MDP-1.csv"};
+
+// "SDP 東京都 第1区", with the slots on screen for MDP ("MDP 東京都 第1区 スロット6～11").
+std::string shown_text(const ShownTable& shown)
+{
+    if (shown.table < 0 || shown.table >= kSourceTables || shown.prefecture < 0 ||
+        shown.prefecture >= kPrefectures)
+        return std::string();
+    std::string text =
+        string_printf("%s %s 第%d区", kTableNames[shown.table],
+                      short_name(prefecture_names[shown.prefecture]).c_str(), shown.district + 1);
+    if (shown.table == 3)
+        text += string_printf(" スロット%d～%d", shown.page, shown.page + ctl::kGridColumns - 1);
+    return text;
 }
 
 // The district of field 1003 as a 0-based index into the prefecture's rows of
@@ -109,20 +128,57 @@ struct GridEntry
     int32_t party = 0;
 };
 
+// A votes cell read like parse_grouped_int, but in 64 bits: a number beyond
+// the int32 range is seen as such instead of being held to 2,147,483,647.
+int64_t parse_vote_cell(const std::string& text)
+{
+    std::string plain;
+    plain.reserve(text.size());
+    for (char c : text) {
+        if (c != ',')
+            plain += c;
+    }
+    const char* p = plain.c_str();
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f')
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        ++p;
+    }
+    constexpr int64_t kCap = int64_t{1} << 40; // far beyond any vote; keeps the sum exact
+    int64_t value = 0;
+    while (*p >= '0' && *p <= '9') {
+        value = std::min(value * 10 + (*p - '0'), kCap);
+        ++p;
+    }
+    return negative ? -value : value;
+}
+
 // Reads the votes and party cells of the first `columns` grid columns. Refuses
-// (with a message, returning false) a negative vote count or a party number
-// outside 0..10; `first_slot` numbers the columns in the message.
+// (with a message, returning false) a negative vote count, one beyond what a
+// vote table can hold, or a party number outside 0..10; `first_slot` numbers
+// the columns in the message.
 bool read_grid(CQuorixDlg& dlg, int columns, int first_slot, GridEntry (&entries)[ctl::kGridColumns])
 {
     WindowOps& win = dlg.win;
     for (int i = 0; i < columns; ++i) {
-        entries[i].votes = parse_grouped_int(win.text(ctl::GridVotes + i));
+        const std::string votes_text = win.text(ctl::GridVotes + i);
+        const int64_t votes = parse_vote_cell(votes_text);
         entries[i].party = c_atoi(win.text(ctl::GridParty + i));
-        if (entries[i].votes < 0) {
+        if (votes < 0) {
             win.message_box(
                 string_printf("スロット%dの得票数が負の値です：0以上を指定してください", first_slot + i));
             return false;
         }
+        // The loaders refuse the same: a vote the 32-bit tables cannot hold.
+        if (votes > INT32_MAX) {
+            win.message_box(
+                string_printf("スロット%dの得票数が扱える範囲を超えています：0～%sを指定してください",
+                              first_slot + i, format_int_grouped(INT32_MAX).c_str()));
+            return false;
+        }
+        entries[i].votes = static_cast<int32_t>(votes);
         if (entries[i].party < 0 || entries[i].party >= kParties) {
             win.message_box(string_printf("スロット%dの政党番号が範囲外です：0～%dを指定してください",
                                           first_slot + i, kParties - 1));
@@ -132,42 +188,117 @@ bool read_grid(CQuorixDlg& dlg, int columns, int first_slot, GridEntry (&entries
     return true;
 }
 
-void update_sd_count(CQuorixDlg& dlg, int p, int d)
+// True when the vote table's total stays within kMaxVoteTotal once `columns`
+// entries are written from slot `first_slot` of a district. `total_without` is
+// the table's total less the slots that are to be written, `stored` their
+// votes now. Otherwise shows the slot that adds most to the table (the one to
+// put right) and returns false.
+bool total_within_limit(CQuorixDlg& dlg, int64_t total_without, int first_slot, int columns,
+                        const GridEntry (&entries)[ctl::kGridColumns],
+                        const int32_t (&stored)[ctl::kGridColumns], const char* file)
+{
+    int64_t total = total_without;
+    int culprit = 0;
+    for (int i = 0; i < columns; ++i) {
+        total += entries[i].votes;
+        if (int64_t{entries[i].votes} - stored[i] > int64_t{entries[culprit].votes} - stored[culprit])
+            culprit = i;
+    }
+    if (total <= kMaxVoteTotal)
+        return true;
+    dlg.win.message_box(string_printf("スロット%dの得票数で%sの得票数の合計が上限 %s "
+                                      "を超えます（ボルダ化の得点が整数の範囲に収まりません）",
+                                      first_slot + culprit, file,
+                                      format_int_grouped(static_cast<int32_t>(kMaxVoteTotal)).c_str()));
+    return false;
+}
+
+// The table view's updates: each returns true when it wrote the table, and
+// sets `changed` when a stored value differs from before.
+bool update_sd_count(CQuorixDlg& dlg, int p, int d, bool& changed)
 {
     const int32_t count = c_atoi(dlg.win.text(ctl::Candidates));
     if (count < 0 || count > kSdMaxCandidates) {
         dlg.win.message_box(string_printf("候補者数が範囲外です：0～%dを指定してください", kSdMaxCandidates));
-        return;
+        return false;
     }
+    changed = dlg.ed.sd_candidates[p][d] != count;
     dlg.ed.sd_candidates[p][d] = count;
+    return true;
 }
 
-void update_md_counts(CQuorixDlg& dlg, int p, int d)
+bool update_md_counts(CQuorixDlg& dlg, int p, int d, bool& changed)
 {
     const int32_t seats = c_atoi(dlg.win.text(ctl::Seats));
     const int32_t count = c_atoi(dlg.win.text(ctl::Candidates));
     if (count < 0 || count > kMdMaxCandidates) {
         dlg.win.message_box(string_printf("候補者数が範囲外です：0～%dを指定してください", kMdMaxCandidates));
-        return;
+        return false;
     }
     if (seats < 0 || seats > kMaxMdSeats) {
         dlg.win.message_box(string_printf("定員が範囲外です：0～%dを指定してください", kMaxMdSeats));
-        return;
+        return false;
     }
-    dlg.ed.md_districts[p][d] = MdDistrict{seats, count};
+    MdDistrict& district = dlg.ed.md_districts[p][d];
+    changed = district.seats != seats || district.candidates != count;
+    district = MdDistrict{seats, count};
+    return true;
 }
 
-void update_sd_votes(CQuorixDlg& dlg, int p, int d)
+// Vote total of SDP or MDP over every district, as the loader adds it up,
+// leaving out slots first..first+columns-1 of district (p, d).
+int64_t sd_total_without(const ElectionData& ed, int p, int d, int first, int columns)
+{
+    int64_t total = 0;
+    for (int k = 0; k < kPrefectures; ++k) {
+        for (int dd = 0; dd < std::clamp(sd_district_counts[k], 0, kSdMaxDistricts); ++dd) {
+            const int n = shown_candidates(ed.sd_candidates[k][dd], kSdMaxCandidates);
+            for (int c = 0; c < n; ++c) {
+                if (k == p && dd == d && c >= first && c < first + columns)
+                    continue;
+                total += ed.sd_votes[k][dd][c].votes;
+            }
+        }
+    }
+    return total;
+}
+
+int64_t md_total_without(const ElectionData& ed, int p, int d, int first, int columns)
+{
+    int64_t total = 0;
+    for (int k = 0; k < kPrefectures; ++k) {
+        for (int dd = 0; dd < std::clamp(md_district_counts[k], 0, kMdMaxDistricts); ++dd) {
+            const int n = shown_candidates(ed.md_districts[k][dd].candidates, kMdMaxCandidates);
+            for (int c = 0; c < n; ++c) {
+                if (k == p && dd == d && c >= first && c < first + columns)
+                    continue;
+                total += ed.md_votes[k][dd][c].votes;
+            }
+        }
+    }
+    return total;
+}
+
+bool update_sd_votes(CQuorixDlg& dlg, int p, int d, bool& changed)
 {
     const int n = shown_candidates(dlg.ed.sd_candidates[p][d], kSdMaxCandidates);
     GridEntry entries[ctl::kGridColumns];
     if (!read_grid(dlg, n, 0, entries))
-        return;
+        return false;
+    int32_t stored[ctl::kGridColumns] = {};
     for (int i = 0; i < n; ++i)
-        dlg.ed.sd_votes[p][d][i] = SdVote{entries[i].votes, entries[i].party};
+        stored[i] = dlg.ed.sd_votes[p][d][i].votes;
+    if (!total_within_limit(dlg, sd_total_without(dlg.ed, p, d, 0, n), 0, n, entries, stored, kTableFiles[2]))
+        return false;
+    for (int i = 0; i < n; ++i) {
+        SdVote& vote = dlg.ed.sd_votes[p][d][i];
+        changed = changed || vote.votes != entries[i].votes || vote.party != entries[i].party;
+        vote = SdVote{entries[i].votes, entries[i].party};
+    }
+    return true;
 }
 
-void update_md_votes(CQuorixDlg& dlg, int p, int d)
+bool update_md_votes(CQuorixDlg& dlg, int p, int d, bool& changed)
 {
     const int page = std::clamp<int32_t>(dlg.ui.page_index, 0, kMaxPageIndex);
     const int n = shown_candidates(dlg.ed.md_districts[p][d].candidates, kMdMaxCandidates);
@@ -175,15 +306,69 @@ void update_md_votes(CQuorixDlg& dlg, int p, int d)
     const int columns = std::clamp(n - page, 0, ctl::kGridColumns);
     GridEntry entries[ctl::kGridColumns];
     if (!read_grid(dlg, columns, page, entries))
-        return;
+        return false;
+    int32_t stored[ctl::kGridColumns] = {};
+    for (int i = 0; i < columns; ++i)
+        stored[i] = dlg.ed.md_votes[p][d][page + i].votes;
+    if (!total_within_limit(dlg, md_total_without(dlg.ed, p, d, page, columns), page, columns, entries,
+                            stored, kTableFiles[3]))
+        return false;
     for (int i = 0; i < columns; ++i) {
         MdVote& vote = dlg.ed.md_votes[p][d][page + i];
+        changed = changed || vote.votes != entries[i].votes || vote.party != entries[i].party;
         vote.votes = entries[i].votes;
         vote.party = entries[i].party;
+    }
+    return true;
+}
+
+void clear_grid(WindowOps& win)
+{
+    for (int i = 0; i < ctl::kGridColumns; ++i) {
+        win.set_text(ctl::GridSlot + i, "");
+        clear_candidate(win, i);
     }
 }
 
 } // namespace
+
+void clear_table_view(CQuorixDlg& dlg)
+{
+    clear_grid(dlg.win);
+    dlg.win.set_text(ctl::Candidates, "");
+    dlg.win.set_text(ctl::Seats, "");
+    dlg.ui.shown = ShownTable{};
+}
+
+void district_number_changed(CQuorixDlg& dlg)
+{
+    const ShownTable& shown = dlg.ui.shown;
+    if (shown.table < 0)
+        return;
+    if (c_atoi(dlg.win.text(ctl::District)) != shown.district + 1)
+        clear_table_view(dlg);
+}
+
+std::string unsaved_table_names(const CQuorixDlg& dlg)
+{
+    std::string names;
+    for (int t = 0; t < kSourceTables; ++t) {
+        if (!dlg.ui.unsaved[t])
+            continue;
+        if (!names.empty())
+            names += ", ";
+        names += kTableFiles[t];
+    }
+    return names;
+}
+
+void table_saved(CQuorixDlg& dlg, int table)
+{
+    if (table < 0 || table >= kSourceTables)
+        return;
+    dlg.ui.unsaved[table] = false;
+    dlg.win.set_status(string_printf("%s に保存しました", kTableFiles[table]));
+}
 
 void display_table(CQuorixDlg& dlg)
 {
@@ -200,17 +385,25 @@ void display_table(CQuorixDlg& dlg)
     WindowOps& win = dlg.win;
     switch (m2) {
     case 0:
+        // A count table has no grid: what an earlier display left there
+        // belongs to another table.
+        clear_table_view(dlg);
         show_party_legend(dlg, 0);
         win.set_text(ctl::Candidates, format_int(dlg.ed.sd_candidates[p][d]));
+        dlg.ui.shown = ShownTable{0, p, d, 0};
         break;
     case 1:
+        clear_table_view(dlg);
         show_party_legend(dlg, 1);
         win.set_text(ctl::Seats, format_int(dlg.ed.md_districts[p][d].seats));
         win.set_text(ctl::Candidates, format_int(dlg.ed.md_districts[p][d].candidates));
+        dlg.ui.shown = ShownTable{1, p, d, 0};
         break;
     case 2:
         show_party_legend(dlg, 0);
+        win.set_text(ctl::Seats, "");
         show_sd_district(dlg, p, d);
+        dlg.ui.shown = ShownTable{2, p, d, 0};
         break;
     case 3:
         show_party_legend(dlg, 1);
@@ -245,6 +438,7 @@ void show_md_page(CQuorixDlg& dlg)
             clear_candidate(win, i);
         }
     }
+    dlg.ui.shown = ShownTable{3, p, d, page};
 }
 
 void page_left(CQuorixDlg& dlg)
@@ -275,7 +469,12 @@ void update_table(CQuorixDlg& dlg)
         // Restart: everything comes back from the source files; the result
         // has already been reported by the load itself. The repaint brings
         // the captions and fields in line with the reset menus.
-        dlg.startup_load();
+        const int result = dlg.startup_load();
+        clear_table_view(dlg);
+        for (bool& unsaved : dlg.ui.unsaved)
+            unsaved = false;
+        dlg.win.set_status(result == 0 ? "元テーブルを再読み込みしました：選挙タイプの指定から始めます"
+                                       : "元テーブルの再読み込みが途中で止まりました");
         dlg.win.repaint();
         return;
     }
@@ -285,22 +484,45 @@ void update_table(CQuorixDlg& dlg)
     if (d < 0)
         return;
     const int p = dlg.ui.prefecture_choice;
+    // The grid is written back only into what it shows: after a change of the
+    // table, prefecture, district or page it belongs to something else.
+    const ShownTable selected{m2, p, d,
+                              m2 == 3 ? std::clamp<int32_t>(dlg.ui.page_index, 0, kMaxPageIndex) : 0};
+    if (dlg.ui.shown.table < 0) {
+        dlg.win.message_box("更新できません：表示中のデータがありません。「表示」してから更新してください");
+        return;
+    }
+    if (!(dlg.ui.shown == selected)) {
+        dlg.win.message_box("更新できません：表示中のデータ（" + shown_text(dlg.ui.shown) + "）と選択（" +
+                            shown_text(selected) + "）が違います。「表示」し直してから更新してください");
+        return;
+    }
+    bool changed = false;
+    bool written = false;
     switch (m2) {
     case 0:
-        update_sd_count(dlg, p, d);
+        written = update_sd_count(dlg, p, d, changed);
         break;
     case 1:
-        update_md_counts(dlg, p, d);
+        written = update_md_counts(dlg, p, d, changed);
         break;
     case 2:
-        update_sd_votes(dlg, p, d);
+        written = update_sd_votes(dlg, p, d, changed);
         break;
     case 3:
-        update_md_votes(dlg, p, d);
+        written = update_md_votes(dlg, p, d, changed);
         break;
     default:
         break;
     }
+    if (!written)
+        return;
+    dlg.ui.unsaved[m2] = dlg.ui.unsaved[m2] || changed;
+    if (dlg.ui.unsaved[m2])
+        dlg.win.set_status(shown_text(selected) + " を更新しました：未保存です（「出力」で " +
+                           kTableFiles[m2] + " に保存）");
+    else
+        dlg.win.set_status(shown_text(selected) + "：変更はありません");
 }
 
 } // namespace quorix

@@ -66,6 +66,9 @@ public:
     // Modal boxes. ask_yes_no shows a question icon and returns true for "Yes".
     virtual void message_box(const std::string& text) = 0;
     virtual bool ask_yes_no(const std::string& text) = 0;
+    // The same question with "No" as the default answer (Enter answers No):
+    // for questions whose "Yes" loses work.
+    virtual bool ask_yes_no_default_no(const std::string& text) { return ask_yes_no(text); }
     // Save-as chooser: filter display text and pattern, default extension.
     // Returns the full path chosen, or nothing when cancelled.
     virtual std::optional<std::string> choose_save_path(const std::string& filter_text,
@@ -73,6 +76,11 @@ public:
                                                         const std::string& default_ext) = 0;
     // The about box (caption "バージョン情報 Quorix").
     virtual void show_about() = 0;
+
+    // A one-line status under the guidance panel: what the last command did
+    // (an update not yet saved, a saved file, a reload). It opens no box and
+    // waits for nothing; "" clears it.
+    virtual void set_status(const std::string& /*text*/) {}
 };
 
 } // namespace quorix

@@ -297,7 +297,9 @@ TEST_F(ChartsFromTables, BatchWritesTheSeatTableAndQuorixChartDrawsIt)
     EXPECT_EQ(split(test::read_bytes(table), '\n')[0],
               "type,yr,cv,fdn,total_seats,slot,slot_name,party_code,party,seats");
     const std::string svg = test::read_bytes(out.file("seats.svg"));
-    EXPECT_NE(svg.find("3:選挙区＝政党"), std::string::npos);
+    // The method caption, wrapped before its "＝" so it is never cut.
+    EXPECT_NE(svg.find("3:選挙区"), std::string::npos);
+    EXPECT_NE(svg.find("＝政党"), std::string::npos);
     EXPECT_FALSE(test::file_exists(out.file("seats.png")));
 
     // The same table drawn again by hand, as a user would from their own run.

@@ -5,6 +5,8 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFontDatabase>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QLineEdit>
@@ -99,6 +101,10 @@ private slots:
     void batch_runner_draws_without_a_display();
     void dialog_shows_the_last_run();
     void window_opens_the_chart_from_its_menu_and_ctrl_g();
+    void captions_and_counts_are_readable_data();
+    void captions_and_counts_are_readable();
+    void ctrl_g_before_a_tally_shows_a_message();
+    void save_dialog_opens_in_the_report_folder();
 
 private:
     bool have_tables_ = false;
@@ -185,7 +191,8 @@ void TestSeatChart::seat_chart_has_a_bar_set_per_party_with_seats()
     auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
     QVERIFY(axis);
     QCOMPARE(axis->count(), 6);
-    QVERIFY(axis->at(4).startsWith(QStringLiteral("4:選挙区(50%)→政党")));
+    // The caption is wrapped before its arrow; read as one line it is whole.
+    QVERIFY(axis->at(4).remove(QStringLiteral("<br>")).startsWith(QStringLiteral("4:選挙区(50%)→政党")));
     QVERIFY(axis->at(5).contains(QStringLiteral("計295")));
 
     const QString title = chart->title();
@@ -483,6 +490,105 @@ void TestSeatChart::window_opens_the_chart_from_its_menu_and_ctrl_g()
     QCOMPARE(w.windowTitle(), title);
     QCOMPARE(QString::fromStdString(w.text(ctl::Param)), param);
     Prompts::reset();
+}
+
+void TestSeatChart::captions_and_counts_are_readable_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QSize>("size");
+    for (const QSize size : {QSize(720, 420), QSize(1100, 620), kChartFileSize}) {
+        const QByteArray at = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
+        QTest::newRow("type0 " + at) << 0 << 4 << size;
+        QTest::newRow("type1 " + at) << 1 << 5 << size;
+        QTest::newRow("type2 " + at) << 2 << 5 << size;
+    }
+}
+
+// Every caption line fits its category and no two seat counts overlap, for
+// the three election types (the 1993 chart has the most parties per group),
+// at the chart window's smallest size, a usual one and the file size.
+void TestSeatChart::captions_and_counts_are_readable()
+{
+    if (!have_tables_)
+        QSKIP("the shipped source tables are missing");
+    QFETCH(int, type);
+    QFETCH(int, slot);
+    QFETCH(QSize, size);
+    std::string error;
+    auto script = std::make_unique<DialogScript>();
+    QCOMPARE(script->open(test::shipped_tables_dir()), 0);
+    QVERIFY(script->choose_election_type(type, type == 0 ? std::optional<std::string>("2.5") : std::nullopt,
+                                         std::nullopt, error));
+    QVERIFY(script->run_tally(slot, std::nullopt, error));
+    const SeatSummary seats = collect_seats(script->data(), slot);
+    QCOMPARE(seats.slot_count, slot + 1);
+
+    QGraphicsScene scene; // outlives the chart, which leaves it when deleted
+    std::unique_ptr<QChart> chart(make_seat_chart(seats));
+    scene.addItem(chart.get());
+    chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
+    chart->layout()->activate();
+    QCoreApplication::processEvents();
+
+    auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+    QVERIFY(axis);
+    QVERIFY(!axis->truncateLabels());
+    const qreal category = chart->plotArea().width() / seats.slot_count;
+    const QFontMetricsF metrics(axis->labelsFont());
+    for (int s = 0; s < axis->count(); ++s) {
+        for (const QString& line : axis->at(s).split(QStringLiteral("<br>")))
+            QVERIFY2(metrics.horizontalAdvance(line) <= category, qPrintable(line));
+    }
+
+    QList<QRectF> shown;
+    int hidden = 0;
+    for (QGraphicsItem* item : chart->childItems()) {
+        auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+        if (!text)
+            continue;
+        if (!text->isVisible()) {
+            ++hidden;
+            continue;
+        }
+        const QRectF rect = text->sceneBoundingRect();
+        for (const QRectF& other : shown)
+            QVERIFY2(!other.intersects(rect), qPrintable(text->text()));
+        QVERIFY(rect.top() >= chart->plotArea().top() - 2);
+        shown << rect;
+    }
+    QVERIFY(!shown.isEmpty());
+    // Left out only where there is no room: most counts are shown.
+    QVERIFY2(hidden <= shown.size(), qPrintable(QStringLiteral("%1 hidden").arg(hidden)));
+}
+
+void TestSeatChart::ctrl_g_before_a_tally_shows_a_message()
+{
+    if (!have_tables_)
+        QSKIP("the shipped source tables are missing");
+    using quorix::qt::Prompts;
+    Prompts::reset();
+    Prompts::setAutoAnswer(true);
+    test::TempDir tables;
+    test::copy_shipped_tables(tables.path());
+    auto app = std::make_unique<quorix::qt::CQuorixApp>();
+    QCOMPARE(app->create(tables.path()), 0);
+    quorix::qt::QuorixWindow& w = app->window();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(gui_test::settle(w));
+    w.chart_action()->trigger();
+    QCOMPARE(Prompts::texts(Prompts::Kind::Ok), QStringList{SeatChartDialog::kNoResults});
+    QVERIFY(!QApplication::activeModalWidget());
+    Prompts::reset();
+}
+
+void TestSeatChart::save_dialog_opens_in_the_report_folder()
+{
+    SeatChartDialog dialog{SeatSummary{}};
+    QCOMPARE(dialog.proposed_save_path(), QStringLiteral("seats.png"));
+    dialog.set_save_folder(QStringLiteral("/tmp/レポート/"));
+    QCOMPARE(dialog.proposed_save_path(), QStringLiteral("/tmp/レポート/seats.png"));
 }
 
 QUORIX_GUI_TEST_MAIN(TestSeatChart)

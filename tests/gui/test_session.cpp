@@ -5,9 +5,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include "app/qt/quorix_app.h"
@@ -346,6 +350,186 @@ private slots:
         QVERIFY(w.isVisible());
         choose(ctl::Menu1, 3);
         QCOMPARE(text(ctl::Display), QStringLiteral("表示"));
+    }
+
+    // Enter in any field or list never ends the program. Under the table menu
+    // it does nothing; under the election-type menu it runs "指定".
+    void enter_in_each_field()
+    {
+        QuorixWindow& w = open();
+        choose(ctl::Menu1, 3);
+        press(ctl::Display);
+        const int32_t votes = dlg().ed.sd_votes[0][0][0].votes;
+        type(ctl::GridVotes, QStringLiteral("7"));
+        Prompts::reset();
+        Prompts::setAutoAnswer(true);
+        for (int id = ctl::Menu1; id <= ctl::YrLabel; ++id) {
+            QWidget* target = w.edit(id) ? static_cast<QWidget*>(w.edit(id)) : w.list(id);
+            if (!target)
+                continue;
+            QTest::keyClick(target, Qt::Key_Return);
+            QTest::keyClick(target, Qt::Key_Enter);
+            QVERIFY2(w.isVisible(), qPrintable(target->objectName()));
+        }
+        QVERIFY(Prompts::history().empty());
+        QCOMPARE(dlg().ed.sd_votes[0][0][0].votes, votes); // no update either
+
+        // "2.5" and Enter in the Yr field: the election type is chosen.
+        choose(ctl::Menu1, 0);
+        choose(ctl::Menu2, 2);
+        type(ctl::YrField, QStringLiteral("2.5"));
+        QTest::keyClick(w.edit(ctl::YrField), Qt::Key_Return);
+        settle(w);
+        QVERIFY(w.isVisible());
+        QCOMPARE(dlg().ed.TY, 2);
+        QCOMPARE(dlg().ed.Yr[2], 2.5);
+        QCOMPARE(Prompts::texts(Prompts::Kind::Ok), QStringList{QStringLiteral("初期設定をしました")});
+        // Under the tally menu Enter in the share field runs "集計".
+        choose(ctl::Menu1, 1);
+        choose(ctl::Menu2, 0);
+        QTest::keyClick(w.edit(ctl::Param), Qt::Key_Enter);
+        settle(w);
+        QVERIFY(w.isVisible());
+        QVERIFY(dlg().ed.party_stats[0].elected[0] > 0);
+    }
+
+    // After an update and before a save, every way of ending asks first
+    // (default No) and No keeps the window open; Yes ends it.
+    void ending_with_unsaved_edits_asks()
+    {
+        QuorixWindow& w = open();
+        choose(ctl::Menu1, 3);
+        press(ctl::Display);
+        type(ctl::GridVotes, QStringLiteral("1,234"));
+        press(ctl::Command);
+        QCOMPARE(
+            w.status_line()->text(),
+            QStringLiteral("SDP 北海道 第1区 を更新しました：未保存です（「出力」で SDP-1.csv に保存）"));
+        QVERIFY(w.status_line()->isVisible());
+        QVERIFY(Prompts::texts(Prompts::Kind::Ok).isEmpty()); // no message box for it
+
+        const QString question = QStringLiteral(
+            "保存されていない更新があります：SDP-1.csv\n終了すると更新は失われます。終了しますか(y/n)");
+        const std::vector<std::function<void()>> ways = {
+            [&] { QTest::mouseClick(w.button(ctl::EndButton), Qt::LeftButton); },
+            [&] { QTest::keyClick(w.edit(ctl::GridVotes), Qt::Key_Escape); },
+            [&] { w.close(); },
+        };
+        for (const auto& end : ways) {
+            Prompts::reset();
+            Prompts::setNextAnswer(false);
+            end();
+            QVERIFY(w.isVisible());
+            QCOMPARE(Prompts::history().size(), size_t(1));
+            QCOMPARE(Prompts::history()[0].kind, Prompts::Kind::YesNo);
+            QCOMPARE(Prompts::history()[0].text, question);
+            QVERIFY(Prompts::history()[0].default_no);
+        }
+        Prompts::setNextAnswer(true);
+        QTest::mouseClick(w.button(ctl::EndButton), Qt::LeftButton);
+        QVERIFY(!w.isVisible());
+    }
+
+    // Saved edits, or none: ending asks nothing, by any way.
+    void ending_without_unsaved_edits_asks_nothing()
+    {
+        QuorixWindow& w = open();
+        choose(ctl::Menu1, 3);
+        press(ctl::Display);
+        type(ctl::GridVotes, QStringLiteral("4,321"));
+        press(ctl::Command);
+        press(ctl::Output); // "SDP ... を保存します" answered Yes
+        QCOMPARE(w.status_line()->text(), QStringLiteral("SDP-1.csv に保存しました"));
+        Prompts::reset();
+        QTest::keyClick(w.edit(ctl::GridVotes), Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QVERIFY(Prompts::history().empty());
+    }
+
+    void status_line_after_restart()
+    {
+        QuorixWindow& w = open();
+        choose(ctl::Menu1, 3);
+        choose(ctl::Menu2, 4);
+        press(ctl::Command);
+        QCOMPARE(w.status_line()->text(),
+                 QStringLiteral("元テーブルを再読み込みしました：選挙タイプの指定から始めます"));
+        // Under the guidance panel, inside the window.
+        const quorix::UiState& ui = dlg().ui;
+        QVERIFY(w.status_line()->geometry().top() >= ui.panel_top + ui.panel_height);
+        QVERIFY(w.rect().contains(w.status_line()->geometry()));
+    }
+
+    // The largest vote a table accepts is shown whole in every votes cell.
+    void votes_cells_show_the_largest_vote_whole()
+    {
+        QuorixWindow& w = open();
+        for (int i = 0; i < ctl::kGridColumns; ++i) {
+            QLineEdit* cell = w.edit(ctl::GridVotes + i);
+            QStyleOptionFrame option;
+            option.initFrom(cell);
+            option.rect = cell->rect();
+            option.lineWidth = cell->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, cell);
+            const QRect room = cell->style()->subElementRect(QStyle::SE_LineEditContents, &option, cell);
+            // QLineEdit keeps two pixels free on either side of its text.
+            QVERIFY(QFontMetrics(cell->font()).horizontalAdvance(QStringLiteral("500,000,000")) <=
+                    room.width() - 4);
+            QVERIFY(cell->font().pointSize() >= 8);
+        }
+    }
+
+    // Under the restart entry no district label or counter is left from a table.
+    void restart_entry_labels()
+    {
+        open();
+        choose(ctl::Menu1, 3);
+        choose(ctl::Menu2, 3);
+        choose(ctl::Prefecture, 7);
+        QCOMPARE(text(ctl::DistrictLabel), QStringLiteral("中選挙区"));
+        choose(ctl::Menu2, 4);
+        QCOMPARE(text(ctl::DistrictLabel), QString());
+        QCOMPARE(text(ctl::DistrictCount), QString());
+    }
+
+    // The reported path: MDP of Tokyo 1 shown, M1 to 0 and back, "更新": the
+    // grid is gone and the update is refused; a typed or stepped district
+    // number and a prefecture change clear the grid too.
+    void stale_grid_is_cleared_and_refused()
+    {
+        QuorixWindow& w = open();
+        choose(ctl::Menu1, 3);
+        choose(ctl::Menu2, 3);
+        choose(ctl::Prefecture, 7);
+        press(ctl::Display);
+        QVERIFY(!text(ctl::GridVotes).isEmpty());
+        const int32_t votes = dlg().ed.sd_votes[7][0][0].votes;
+        choose(ctl::Menu1, 0);
+        choose(ctl::Menu1, 3);
+        QCOMPARE(text(ctl::GridVotes), QString());
+        QCOMPARE(text(ctl::GridName), QString());
+        press(ctl::Command);
+        QCOMPARE(Prompts::texts(Prompts::Kind::Ok),
+                 QStringList{QStringLiteral(
+                     "更新できません：表示中のデータがありません。「表示」してから更新してください")});
+        QCOMPARE(dlg().ed.sd_votes[7][0][0].votes, votes);
+
+        const std::vector<std::function<void()>> changes = {
+            [&] { type(ctl::District, QStringLiteral("2")); },
+            [&] { QTest::keyClick(w.edit(ctl::District), Qt::Key_Up); },
+            [&] { choose(ctl::Prefecture, 8); },
+        };
+        for (const auto& change : changes) {
+            choose(ctl::Prefecture, 7);
+            w.edit(ctl::District)->setText(QStringLiteral("1"));
+            press(ctl::Display);
+            QVERIFY(!text(ctl::GridVotes).isEmpty());
+            change();
+            settle(w);
+            QCOMPARE(text(ctl::GridVotes), QString());
+            QCOMPARE(text(ctl::GridSlot), QString());
+            QVERIFY(w.edit(ctl::GridVotes)->isReadOnly());
+        }
     }
 
     void end_button_ends_without_question()

@@ -300,17 +300,24 @@ private slots:
     void enter_and_escape()
     {
         QuorixWindow& w = shown();
-        // Enter in a field that keeps it: the window stays open.
-        QTest::keyClick(w.edit(ctl::Param), Qt::Key_Return);
-        QTest::keyClick(w.edit(ctl::District), Qt::Key_Enter);
-        QVERIFY(w.isVisible());
-        // Enter in the Yr field presses "処理終了".
-        QTest::keyClick(w.edit(ctl::YrField), Qt::Key_Return);
-        QVERIFY(!w.isVisible());
-        QCOMPARE(w.result(), int(QDialog::Accepted));
+        // Enter in any field or list, and on the check box, never ends the
+        // program (the default button "処理終了" is not pressed by it).
+        QList<QWidget*> targets;
+        for (int id = ctl::Menu1; id <= ctl::YrLabel; ++id) {
+            if (w.edit(id) || w.list(id))
+                targets << w.control(id);
+        }
+        targets << w.check_box(ctl::FastMode) << w.spinner(ctl::Spinner);
+        for (QWidget* target : targets) {
+            QTest::keyClick(target, Qt::Key_Return);
+            QTest::keyClick(target, Qt::Key_Enter);
+            QVERIFY2(w.isVisible(), qPrintable(target->objectName()));
+        }
 
+        // "処理終了" itself still ends it, by a click or Enter while focused.
         QuorixWindow& second = shown();
-        QTest::keyClick(second.list(ctl::Menu1), Qt::Key_Return);
+        second.button(ctl::EndButton)->setFocus();
+        QTest::keyClick(second.button(ctl::EndButton), Qt::Key_Return);
         QVERIFY(!second.isVisible());
         QCOMPARE(second.result(), int(QDialog::Accepted));
 

@@ -37,6 +37,14 @@ inline void choose_type(Session& s, int e, const std::string& yr, const std::str
     press_command(s, 0, e);
 }
 
+// The tally's notice about districts left without a winner: hand-written
+// tables fill a few districts only, so every other one fills no seat and the
+// single-member tally says so before its end message.
+inline bool is_unfilled_notice(const std::string& text)
+{
+    return text.rfind("当選者が決まらない選挙区があり、埋まらない議席があります\n", 0) == 0;
+}
+
 // Writes 2014 district (k, d) of the source tables.
 inline void set_sd_district(ElectionData& ed, int k, int d, std::initializer_list<SdVote> candidates)
 {

@@ -60,7 +60,11 @@ TEST_P(WorkedDistrict, GivesThePointsWinnersAndElectedVotesOfEveryTallyType)
     test::set_sd_district(s.ed(), 0, 0, {{100, 0}, {80, 2}, {30, 5}, {10, 10}});
     choose_type(s, 0, bc.yr);
     press_command(s, 1, 4);
-    ASSERT_EQ(s.win.message_texts(), (std::vector<std::string>{"指定しました", "集計は終了しました"}));
+    const std::vector<std::string> messages = s.win.message_texts();
+    ASSERT_EQ(messages.size(), 3u);
+    EXPECT_EQ(messages[0], "指定しました");
+    EXPECT_TRUE(test::is_unfilled_notice(messages[1])) << messages[1];
+    EXPECT_EQ(messages[2], "集計は終了しました");
 
     const ElectionData& ed = s.ed();
     ASSERT_EQ(ed.candidate_list.size(), 4u);

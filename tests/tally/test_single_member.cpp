@@ -106,7 +106,10 @@ TEST(TallySingleMember, TypeTwoComputesTypesZeroToTwoOnly)
     choose_type(s, 0, "2.5");
     s.win.clear_boxes();
     press_command(s, 1, 2);
-    EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{"集計は終了しました"});
+    const std::vector<std::string> messages = s.win.message_texts();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(test::is_unfilled_notice(messages[0])) << messages[0];
+    EXPECT_EQ(messages[1], "集計は終了しました");
     const StatsRecord& district = s.ed().district_stats[0][0];
     EXPECT_EQ(district.tally_total[2], 496);
     EXPECT_EQ(district.tally_total[3], 0);

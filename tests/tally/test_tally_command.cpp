@@ -1,7 +1,10 @@
 // Button 1007 under the menu choices: the election-type choice and the tally.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "tally/single_member.h"
 #include "tally/tally_command.h"
@@ -144,6 +147,96 @@ TEST(TallyCommand, SingleMemberTallyWithoutATallyTypeRunsNothing)
     s.dlg->on_command();
     EXPECT_TRUE(s.win.boxes.empty());
     EXPECT_EQ(s.ed().district_stats[0][0].tally_total[0], 0);
+}
+
+// Fdn outside 0..100, or no whole number, is refused before methods 4 and 5
+// run: every result, the stored share and the initial seats stay as they were.
+TEST(TallyCommand, RefusesAnInitialShareOutsideZeroToHundred)
+{
+    Session s;
+    for (int k = 0; k < kPrefectures; ++k)
+        for (int d = 0; d < sd_district_counts[k]; ++d)
+            test::set_sd_district(s.ed(), k, d, {{1000 + d, k % 3}, {500 + k, 2}});
+    choose_type(s, 1, "2.5", "1");
+    s.win.set_text(ctl::Param, "50");
+    press_command(s, 1, 5);
+    const ElectionData& ed = s.ed();
+    ASSERT_EQ(ed.initial_seats, 147);
+    std::vector<CandidateRecord> candidates = ed.candidate_list;
+    std::vector<int32_t> party_seats;
+    for (const StatsRecord& party : ed.party_stats)
+        party_seats.insert(party_seats.end(), std::begin(party.elected), std::end(party.elected));
+
+    for (const char* fdn : {"-1", "101", "150", "abc", "", "50%", "5.5", "99999999999"}) {
+        for (const int method : {4, 5}) {
+            s.win.clear_boxes();
+            s.win.set_text(ctl::Param, fdn);
+            press_command(s, 1, method);
+            EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{kInitialShareRefused}) << fdn;
+            EXPECT_EQ(ed.Fdn, 50) << fdn;
+            EXPECT_EQ(ed.initial_seats, 147) << fdn;
+            std::vector<int32_t> seats_now;
+            for (const StatsRecord& party : ed.party_stats)
+                seats_now.insert(seats_now.end(), std::begin(party.elected), std::end(party.elected));
+            EXPECT_EQ(seats_now, party_seats) << fdn;
+            ASSERT_EQ(ed.candidate_list.size(), candidates.size());
+            for (size_t i = 0; i < candidates.size(); ++i)
+                ASSERT_EQ(std::memcmp(ed.candidate_list[i].elected, candidates[i].elected,
+                                      sizeof candidates[i].elected),
+                          0)
+                    << fdn << " candidate " << i;
+        }
+    }
+
+    // The bounds and blanks around a number are accepted; methods 0..3 do not
+    // read the share, so the field (Cv of the type choice, say) is not checked.
+    for (const char* fdn : {"0", "100", " 30 "}) {
+        int32_t value = -1;
+        EXPECT_TRUE(parse_initial_share(fdn, value)) << fdn;
+    }
+    s.win.clear_boxes();
+    s.win.set_text(ctl::Param, "abc");
+    press_command(s, 1, 3);
+    EXPECT_TRUE(std::none_of(s.win.boxes.begin(), s.win.boxes.end(), [](const ScriptedWindow::Box& box) {
+        return box.text == kInitialShareRefused;
+    }));
+}
+
+// A district without candidates fills no seat under any tally type: the tally
+// says how many seats were filled and where, before its end message.
+TEST(TallyCommand, SingleMemberTallyNamesTheSeatsLeftUnfilled)
+{
+    Session s;
+    for (int k = 0; k < kPrefectures; ++k)
+        for (int d = 0; d < sd_district_counts[k]; ++d)
+            test::set_sd_district(s.ed(), k, d, {{1000 + d, 0}, {900, 2}});
+    choose_type(s, 0, "2.5");
+    s.win.clear_boxes();
+    press_command(s, 1, 4);
+    EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{"集計は終了しました"});
+
+    s.ed().sd_candidates[7][0] = 0; // 東京都 第1区
+    choose_type(s, 0, "2.5");
+    s.win.clear_boxes();
+    press_command(s, 1, 1);
+    EXPECT_EQ(s.win.message_texts(),
+              (std::vector<std::string>{"当選者が決まらない選挙区があり、埋まらない議席があります\n"
+                                        "集計タイプ0：295議席中294議席（当選者なし1区：東京都 第1区）\n"
+                                        "集計タイプ1：295議席中294議席（当選者なし1区：東京都 第1区）",
+                                        "集計は終了しました"}));
+
+    // Many districts: five are named, the rest counted.
+    for (int d = 1; d < 7; ++d)
+        s.ed().sd_candidates[7][d] = 0;
+    choose_type(s, 0, "2.5");
+    s.win.clear_boxes();
+    press_command(s, 1, 0);
+    EXPECT_EQ(
+        s.win.message_texts(),
+        (std::vector<std::string>{"当選者が決まらない選挙区があり、埋まらない議席があります\n"
+                                  "集計タイプ0：295議席中288議席（当選者なし7区：東京都 第1区、東京都 第2区、"
+                                  "東京都 第3区、東京都 第4区、東京都 第5区 ほか2区）",
+                                  "集計は終了しました"}));
 }
 
 } // namespace

@@ -424,8 +424,9 @@ INSTANTIATE_TEST_SUITE_P(
                       TableCase{1, "表示", "", "", "", "", "中選挙区", "候補", "定員"},
                       TableCase{2, "表示", "更新", "出力", "", "", "小選挙区", "候補", ""},
                       TableCase{3, "表示", "更新", "出力", "←", "→", "中選挙区", "候補", "定員"},
-                      // The restart entry keeps the district label it had.
-                      TableCase{4, "", "実行", "", "", "", "中選挙区", "", ""}));
+                      // The restart entry works on no table: no district label (the
+                      // "中選挙区" of MDP would sit beside a 2014 count).
+                      TableCase{4, "", "実行", "", "", "", "", "", ""}));
 
 TEST_F(MenuTest, LeavingTheTableMenuClearsItsCaptions)
 {
@@ -474,8 +475,26 @@ TEST_P(DistrictCounter, PrefectureChangeSetsCountAndSpinner)
 INSTANTIATE_TEST_SUITE_P(Tables, DistrictCounter,
                          ::testing::Values(CounterCase{0, 7, 25}, CounterCase{2, 7, 25},
                                            CounterCase{1, 7, 11}, CounterCase{3, 7, 11},
-                                           CounterCase{4, 7, 25}, CounterCase{3, 12, 1},
-                                           CounterCase{2, 0, 12}, CounterCase{1, 46, 1}));
+                                           CounterCase{3, 12, 1}, CounterCase{2, 0, 12},
+                                           CounterCase{1, 46, 1}));
+
+// The restart entry has no table, so no district counter: a prefecture change
+// (or the entry itself) leaves the district fields and their label empty.
+TEST_F(MenuTest, RestartEntryShowsNoDistrictCounter)
+{
+    choose_menu1(s, 3);
+    choose_menu2(s, 3);
+    choose_prefecture(s, 7);
+    EXPECT_EQ(s.win.text(ctl::DistrictCount), "11");
+    choose_menu2(s, 4);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(s.win.text(ctl::DistrictLabel), "");
+        EXPECT_EQ(s.win.text(ctl::District), "");
+        EXPECT_EQ(s.win.text(ctl::DistrictCount), "");
+        choose_prefecture(s, 7);
+        repaint(s);
+    }
+}
 
 TEST_F(MenuTest, PrefectureChangeOutsideTheTableMenuLeavesTheDistrictFieldsEmpty)
 {

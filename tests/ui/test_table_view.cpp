@@ -235,6 +235,7 @@ TEST_F(TableViewTest, RaisedSdcCountWidensTheSdpDisplay)
 TEST_F(TableViewTest, MdcUpdateWritesSeatsAndCandidates)
 {
     open_table(1, 13, 5);
+    s.dlg->on_display(); // the update writes back what is shown
     type_cell(ctl::Seats, "4");
     type_cell(ctl::Candidates, "12");
     update_table(*s.dlg);

@@ -1,8 +1,11 @@
 // quorix: the desktop window.
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLineEdit>
 
 #include <clocale>
 #include <cstdio>
@@ -14,19 +17,19 @@
 #include "app/qt/quorix_app.h"
 #include "app/qt/quorix_window.h"
 #include "app/qt/translations.h"
+#include "app/quorix_dlg.h"
+#include "charts/seat_chart_dialog.h"
+#include "ui/controls.h"
+#include "ui/text_helpers.h"
 
 namespace {
 
-// Hidden option for the documentation: "--screenshot FILE" opens the window
-// on the tables of the current folder, answers every box, lets the first
-// paints settle, saves the client area as an image and ends.
-int take_screenshot(const char* path)
+// Hidden options for the documentation: "--screenshot FILE" (and
+// "--screenshot-table FILE", "--screenshot-chart FILE") opens the window on the
+// tables of the current folder, answers every box, lets the paints settle,
+// saves the picture and ends.
+void settle(quorix::qt::QuorixWindow& window)
 {
-    quorix::qt::Prompts::setAutoAnswer(true);
-    quorix::qt::CQuorixApp app;
-    app.create();
-    quorix::qt::QuorixWindow& window = app.window();
-    window.show();
     QElapsedTimer waited;
     waited.start();
     int settled = -1;
@@ -36,7 +39,63 @@ int take_screenshot(const char* path)
             break;
         settled = window.paint_count();
     }
-    const bool saved = window.screenshot().save(QString::fromLocal8Bit(path));
+}
+
+// What the window shows before the picture is taken: "window" right after
+// start-up; "table" the 2014 votes of 東京都 第1区 after an update that is not
+// saved yet (status line visible); "chart" the seat chart window of the 1993
+// election after method 5.
+enum class Scene { Window, Table, Chart };
+
+void choose(quorix::qt::QuorixWindow& window, int id, int index)
+{
+    window.list(id)->setCurrentIndex(index);
+    settle(window);
+}
+
+void press(quorix::qt::QuorixWindow& window, int id)
+{
+    window.button(id)->click();
+    settle(window);
+}
+
+int take_screenshot(const char* path, Scene scene)
+{
+    namespace ctl = quorix::ctl;
+    quorix::qt::Prompts::setAutoAnswer(true);
+    quorix::qt::CQuorixApp app;
+    app.create();
+    quorix::qt::QuorixWindow& window = app.window();
+    window.show();
+    settle(window);
+    QImage image;
+    if (scene == Scene::Table) {
+        choose(window, ctl::Menu1, 3);
+        choose(window, ctl::Prefecture, 7);
+        press(window, ctl::Display);
+        QLineEdit* votes = window.edit(ctl::GridVotes + 1);
+        const int32_t typed = quorix::parse_grouped_int(votes->text().toStdString()) + 1000;
+        votes->setText(QString::fromStdString(quorix::format_int_grouped(typed)));
+        press(window, ctl::Command);
+        image = window.screenshot();
+    } else if (scene == Scene::Chart) {
+        choose(window, ctl::Menu1, 0);
+        choose(window, ctl::Menu2, 2);
+        press(window, ctl::Command);
+        choose(window, ctl::Menu1, 1);
+        choose(window, ctl::Menu2, 5);
+        press(window, ctl::Command);
+        quorix::charts::SeatChartDialog chart(quorix::charts::SeatChartDialog::last_run(app.dialog().ed),
+                                              &window);
+        chart.show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        image = chart.grab().toImage();
+    } else {
+        image = window.screenshot();
+    }
+    const bool saved = image.save(QString::fromLocal8Bit(path));
+    window.attach(nullptr); // ends without the unsaved-edits question
     window.close();
     if (!saved) {
         std::fprintf(stderr, "quorix: cannot write %s\n", path);
@@ -63,7 +122,11 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(quorix::qt::application_icon());
 
     if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0)
-        return take_screenshot(argv[2]);
+        return take_screenshot(argv[2], Scene::Window);
+    if (argc == 3 && std::strcmp(argv[1], "--screenshot-table") == 0)
+        return take_screenshot(argv[2], Scene::Table);
+    if (argc == 3 && std::strcmp(argv[1], "--screenshot-chart") == 0)
+        return take_screenshot(argv[2], Scene::Chart);
 
     quorix::qt::CQuorixApp app;
     return app.InitInstance();

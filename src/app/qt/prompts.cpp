@@ -92,10 +92,10 @@ void Prompts::message(QWidget* parent, const QString& text)
     box.exec();
 }
 
-bool Prompts::question(QWidget* parent, const QString& text)
+bool Prompts::question(QWidget* parent, const QString& text, bool default_yes)
 {
     if (!answers().empty() || automatic()) {
-        records().push_back(Record{Kind::YesNo, text});
+        records().push_back(Record{Kind::YesNo, text, !default_yes});
         if (answers().empty())
             return true;
         const bool yes = answers().front();
@@ -104,7 +104,7 @@ bool Prompts::question(QWidget* parent, const QString& text)
     }
     QMessageBox box(QMessageBox::Question, kBoxTitle, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(default_yes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -21,7 +21,8 @@ public:
     struct Record
     {
         Kind kind;
-        QString text; // message text; for SaveAs the filter; for About the caption
+        QString text;            // message text; for SaveAs the filter; for About the caption
+        bool default_no = false; // YesNo: "No" was the default button
     };
 
     // The next yes/no question answers this without opening.
@@ -43,8 +44,9 @@ public:
 
     // OK box, title "Quorix".
     static void message(QWidget* parent, const QString& text);
-    // Question icon, Yes and No; true for Yes.
-    static bool question(QWidget* parent, const QString& text);
+    // Question icon, Yes and No; true for Yes. The default button (Enter) is
+    // Yes, or No with default_yes false.
+    static bool question(QWidget* parent, const QString& text, bool default_yes = true);
     // Save-as chooser with one filter; no overwrite prompt. Nothing when cancelled.
     static std::optional<QString> saveFileName(QWidget* parent, const QString& filter,
                                                const QString& defaultSuffix);

@@ -38,13 +38,9 @@ QString qstr(const std::string& text)
     return QString::fromStdString(text);
 }
 
-// Fields where Enter is a line break inside the field rather than the
-// default button; a single-line field simply keeps the key to itself.
-bool keeps_enter(int id)
-{
-    return id == ctl::District || id == ctl::Candidates || id == ctl::Seats || id == ctl::Param ||
-           (id >= ctl::GridVotes && id < ctl::GridParty + ctl::kGridColumns);
-}
+// Largest vote a votes cell must show whole: a vote table's total may not
+// pass 500,000,000, so no accepted vote is longer than this.
+const QString kWidestVote = QStringLiteral("500,000,000");
 
 } // namespace
 
@@ -104,8 +100,8 @@ QLineEdit* QuorixWindow::add_edit(int id, const QRect& geometry, bool read_only,
     edit->setAlignment(centred ? Qt::AlignCenter : (Qt::AlignLeft | Qt::AlignVCenter));
     edit->setReadOnly(read_only);
     apply_read_only_look(edit);
-    if (keeps_enter(id))
-        edit->installEventFilter(this);
+    // Enter in a field never reaches the default button "処理終了".
+    edit->installEventFilter(this);
     return edit;
 }
 
@@ -127,6 +123,7 @@ QComboBox* QuorixWindow::add_list(int id, const QRect& geometry, int dropped_hei
 {
     auto* list = new QComboBox(this);
     prepare(list, id, geometry);
+    list->installEventFilter(this);
     // The list drops down to the height the layout gives it.
     const int row = QFontMetrics(dialog_font_).height() + 2;
     list->setMaxVisibleItems(std::max(1, (dropped_height - geometry.height()) / row));
@@ -165,6 +162,10 @@ void QuorixWindow::build_controls()
     auto* spin = new UpDownControl(this);
     prepare(spin, ctl::Spinner, du.rect(269, 47, 9, 12));
     spin->set_buddy(district);
+    // A district number the user types or steps to: a grid of another
+    // district is cleared. (The program's own writes are not edits.)
+    connect(district, &QLineEdit::textEdited, this, [this] { run(&CQuorixDlg::on_district_edited); });
+    connect(spin, &UpDownControl::position_changed, this, [this] { run(&CQuorixDlg::on_district_edited); });
     add_label(QStringLiteral("/"), du.rect(276, 47, 8, 12), Qt::AlignHCenter);
     add_edit(ctl::DistrictCount, du.rect(285, 47, 21, 12), true);
     add_edit(ctl::CandidatesLabel, du.rect(311, 33, 21, 12), true);
@@ -193,8 +194,18 @@ void QuorixWindow::build_controls()
             &QAbstractButton::clicked, this, [this] { run(&CQuorixDlg::on_page_left); });
     connect(add_button(ctl::PageRight, QStringLiteral("→"), du.rect(550, 73, 15, 12)),
             &QAbstractButton::clicked, this, [this] { run(&CQuorixDlg::on_page_right); });
-    for (int i = 0; i < ctl::kGridColumns; ++i)
-        add_edit(ctl::GridVotes + i, du.rect(194 + 55 * i, 92, 50, 12), false);
+    for (int i = 0; i < ctl::kGridColumns; ++i) {
+        QLineEdit* votes = add_edit(ctl::GridVotes + i, du.rect(194 + 55 * i, 92, 50, 12), false);
+        // The cell keeps its place in the layout; the largest vote it can
+        // hold is shown whole, in a smaller face where the dialog font is
+        // too wide for it.
+        votes->setTextMargins(0, 0, 0, 0);
+        QFont font = votes->font();
+        while (font.pointSize() > 6 &&
+               QFontMetrics(font).horizontalAdvance(kWidestVote) + 8 > votes->contentsRect().width())
+            font.setPointSize(font.pointSize() - 1);
+        votes->setFont(font);
+    }
     add_label(QStringLiteral("得票数"), du.rect(527, 92, 38, 11), Qt::AlignLeft);
     for (int i = 0; i < ctl::kGridColumns; ++i)
         add_edit(ctl::GridParty + i, du.rect(194 + 55 * i, 109, 50, 12), false);
@@ -203,6 +214,19 @@ void QuorixWindow::build_controls()
         add_edit(ctl::GridName + i, du.rect(194 + 55 * i, 126, 50, 12), true);
     add_label(QStringLiteral("政党名"), du.rect(527, 126, 32, 12), Qt::AlignLeft);
     add_edit(ctl::MessageLine, du.rect(194, 156, 369, 12), true, false);
+
+    // The status line: under the guidance panel (30 pixels, 4 below line
+    // 1028), across the window.
+    status_ = new QLabel(this);
+    status_->setObjectName(QStringLiteral("status"));
+    const int status_top = control(ctl::MessageLine)->geometry().bottom() + 1 + 4 + 30 + 2;
+    const int status_height =
+        std::max(QFontMetrics(dialog_font_).height() + 2, units_.y(206) - status_top - 2);
+    status_->setGeometry(du.x(7), status_top, du.x(558), status_height);
+    status_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    status_->setTextFormat(Qt::PlainText);
+    status_->setAutoFillBackground(true);
+    status_->setBackgroundRole(QPalette::Window);
 
     // The separator "/" overlaps the spinner's right edge; keep the arrows clickable.
     spin->raise();
@@ -261,11 +285,47 @@ void QuorixWindow::run(void (CQuorixDlg::*handler)())
 bool QuorixWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && qobject_cast<QLineEdit*>(watched))
-            return true; // stays in the field: the program does not end from here
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (qobject_cast<QLineEdit*>(watched) || qobject_cast<QComboBox*>(watched))) {
+            // Enter in a field or a closed list acts as in a form; it never
+            // ends the program.
+            enter_pressed();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void QuorixWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Enter elsewhere (the check box, the spinner) does nothing: only a click
+    // on "処理終了" (or Enter on it while it has the focus) ends the program.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void QuorixWindow::enter_pressed()
+{
+    // The form's command: "指定" of the election-type menu and "集計" of the
+    // tally menu (both only compute from the tables). Under the report and
+    // table menus Enter does nothing: their buttons write files or tables
+    // or restart, which takes a deliberate click.
+    const int m1 = list_selected(ctl::Menu1);
+    if (m1 == 0 || m1 == 1) {
+        if (QAbstractButton* command = button(ctl::Command))
+            command->click();
+    }
+}
+
+void QuorixWindow::done(int result)
+{
+    if (dlg_ && isVisible() && !dlg_->can_end())
+        return; // stays open; the close box's event is ignored by QDialog
+    QDialog::done(result);
 }
 
 void QuorixWindow::contextMenuEvent(QContextMenuEvent* event)
@@ -281,7 +341,15 @@ void QuorixWindow::show_seat_chart()
 {
     if (!dlg_)
         return;
-    charts::SeatChartDialog chart(charts::SeatChartDialog::last_run(dlg_->ed), this);
+    const SeatSummary seats = charts::SeatChartDialog::last_run(dlg_->ed);
+    if (seats.slot_count <= 0) {
+        // Nothing to draw yet: a message instead of an empty chart window.
+        message_box(charts::SeatChartDialog::kNoResults.toStdString());
+        return;
+    }
+    charts::SeatChartDialog chart(seats, this);
+    // Charts are saved beside the reports once their folder is chosen.
+    chart.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dlg_->ed.output_folder)));
     chart.exec();
 }
 
@@ -529,6 +597,17 @@ void QuorixWindow::message_box(const std::string& text)
 bool QuorixWindow::ask_yes_no(const std::string& text)
 {
     return Prompts::question(this, qstr(text));
+}
+
+bool QuorixWindow::ask_yes_no_default_no(const std::string& text)
+{
+    return Prompts::question(this, qstr(text), false);
+}
+
+void QuorixWindow::set_status(const std::string& text)
+{
+    if (status_)
+        status_->setText(qstr(text));
 }
 
 std::optional<std::string> QuorixWindow::choose_save_path(const std::string& filter_text,

@@ -19,6 +19,7 @@ class QAbstractButton;
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPainter;
 
@@ -65,6 +66,8 @@ public:
     const QList<DrawnText>& drawn_texts() const { return drawn_texts_; }
     // The client area as it is drawn now.
     QImage screenshot();
+    // The status line under the guidance panel (set_status).
+    QLabel* status_line() const { return status_; }
 
     // WindowOps.
     void list_clear(int id) override;
@@ -90,13 +93,20 @@ public:
     bool ask_yes_no(const std::string& text) override;
     std::optional<std::string> choose_save_path(const std::string& filter_text, const std::string& pattern,
                                                 const std::string& default_ext) override;
+    bool ask_yes_no_default_no(const std::string& text) override;
     void show_about() override;
+    void set_status(const std::string& text) override;
+
+    // Ends the window ("処理終了", Escape, close box) only when the main
+    // dialog agrees: with unsaved table edits it asks first.
+    void done(int result) override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void build_controls();
@@ -109,6 +119,7 @@ private:
     void run(void (CQuorixDlg::*handler)());
     void request_paint();
     void show_seat_chart();
+    void enter_pressed();
 
     CQuorixDlg* dlg_ = nullptr;
     QFont dialog_font_;
@@ -116,6 +127,7 @@ private:
     std::map<int, QWidget*> controls_;
     QAction* about_action_ = nullptr;
     QAction* chart_action_ = nullptr;
+    QLabel* status_ = nullptr;
     // True while the program itself fills or selects a list: only the user's
     // changes of a selection reach the handlers.
     bool filling_lists_ = false;
