@@ -1,16 +1,17 @@
 #include "alloc/engines.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include "alloc/alloc_tables.h"
-#include "app/quorix_dlg.h"
 #include "tally/ordering.h"
-#include "ui/text_helpers.h"
+#include "tally/tally_text.h"
 
 namespace quorix {
 
 using namespace alloc;
+using tally::format_text;
 
 namespace {
 
@@ -22,125 +23,135 @@ void pick(int32_t& flag, int32_t& alarm)
     ++flag;
 }
 
-void log_line(CQuorixDlg& dlg, bool show, std::string text)
-{
-    dlg.ed.message_buffer = std::move(text);
-    if (show)
-        dlg.win.message_box(dlg.ed.message_buffer);
-}
+constexpr int kMaxDistricts = kPrefectures * kWorkMaxDistricts;
 
 } // namespace
 
-void Med1(CQuorixDlg& dlg)
+int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver rule, const Shares& out)
 {
-    ElectionData& ed = dlg.ed;
+    int64_t V = 0;
+    for (int i = 0; i < n; ++i)
+        V += votes[i];
+    int64_t parts = 0;
+    double remainder_sum = 0.0;
+    for (int i = 0; i < n; ++i) {
+        // Multiplied first, then divided, in double precision.
+        const double quota = V > 0 ? static_cast<double>(votes[i]) * seats / static_cast<double>(V) : 0.0;
+        out.quota[i] = quota;
+        out.seats[i] = whole_seats(quota);
+        out.remainder[i] = quota - out.seats[i];
+        parts += out.seats[i];
+        remainder_sum += out.remainder[i];
+    }
+    int32_t left = 0;
+    if (V > 0) {
+        left = rule == LeftOver::seats_minus_parts ? saturate(static_cast<int64_t>(seats) - parts)
+                                                   : round_half_away(remainder_sum);
+    }
+    if (n > 0)
+        order_by_value(out.remainder, out.order, n);
+    for (int32_t j = 0; j < left && j < n; ++j) {
+        const int32_t i = out.order[j];
+        if (i < 0)
+            break;
+        ++out.seats[i];
+    }
+    return left;
+}
+
+EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, AllocLog& log)
+{
+    EngineResult result;
     if (ed.TY < 0 || ed.TY >= kTypes)
-        return;
-    // The pass logs are for the user who chose district priority itself.
-    const bool show = dlg.ui.menu2_choice == 1;
+        return result;
 
     struct Place
     {
         int k;
         int d;
     };
-    std::vector<Place> districts;
+    // Every district of the election, then per pass the open ones and their
+    // shares (at most 47 x 25 districts: kept on the stack).
+    std::array<Place, kMaxDistricts> districts;
+    int count = 0;
     for (int k = 0; k < kPrefectures; ++k) {
         const int n = districts_of(ed, k);
         for (int d = 0; d < n; ++d) {
-            districts.push_back({k, d});
+            districts[static_cast<size_t>(count++)] = {k, d};
             ed.district_stats[k][static_cast<size_t>(d)].closed = 0;
         }
     }
     for (CandidateRecord& rec : ed.candidate_list)
         rec.definitive = 0;
 
-    int32_t Tov = 0;
-    int32_t Rpc = 0;
-    int32_t ABC = 0;
-    std::vector<int64_t> open_votes(districts.size());
-    std::vector<size_t> open;       // indexes into districts of the open ones
-    std::vector<double> remainders; // parallel to open
-    std::vector<int32_t> order;
+    std::array<int, kMaxDistricts> open;
+    std::array<int64_t, kMaxDistricts> open_votes;
+    std::array<double, kMaxDistricts> quota;
+    std::array<int32_t, kMaxDistricts> seats;
+    std::array<double, kMaxDistricts> remainder;
+    std::array<int32_t, kMaxDistricts> order;
     int32_t values[kWorkMaxCandidates];
     int32_t ranked[kWorkMaxCandidates];
 
+    int32_t Tov = 0;
+    int32_t Rpc = 0;
+    int32_t ABC = 0;
     // Every pass that goes on closes at least one district, so there are at
     // most one more passes than districts.
     for (;;) {
         for (CandidateRecord& rec : ed.candidate_list)
             rec.provisional = 0;
 
-        int64_t V = 0;
-        for (size_t i = 0; i < districts.size(); ++i) {
-            const auto [k, d] = districts[i];
-            StatsRecord& st = ed.district_stats[k][static_cast<size_t>(d)];
-            int64_t sum = 0;
-            int32_t count = 0;
-            if (!st.closed) {
-                const int n = candidates_of(ed, k, d);
-                for (int c = 0; c < n; ++c) {
-                    const CandidateRecord* rec = record_at(ed, k, d, c);
-                    if (!rec || rec->excluded)
-                        continue;
-                    sum += ed.work_candidates[k][d][c].votes;
-                    ++count;
-                }
-            }
-            st.open_votes = saturate(sum);
-            st.open_candidates = count;
-            open_votes[i] = sum;
-            V += sum;
-        }
-
-        const int32_t Scn = saturate(static_cast<int64_t>(ed.target_seats) - Tov);
-        int64_t Tad = Scn;
-        open.clear();
-        remainders.clear();
-        for (size_t i = 0; i < districts.size(); ++i) {
-            const auto [k, d] = districts[i];
+        int n_open = 0;
+        for (int i = 0; i < count; ++i) {
+            const auto [k, d] = districts[static_cast<size_t>(i)];
             StatsRecord& st = ed.district_stats[k][static_cast<size_t>(d)];
             if (st.closed) {
+                st.open_votes = 0;
+                st.open_candidates = 0;
                 st.quota = 0.0;
                 st.allocated = 0;
                 st.remainder = 0.0;
                 continue;
             }
-            // Without open votes there is nothing to share the seats by: every
-            // quota is 0 and the pass hands out no seat.
-            const double quota =
-                V > 0 ? static_cast<double>(open_votes[i]) * Scn / static_cast<double>(V) : 0.0;
-            st.quota = quota;
-            st.allocated = whole_seats(quota);
-            Tad -= st.allocated;
-            st.remainder = quota - st.allocated;
-            if (ed.stage == 1 && Rpc == 0)
-                st.expected_seats = quota;
-            open.push_back(i);
-            remainders.push_back(st.remainder);
+            int64_t sum = 0;
+            int32_t candidates = 0;
+            const int n = candidates_of(ed, k, d);
+            for (int c = 0; c < n; ++c) {
+                const CandidateRecord* rec = record_at(ed, k, d, c);
+                if (!rec || rec->excluded)
+                    continue;
+                sum += ed.work_candidates[k][d][c].votes;
+                ++candidates;
+            }
+            st.open_votes = saturate(sum);
+            st.open_candidates = candidates;
+            open[static_cast<size_t>(n_open)] = i;
+            open_votes[static_cast<size_t>(n_open)] = sum;
+            ++n_open;
         }
-        if (V <= 0)
-            Tad = 0;
 
-        log_line(dlg, show,
-                 string_printf("Med1-0,(Scn,Tov)=(%d,%d),Rpc=%d,Dcn=%d,Tad=%d", Scn, Tov, Rpc,
-                               ed.total_districts[ed.TY], saturate(Tad)));
-
-        // Seats left by the integer parts go to the largest remainders; equal
-        // remainders keep prefecture, district order.
-        order.assign(open.size(), -1);
-        if (!open.empty())
-            order_by_value(remainders.data(), order.data(), static_cast<int>(open.size()));
-        for (int64_t j = 0; j < Tad && j < static_cast<int64_t>(order.size()); ++j) {
-            if (order[static_cast<size_t>(j)] < 0)
-                break;
-            const auto [k, d] = districts[open[static_cast<size_t>(order[static_cast<size_t>(j)])]];
-            ++ed.district_stats[k][static_cast<size_t>(d)].allocated;
+        const int32_t Scn = saturate(static_cast<int64_t>(target_seats) - Tov);
+        const int32_t Tad =
+            largest_remainder(open_votes.data(), n_open, Scn, LeftOver::seats_minus_parts,
+                              Shares{quota.data(), seats.data(), remainder.data(), order.data()});
+        for (int j = 0; j < n_open; ++j) {
+            const auto [k, d] = districts[static_cast<size_t>(open[static_cast<size_t>(j)])];
+            StatsRecord& st = ed.district_stats[k][static_cast<size_t>(d)];
+            st.quota = quota[static_cast<size_t>(j)];
+            st.allocated = seats[static_cast<size_t>(j)];
+            st.remainder = remainder[static_cast<size_t>(j)];
+            if (stage == Stage::district_priority && Rpc == 0)
+                st.expected_seats = st.quota;
+        }
+        if (pass_logs) {
+            log.message(format_text("Med1-0,(Scn,Tov)=(%d,%d),Rpc=%d,Dcn=%d,Tad=%d", Scn, Tov, Rpc,
+                                    ed.total_districts[ed.TY], Tad));
         }
 
         int32_t nov = 0;
-        for (size_t i : open) {
-            const auto [k, d] = districts[i];
+        for (int j = 0; j < n_open; ++j) {
+            const auto [k, d] = districts[static_cast<size_t>(open[static_cast<size_t>(j)])];
             StatsRecord& st = ed.district_stats[k][static_cast<size_t>(d)];
             const int32_t a = st.allocated;
             const int32_t m = st.open_candidates;
@@ -152,10 +163,10 @@ void Med1(CQuorixDlg& dlg)
                     values[c] = (!rec || rec->excluded) ? -1 : ed.work_candidates[k][d][c].votes;
                 }
                 order_by_votes(values, ranked, n);
-                for (int j = 0; j < a && j < n; ++j) {
-                    if (ranked[j] < 0)
+                for (int r = 0; r < a && r < n; ++r) {
+                    if (ranked[r] < 0)
                         break;
-                    CandidateRecord* rec = record_at(ed, k, d, ranked[j]);
+                    CandidateRecord* rec = record_at(ed, k, d, ranked[r]);
                     pick(rec->provisional, ABC);
                 }
             } else if (m > 0) {
@@ -174,19 +185,22 @@ void Med1(CQuorixDlg& dlg)
             // a > 0 with no open candidate: the seats stay unfilled this pass.
         }
 
-        log_line(dlg, show, string_printf("Med1終了, Rpc=%d,nov=%d/Sta=%d", Rpc, nov, ed.stage));
+        if (pass_logs)
+            log.message(format_text("Med1終了, Rpc=%d,nov=%d/Sta=%d", Rpc, nov, stage_number(stage)));
         if (nov == 0)
             break;
         ++Rpc;
     }
 
+    result.passes = Rpc + 1;
+    result.alarms = ABC;
     if (ABC > 0)
-        dlg.win.message_box("ABC=" + format_int(ABC));
+        log.message("ABC=" + format_text("%d", ABC));
+    return result;
 }
 
-void prepare_party_lists(CQuorixDlg& dlg)
+void prepare_party_lists(ElectionData& ed)
 {
-    ElectionData& ed = dlg.ed;
     for (StatsRecord& st : ed.party_stats) {
         st.votes = 0;
         st.closed = 0;
@@ -232,13 +246,33 @@ void prepare_party_lists(CQuorixDlg& dlg)
     ed.indep_expected.assign(independents, 0.0);
 }
 
-void Pty1(CQuorixDlg& dlg)
+namespace {
+
+// Whether a party's member list is in the order prepare_party_lists leaves:
+// most votes first. Then the members ranked by votes (excluded ones left out)
+// are the list itself without them, and no ordering is needed per pass.
+bool members_by_votes(const ElectionData& ed, const std::vector<int32_t>& members)
 {
-    ElectionData& ed = dlg.ed;
+    int32_t previous = 0;
+    for (size_t j = 0; j < members.size(); ++j) {
+        const CandidateRecord* rec = record_of(const_cast<ElectionData&>(ed), members[j]);
+        if (!rec)
+            return false;
+        const int32_t v = votes_of(ed, *rec);
+        if (j > 0 && v > previous)
+            return false;
+        previous = v;
+    }
+    return true;
+}
+
+} // namespace
+
+EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, AllocLog& log)
+{
+    EngineResult result;
     if (ed.TY < 0 || ed.TY >= kTypes)
-        return;
-    // The pass logs are for the user who chose party priority itself.
-    const bool show = dlg.ui.menu2_choice == 2;
+        return result;
 
     StatsRecord* parties = ed.party_stats;
     const std::vector<int32_t>& independents = parties[kIndependent].members;
@@ -255,16 +289,21 @@ void Pty1(CQuorixDlg& dlg)
         parties[q].closed = 0;
     for (CandidateRecord& rec : ed.candidate_list)
         rec.definitive = 0;
+    bool sorted[kIndependent];
+    for (int q = 0; q < kIndependent; ++q)
+        sorted[q] = members_by_votes(ed, parties[q].members);
 
-    int32_t Tov = 0;
-    int32_t Rpc = 0;
-    int32_t AGC = 0;
     std::vector<int64_t> unit_votes(N);
-    std::vector<double> remainders(N);
+    std::vector<double> quota(N);
+    std::vector<int32_t> seats(N);
+    std::vector<double> remainder(N);
     std::vector<int32_t> order(N);
     std::vector<int32_t> values;
     std::vector<int32_t> ranked;
 
+    int32_t Tov = 0;
+    int32_t Rpc = 0;
+    int32_t AGC = 0;
     // Every pass that goes on closes a party or elects an independent
     // definitively, so the passes are bounded by the allocation parties; the
     // cap only guards against data that would break that.
@@ -274,7 +313,6 @@ void Pty1(CQuorixDlg& dlg)
             rec.provisional = 0;
         int32_t Nok = 0;
 
-        int64_t V = 0;
         for (int q = 0; q < kIndependent; ++q) {
             StatsRecord& st = parties[q];
             int64_t sum = 0;
@@ -291,77 +329,53 @@ void Pty1(CQuorixDlg& dlg)
             st.open_votes = saturate(sum);
             st.open_candidates = count;
             unit_votes[static_cast<size_t>(q)] = sum;
-            V += sum;
         }
         for (size_t i = 0; i < indeps; ++i) {
             const CandidateRecord* rec = record_of(ed, independents[i]);
-            const int64_t v = (rec && !rec->excluded && !rec->definitive) ? votes_of(ed, *rec) : 0;
-            unit_votes[kIndependent + i] = v;
-            V += v;
+            unit_votes[kIndependent + i] =
+                (rec && !rec->excluded && !rec->definitive) ? votes_of(ed, *rec) : 0;
         }
 
-        const int32_t Scn = saturate(static_cast<int64_t>(ed.target_seats) - Tov);
-        for (size_t p = 0; p < N; ++p) {
-            // Without open votes there is nothing to share the seats by.
-            const double x = V > 0 ? static_cast<double>(unit_votes[p]) * Scn / static_cast<double>(V) : 0.0;
-            if (p < kIndependent) {
-                StatsRecord& st = parties[p];
-                if (st.closed) {
-                    st.quota = 0.0;
-                    st.allocated = 0;
-                    st.remainder = 0.0;
-                } else {
-                    st.quota = x;
-                    st.allocated = whole_seats(x);
-                    st.remainder = x - st.allocated;
-                    if (ed.stage == 2 && Rpc == 0)
-                        st.expected_seats = x;
-                }
-                remainders[p] = st.remainder;
-                continue;
+        // Closed parties and independents elected definitively bring no votes
+        // and share nothing; their quota and remainder read 0.
+        const int32_t Scn = saturate(static_cast<int64_t>(target_seats) - Tov);
+        const int32_t adn =
+            largest_remainder(unit_votes.data(), static_cast<int>(N), Scn, LeftOver::rounded_remainders,
+                              Shares{quota.data(), seats.data(), remainder.data(), order.data()});
+        for (int q = 0; q < kIndependent; ++q) {
+            StatsRecord& st = parties[q];
+            st.allocated = seats[static_cast<size_t>(q)];
+            if (st.closed) {
+                st.quota = 0.0;
+                st.remainder = 0.0;
+            } else {
+                st.quota = quota[static_cast<size_t>(q)];
+                st.remainder = remainder[static_cast<size_t>(q)];
+                if (stage == Stage::party_priority && Rpc == 0)
+                    st.expected_seats = st.quota;
             }
-            const size_t i = p - kIndependent;
+        }
+        double expected_sum = 0.0;
+        for (size_t i = 0; i < indeps; ++i) {
             const CandidateRecord* rec = record_of(ed, independents[i]);
+            ed.indep_seats[i] = seats[kIndependent + i];
             if (rec && rec->definitive) {
                 ed.indep_quota[i] = 0.0;
-                ed.indep_seats[i] = 0;
                 ed.indep_remainder[i] = 0.0;
             } else {
-                ed.indep_quota[i] = x;
-                ed.indep_seats[i] = whole_seats(x);
-                ed.indep_remainder[i] = x - ed.indep_seats[i];
-                if (ed.stage == 2)
-                    ed.indep_expected[i] = x;
+                ed.indep_quota[i] = quota[kIndependent + i];
+                ed.indep_remainder[i] = remainder[kIndependent + i];
+                if (stage == Stage::party_priority)
+                    ed.indep_expected[i] = ed.indep_quota[i];
             }
-            remainders[p] = ed.indep_remainder[i];
-        }
-        if (ed.stage == 2) {
             // The independents' expected seats are the sum of each one's,
             // including those already elected definitively in an earlier pass.
-            double sum = 0.0;
-            for (double e : ed.indep_expected)
-                sum += e;
-            parties[kIndependent].expected_seats = sum;
+            expected_sum += ed.indep_expected[i];
         }
-
-        double remainder_sum = 0.0;
-        for (double r : remainders)
-            remainder_sum += r;
-        const int32_t adn = round_half_away(remainder_sum);
-        log_line(dlg, show, string_printf("Pty1-1,adn=%d,Scn=%d", adn, Scn));
-
-        // Seats left by the integer parts go to the largest remainders; equal
-        // remainders go to the lower allocation party number.
-        order_by_value(remainders.data(), order.data(), static_cast<int>(N));
-        for (int32_t j = 0; j < adn && static_cast<size_t>(j) < N; ++j) {
-            const int32_t p = order[static_cast<size_t>(j)];
-            if (p < 0)
-                break;
-            if (p < kIndependent)
-                ++parties[p].allocated;
-            else
-                ++ed.indep_seats[static_cast<size_t>(p - kIndependent)];
-        }
+        if (stage == Stage::party_priority)
+            parties[kIndependent].expected_seats = expected_sum;
+        if (pass_logs)
+            log.message(format_text("Pty1-1,adn=%d,Scn=%d", adn, Scn));
 
         int32_t nov = 0;
         int32_t mov = 0;
@@ -372,9 +386,23 @@ void Pty1(CQuorixDlg& dlg)
             const int32_t a = st.allocated;
             const int32_t m = st.open_candidates;
             if (a <= m) {
+                const int n = static_cast<int>(st.members.size());
+                if (sorted[q]) {
+                    // The members are in vote order already: the first a that
+                    // are open and rank at all (votes above -1) are the picks.
+                    int32_t picked = 0;
+                    for (int j = 0; j < n && picked < a; ++j) {
+                        CandidateRecord* rec = record_of(ed, st.members[static_cast<size_t>(j)]);
+                        if (rec->excluded || votes_of(ed, *rec) <= -1)
+                            continue;
+                        pick(rec->provisional, AGC);
+                        ++Nok;
+                        ++picked;
+                    }
+                    continue;
+                }
                 // Excluded members get -1, so that they are never ranked even
                 // when open members have no votes.
-                const int n = static_cast<int>(st.members.size());
                 values.assign(st.members.size(), -1);
                 ranked.assign(st.members.size(), -1);
                 for (int j = 0; j < n; ++j) {
@@ -425,18 +453,22 @@ void Pty1(CQuorixDlg& dlg)
             }
         }
 
-        log_line(dlg, show, string_printf("Pty1-2,(Rpc,nov,mov,Tov)(%d,%d,%d,%d)", Rpc, nov, mov, Tov));
-        log_line(dlg, show,
-                 string_printf("WST=%d,Ck(%d)=Nov(%d)+Nok(%d)+Tov(%d)", ed.target_seats,
-                               saturate(static_cast<int64_t>(Nok) + nov + mov + Tov),
-                               saturate(static_cast<int64_t>(nov) + mov), Nok, Tov));
+        if (pass_logs) {
+            log.message(format_text("Pty1-2,(Rpc,nov,mov,Tov)(%d,%d,%d,%d)", Rpc, nov, mov, Tov));
+            log.message(format_text("WST=%d,Ck(%d)=Nov(%d)+Nok(%d)+Tov(%d)", target_seats,
+                                    saturate(static_cast<int64_t>(Nok) + nov + mov + Tov),
+                                    saturate(static_cast<int64_t>(nov) + mov), Nok, Tov));
+        }
         if (static_cast<int64_t>(nov) + mov <= 0 || pass + 1 >= max_passes)
             break;
         ++Rpc;
     }
 
+    result.passes = Rpc + 1;
+    result.alarms = AGC;
     if (AGC > 0)
-        dlg.win.message_box("AGC=" + format_int(AGC));
+        log.message("AGC=" + format_text("%d", AGC));
+    return result;
 }
 
 } // namespace quorix

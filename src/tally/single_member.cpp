@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/quorix_dlg.h"
+#include "data/election_data.h"
 #include "tally/tally_arith.h"
-#include "ui/text_helpers.h"
+#include "tally/tally_text.h"
 
 namespace quorix {
 
 using tally::add_saturating;
 using tally::clamp_count;
+using tally::format_text;
 using tally::is_independent;
 using tally::is_opposition;
 using tally::is_ruling;
@@ -89,9 +90,8 @@ void build_candidate_list(ElectionData& ed, int e)
     }
 }
 
-void setup_single_member(CQuorixDlg& dlg)
+void setup_single_member(ElectionData& ed)
 {
-    ElectionData& ed = dlg.ed;
     // The party records are rebuilt from nothing: no field of an earlier
     // election type means anything for this one.
     for (StatsRecord& party : ed.party_stats)
@@ -213,9 +213,8 @@ void record_tally_result(ElectionData& ed, int t, int w, int k, int d, int divis
     add_saturating(party.elected_votes[t], v);
 }
 
-void tally_single_member(CQuorixDlg& dlg, int T)
+void tally_single_member(ElectionData& ed, int T)
 {
-    ElectionData& ed = dlg.ed;
     if (T < 0 || T >= kTallyTypes)
         return;
     // Every run starts from zero.
@@ -303,18 +302,16 @@ void write_borda_note(ElectionData& ed, int32_t W)
 {
     const double yr = (ed.TY >= 0 && ed.TY < kTypes) ? ed.Yr[ed.TY] : 0.0;
     if (W == 0)
-        ed.message_buffer = string_printf("Yr(%lg)(Y=%d)=,,無所属扱い=,,ボルダ投票に於いて"
-                                          "[無所属候補は与党系でも野党系でもない]と仮定します",
-                                          yr, ed.borda_Y);
+        ed.borda_note[0] = format_text("Yr(%lg)(Y=%d)=,,無所属扱い=,,ボルダ投票に於いて"
+                                       "[無所属候補は与党系でも野党系でもない]と仮定します",
+                                       yr, ed.borda_Y);
     else
-        ed.message_buffer = string_printf("Yr(%lg)(Y=%d)=,,無所属扱い=,,ボルダ投票に於いて"
-                                          "[無所属候補の%d/8は各々与党系又は野党系]だと仮定します",
-                                          yr, ed.borda_Y, W);
-    ed.borda_note[0] = ed.message_buffer;
-    ed.message_buffer =
-        string_printf("Yr(%lg)(r=%lg)=,,２位投票率=,,２位ボルダ投票に於いて２投票率=%lgを仮定します", yr,
-                      ed.borda_r, ed.borda_r);
-    ed.borda_note[1] = ed.message_buffer;
+        ed.borda_note[0] = format_text("Yr(%lg)(Y=%d)=,,無所属扱い=,,ボルダ投票に於いて"
+                                       "[無所属候補の%d/8は各々与党系又は野党系]だと仮定します",
+                                       yr, ed.borda_Y, W);
+    ed.borda_note[1] =
+        format_text("Yr(%lg)(r=%lg)=,,２位投票率=,,２位ボルダ投票に於いて２投票率=%lgを仮定します", yr,
+                    ed.borda_r, ed.borda_r);
 }
 
 void borda_transform(ElectionData& ed, const int32_t* votes, const int32_t* parties, int32_t* out, int n)
