@@ -65,20 +65,38 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
     if (ed.TY < 0 || ed.TY >= kTypes)
         return result;
 
-    struct Place
+    // Every district of the election with what stays the same through the
+    // passes: the votes and number of its candidates that are not excluded,
+    // and whether its candidates are listed by votes (then the candidates a
+    // pass picks are the first open ones, with no ordering). At most 47 x 25
+    // districts: kept on the stack.
+    struct District
     {
         int k;
         int d;
+        int n;           // candidates
+        int64_t votes;   // of the candidates not excluded
+        int32_t members; // candidates not excluded
+        bool by_votes;
     };
-    // Every district of the election, then per pass the open ones and their
-    // shares (at most 47 x 25 districts: kept on the stack).
-    std::array<Place, kMaxDistricts> districts;
+    std::array<District, kMaxDistricts> districts;
     int count = 0;
     for (int k = 0; k < kPrefectures; ++k) {
-        const int n = districts_of(ed, k);
-        for (int d = 0; d < n; ++d) {
-            districts[static_cast<size_t>(count++)] = {k, d};
+        const int n_districts = districts_of(ed, k);
+        for (int d = 0; d < n_districts; ++d) {
             ed.district_stats[k][static_cast<size_t>(d)].closed = 0;
+            District& district = districts[static_cast<size_t>(count++)];
+            district = {k, d, candidates_of(ed, k, d), 0, 0, true};
+            for (int c = 0; c < district.n; ++c) {
+                const CandidateRecord* rec = record_at(ed, k, d, c);
+                const int32_t votes = ed.work_candidates[k][d][c].votes;
+                if (!rec || (c > 0 && votes > ed.work_candidates[k][d][c - 1].votes))
+                    district.by_votes = false;
+                if (!rec || rec->excluded)
+                    continue;
+                district.votes += votes;
+                ++district.members;
+            }
         }
     }
     for (CandidateRecord& rec : ed.candidate_list)
@@ -92,6 +110,8 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
     std::array<int32_t, kMaxDistricts> order;
     int32_t values[kWorkMaxCandidates];
     int32_t ranked[kWorkMaxCandidates];
+    // The provisional picks of the pass, cleared when the next pass starts.
+    std::vector<CandidateRecord*> picked;
 
     int32_t Tov = 0;
     int32_t Rpc = 0;
@@ -99,13 +119,19 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
     // Every pass that goes on closes at least one district, so there are at
     // most one more passes than districts.
     for (;;) {
-        for (CandidateRecord& rec : ed.candidate_list)
-            rec.provisional = 0;
+        if (Rpc == 0) {
+            for (CandidateRecord& rec : ed.candidate_list)
+                rec.provisional = 0;
+        } else {
+            for (CandidateRecord* rec : picked)
+                rec->provisional = 0;
+        }
+        picked.clear();
 
         int n_open = 0;
         for (int i = 0; i < count; ++i) {
-            const auto [k, d] = districts[static_cast<size_t>(i)];
-            StatsRecord& st = ed.district_stats[k][static_cast<size_t>(d)];
+            const District& district = districts[static_cast<size_t>(i)];
+            StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
             if (st.closed) {
                 st.open_votes = 0;
                 st.open_candidates = 0;
@@ -114,20 +140,10 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
                 st.remainder = 0.0;
                 continue;
             }
-            int64_t sum = 0;
-            int32_t candidates = 0;
-            const int n = candidates_of(ed, k, d);
-            for (int c = 0; c < n; ++c) {
-                const CandidateRecord* rec = record_at(ed, k, d, c);
-                if (!rec || rec->excluded)
-                    continue;
-                sum += ed.work_candidates[k][d][c].votes;
-                ++candidates;
-            }
-            st.open_votes = saturate(sum);
-            st.open_candidates = candidates;
+            st.open_votes = saturate(district.votes);
+            st.open_candidates = district.members;
             open[static_cast<size_t>(n_open)] = i;
-            open_votes[static_cast<size_t>(n_open)] = sum;
+            open_votes[static_cast<size_t>(n_open)] = district.votes;
             ++n_open;
         }
 
@@ -136,8 +152,8 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
             largest_remainder(open_votes.data(), n_open, Scn, LeftOver::seats_minus_parts,
                               Shares{quota.data(), seats.data(), remainder.data(), order.data()});
         for (int j = 0; j < n_open; ++j) {
-            const auto [k, d] = districts[static_cast<size_t>(open[static_cast<size_t>(j)])];
-            StatsRecord& st = ed.district_stats[k][static_cast<size_t>(d)];
+            const District& district = districts[static_cast<size_t>(open[static_cast<size_t>(j)])];
+            StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
             st.quota = quota[static_cast<size_t>(j)];
             st.allocated = seats[static_cast<size_t>(j)];
             st.remainder = remainder[static_cast<size_t>(j)];
@@ -151,13 +167,30 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
 
         int32_t nov = 0;
         for (int j = 0; j < n_open; ++j) {
-            const auto [k, d] = districts[static_cast<size_t>(open[static_cast<size_t>(j)])];
+            const District& district = districts[static_cast<size_t>(open[static_cast<size_t>(j)])];
+            const int k = district.k;
+            const int d = district.d;
+            const int n = district.n;
             StatsRecord& st = ed.district_stats[k][static_cast<size_t>(d)];
             const int32_t a = st.allocated;
             const int32_t m = st.open_candidates;
-            const int n = candidates_of(ed, k, d);
+            if (a <= 0)
+                continue;
             if (a <= m) {
-                // Excluded candidates get -1 and are never ranked.
+                // The candidates with the most votes; excluded ones, and votes
+                // of -1 or less, are never ranked.
+                if (district.by_votes) {
+                    int32_t taken = 0;
+                    for (int c = 0; c < n && taken < a; ++c) {
+                        CandidateRecord* rec = record_at(ed, k, d, c);
+                        if (rec->excluded || ed.work_candidates[k][d][c].votes <= -1)
+                            continue;
+                        pick(rec->provisional, ABC);
+                        picked.push_back(rec);
+                        ++taken;
+                    }
+                    continue;
+                }
                 for (int c = 0; c < n; ++c) {
                     const CandidateRecord* rec = record_at(ed, k, d, c);
                     values[c] = (!rec || rec->excluded) ? -1 : ed.work_candidates[k][d][c].votes;
@@ -168,6 +201,7 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
                         break;
                     CandidateRecord* rec = record_at(ed, k, d, ranked[r]);
                     pick(rec->provisional, ABC);
+                    picked.push_back(rec);
                 }
             } else if (m > 0) {
                 // The district's share exceeds its open candidates: all of them
@@ -224,15 +258,25 @@ void prepare_party_lists(ElectionData& ed)
         party_votes[q] += votes_of(ed, rec);
     }
 
+    // Each member's votes looked up once, for the sort below.
+    struct Member
+    {
+        int32_t votes;
+        int32_t index;
+    };
+    std::vector<Member> keyed;
     for (int q = 0; q < kParties; ++q) {
         StatsRecord& st = ed.party_stats[q];
         st.votes = saturate(party_votes[q]);
+        keyed.clear();
+        for (int32_t g : st.members)
+            keyed.push_back({votes_of(ed, ed.candidate_list[static_cast<size_t>(g)]), g});
         // Most votes first, equal votes in list order (a stable sort also keeps
         // members whose votes are negative, which ordering by votes would drop).
-        std::stable_sort(st.members.begin(), st.members.end(), [&ed](int32_t a, int32_t b) {
-            return votes_of(ed, ed.candidate_list[static_cast<size_t>(a)]) >
-                   votes_of(ed, ed.candidate_list[static_cast<size_t>(b)]);
-        });
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const Member& a, const Member& b) { return a.votes > b.votes; });
+        for (size_t i = 0; i < keyed.size(); ++i)
+            st.members[i] = keyed[i].index;
         for (size_t i = 0; i < st.members.size(); ++i) {
             ed.candidate_list[static_cast<size_t>(st.members[i])].alloc_party =
                 q < kIndependent ? q : kIndependent + static_cast<int32_t>(i);
@@ -245,28 +289,6 @@ void prepare_party_lists(ElectionData& ed)
     ed.indep_remainder.assign(independents, 0.0);
     ed.indep_expected.assign(independents, 0.0);
 }
-
-namespace {
-
-// Whether a party's member list is in the order prepare_party_lists leaves:
-// most votes first. Then the members ranked by votes (excluded ones left out)
-// are the list itself without them, and no ordering is needed per pass.
-bool members_by_votes(const ElectionData& ed, const std::vector<int32_t>& members)
-{
-    int32_t previous = 0;
-    for (size_t j = 0; j < members.size(); ++j) {
-        const CandidateRecord* rec = record_of(const_cast<ElectionData&>(ed), members[j]);
-        if (!rec)
-            return false;
-        const int32_t v = votes_of(ed, *rec);
-        if (j > 0 && v > previous)
-            return false;
-        previous = v;
-    }
-    return true;
-}
-
-} // namespace
 
 EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, AllocLog& log)
 {
@@ -289,9 +311,54 @@ EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
         parties[q].closed = 0;
     for (CandidateRecord& rec : ed.candidate_list)
         rec.definitive = 0;
+    // What stays the same through the passes: each party's votes and number
+    // of members that are not excluded, each independent's votes (0 when
+    // excluded), and whether the member lists are in vote order (as
+    // prepare_party_lists leaves them). Then the members a pass picks are the
+    // first of the party's open members that rank at all (votes above -1),
+    // listed once here, with no ordering per pass.
     bool sorted[kIndependent];
-    for (int q = 0; q < kIndependent; ++q)
-        sorted[q] = members_by_votes(ed, parties[q].members);
+    int64_t party_votes[kIndependent];
+    int32_t party_members[kIndependent];
+    std::vector<CandidateRecord*> rankable;
+    rankable.reserve(ed.candidate_list.size());
+    size_t rankable_begin[kIndependent + 1];
+    for (int q = 0; q < kIndependent; ++q) {
+        rankable_begin[q] = rankable.size();
+        bool by_votes = true;
+        int32_t previous = 0;
+        int64_t sum = 0;
+        int32_t count = 0;
+        const std::vector<int32_t>& members = parties[q].members;
+        for (size_t j = 0; j < members.size(); ++j) {
+            CandidateRecord* rec = record_of(ed, members[j]);
+            if (!rec) {
+                by_votes = false;
+                continue;
+            }
+            const int32_t v = votes_of(ed, *rec);
+            if (j > 0 && v > previous)
+                by_votes = false;
+            previous = v;
+            if (rec->excluded)
+                continue;
+            sum += v;
+            ++count;
+            if (v > -1)
+                rankable.push_back(rec);
+        }
+        sorted[q] = by_votes;
+        party_votes[q] = sum;
+        party_members[q] = count;
+    }
+    rankable_begin[kIndependent] = rankable.size();
+    std::vector<CandidateRecord*> indep_record(indeps);
+    std::vector<int64_t> indep_votes(indeps);
+    for (size_t i = 0; i < indeps; ++i) {
+        CandidateRecord* rec = record_of(ed, independents[i]);
+        indep_record[i] = rec;
+        indep_votes[i] = (rec && !rec->excluded) ? votes_of(ed, *rec) : 0;
+    }
 
     std::vector<int64_t> unit_votes(N);
     std::vector<double> quota(N);
@@ -300,6 +367,8 @@ EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
     std::vector<int32_t> order(N);
     std::vector<int32_t> values;
     std::vector<int32_t> ranked;
+    // The provisional picks of the pass, cleared when the next pass starts.
+    std::vector<CandidateRecord*> picked;
 
     int32_t Tov = 0;
     int32_t Rpc = 0;
@@ -309,31 +378,26 @@ EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
     // cap only guards against data that would break that.
     const size_t max_passes = N + 1;
     for (size_t pass = 0;; ++pass) {
-        for (CandidateRecord& rec : ed.candidate_list)
-            rec.provisional = 0;
+        if (pass == 0) {
+            for (CandidateRecord& rec : ed.candidate_list)
+                rec.provisional = 0;
+        } else {
+            for (CandidateRecord* rec : picked)
+                rec->provisional = 0;
+        }
+        picked.clear();
         int32_t Nok = 0;
 
         for (int q = 0; q < kIndependent; ++q) {
             StatsRecord& st = parties[q];
-            int64_t sum = 0;
-            int32_t count = 0;
-            if (!st.closed) {
-                for (int32_t g : st.members) {
-                    const CandidateRecord* rec = record_of(ed, g);
-                    if (!rec || rec->excluded)
-                        continue;
-                    sum += votes_of(ed, *rec);
-                    ++count;
-                }
-            }
-            st.open_votes = saturate(sum);
-            st.open_candidates = count;
-            unit_votes[static_cast<size_t>(q)] = sum;
+            const bool open = !st.closed;
+            st.open_votes = open ? saturate(party_votes[q]) : 0;
+            st.open_candidates = open ? party_members[q] : 0;
+            unit_votes[static_cast<size_t>(q)] = open ? party_votes[q] : 0;
         }
         for (size_t i = 0; i < indeps; ++i) {
-            const CandidateRecord* rec = record_of(ed, independents[i]);
-            unit_votes[kIndependent + i] =
-                (rec && !rec->excluded && !rec->definitive) ? votes_of(ed, *rec) : 0;
+            const CandidateRecord* rec = indep_record[i];
+            unit_votes[kIndependent + i] = (rec && !rec->definitive) ? indep_votes[i] : 0;
         }
 
         // Closed parties and independents elected definitively bring no votes
@@ -357,7 +421,7 @@ EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
         }
         double expected_sum = 0.0;
         for (size_t i = 0; i < indeps; ++i) {
-            const CandidateRecord* rec = record_of(ed, independents[i]);
+            const CandidateRecord* rec = indep_record[i];
             ed.indep_seats[i] = seats[kIndependent + i];
             if (rec && rec->definitive) {
                 ed.indep_quota[i] = 0.0;
@@ -388,16 +452,15 @@ EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
             if (a <= m) {
                 const int n = static_cast<int>(st.members.size());
                 if (sorted[q]) {
-                    // The members are in vote order already: the first a that
-                    // are open and rank at all (votes above -1) are the picks.
-                    int32_t picked = 0;
-                    for (int j = 0; j < n && picked < a; ++j) {
-                        CandidateRecord* rec = record_of(ed, st.members[static_cast<size_t>(j)]);
-                        if (rec->excluded || votes_of(ed, *rec) <= -1)
-                            continue;
+                    if (a <= 0)
+                        continue;
+                    const size_t end =
+                        std::min(rankable_begin[q] + static_cast<size_t>(a), rankable_begin[q + 1]);
+                    for (size_t j = rankable_begin[q]; j < end; ++j) {
+                        CandidateRecord* rec = rankable[j];
                         pick(rec->provisional, AGC);
+                        picked.push_back(rec);
                         ++Nok;
-                        ++picked;
                     }
                     continue;
                 }
@@ -418,6 +481,7 @@ EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
                     CandidateRecord* rec =
                         record_of(ed, st.members[static_cast<size_t>(ranked[static_cast<size_t>(j)])]);
                     pick(rec->provisional, AGC);
+                    picked.push_back(rec);
                     ++Nok;
                 }
             } else {
@@ -435,13 +499,14 @@ EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
             }
         }
         for (size_t i = 0; i < indeps; ++i) {
-            CandidateRecord* rec = record_of(ed, independents[i]);
+            CandidateRecord* rec = indep_record[i];
             if (!rec || rec->definitive)
                 continue;
             const int32_t s = ed.indep_seats[i];
             if (s == 1) {
                 if (!rec->excluded) {
                     pick(rec->provisional, AGC);
+                    picked.push_back(rec);
                     ++Nok;
                 }
             } else if (s >= 2) {

@@ -146,6 +146,8 @@ int32_t count_method_results(ElectionData& ed, int m, AllocLog& log)
         // count every nonzero code.
         const bool elected = m == 3 ? rec.elected[m] == 1 : rec.elected[m] >= 1;
         const bool definitive = m == 3 ? rec.score[m] == 1 : rec.score[m] >= 1;
+        if (!elected && !definitive)
+            continue;
         StatsRecord* district = district_record_of(ed, rec);
         StatsRecord& party = ed.party_stats[party_of(ed, rec)];
         if (elected) {
@@ -189,6 +191,9 @@ void count_one_side(ElectionData& ed, int i)
 
     const int m = 3 + i;
     for (const CandidateRecord& rec : ed.candidate_list) {
+        // Only the one-sided codes 2 and 3 count.
+        if (rec.elected[m] < 2 && rec.score[m] < 2)
+            continue;
         if (StatsRecord* district = district_record_of(ed, rec)) {
             if (rec.elected[m] == 2)
                 ++district->one_side[i];
