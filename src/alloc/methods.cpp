@@ -122,9 +122,10 @@ int32_t count_method_results(ElectionData& ed, int m, AllocLog& log)
 {
     if (!is_multi_member(ed) || m < 0 || m >= kSlots)
         return 0;
+    int districts[kPrefectures];
     for (int k = 0; k < kPrefectures; ++k) {
-        const int districts = districts_of(ed, k);
-        for (int d = 0; d < districts; ++d) {
+        districts[k] = districts_of(ed, k);
+        for (int d = 0; d < districts[k]; ++d) {
             StatsRecord& st = ed.district_stats[k][static_cast<size_t>(d)];
             st.elected[m] = 0;
             st.elected_votes[m] = 0;
@@ -148,10 +149,15 @@ int32_t count_method_results(ElectionData& ed, int m, AllocLog& log)
         const bool definitive = m == 3 ? rec.score[m] == 1 : rec.score[m] >= 1;
         if (!elected && !definitive)
             continue;
-        StatsRecord* district = district_record_of(ed, rec);
-        StatsRecord& party = ed.party_stats[party_of(ed, rec)];
+        // The working candidate is looked up once (votes, party, district).
+        const WorkCandidate* work = work_of(ed, rec);
+        StatsRecord* district = work && rec.district < districts[rec.prefecture]
+                                    ? &ed.district_stats[rec.prefecture][static_cast<size_t>(rec.district)]
+                                    : nullptr;
+        const int32_t code = work ? work->party : kIndependent;
+        StatsRecord& party = ed.party_stats[(code >= 0 && code < kParties) ? code : kIndependent];
         if (elected) {
-            const int32_t share = votes_of(ed, rec) / divisor;
+            const int32_t share = (work ? work->votes : 0) / divisor;
             if (district) {
                 ++district->elected[m];
                 district->elected_votes[m] =

@@ -357,6 +357,10 @@ void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* p
 
     for (int j = 0; j < n; ++j) {
         points[j] += 2 * static_cast<int64_t>(votes[j]);
+        // A first choice without voters (a consolidated candidate) gives no
+        // second preference: every share would round to 0.
+        if (votes[j] == 0)
+            continue;
         const int32_t pj = parties[j];
         // x = votes[j] x r x weight[i] / pool, multiplied in that order.
         const double share = static_cast<double>(votes[j]) * r;
@@ -369,7 +373,7 @@ void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* p
                 continue;
             const double pool = static_cast<double>(A + I);
             for (int i = 0; i < n; ++i) {
-                if (i == j)
+                if (i == j || weight[i] == 0)
                     continue;
                 const int32_t pi = parties[i];
                 if (ruling ? is_ruling(pi) : is_opposition(pi)) {
@@ -388,7 +392,7 @@ void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* p
                 continue;
             const double pool = static_cast<double>(A + I);
             for (int i = 0; i < n; ++i) {
-                if (i == j)
+                if (i == j || weight[i] == 0)
                     continue;
                 const int64_t t = tally::round_half_away(share * static_cast<double>(weight[i]) / pool);
                 if (parties[i] < kIndependent) {
