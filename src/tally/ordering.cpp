@@ -17,8 +17,8 @@ int32_t order_values(const T* values, int32_t* order, int n, T excluded_at_or_be
             order[eligible++] = i;
     }
     // Equal values keep the lower index first. The short lists of one
-    // district (at most 15) are sorted by insertion, without the buffer a
-    // stable sort allocates; longer ones by a stable sort.
+    // district (at most 15) are sorted by insertion, longer ones by a sort
+    // whose ties go to the lower index: neither needs a buffer.
     if (eligible <= kInsertionLimit) {
         for (int i = 1; i < eligible; ++i) {
             const int32_t index = order[i];
@@ -30,8 +30,11 @@ int32_t order_values(const T* values, int32_t* order, int n, T excluded_at_or_be
             order[j] = index;
         }
     } else {
-        std::stable_sort(order, order + eligible,
-                         [values](int32_t a, int32_t b) { return values[a] > values[b]; });
+        // The index breaks ties, which gives the order a stable sort would,
+        // without its buffer.
+        std::sort(order, order + eligible, [values](int32_t a, int32_t b) {
+            return values[a] > values[b] || (!(values[b] > values[a]) && a < b);
+        });
     }
     for (int k = eligible; k < n; ++k)
         order[k] = -1;
