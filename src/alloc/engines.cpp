@@ -48,14 +48,24 @@ int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver r
         left = rule == LeftOver::seats_minus_parts ? saturate(static_cast<int64_t>(seats) - parts)
                                                    : round_half_away(remainder_sum);
     }
-    if (n > 0)
-        order_by_value(out.remainder, out.order, n);
-    for (int32_t j = 0; j < left && j < n; ++j) {
-        const int32_t i = out.order[j];
-        if (i < 0)
-            break;
-        ++out.seats[i];
+    if (left <= 0)
+        return left;
+    // The units that take part (a remainder above -1, as in order_by_value),
+    // then the first `left` of them by remainder, equal remainders by index:
+    // only which units those are matters, not their order among themselves.
+    int eligible = 0;
+    for (int i = 0; i < n; ++i) {
+        if (out.remainder[i] > -1.0)
+            out.order[eligible++] = i;
     }
+    const double* remainder = out.remainder;
+    const auto before = [remainder](int32_t a, int32_t b) {
+        return remainder[a] > remainder[b] || (!(remainder[b] > remainder[a]) && a < b);
+    };
+    if (left < eligible)
+        std::nth_element(out.order, out.order + left, out.order + eligible, before);
+    for (int j = 0; j < left && j < eligible; ++j)
+        ++out.seats[out.order[j]];
     return left;
 }
 

@@ -53,7 +53,7 @@ struct Shares
     double* quota;     // out: votes x seats / V
     int32_t* seats;    // out: integer part, plus 1 for a left-over seat
     double* remainder; // out: quota - integer part
-    int32_t* order;    // out: units by remainder, largest first (scratch for n)
+    int32_t* order;    // scratch for n units
 };
 // Returns the number of left-over seats ("Tad" / "adn" of the logs).
 int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver rule, const Shares& out);
