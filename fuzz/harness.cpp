@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "alloc/methods.h"
+#include "app/dialog_runs.h"
 #include "app/quorix_dlg.h"
 #include "data/election_data.h"
 #include "data/source_tables.h"
@@ -308,7 +308,7 @@ void use_loaded_votes(Table table, Session& s)
             continue; // refused with a message
         QUORIX_FUZZ_CHECK(s.ed().TY == e);
         if (e == 0)
-            tally_single_member(dlg, kTallyTypes - 1);
+            tally_single_member(dlg.ed, kTallyTypes - 1);
         else
             run_allocation_method(dlg, 2);
     }

@@ -1,26 +1,75 @@
 // The two seat-allocation engines of the multi-member election types.
 //
-// Both fill ed.target_seats seats pass by pass by largest remainders and mark
+// Both fill `target_seats` seats pass by pass by largest remainders and mark
 // the winners in candidate_list: `definitive` for candidates elected because
 // their unit's share exceeded its open candidates, `provisional` for the picks
 // of the final pass. A candidate is elected when provisional + definitive = 1.
 // Candidates marked `excluded` take no part.
 #pragma once
 
+#include <cstdint>
+
+#include "data/log_sink.h"
+
 namespace quorix {
 
-class CQuorixDlg;
+struct ElectionData;
+
+// The allocation step an engine runs for ("Sta" in the pass logs). The
+// district engine records the districts' expected seats in district priority
+// only, the party engine the parties' in party priority only.
+enum class Stage : int32_t {
+    actual_winners = 0,    // method 0 (no engine)
+    district_priority = 1, // method 1: the district engine over all seats
+    party_priority = 2,    // method 2: the party engine over all seats
+    district_side = 4,     // method 3's district trials; both steps of method 4
+    party_side = 5,        // method 3's party trials; both steps of method 5
+};
+
+constexpr int32_t stage_number(Stage stage)
+{
+    return static_cast<int32_t>(stage);
+}
+
+// Status of one engine run.
+struct EngineResult
+{
+    int32_t passes = 0; // passes run (the last pass number "Rpc" + 1)
+    int32_t alarms = 0; // candidates picked twice ("ABC" of Med1, "AGC" of Pty1)
+};
+
+// One round of largest-remainder shares: unit i gets votes[i] x seats / V of
+// the seats (V the sum of the votes), its integer part first, then the seats
+// left over go one each to the largest remainders (equal remainders to the
+// lower index). Without votes (V <= 0) every share is 0 and no seat is handed
+// out. A unit with 0 votes (closed, or all its candidates excluded) has share
+// 0; it can take a left-over seat only after every unit with a remainder.
+enum class LeftOver {
+    seats_minus_parts,  // the seats less the sum of the integer parts (district engine)
+    rounded_remainders, // the sum of the remainders, rounded half away from zero (party engine)
+};
+struct Shares
+{
+    double* quota;     // out: votes x seats / V
+    int32_t* seats;    // out: integer part, plus 1 for a left-over seat
+    double* remainder; // out: quota - integer part
+    int32_t* order;    // scratch for n units
+};
+// Returns the number of left-over seats ("Tad" / "adn" of the logs).
+int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver rule, const Shares& out);
 
 // District priority: seats shared among the districts by their open votes,
-// each district's share going to its candidates with the most votes.
-void Med1(CQuorixDlg& dlg);
+// each district's share going to its candidates with the most votes. The pass
+// logs go to `log` when pass_logs is set; the "ABC=" alarm always does.
+EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log);
 
 // Rebuilds the party member lists (ordered by votes) and every candidate's
 // alloc_party; independents become parties of one (10 + rank by votes).
-void prepare_party_lists(CQuorixDlg& dlg);
+void prepare_party_lists(ElectionData& ed);
 
 // Party priority: seats shared among the parties (and each independent) by
-// their open votes, each party's share going to its members with the most votes.
-void Pty1(CQuorixDlg& dlg);
+// their open votes, each party's share going to its members with the most
+// votes. Logs as Med1 (alarm "AGC=").
+EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log);
 
 } // namespace quorix

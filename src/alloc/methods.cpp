@@ -5,29 +5,22 @@
 
 #include "alloc/alloc_tables.h"
 #include "alloc/engines.h"
-#include "app/quorix_dlg.h"
+#include "data/election_data.h"
 #include "tally/ordering.h"
-#include "ui/text_helpers.h"
+#include "tally/tally_text.h"
 
 namespace quorix {
 
 using namespace alloc;
+using tally::format_text;
 
 namespace {
 
-// Asks the confirmation of method m when the user chose that method itself;
-// false when the user answered "No".
-bool confirmed(CQuorixDlg& dlg, int m, const char* question)
-{
-    return dlg.ui.menu2_choice != m || dlg.win.ask_yes_no(question);
-}
-
 // Step logs are suppressed in fast mode.
-void step_log(CQuorixDlg& dlg, std::string text)
+void step_log(const MethodParams& params, LogSink& log, const std::string& text)
 {
-    dlg.ed.message_buffer = std::move(text);
-    if (!dlg.ui.fast_mode)
-        dlg.win.message_box(dlg.ed.message_buffer);
+    if (!params.fast_mode)
+        log.message(text);
 }
 
 void clear_excluded(ElectionData& ed)
@@ -41,14 +34,22 @@ bool engine_elected(const CandidateRecord& rec)
     return rec.provisional + rec.definitive == 1;
 }
 
+using Engine = EngineResult (*)(ElectionData&, int32_t, Stage, bool, LogSink&);
+
+// Whether an engine's pass logs are shown: for the user who chose the method
+// that runs the engine over all seats.
+bool pass_logs(const MethodParams& params, Engine engine)
+{
+    return engine == &Med1 ? params.chosen_method == 1 : params.chosen_method == 2;
+}
+
 // Runs one engine for a trial of method 3 and copies its winners into slot m;
 // returns the number elected.
-int32_t trial_side(CQuorixDlg& dlg, int m, void (*engine)(CQuorixDlg&))
+int32_t trial_side(ElectionData& ed, int m, Engine engine, int32_t target, const MethodParams& params,
+                   LogSink& log, MethodStatus& status)
 {
-    ElectionData& ed = dlg.ed;
     clear_excluded(ed);
-    ed.stage = m;
-    engine(dlg);
+    status.engine_alarms += engine(ed, target, static_cast<Stage>(m), pass_logs(params, engine), log).alarms;
     int32_t count = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.score[m] = rec.definitive;
@@ -61,11 +62,10 @@ int32_t trial_side(CQuorixDlg& dlg, int m, void (*engine)(CQuorixDlg&))
 
 } // namespace
 
-void allocate_plain(CQuorixDlg& dlg)
+int32_t allocate_plain(ElectionData& ed)
 {
-    ElectionData& ed = dlg.ed;
     if (!is_multi_member(ed))
-        return;
+        return 0;
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.elected[0] = 0;
         rec.score[0] = 0;
@@ -114,18 +114,18 @@ void allocate_plain(CQuorixDlg& dlg)
         }
     }
     ed.total_seats[ed.TY] = saturate(seat_total);
-    ed.target_seats = ed.total_seats[ed.TY];
     ed.total_votes[ed.TY] = saturate(vote_total);
+    return ed.total_seats[ed.TY];
 }
 
-void count_method_results(CQuorixDlg& dlg, int m)
+int32_t count_method_results(ElectionData& ed, int m, LogSink& log)
 {
-    ElectionData& ed = dlg.ed;
     if (!is_multi_member(ed) || m < 0 || m >= kSlots)
-        return;
+        return 0;
+    int districts[kPrefectures];
     for (int k = 0; k < kPrefectures; ++k) {
-        const int districts = districts_of(ed, k);
-        for (int d = 0; d < districts; ++d) {
+        districts[k] = districts_of(ed, k);
+        for (int d = 0; d < districts[k]; ++d) {
             StatsRecord& st = ed.district_stats[k][static_cast<size_t>(d)];
             st.elected[m] = 0;
             st.elected_votes[m] = 0;
@@ -147,10 +147,17 @@ void count_method_results(CQuorixDlg& dlg, int m)
         // count every nonzero code.
         const bool elected = m == 3 ? rec.elected[m] == 1 : rec.elected[m] >= 1;
         const bool definitive = m == 3 ? rec.score[m] == 1 : rec.score[m] >= 1;
-        StatsRecord* district = district_record_of(ed, rec);
-        StatsRecord& party = ed.party_stats[party_of(ed, rec)];
+        if (!elected && !definitive)
+            continue;
+        // The working candidate is looked up once (votes, party, district).
+        const WorkCandidate* work = work_of(ed, rec);
+        StatsRecord* district = work && rec.district < districts[rec.prefecture]
+                                    ? &ed.district_stats[rec.prefecture][static_cast<size_t>(rec.district)]
+                                    : nullptr;
+        const int32_t code = work ? work->party : kIndependent;
+        StatsRecord& party = ed.party_stats[(code >= 0 && code < kParties) ? code : kIndependent];
         if (elected) {
-            const int32_t share = votes_of(ed, rec) / divisor;
+            const int32_t share = (work ? work->votes : 0) / divisor;
             if (district) {
                 ++district->elected[m];
                 district->elected_votes[m] =
@@ -167,15 +174,13 @@ void count_method_results(CQuorixDlg& dlg, int m)
         }
     }
 
-    ed.message_buffer =
-        string_printf("EditCAN=NG:(Scn,GST.Scn)=(%d,%d)@Sta=%d", Scn, ed.total_seats[ed.TY], m);
     if (Scn != ed.total_seats[ed.TY])
-        dlg.win.message_box(ed.message_buffer);
+        log.message(format_text("EditCAN=NG:(Scn,GST.Scn)=(%d,%d)@Sta=%d", Scn, ed.total_seats[ed.TY], m));
+    return Scn;
 }
 
-void count_one_side(CQuorixDlg& dlg, int i)
+void count_one_side(ElectionData& ed, int i)
 {
-    ElectionData& ed = dlg.ed;
     if (!is_multi_member(ed) || i < 0 || i >= 3)
         return;
     for (int k = 0; k < kPrefectures; ++k) {
@@ -192,6 +197,9 @@ void count_one_side(CQuorixDlg& dlg, int i)
 
     const int m = 3 + i;
     for (const CandidateRecord& rec : ed.candidate_list) {
+        // Only the one-sided codes 2 and 3 count.
+        if (rec.elected[m] < 2 && rec.score[m] < 2)
+            continue;
         if (StatsRecord* district = district_record_of(ed, rec)) {
             if (rec.elected[m] == 2)
                 ++district->one_side[i];
@@ -207,87 +215,107 @@ void count_one_side(CQuorixDlg& dlg, int i)
     }
 }
 
-void actual_winners(CQuorixDlg& dlg)
+namespace {
+
+void count_results(ElectionData& ed, int m, LogSink& log, MethodStatus& status)
 {
-    ElectionData& ed = dlg.ed;
-    if (!is_multi_member(ed))
-        return;
-    for (CandidateRecord& rec : ed.candidate_list)
-        rec.provisional = 0;
-    ed.stage = 0;
-    prepare_party_lists(dlg);
-    allocate_plain(dlg);
-    for (CandidateRecord& rec : ed.candidate_list)
-        rec.elected[0] = rec.provisional + rec.score[0] == 1 ? 1 : 0;
-    count_method_results(dlg, 0);
-    step_log(dlg, "Step0終了");
+    if (count_method_results(ed, m, log) != ed.total_seats[ed.TY])
+        ++status.count_mismatch;
 }
 
-void district_priority(CQuorixDlg& dlg)
+} // namespace
+
+const char* confirmation_question(int m)
 {
-    ElectionData& ed = dlg.ed;
+    switch (m) {
+    case 1:
+        return "選挙区100%(Step1)までの集計をします。OK?(y/n)";
+    case 2:
+        return "政党100%'Step2)での集計をします。OK?(y/n)";
+    case 3:
+        return "選挙区/政党(50%/50%)までの集計をします。OK?(y/n)";
+    case 4:
+        return "選挙区(指定%)→政党ベースまでの集計をします。OK?(y/n)";
+    case 5:
+        return "政党(指定%)→選挙区ベースまでの集計をします。OK?(y/n)";
+    default:
+        return nullptr;
+    }
+}
+
+MethodStatus actual_winners(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    MethodStatus status;
     if (!is_multi_member(ed))
-        return;
-    if (!confirmed(dlg, 1, "選挙区100%(Step1)までの集計をします。OK?(y/n)"))
-        return;
-    actual_winners(dlg);
-    ed.target_seats = ed.total_seats[ed.TY];
+        return status;
+    status.ran = true;
+    for (CandidateRecord& rec : ed.candidate_list)
+        rec.provisional = 0;
+    prepare_party_lists(ed);
+    allocate_plain(ed);
+    for (CandidateRecord& rec : ed.candidate_list)
+        rec.elected[0] = rec.provisional + rec.score[0] == 1 ? 1 : 0;
+    count_results(ed, 0, log, status);
+    step_log(params, log, "Step0終了");
+    return status;
+}
+
+MethodStatus district_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    MethodStatus status = actual_winners(ed, params, log);
+    if (!status.ran)
+        return status;
     clear_excluded(ed);
-    ed.stage = 1;
-    Med1(dlg);
+    status.engine_alarms +=
+        Med1(ed, ed.total_seats[ed.TY], Stage::district_priority, pass_logs(params, &Med1), log).alarms;
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.score[1] = rec.definitive;
         rec.elected[1] = rec.definitive + rec.provisional;
     }
-    count_method_results(dlg, 1);
-    step_log(dlg, "Step1終了");
+    count_results(ed, 1, log, status);
+    step_log(params, log, "Step1終了");
+    return status;
 }
 
-void party_priority(CQuorixDlg& dlg)
+MethodStatus party_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
 {
-    ElectionData& ed = dlg.ed;
-    if (!is_multi_member(ed))
-        return;
-    if (!confirmed(dlg, 2, "政党100%'Step2)での集計をします。OK?(y/n)"))
-        return;
-    district_priority(dlg);
-    ed.target_seats = ed.total_seats[ed.TY];
+    MethodStatus status = district_priority(ed, params, log);
+    if (!status.ran)
+        return status;
     clear_excluded(ed);
-    ed.stage = 2;
-    Pty1(dlg);
+    status.engine_alarms +=
+        Pty1(ed, ed.total_seats[ed.TY], Stage::party_priority, pass_logs(params, &Pty1), log).alarms;
     int32_t tcn = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.score[2] = rec.definitive;
         rec.elected[2] = rec.definitive + rec.provisional;
         tcn += rec.elected[2];
     }
-    count_method_results(dlg, 2);
-    step_log(dlg, "Step2終了,tcn=" + format_int(tcn));
+    count_results(ed, 2, log, status);
+    step_log(params, log, "Step2終了,tcn=" + format_text("%d", tcn));
+    return status;
 }
 
-void equal_priority(CQuorixDlg& dlg)
+MethodStatus equal_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
 {
-    ElectionData& ed = dlg.ed;
     if (!is_multi_member(ed))
-        return;
-    if (!confirmed(dlg, 3, "選挙区/政党(50%/50%)までの集計をします。OK?(y/n)"))
-        return;
+        return {};
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.excluded = 0;
         rec.common_before = 0;
     }
-    party_priority(dlg);
+    MethodStatus status = party_priority(ed, params, log);
 
     const int32_t total = ed.total_seats[ed.TY];
-    ed.target_seats = total;
-    const bool show = dlg.ui.menu2_choice == 3 || !dlg.ui.fast_mode;
+    int32_t target = total;
+    const bool show = params.chosen_method == 3 || !params.fast_mode;
     const size_t n = ed.candidate_list.size();
 
     // Start from the candidates that methods 1 and 2 both elect.
     int32_t ComOk = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
         const bool common = rec.elected[1] == 1 && rec.elected[2] == 1;
-        rec.elected[3] = common ? 1 : 0;
+        rec.elected[3] = common ? side_code(Side::both) : side_code(Side::none);
         rec.score[3] = common ? rec.score[1] * rec.score[2] : 0;
         ComOk += common ? 1 : 0;
     }
@@ -297,33 +325,32 @@ void equal_priority(CQuorixDlg& dlg)
     std::vector<char> last_short(n, 0);
     auto remember_short = [&] {
         for (size_t g = 0; g < n; ++g)
-            last_short[g] = ed.candidate_list[g].elected[3] == 1;
+            last_short[g] = ed.candidate_list[g].elected[3] == side_code(Side::both);
     };
     if (ComOk < total)
         remember_short();
 
     bool snapshot_taken = false;
-    bool failed = false;
     int32_t district_only = 0;
     int32_t party_only = 0;
     auto log_common = [&] {
-        ed.message_buffer = string_printf("Scn,ComOk=%d,%d/for=%d\n(区,党)only=(%d,%d)", ed.target_seats,
-                                          ComOk, total, district_only, party_only);
-        if (show)
-            dlg.win.message_box(ed.message_buffer);
+        if (show) {
+            log.message(format_text("Scn,ComOk=%d,%d/for=%d\n(区,党)only=(%d,%d)", target, ComOk, total,
+                                    district_only, party_only));
+        }
     };
 
     // The trial seat count only grows, by at least one each time; once it
     // exceeds the candidates, an engine cannot fill it and the loop ends.
     while (ComOk < total) {
         const int64_t raise = std::max<int64_t>(1, (static_cast<int64_t>(total) - ComOk) / 2);
-        ed.target_seats = saturate(ed.target_seats + raise);
-        const int32_t c0 = trial_side(dlg, 4, Med1);
-        const int32_t c1 = trial_side(dlg, 5, Pty1);
-        if (c0 != ed.target_seats || c1 != ed.target_seats) {
-            dlg.win.message_box(string_printf("(c0,c1,WST.Scn)=(%d,%d,%d)", c0, c1, ed.target_seats));
+        target = saturate(target + raise);
+        const int32_t c0 = trial_side(ed, 4, &Med1, target, params, log, status);
+        const int32_t c1 = trial_side(ed, 5, &Pty1, target, params, log, status);
+        if (c0 != target || c1 != target) {
+            log.message(format_text("(c0,c1,WST.Scn)=(%d,%d,%d)", c0, c1, target));
             ComOk = 0;
-            failed = true;
+            status.trial_failed = true;
             break;
         }
 
@@ -331,35 +358,35 @@ void equal_priority(CQuorixDlg& dlg)
         district_only = 0;
         party_only = 0;
         for (CandidateRecord& rec : ed.candidate_list) {
-            rec.elected[3] = 0;
+            rec.elected[3] = side_code(Side::none);
             rec.score[3] = 0;
             const bool district_side = rec.elected[4] == 1;
             const bool party_side = rec.elected[5] == 1;
             if (district_side && party_side) {
-                rec.elected[3] = 1;
+                rec.elected[3] = side_code(Side::both);
                 rec.score[3] = rec.score[4] * rec.score[5];
                 ++ComOk;
             } else if (district_side) {
-                rec.elected[3] = 2;
-                rec.score[3] = 2 * rec.score[4];
+                rec.elected[3] = side_code(Side::district);
+                rec.score[3] = side_code(Side::district) * rec.score[4];
                 ++district_only;
             } else if (party_side) {
-                rec.elected[3] = 3;
-                rec.score[3] = 3 * rec.score[5];
+                rec.elected[3] = side_code(Side::party);
+                rec.score[3] = side_code(Side::party) * rec.score[5];
                 ++party_only;
             }
         }
         log_common();
         if (ComOk == total - 1) {
             for (CandidateRecord& rec : ed.candidate_list)
-                rec.common_before = rec.elected[3] == 1 ? 1 : 0;
+                rec.common_before = rec.elected[3] == side_code(Side::both) ? 1 : 0;
             snapshot_taken = true;
         }
         if (ComOk < total)
             remember_short();
     }
 
-    if (!failed) {
+    if (!status.trial_failed) {
         if (ComOk == total + 1) {
             // One common winner too many: drop the first (in list order) that
             // was not yet common one step below the total.
@@ -368,8 +395,8 @@ void equal_priority(CQuorixDlg& dlg)
                     ed.candidate_list[g].common_before = last_short[g];
             }
             for (CandidateRecord& rec : ed.candidate_list) {
-                if (rec.elected[3] == 1 && rec.common_before == 0) {
-                    rec.elected[3] = 0;
+                if (rec.elected[3] == side_code(Side::both) && rec.common_before == 0) {
+                    rec.elected[3] = side_code(Side::none);
                     rec.score[3] = 0;
                     --ComOk;
                     break;
@@ -377,14 +404,16 @@ void equal_priority(CQuorixDlg& dlg)
             }
             log_common();
         } else if (ComOk > total + 1) {
-            dlg.win.message_box("異常結果：最終結果>目標当選+1");
+            log.message("異常結果：最終結果>目標当選+1");
+            status.common_overshoot = true;
         }
     }
 
-    step_log(dlg, string_printf("2:集計最終結果,共通当選/仮定数=%d/%d,目標当選=%d", ComOk, ed.target_seats,
-                                total));
-    count_method_results(dlg, 3);
-    count_one_side(dlg, 0);
+    if (!params.fast_mode)
+        log.message(format_text("2:集計最終結果,共通当選/仮定数=%d/%d,目標当選=%d", ComOk, target, total));
+    count_results(ed, 3, log, status);
+    count_one_side(ed, 0);
+    return status;
 }
 
 namespace {
@@ -394,30 +423,31 @@ namespace {
 // excluded, so they add no votes and cannot be picked again).
 struct TwoSteps
 {
-    int method;                  // 4 or 5: the slot written
-    void (*first)(CQuorixDlg&);  // engine of the initial share
-    int first_code;              // side code of its winners (2 district, 3 party)
-    void (*second)(CQuorixDlg&); // engine of the rest
-    int second_code;
+    int method;      // 4 or 5: the slot written, and the stage of both engine runs
+    Engine first;    // engine of the initial share
+    Side first_side; // side code of its winners
+    Engine second;   // engine of the rest
+    Side second_side;
     std::string (*first_log)(int32_t count, int32_t target);
     std::string (*second_log)(int32_t count, int32_t target, int32_t sd);
 };
 
-void run_two_steps(CQuorixDlg& dlg, const TwoSteps& steps)
+void run_two_steps(ElectionData& ed, const TwoSteps& steps, const MethodParams& params, LogSink& log,
+                   MethodStatus& status)
 {
-    ElectionData& ed = dlg.ed;
     const int m = steps.method;
+    const Stage stage = static_cast<Stage>(m);
 
     // First step: the initial share.
     clear_excluded(ed);
-    ed.target_seats = ed.initial_seats;
-    ed.stage = m;
-    steps.first(dlg);
+    int32_t target = params.initial_seats;
+    status.engine_alarms += steps.first(ed, target, stage, pass_logs(params, steps.first), log).alarms;
+    const int32_t first_code = side_code(steps.first_side);
     int32_t first_count = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
         if (engine_elected(rec)) {
-            rec.elected[m] = steps.first_code;
-            rec.score[m] = steps.first_code * rec.definitive;
+            rec.elected[m] = first_code;
+            rec.score[m] = first_code * rec.definitive;
             rec.excluded = 1;
             ++first_count;
         } else {
@@ -426,12 +456,13 @@ void run_two_steps(CQuorixDlg& dlg, const TwoSteps& steps)
             rec.excluded = 0;
         }
     }
-    step_log(dlg, steps.first_log(first_count, ed.target_seats));
+    if (!params.fast_mode)
+        log.message(steps.first_log(first_count, target));
 
     // Second step: the rest, among the others.
-    ed.target_seats = saturate(static_cast<int64_t>(ed.total_seats[ed.TY]) - ed.initial_seats);
-    ed.stage = m;
-    steps.second(dlg);
+    target = saturate(static_cast<int64_t>(ed.total_seats[ed.TY]) - params.initial_seats);
+    status.engine_alarms += steps.second(ed, target, stage, pass_logs(params, steps.second), log).alarms;
+    const int32_t second_code = side_code(steps.second_side);
     int32_t second_count = 0;
     int32_t sd = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
@@ -440,78 +471,73 @@ void run_two_steps(CQuorixDlg& dlg, const TwoSteps& steps)
         if (rec.excluded) {
             ++sd;
         } else {
-            rec.elected[m] = steps.second_code;
-            rec.score[m] = steps.second_code * rec.definitive;
+            rec.elected[m] = second_code;
+            rec.score[m] = second_code * rec.definitive;
             ++second_count;
         }
     }
-    step_log(dlg, steps.second_log(second_count, ed.target_seats, sd));
-    count_method_results(dlg, m);
-    count_one_side(dlg, m - 3);
+    if (!params.fast_mode)
+        log.message(steps.second_log(second_count, target, sd));
+    count_results(ed, m, log, status);
+    count_one_side(ed, m - 3);
 }
 
 } // namespace
 
-void district_then_party(CQuorixDlg& dlg)
+MethodStatus district_then_party(ElectionData& ed, const MethodParams& params, LogSink& log)
 {
-    if (!is_multi_member(dlg.ed))
-        return;
-    if (!confirmed(dlg, 4, "選挙区(指定%)→政党ベースまでの集計をします。OK?(y/n)"))
-        return;
-    equal_priority(dlg);
-    run_two_steps(dlg, TwoSteps{4, Med1, 2, Pty1, 3,
-                                [](int32_t count, int32_t target) {
-                                    return string_printf("4:選挙区→政党：選挙区当選分/割当定員=%d/%d", count,
-                                                         target);
-                                },
-                                [](int32_t count, int32_t target, int32_t sd) {
-                                    return string_printf("4:選挙区→政党：政党当選分=%d,割当定員=%d,sd=%d",
-                                                         count, target, sd);
-                                }});
+    MethodStatus status = equal_priority(ed, params, log);
+    if (!status.ran)
+        return status;
+    run_two_steps(
+        ed,
+        TwoSteps{4, &Med1, Side::district, &Pty1, Side::party,
+                 [](int32_t count, int32_t target) {
+                     return format_text("4:選挙区→政党：選挙区当選分/割当定員=%d/%d", count, target);
+                 },
+                 [](int32_t count, int32_t target, int32_t sd) {
+                     return format_text("4:選挙区→政党：政党当選分=%d,割当定員=%d,sd=%d", count, target, sd);
+                 }},
+        params, log, status);
+    return status;
 }
 
-void party_then_district(CQuorixDlg& dlg)
+MethodStatus party_then_district(ElectionData& ed, const MethodParams& params, LogSink& log)
 {
-    if (!is_multi_member(dlg.ed))
-        return;
-    if (!confirmed(dlg, 5, "政党(指定%)→選挙区ベースまでの集計をします。OK?(y/n)"))
-        return;
-    district_then_party(dlg);
-    run_two_steps(dlg, TwoSteps{5, Pty1, 3, Med1, 2,
-                                [](int32_t count, int32_t target) {
-                                    return string_printf("5:政党→選挙区：政党当選分/割当定員=%d/%d", count,
-                                                         target);
-                                },
-                                [](int32_t count, int32_t target, int32_t sd) {
-                                    return string_printf("5:政党→選挙区：選挙区当選分=%d,割当定員=%d,sd=%d",
-                                                         count, target, sd);
-                                }});
-    dlg.win.message_box("全て完了しました");
+    MethodStatus status = district_then_party(ed, params, log);
+    if (!status.ran)
+        return status;
+    run_two_steps(ed,
+                  TwoSteps{5, &Pty1, Side::party, &Med1, Side::district,
+                           [](int32_t count, int32_t target) {
+                               return format_text("5:政党→選挙区：政党当選分/割当定員=%d/%d", count, target);
+                           },
+                           [](int32_t count, int32_t target, int32_t sd) {
+                               return format_text("5:政党→選挙区：選挙区当選分=%d,割当定員=%d,sd=%d", count,
+                                                  target, sd);
+                           }},
+                  params, log, status);
+    log.message("全て完了しました");
+    return status;
 }
 
-void run_allocation_method(CQuorixDlg& dlg, int m)
+MethodStatus run_allocation_method(ElectionData& ed, int m, const MethodParams& params, LogSink& log)
 {
     switch (m) {
     case 0:
-        actual_winners(dlg);
-        break;
+        return actual_winners(ed, params, log);
     case 1:
-        district_priority(dlg);
-        break;
+        return district_priority(ed, params, log);
     case 2:
-        party_priority(dlg);
-        break;
+        return party_priority(ed, params, log);
     case 3:
-        equal_priority(dlg);
-        break;
+        return equal_priority(ed, params, log);
     case 4:
-        district_then_party(dlg);
-        break;
+        return district_then_party(ed, params, log);
     case 5:
-        party_then_district(dlg);
-        break;
+        return party_then_district(ed, params, log);
     default:
-        break;
+        return {};
     }
 }
 

@@ -18,6 +18,13 @@ public:
     virtual void message(std::string_view text) = 0;
 };
 
+// Keeps nothing: for runs whose messages nobody reads (sweeps, benchmarks).
+class NullLog final : public LogSink
+{
+public:
+    void message(std::string_view) override {}
+};
+
 // Keeps every message, in order.
 class CollectingLog : public LogSink
 {

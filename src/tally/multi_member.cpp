@@ -2,15 +2,16 @@
 
 #include <algorithm>
 
-#include "app/quorix_dlg.h"
+#include "data/election_data.h"
 #include "tally/single_member.h"
 #include "tally/tally_arith.h"
-#include "ui/text_helpers.h"
+#include "tally/tally_text.h"
 
 namespace quorix {
 
 using tally::add_saturating;
 using tally::clamp_count;
+using tally::format_text;
 using tally::is_independent;
 using tally::order_all_by_votes;
 using tally::party_slot;
@@ -39,6 +40,16 @@ int consolidation_limit(int32_t seats, int32_t cv, int n)
 bool counts_as_independent(int32_t party)
 {
     return party_slot(party) == kIndependent;
+}
+
+// A record with every field 0, keeping the storage of its member list for the
+// allocation runs that fill it again.
+void reset_record(StatsRecord& record)
+{
+    std::vector<int32_t> members = std::move(record.members);
+    members.clear();
+    record = StatsRecord{};
+    record.members = std::move(members);
 }
 
 } // namespace
@@ -94,22 +105,22 @@ bool find_oversized_merge(const ElectionData& ed, int& k, int& d, int& candidate
 
 std::string oversized_merge_message(int k, int d, int candidates)
 {
-    return string_printf(
-        "候補者数が上限(%d)を超える中選挙区があるため作成できません:(k,d)=(%d,%d),候補者数=%d",
-        kWorkMaxCandidates, k, d, candidates);
+    return format_text("候補者数が上限(%d)を超える中選挙区があるため作成できません:(k,d)=(%d,%d),候補者数=%d",
+                       kWorkMaxCandidates, k, d, candidates);
 }
 
-int convert_to_multi_member(CQuorixDlg& dlg)
+SetupResult convert_to_multi_member(ElectionData& ed)
 {
-    ElectionData& ed = dlg.ed;
+    SetupResult result;
     // Checked before anything is written: a district that does not fit
     // leaves the previous working election whole.
     int bad_k = 0;
     int bad_d = 0;
     int bad_count = 0;
     if (find_oversized_merge(ed, bad_k, bad_d, bad_count)) {
-        dlg.win.message_box(oversized_merge_message(bad_k, bad_d, bad_count));
-        return -1;
+        result.messages.push_back(oversized_merge_message(bad_k, bad_d, bad_count));
+        result.status = -1;
+        return result;
     }
 
     ed.total_votes[1] = 0;
@@ -117,14 +128,14 @@ int convert_to_multi_member(CQuorixDlg& dlg)
     ed.total_seats[1] = 0;
     ed.total_candidates[1] = 0;
     for (StatsRecord& party : ed.party_stats)
-        party = StatsRecord{};
+        reset_record(party);
 
     int32_t districts_total = 0;
     for (int k = 0; k < kPrefectures; ++k) {
         int32_t sizes[kMaxGroups] = {};
         const int groups = merged_group_sizes(clamp_count(sd_district_counts[k], kSdMaxDistricts), sizes);
         for (int i = 0; i < groups; ++i)
-            merge_districts(dlg, k, 3 * i, sizes[i], i);
+            merge_districts(ed, k, 3 * i, sizes[i], i, result.messages);
         ed.district_count[1][k] = groups;
         ed.district_stats[k].assign(static_cast<size_t>(groups), StatsRecord{});
         districts_total += groups;
@@ -175,20 +186,18 @@ int convert_to_multi_member(CQuorixDlg& dlg)
         }
     }
 
-    ed.message_buffer =
-        string_printf("(Tpt,G.Tpt)=(%lld,%d)", static_cast<long long>(points_total), ed.total_votes[1]);
     // Without the Borda transform the points are the votes, so the totals must agree.
     if (points_total != ed.total_votes[1] && ed.borda_r == 0.0)
-        dlg.win.message_box(ed.message_buffer);
+        result.messages.push_back(
+            format_text("(Tpt,G.Tpt)=(%lld,%d)", static_cast<long long>(points_total), ed.total_votes[1]));
 
     ed.total_candidates[1] = candidates_total;
     build_candidate_list(ed, 1);
-    return 0;
+    return result;
 }
 
-int merge_districts(CQuorixDlg& dlg, int k, int first, int size, int d)
+int merge_districts(ElectionData& ed, int k, int first, int size, int d, std::vector<std::string>& messages)
 {
-    ElectionData& ed = dlg.ed;
     if (k < 0 || k >= kPrefectures || d < 0 || d >= kWorkMaxDistricts || size < 0 || first < 0 ||
         first + size > kSdMaxDistricts)
         return -1;
@@ -196,7 +205,7 @@ int merge_districts(CQuorixDlg& dlg, int k, int first, int size, int d)
     for (int s = first; s < first + size; ++s)
         total += clamp_count(ed.sd_candidates[k][s], kSdMaxCandidates);
     if (total > kWorkMaxCandidates) {
-        dlg.win.message_box(oversized_merge_message(k, d, total));
+        messages.push_back(oversized_merge_message(k, d, total));
         return -1;
     }
 
@@ -224,13 +233,12 @@ int merge_districts(CQuorixDlg& dlg, int k, int first, int size, int d)
     // A negative Cv (-1) leaves the candidates as they are.
     const int32_t cv = current_cv(ed);
     if (cv >= 0)
-        consolidate_district(dlg, k, d, cv);
+        consolidate_district(ed, k, d, cv, messages);
     return 0;
 }
 
-void consolidate_district(CQuorixDlg& dlg, int k, int d, int32_t Cv)
+void consolidate_district(ElectionData& ed, int k, int d, int32_t Cv, std::vector<std::string>& messages)
 {
-    ElectionData& ed = dlg.ed;
     if (k < 0 || k >= kPrefectures || d < 0 || d >= kWorkMaxDistricts)
         return;
     WorkDistrict& wd = ed.work_districts[k][d];
@@ -268,9 +276,8 @@ void consolidate_district(CQuorixDlg& dlg, int k, int d, int32_t Cv)
     }
     if (t0 != t1) {
         // Printed in 64 bits: a total beyond int32 (hand-edited votes) shows as it is.
-        ed.message_buffer = string_printf("(t0,t1)=(%lld,%lld),(k,d)=(%d,%d)", static_cast<long long>(t0),
-                                          static_cast<long long>(t1), k, d);
-        dlg.win.message_box(ed.message_buffer);
+        messages.push_back(format_text("(t0,t1)=(%lld,%lld),(k,d)=(%d,%d)", static_cast<long long>(t0),
+                                       static_cast<long long>(t1), k, d));
     }
 }
 
@@ -317,16 +324,15 @@ void consolidate_votes(const int32_t* votes, const int32_t* parties, int32_t* ou
         out[i] = saturate(acc[i]);
 }
 
-int setup_1993(CQuorixDlg& dlg)
+SetupResult setup_1993(ElectionData& ed)
 {
-    ElectionData& ed = dlg.ed;
     ed.independent_candidates[2] = 0;
     ed.total_votes[2] = 0;
     ed.total_candidates[2] = 0;
     ed.total_seats[2] = 0;
     ed.total_districts[2] = 0;
     for (StatsRecord& party : ed.party_stats)
-        party = StatsRecord{};
+        reset_record(party);
     const int32_t cv = ed.Cv[2];
     write_borda_note(ed, independent_weight(ed.borda_Y));
 
@@ -411,7 +417,7 @@ int setup_1993(CQuorixDlg& dlg)
         }
     }
     build_candidate_list(ed, 2);
-    return 0;
+    return {};
 }
 
 } // namespace quorix

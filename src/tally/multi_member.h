@@ -6,11 +6,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace quorix {
 
-class CQuorixDlg;
 struct ElectionData;
+
+// The outcome of a set-up: 0, or -1 when it refused the data and changed
+// nothing; and the messages for the user (refusals and vote-total checks), in
+// the order they arose.
+struct SetupResult
+{
+    int status = 0;
+    std::vector<std::string> messages;
+};
 
 // Seats of the merged districts of a prefecture with n single-member
 // districts, in order: 1..3 one group of n; 3q three each; 3q+1 threes and a
@@ -26,18 +35,18 @@ std::string oversized_merge_message(int k, int d, int candidates);
 
 // Builds election type 1 (TY = 1 already set): 100 merged districts of 2 to 4
 // seats, consolidation with Cv[1], the Borda transform, ordering and the
-// candidate list. Returns 0; -1 when a merged district would not fit, in
-// which case a message is shown and nothing has been changed.
-int convert_to_multi_member(CQuorixDlg& dlg);
+// candidate list. Status -1 when a merged district would not fit, in which
+// case nothing has been changed.
+SetupResult convert_to_multi_member(ElectionData& ed);
 
 // Copies the candidates of 2014 districts first .. first+size-1 of prefecture
 // k into working district d, then consolidates it when Cv[TY] >= 0. Returns
 // 0, or -1 (with a message, nothing written) when they would not fit.
-int merge_districts(CQuorixDlg& dlg, int k, int first, int size, int d);
+int merge_districts(ElectionData& ed, int k, int first, int size, int d, std::vector<std::string>& messages);
 
 // Orders working district (k, d) by votes and consolidates it with the limit
-// seats + Cv; shows "(t0,t1)=..." if the vote total changed.
-void consolidate_district(CQuorixDlg& dlg, int k, int d, int32_t Cv);
+// seats + Cv; adds "(t0,t1)=..." to messages if the vote total changed.
+void consolidate_district(ElectionData& ed, int k, int d, int32_t Cv, std::vector<std::string>& messages);
 
 // Consolidation of one district's n candidates given in ranking order: those
 // at positions L and below give their votes to better-placed candidates of
@@ -45,6 +54,6 @@ void consolidate_district(CQuorixDlg& dlg, int k, int d, int32_t Cv);
 void consolidate_votes(const int32_t* votes, const int32_t* parties, int32_t* out, int L, int n);
 
 // Builds election type 2 (TY = 2 already set) from the 1993 tables.
-int setup_1993(CQuorixDlg& dlg);
+SetupResult setup_1993(ElectionData& ed);
 
 } // namespace quorix

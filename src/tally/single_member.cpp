@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/quorix_dlg.h"
+#include "data/election_data.h"
 #include "tally/tally_arith.h"
-#include "ui/text_helpers.h"
+#include "tally/tally_text.h"
 
 namespace quorix {
 
 using tally::add_saturating;
 using tally::clamp_count;
+using tally::format_text;
 using tally::is_independent;
 using tally::is_opposition;
 using tally::is_ruling;
@@ -89,9 +90,8 @@ void build_candidate_list(ElectionData& ed, int e)
     }
 }
 
-void setup_single_member(CQuorixDlg& dlg)
+void setup_single_member(ElectionData& ed)
 {
-    ElectionData& ed = dlg.ed;
     // The party records are rebuilt from nothing: no field of an earlier
     // election type means anything for this one.
     for (StatsRecord& party : ed.party_stats)
@@ -213,9 +213,8 @@ void record_tally_result(ElectionData& ed, int t, int w, int k, int d, int divis
     add_saturating(party.elected_votes[t], v);
 }
 
-void tally_single_member(CQuorixDlg& dlg, int T)
+void tally_single_member(ElectionData& ed, int T)
 {
-    ElectionData& ed = dlg.ed;
     if (T < 0 || T >= kTallyTypes)
         return;
     // Every run starts from zero.
@@ -303,18 +302,16 @@ void write_borda_note(ElectionData& ed, int32_t W)
 {
     const double yr = (ed.TY >= 0 && ed.TY < kTypes) ? ed.Yr[ed.TY] : 0.0;
     if (W == 0)
-        ed.message_buffer = string_printf("Yr(%lg)(Y=%d)=,,無所属扱い=,,ボルダ投票に於いて"
-                                          "[無所属候補は与党系でも野党系でもない]と仮定します",
-                                          yr, ed.borda_Y);
+        ed.borda_note[0] = format_text("Yr(%lg)(Y=%d)=,,無所属扱い=,,ボルダ投票に於いて"
+                                       "[無所属候補は与党系でも野党系でもない]と仮定します",
+                                       yr, ed.borda_Y);
     else
-        ed.message_buffer = string_printf("Yr(%lg)(Y=%d)=,,無所属扱い=,,ボルダ投票に於いて"
-                                          "[無所属候補の%d/8は各々与党系又は野党系]だと仮定します",
-                                          yr, ed.borda_Y, W);
-    ed.borda_note[0] = ed.message_buffer;
-    ed.message_buffer =
-        string_printf("Yr(%lg)(r=%lg)=,,２位投票率=,,２位ボルダ投票に於いて２投票率=%lgを仮定します", yr,
-                      ed.borda_r, ed.borda_r);
-    ed.borda_note[1] = ed.message_buffer;
+        ed.borda_note[0] = format_text("Yr(%lg)(Y=%d)=,,無所属扱い=,,ボルダ投票に於いて"
+                                       "[無所属候補の%d/8は各々与党系又は野党系]だと仮定します",
+                                       yr, ed.borda_Y, W);
+    ed.borda_note[1] =
+        format_text("Yr(%lg)(r=%lg)=,,２位投票率=,,２位ボルダ投票に於いて２投票率=%lgを仮定します", yr,
+                    ed.borda_r, ed.borda_r);
 }
 
 void borda_transform(ElectionData& ed, const int32_t* votes, const int32_t* parties, int32_t* out, int n)
@@ -329,72 +326,75 @@ void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* p
     const int64_t W = independent_weight(ed.borda_Y);
     // borda_r is 0..1 after the election-type choice; hold anything else to that range.
     const double r = ed.borda_r > 0.0 ? std::min(ed.borda_r, 1.0) : 0.0;
+    if (r == 0.0) {
+        // No second preferences: the points are the votes.
+        for (int i = 0; i < n; ++i)
+            out[i] = votes[i];
+        return;
+    }
 
     // Points are about twice the votes: they are summed in 64 bits and stored
     // saturated, so no sum can overflow.
     int64_t points[kWorkMaxCandidates] = {};
     int64_t weight[kWorkMaxCandidates] = {};
-    for (int i = 0; i < n; ++i)
+    // Weights summed per bloc once; the pools of one first choice leave out
+    // its own weight.
+    int64_t ruling_weight = 0;
+    int64_t opposition_weight = 0;
+    int64_t independent_weight_sum = 0;
+    int64_t party_weight = 0; // codes below 10 (any bloc)
+    for (int i = 0; i < n; ++i) {
         weight[i] = is_independent(parties[i]) ? static_cast<int64_t>(votes[i]) * W / 8 : votes[i];
-
-    auto second_preference = [&](int j, int i, int64_t pool) {
-        const double x =
-            static_cast<double>(votes[j]) * r * static_cast<double>(weight[i]) / static_cast<double>(pool);
-        return tally::round_half_away(x);
-    };
+        if (is_ruling(parties[i]))
+            ruling_weight += weight[i];
+        else if (is_opposition(parties[i]))
+            opposition_weight += weight[i];
+        if (is_independent(parties[i]))
+            independent_weight_sum += weight[i];
+        else
+            party_weight += weight[i];
+    }
 
     for (int j = 0; j < n; ++j) {
-        if (r == 0.0) {
-            points[j] += votes[j];
-            continue;
-        }
         points[j] += 2 * static_cast<int64_t>(votes[j]);
+        // A first choice without voters (a consolidated candidate) gives no
+        // second preference: every share would round to 0.
+        if (votes[j] == 0)
+            continue;
         const int32_t pj = parties[j];
+        // x = votes[j] x r x weight[i] / pool, multiplied in that order.
+        const double share = static_cast<double>(votes[j]) * r;
         if (is_ruling(pj) || is_opposition(pj)) {
             // Second preferences stay in the own bloc, with the independents at weight W/8.
             const bool ruling = is_ruling(pj);
-            auto same_bloc = [ruling](int32_t p) { return ruling ? is_ruling(p) : is_opposition(p); };
-            int64_t A = 0;
-            int64_t I = 0;
-            for (int i = 0; i < n; ++i) {
-                if (i == j)
-                    continue;
-                if (same_bloc(parties[i]))
-                    A += weight[i];
-                else if (is_independent(parties[i]))
-                    I += weight[i];
-            }
+            const int64_t A = (ruling ? ruling_weight : opposition_weight) - weight[j];
+            const int64_t I = independent_weight_sum;
             if (A + I <= 0)
                 continue;
+            const double pool = static_cast<double>(A + I);
             for (int i = 0; i < n; ++i) {
-                if (i == j)
+                if (i == j || weight[i] == 0)
                     continue;
-                if (same_bloc(parties[i])) {
-                    points[i] += second_preference(j, i, A + I);
-                } else if (is_independent(parties[i])) {
-                    int64_t u = second_preference(j, i, A + I) * W / 8;
+                const int32_t pi = parties[i];
+                if (ruling ? is_ruling(pi) : is_opposition(pi)) {
+                    points[i] += tally::round_half_away(share * static_cast<double>(weight[i]) / pool);
+                } else if (is_independent(pi)) {
+                    int64_t u = tally::round_half_away(share * static_cast<double>(weight[i]) / pool) * W / 8;
                     if (A <= 0)
                         u = u * W / 8; // no other candidate of the bloc: scaled once more
                     points[i] += u;
                 }
             }
         } else if (is_independent(pj) && W >= 1) {
-            int64_t A = 0;
-            int64_t I = 0;
-            for (int i = 0; i < n; ++i) {
-                if (i == j)
-                    continue;
-                if (parties[i] < kIndependent)
-                    A += weight[i];
-                else
-                    I += weight[i];
-            }
+            const int64_t A = party_weight;
+            const int64_t I = independent_weight_sum - weight[j];
             if (A + I <= 0)
                 continue;
+            const double pool = static_cast<double>(A + I);
             for (int i = 0; i < n; ++i) {
-                if (i == j)
+                if (i == j || weight[i] == 0)
                     continue;
-                const int64_t t = second_preference(j, i, A + I);
+                const int64_t t = tally::round_half_away(share * static_cast<double>(weight[i]) / pool);
                 if (parties[i] < kIndependent) {
                     points[i] += t * W / 8;
                 } else {

@@ -8,7 +8,6 @@
 
 namespace quorix {
 
-class CQuorixDlg;
 struct ElectionData;
 
 // Winner position recorded for a district that has no winner under a tally
@@ -23,7 +22,7 @@ constexpr int kTallyTypes = 5;
 // Builds the working election of type 0 from sd_candidates and sd_votes:
 // working tables, district and party statistics, party member lists ordered by
 // vote share, expected seats, and the candidate list.
-void setup_single_member(CQuorixDlg& dlg);
+void setup_single_member(ElectionData& ed);
 
 // (Re)creates candidate_list for election type e (0..2) over the working
 // districts, in prefecture, district, position order, and sets every working
@@ -33,7 +32,7 @@ void build_candidate_list(ElectionData& ed, int e);
 
 // Runs tally types 0..T (T = 0..4) over all 2014 districts; every district
 // and party slot starts from zero. A T outside 0..4 does nothing.
-void tally_single_member(CQuorixDlg& dlg, int T);
+void tally_single_member(ElectionData& ed, int T);
 
 // Stores the outcome of tally type t of district (k, d): winner position w
 // (kNoWinner for none), the divisor converting results back to votes, and the

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "alloc/methods.h"
+#include "app/dialog_runs.h"
 #include "app/quorix_dlg.h"
 #include "tally/multi_member.h"
 #include "tally/single_member.h"
@@ -154,7 +154,7 @@ int choose_election_type(CQuorixDlg& dlg, int e)
     if (e == 0) {
         ed.TY = 0;
         ed.is_1993 = 0;
-        setup_single_member(dlg);
+        setup_single_member(ed);
         dlg.win.message_box("指定しました");
     } else {
         ed.scratch_text = dlg.win.text(ctl::Param);
@@ -162,12 +162,12 @@ int choose_election_type(CQuorixDlg& dlg, int e)
         if (e == 1) {
             ed.TY = 1;
             ed.is_1993 = 0;
-            convert_to_multi_member(dlg);
+            show_messages(dlg, convert_to_multi_member(ed).messages);
             dlg.win.message_box("中選挙区を作成しました");
         } else {
             ed.TY = 2;
             ed.is_1993 = 1;
-            setup_1993(dlg);
+            show_messages(dlg, setup_1993(ed).messages);
             dlg.win.message_box("初期設定をしました");
         }
         dlg.win.set_text(ctl::Param, format_int(ed.Cv[ed.TY]));
@@ -203,7 +203,7 @@ void tally_command(CQuorixDlg& dlg)
             // have): nothing runs, so no end message either.
             if (m2 < 0 || m2 >= kTallyTypes)
                 break;
-            tally_single_member(dlg, m2);
+            tally_single_member(ed, m2);
             // A district without candidates (the tables allow it) fills no
             // seat: said before the end message, so no short count passes
             // for a complete result.

@@ -3,17 +3,19 @@
 #include <cmath>
 
 #include "alloc/engines.h"
+#include "app/dialog_runs.h"
 #include "support/alloc_fixture.h"
 
 namespace quorix::test {
 namespace {
 
 // Runs the district engine for `seats` in stage 1.
-void run_med1(AllocSession& s, int32_t seats, int32_t stage = 1)
+// Runs the district engine for `seats`, its logs shown in the session's
+// message boxes as the dialog shows them (when district priority was chosen).
+EngineResult run_med1(AllocSession& s, int32_t seats, Stage stage = Stage::district_priority)
 {
-    s.ed().target_seats = seats;
-    s.ed().stage = stage;
-    Med1(*s.dlg);
+    MessageBoxLog log(s.dlg->win);
+    return Med1(s.ed(), seats, stage, s.dlg->ui.menu2_choice == 1, log);
 }
 
 StatsRecord& dstat(AllocSession& s, int k, int d)
@@ -77,9 +79,13 @@ TEST(Med1, OverServedDistrictIsElectedDefinitivelyAndTheRestSharedAgain)
 TEST(Med1, LogsAreShownOnlyWhenDistrictPriorityWasChosen)
 {
     AllocSession s(three_districts({{300, 0}, {200, 2}, {100, 0}}), 5);
-    run_med1(s, 7, 5);
+    run_med1(s, 7, Stage::party_side);
     EXPECT_TRUE(s.texts().empty());
-    EXPECT_EQ(s.ed().message_buffer, "Med1終了, Rpc=1,nov=0/Sta=5");
+    RecordingLog log;
+    const EngineResult result = Med1(s.ed(), 7, Stage::party_side, true, log);
+    EXPECT_EQ(log.texts.back(), "Med1終了, Rpc=1,nov=0/Sta=5");
+    EXPECT_EQ(result.passes, 2);
+    EXPECT_EQ(result.alarms, 0);
     // Expected seats belong to the district-priority stage only.
     EXPECT_EQ(dstat(s, 0, 0).expected_seats, 0.0);
 }

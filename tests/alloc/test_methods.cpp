@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "alloc/methods.h"
+#include "app/dialog_runs.h"
 #include "support/alloc_fixture.h"
 
 namespace quorix::test {
@@ -33,7 +34,7 @@ TEST(ActualWinners, DistrictWithTooFewCandidatesHoldsDefinitiveSeats)
         AllocElection e;
         e.district(4, 3, c.candidates);
         AllocSession s(e, 0);
-        actual_winners(*s.dlg);
+        run_allocation_method(*s.dlg, 0);
         std::vector<int> elected, score;
         for (const CandidateRecord& rec : s.ed().candidate_list) {
             elected.push_back(rec.elected[0]);
@@ -59,9 +60,10 @@ TEST(ActualWinners, RecomputesTheTotalsFromTheWorkingTables)
     AllocSession s(e, 0, true);
     s.ed().total_seats[1] = 999;
     s.ed().total_votes[1] = 1;
-    actual_winners(*s.dlg);
+    run_allocation_method(*s.dlg, 0);
     EXPECT_EQ(s.ed().total_seats[1], 5);
-    EXPECT_EQ(s.ed().target_seats, 5);
+    // The seat total is also what method 0's core returns.
+    EXPECT_EQ(allocate_plain(s.ed()), 5);
     EXPECT_EQ(s.ed().total_votes[1], 265);
     EXPECT_EQ(s.ed().district_stats[5][0].votes, 145);
     EXPECT_TRUE(s.texts().empty()); // fast mode, all seats filled
@@ -84,7 +86,7 @@ TEST(CountMethodResults, BordaPointsAreHalvedInElectedVotes)
         e.district(0, 1, {{101, 2}, {60, 0}});
         AllocSession s(e, 0, true);
         s.ed().borda_r = c.borda_r;
-        actual_winners(*s.dlg);
+        run_allocation_method(*s.dlg, 0);
         EXPECT_EQ(s.ed().district_stats[0][0].elected_votes[0], c.elected_votes) << c.borda_r;
         EXPECT_EQ(s.ed().party_stats[2].elected_votes[0], c.elected_votes) << c.borda_r;
         EXPECT_EQ(s.ed().party_stats[0].elected_votes[0], 0) << c.borda_r;
@@ -102,7 +104,7 @@ AllocElection four_seats()
 TEST(PartyPriority, MessagesInOrderWithFastModeOff)
 {
     AllocSession s(four_seats(), 2);
-    party_priority(*s.dlg);
+    run_allocation_method(*s.dlg, 2);
     ASSERT_FALSE(s.win.boxes.empty());
     EXPECT_EQ(s.win.boxes[0].kind, ScriptedWindow::BoxKind::YesNo);
     // The party engine's logs belong to the chosen method 2; the district
@@ -126,7 +128,7 @@ TEST(PartyPriority, MessagesInOrderWithFastModeOff)
 TEST(DistrictPriority, AnsweringNoComputesNothing)
 {
     AllocSession s(four_seats(), 1);
-    district_priority(*s.dlg);
+    run_allocation_method(*s.dlg, 1);
     ASSERT_EQ(s.texts().front(), "選挙区100%(Step1)までの集計をします。OK?(y/n)");
     const std::vector<CandidateRecord> before = s.ed().candidate_list;
     const int32_t district_elected = s.ed().district_stats[0][0].elected[1];
@@ -137,7 +139,7 @@ TEST(DistrictPriority, AnsweringNoComputesNothing)
     s.ed().total_seats[1] = 77;
     s.win.clear_boxes();
     s.win.queue_answer(false);
-    district_priority(*s.dlg);
+    run_allocation_method(*s.dlg, 1);
 
     ASSERT_EQ(s.win.boxes.size(), 1u);
     EXPECT_EQ(s.win.boxes[0].kind, ScriptedWindow::BoxKind::YesNo);
@@ -168,7 +170,7 @@ TEST(PartyThenDistrict, FastModeShowsOnlyTheConfirmationAndTheEnd)
 {
     AllocSession s(eighteen_seats(), 5, true);
     s.ed().initial_seats = 9;
-    party_then_district(*s.dlg);
+    run_allocation_method(*s.dlg, 5);
     EXPECT_EQ(s.texts(), (std::vector<std::string>{"政党(指定%)→選挙区ベースまでの集計をします。OK?(y/n)",
                                                    "全て完了しました"}));
     EXPECT_EQ(s.win.boxes[0].kind, ScriptedWindow::BoxKind::YesNo);
@@ -180,7 +182,7 @@ TEST(PartyThenDistrict, AnsweringNoComputesNothing)
 {
     AllocSession s(eighteen_seats(), 5, true);
     s.win.queue_answer(false);
-    party_then_district(*s.dlg);
+    run_allocation_method(*s.dlg, 5);
     EXPECT_EQ(s.win.boxes.size(), 1u);
     for (int m = 0; m < kSlots; ++m)
         EXPECT_EQ(s.elected_count(m), 0) << m;
@@ -190,7 +192,7 @@ TEST(OneSidedMethods, StepLogsWithFastModeOff)
 {
     AllocSession s(eighteen_seats(), 4);
     s.ed().initial_seats = 9;
-    district_then_party(*s.dlg);
+    run_allocation_method(*s.dlg, 4);
     const std::vector<std::string> texts = s.texts();
     EXPECT_EQ(texts.front(), "選挙区(指定%)→政党ベースまでの集計をします。OK?(y/n)");
     ASSERT_GE(texts.size(), 3u);
@@ -231,7 +233,7 @@ TEST(MethodsOnMalformedTables, ReadOnlyWhatExistsAndFinish)
     ed.district_count[1][3] = 30;         // more than its records
     ed.candidate_list[5].prefecture = 99; // a place outside the tables
     ed.initial_seats = 500;               // Fdn far above 100
-    party_then_district(*s.dlg);
+    run_allocation_method(*s.dlg, 5);
     EXPECT_EQ(s.texts().back(), "全て完了しました");
 }
 

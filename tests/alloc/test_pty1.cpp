@@ -3,17 +3,19 @@
 #include <cmath>
 
 #include "alloc/engines.h"
+#include "app/dialog_runs.h"
 #include "support/alloc_fixture.h"
 
 namespace quorix::test {
 namespace {
 
-void run_pty1(AllocSession& s, int32_t seats, int32_t stage = 2)
+// Runs the party engine for `seats`, its logs shown in the session's message
+// boxes as the dialog shows them (when party priority was chosen).
+EngineResult run_pty1(AllocSession& s, int32_t seats, Stage stage = Stage::party_priority)
 {
-    prepare_party_lists(*s.dlg);
-    s.ed().target_seats = seats;
-    s.ed().stage = stage;
-    Pty1(*s.dlg);
+    prepare_party_lists(s.ed());
+    MessageBoxLog log(s.dlg->win);
+    return Pty1(s.ed(), seats, stage, s.dlg->ui.menu2_choice == 2, log);
 }
 
 std::vector<int32_t> member_votes(AllocSession& s, int q)
@@ -34,7 +36,7 @@ TEST(PreparePartyLists, OrdersMembersByVotesAcrossDistrictsAndRanksIndependents)
         .district(2, 1, {{90, 10}, {90, 0}});
     AllocSession s(e);
     s.ed().party_stats[0].votes = 999; // stale values are replaced
-    prepare_party_lists(*s.dlg);
+    prepare_party_lists(s.ed());
 
     const ElectionData& ed = s.ed();
     EXPECT_EQ(member_votes(s, 0), (std::vector<int32_t>{120, 90, 90, 40})); // equal votes keep list order
@@ -94,9 +96,12 @@ TEST(Pty1, DefinitiveIndependentThenTheRestSharedAgain)
 TEST(Pty1, LogsAreShownOnlyWhenPartyPriorityWasChosen)
 {
     AllocSession s(parties_and_independent(), 3);
-    run_pty1(s, 10, 5);
+    run_pty1(s, 10, Stage::party_side);
     EXPECT_TRUE(s.texts().empty());
-    EXPECT_EQ(s.ed().message_buffer, "WST=10,Ck(10)=Nov(0)+Nok(9)+Tov(1)");
+    RecordingLog log;
+    const EngineResult result = Pty1(s.ed(), 10, Stage::party_side, true, log);
+    EXPECT_EQ(log.texts.back(), "WST=10,Ck(10)=Nov(0)+Nok(9)+Tov(1)");
+    EXPECT_EQ(result.passes, 2);
     // Expected seats belong to the party-priority stage only.
     EXPECT_EQ(s.ed().party_stats[0].expected_seats, 0.0);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "alloc/methods.h"
+#include "app/dialog_runs.h"
 #include "support/alloc_fixture.h"
 
 namespace quorix::test {
@@ -50,7 +51,7 @@ std::vector<Trial> trials(const std::vector<std::string>& texts)
 TEST(EqualPriority, TrialSeatsRiseByHalfOfTheMissingCommonWinners)
 {
     AllocSession s(agreed_on_280(), 3);
-    equal_priority(*s.dlg);
+    run_allocation_method(*s.dlg, 3);
 
     int common = 0;
     for (const CandidateRecord& rec : s.ed().candidate_list)
@@ -93,7 +94,7 @@ AllocElection jumps_past_the_total()
 TEST(EqualPriority, OneCommonWinnerTooManyDropsTheFirstNewOne)
 {
     AllocSession s(jumps_past_the_total(), 3);
-    equal_priority(*s.dlg);
+    run_allocation_method(*s.dlg, 3);
     EXPECT_EQ(s.texts(), (std::vector<std::string>{
                              "選挙区/政党(50%/50%)までの集計をします。OK?(y/n)",
                              "Step0終了",
@@ -121,7 +122,7 @@ TEST(EqualPriority, WithoutATrialOneShortTheLastShortMarkingDecides)
     AllocElection e;
     e.district(0, 2, {{60, 0}, {25, 0}, {15, 0}}).district(0, 1, {{50, 0}, {30, 0}, {20, 0}});
     AllocSession s(e, 3, true);
-    equal_priority(*s.dlg);
+    run_allocation_method(*s.dlg, 3);
     std::vector<int> codes;
     for (const CandidateRecord& rec : s.ed().candidate_list)
         codes.push_back(rec.elected[3]);
@@ -136,13 +137,24 @@ TEST(EqualPriority, TrialThatTheCandidatesCannotFillEndsTheSearch)
     AllocElection e;
     e.district(0, 4, {{60, 0}, {25, 2}}).district(1, 3, {{50, 0}, {30, 5}, {20, 0}});
     AllocSession s(e, 3, true);
-    equal_priority(*s.dlg);
+    run_allocation_method(*s.dlg, 3);
     const std::vector<std::string> texts = s.texts();
     // 5 candidates for 7 seats: the first trial asks for 8.
     EXPECT_NE(std::find(texts.begin(), texts.end(), "(c0,c1,WST.Scn)=(5,5,8)"), texts.end());
     EXPECT_NE(std::find(texts.begin(), texts.end(), "EditCAN=NG:(Scn,GST.Scn)=(5,7)@Sta=3"), texts.end());
-    EXPECT_EQ(s.ed().message_buffer, "EditCAN=NG:(Scn,GST.Scn)=(5,7)@Sta=3");
+    EXPECT_EQ(texts.back(), "EditCAN=NG:(Scn,GST.Scn)=(5,7)@Sta=3");
     EXPECT_EQ(s.elected_count(3), 5);
+    // The same run, straight on the election: the status tells what went wrong.
+    AllocSession again(e, 3, true);
+    RecordingLog log;
+    MethodParams params;
+    params.chosen_method = 3;
+    params.fast_mode = true;
+    const MethodStatus status = equal_priority(again.ed(), params, log);
+    EXPECT_TRUE(status.trial_failed);
+    EXPECT_EQ(status.count_mismatch, 4); // methods 0..3 each fill 5 of 7 seats
+    // The log is what the dialog showed after its question.
+    EXPECT_EQ(log.texts, std::vector<std::string>(texts.begin() + 1, texts.end()));
 }
 
 TEST(TwoStepMethods, InitialShareThenTheRest)
@@ -156,7 +168,7 @@ TEST(TwoStepMethods, InitialShareThenTheRest)
         AllocSession s(agreed_on_280(), 5);
         s.ed().Fdn = c.Fdn;
         s.ed().initial_seats = c.Fdn * 295 / 100;
-        party_then_district(*s.dlg);
+        run_allocation_method(*s.dlg, 5);
         const int32_t rest = 295 - c.first;
 
         int codes4[4] = {}, codes5[4] = {};

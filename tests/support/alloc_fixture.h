@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/log_sink.h"
 #include "support/test_support.h"
 
 namespace quorix::test {
@@ -48,6 +49,13 @@ private:
 int elected_count(const ElectionData& ed, int m);
 // Seats under method m per party code 0..10, from the candidates' codes.
 std::vector<int> seats_by_party(const ElectionData& ed, int m);
+
+// A log that keeps every message, in order.
+struct RecordingLog final : LogSink
+{
+    std::vector<std::string> texts;
+    void message(std::string_view text) override { texts.emplace_back(text); }
+};
 
 // A main dialog on a scripted window holding a built election.
 struct AllocSession : Session

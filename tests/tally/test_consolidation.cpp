@@ -155,11 +155,12 @@ TEST(ConsolidateDistrict, ReportsAChangedVoteTotal)
     ed.work_candidates[3][1][0] = WorkCandidate{2'000'000'000, 0, 0, 0};
     ed.work_candidates[3][1][1] = WorkCandidate{1'000'000'000, 2, 0, 0};
     ed.work_candidates[3][1][2] = WorkCandidate{1'500'000'000, 0, 0, 0};
-    consolidate_district(*s.dlg, 3, 1, 0);
+    std::vector<std::string> messages;
+    consolidate_district(ed, 3, 1, 0, messages);
     EXPECT_EQ(ed.work_candidates[3][1][0].votes, INT32_MAX);
     EXPECT_EQ(ed.work_candidates[3][1][1].votes, 0);
     EXPECT_EQ(ed.work_candidates[3][1][2].votes, 1'000'000'000);
-    EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{"(t0,t1)=(4500000000,3147483647),(k,d)=(3,1)"});
+    EXPECT_EQ(messages, std::vector<std::string>{"(t0,t1)=(4500000000,3147483647),(k,d)=(3,1)"});
 }
 
 } // namespace

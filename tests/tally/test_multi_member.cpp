@@ -144,10 +144,13 @@ TEST(ConvertToMultiMember, RefusesAMergedDistrictBeyondFifteenCandidates)
     // Called directly it refuses the same way and writes nothing.
     s.win.clear_boxes();
     ed.TY = 1;
-    EXPECT_EQ(convert_to_multi_member(*s.dlg), -1);
-    EXPECT_EQ(s.win.boxes.size(), 1u);
+    const SetupResult refused = convert_to_multi_member(ed);
+    EXPECT_EQ(refused.status, -1);
+    EXPECT_EQ(refused.messages, std::vector<std::string>{oversized_merge_message(8, 0, 18)});
     EXPECT_EQ(ed.total_seats[1], 0);
-    EXPECT_EQ(merge_districts(*s.dlg, 8, 0, 3, 0), -1);
+    std::vector<std::string> messages;
+    EXPECT_EQ(merge_districts(ed, 8, 0, 3, 0, messages), -1);
+    EXPECT_EQ(messages, std::vector<std::string>{oversized_merge_message(8, 0, 18)});
     EXPECT_EQ(ed.work_districts[8][0].candidates, 0);
 }
 
