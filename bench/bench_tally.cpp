@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/quorix_dlg.h"
+#include "app/tally_command.h"
 #include "tally/single_member.h"
-#include "tally/tally_command.h"
 #include "ui/controls.h"
 #include "ui/scripted_window.h"
 

@@ -9,8 +9,8 @@
 
 #include "alloc/methods.h"
 #include "app/quorix_dlg.h"
+#include "app/tally_command.h"
 #include "tally/multi_member.h"
-#include "tally/tally_command.h"
 #include "ui/scripted_window.h"
 
 namespace {

@@ -7,10 +7,10 @@
 
 #include "app/dialog_runs.h"
 #include "app/quorix_dlg.h"
+#include "app/tally_command.h"
 #include "data/election_data.h"
 #include "data/source_tables.h"
 #include "tally/single_member.h"
-#include "tally/tally_command.h"
 #include "ui/controls.h"
 #include "ui/scripted_window.h"
 

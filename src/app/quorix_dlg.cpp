@@ -1,8 +1,8 @@
 #include "app/quorix_dlg.h"
 
+#include "app/tally_command.h"
 #include "data/startup.h"
 #include "reports/output_command.h"
-#include "tally/tally_command.h"
 #include "ui/controls.h"
 #include "ui/menus.h"
 #include "ui/table_view.h"
@@ -10,59 +10,13 @@
 
 namespace quorix {
 
-CQuorixDlg::CQuorixDlg(WindowOps& window) : win(window) {}
+CQuorixDlg::CQuorixDlg(WindowOps& window) : Session(window) {}
 
 int CQuorixDlg::OnInitDialog()
 {
     // The window opens whatever the load gives: after a failure every control
     // still works, with the tables loaded up to the failing file.
     return startup_load();
-}
-
-int CQuorixDlg::startup_load()
-{
-    // The parameters and window state every run starts from. They are set
-    // before any file is read, so a start that fails on a file still leaves
-    // them defined.
-    set_default_parameters(ed);
-
-    // Fast mode off; the tally menu gives the check box its caption.
-    win.set_checked(ctl::FastMode, false);
-    ui.fast_mode = 0;
-    win.set_text(ctl::FastMode, "");
-
-    // The guidance panel: from the left edge of menu M1 to the right edge of
-    // the message line, 4 pixels below the message line, 30 pixels high (in
-    // window coordinates, where the panel is painted).
-    ui.menu1_rect = win.control_rect(ctl::Menu1);
-    ui.message_line_rect = win.control_rect(ctl::MessageLine);
-    ui.panel_left = ui.menu1_rect.left;
-    ui.panel_top = ui.message_line_rect.bottom + 4;
-    ui.panel_width = ui.message_line_rect.right - ui.menu1_rect.left;
-    ui.panel_height = 30;
-
-    ui.menu1_choice = 0;
-    ui.menu2_choice = 2;
-    ui.prefecture_choice = 0;
-    fill_menu1(*this);
-    fill_menu2(*this);
-    fill_prefectures(*this);
-
-    MessageBoxLog log(win);
-    const StartupResult result = load_source_tables(working_folder, ed, log);
-    if (result.failed != TableKind::SDC) {
-        // No election type yet: 1039 shows the type, read-only, until the
-        // election-type menu makes it the Borda rate field again.
-        win.set_read_only(ctl::YrField, true);
-        win.set_text(ctl::YrField, format_int(ed.TY));
-    }
-    return result.step();
-}
-
-TableStatus CQuorixDlg::save_source_table(TableKind kind)
-{
-    MessageBoxLog log(win);
-    return save_table(kind, working_folder, ed, log);
 }
 
 void CQuorixDlg::on_paint(bool minimized)

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "app/quorix_dlg.h"
 #include "ui/controls.h"
+#include "ui/session.h"
 #include "ui/table_view.h"
 #include "ui/text_helpers.h"
 
@@ -135,7 +135,7 @@ int menu2_default(int m1, int ty)
 
 // The selected index of a list, or the stored choice when the list has no
 // selection (an empty list gives -1, which must never reach an array index).
-int32_t selection_or(const CQuorixDlg& dlg, int id, int32_t current)
+int32_t selection_or(const Session& dlg, int id, int32_t current)
 {
     const int selected = dlg.win.list_selected(id);
     return selected >= 0 ? selected : current;
@@ -159,7 +159,7 @@ void set_button_captions(WindowOps& win, const char* display, const char* comman
     win.set_text(ctl::Output, output);
 }
 
-void set_fast_mode(CQuorixDlg& dlg, bool on)
+void set_fast_mode(Session& dlg, bool on)
 {
     dlg.win.set_checked(ctl::FastMode, on);
     dlg.ui.fast_mode = on ? 1 : 0;
@@ -182,7 +182,7 @@ struct MenuTexts
     std::string seats_label;
 };
 
-void type_menu_state(CQuorixDlg& dlg, int m2, MenuTexts& texts)
+void type_menu_state(Session& dlg, int m2, MenuTexts& texts)
 {
     WindowOps& win = dlg.win;
     ElectionData& ed = dlg.ed;
@@ -218,7 +218,7 @@ void type_menu_state(CQuorixDlg& dlg, int m2, MenuTexts& texts)
         texts.caption_line = kCvCaption;
 }
 
-void tally_menu_state(CQuorixDlg& dlg, int m2, MenuTexts& texts)
+void tally_menu_state(Session& dlg, int m2, MenuTexts& texts)
 {
     WindowOps& win = dlg.win;
     const ElectionData& ed = dlg.ed;
@@ -270,7 +270,7 @@ void tally_menu_state(CQuorixDlg& dlg, int m2, MenuTexts& texts)
     }
 }
 
-void report_menu_state(CQuorixDlg& dlg, int m2, MenuTexts& texts)
+void report_menu_state(Session& dlg, int m2, MenuTexts& texts)
 {
     WindowOps& win = dlg.win;
     const ElectionData& ed = dlg.ed;
@@ -301,7 +301,7 @@ void report_menu_state(CQuorixDlg& dlg, int m2, MenuTexts& texts)
         texts.caption_line = kResultReportCaption;
 }
 
-void table_menu_state(CQuorixDlg& dlg, int m2, MenuTexts& texts)
+void table_menu_state(Session& dlg, int m2, MenuTexts& texts)
 {
     WindowOps& win = dlg.win;
 
@@ -348,7 +348,7 @@ void table_menu_state(CQuorixDlg& dlg, int m2, MenuTexts& texts)
 
 } // namespace
 
-void fill_menu1(CQuorixDlg& dlg)
+void fill_menu1(Session& dlg)
 {
     dlg.win.list_clear(ctl::Menu1);
     for (const char* entry : kMenu1Entries)
@@ -356,7 +356,7 @@ void fill_menu1(CQuorixDlg& dlg)
     dlg.win.list_select(ctl::Menu1, dlg.ui.menu1_choice);
 }
 
-void fill_menu2(CQuorixDlg& dlg)
+void fill_menu2(Session& dlg)
 {
     const int m1 = dlg.ui.menu1_choice;
     dlg.win.list_clear(ctl::Menu2);
@@ -369,7 +369,7 @@ void fill_menu2(CQuorixDlg& dlg)
     dlg.win.list_select(ctl::Menu2, dlg.ui.menu2_choice);
 }
 
-void fill_prefectures(CQuorixDlg& dlg)
+void fill_prefectures(Session& dlg)
 {
     dlg.ui.menu1_choice = selection_or(dlg, ctl::Menu1, dlg.ui.menu1_choice);
     dlg.win.list_clear(ctl::Prefecture);
@@ -378,7 +378,7 @@ void fill_prefectures(CQuorixDlg& dlg)
     dlg.win.list_select(ctl::Prefecture, dlg.ui.prefecture_choice);
 }
 
-void menu1_selection_changed(CQuorixDlg& dlg)
+void menu1_selection_changed(Session& dlg)
 {
     UiState& ui = dlg.ui;
     ui.menu1_choice = selection_or(dlg, ctl::Menu1, ui.menu1_choice);
@@ -392,7 +392,7 @@ void menu1_selection_changed(CQuorixDlg& dlg)
     refresh_menu_state(dlg, ui.menu1_choice, ui.menu2_choice);
 }
 
-void menu2_selection_changed(CQuorixDlg& dlg)
+void menu2_selection_changed(Session& dlg)
 {
     UiState& ui = dlg.ui;
     ui.menu1_choice = selection_or(dlg, ctl::Menu1, ui.menu1_choice);
@@ -403,7 +403,7 @@ void menu2_selection_changed(CQuorixDlg& dlg)
     refresh_menu_state(dlg, ui.menu1_choice, ui.menu2_choice);
 }
 
-void prefecture_selection_changed(CQuorixDlg& dlg)
+void prefecture_selection_changed(Session& dlg)
 {
     UiState& ui = dlg.ui;
     ui.prefecture_choice = selection_or(dlg, ctl::Prefecture, ui.prefecture_choice);
@@ -413,7 +413,7 @@ void prefecture_selection_changed(CQuorixDlg& dlg)
     refresh_district_counter(dlg, ui.menu1_choice, ui.prefecture_choice);
 }
 
-void refresh_menu_state(CQuorixDlg& dlg, int m1, int m2)
+void refresh_menu_state(Session& dlg, int m1, int m2)
 {
     // Every text is rebuilt from the stored values, so running this again
     // (it runs at every repaint) sets the same texts.
@@ -445,7 +445,7 @@ void refresh_menu_state(CQuorixDlg& dlg, int m1, int m2)
     win.set_title(texts.caption_line);
 }
 
-void refresh_district_counter(CQuorixDlg& dlg, int mode, int prefecture)
+void refresh_district_counter(Session& dlg, int mode, int prefecture)
 {
     WindowOps& win = dlg.win;
     if (mode != 3 || dlg.ui.menu2_choice == 4 || prefecture < 0 || prefecture >= kPrefectures) {
@@ -462,7 +462,7 @@ void refresh_district_counter(CQuorixDlg& dlg, int mode, int prefecture)
     win.set_spinner_pos(ctl::Spinner, 1);
 }
 
-void show_party_legend(CQuorixDlg& dlg, int set)
+void show_party_legend(Session& dlg, int set)
 {
     if (set < 0 || set > 1)
         return;
@@ -498,7 +498,7 @@ bool split_guidance(const std::string& text, std::vector<GuidanceSegment>& segme
     }
 }
 
-void paint_guidance(CQuorixDlg& dlg, const std::string& text)
+void paint_guidance(Session& dlg, const std::string& text)
 {
     WindowOps& win = dlg.win;
     const UiState& ui = dlg.ui;

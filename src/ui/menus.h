@@ -7,20 +7,20 @@
 
 namespace quorix {
 
-class CQuorixDlg;
+struct Session;
 
-void fill_menu1(CQuorixDlg& dlg);
-void fill_menu2(CQuorixDlg& dlg);
-void fill_prefectures(CQuorixDlg& dlg);
+void fill_menu1(Session& dlg);
+void fill_menu2(Session& dlg);
+void fill_prefectures(Session& dlg);
 
-void menu1_selection_changed(CQuorixDlg& dlg);
-void menu2_selection_changed(CQuorixDlg& dlg);
-void prefecture_selection_changed(CQuorixDlg& dlg);
+void menu1_selection_changed(Session& dlg);
+void menu2_selection_changed(Session& dlg);
+void prefecture_selection_changed(Session& dlg);
 
-void refresh_menu_state(CQuorixDlg& dlg, int m1, int m2);
-void refresh_district_counter(CQuorixDlg& dlg, int mode, int prefecture);
+void refresh_menu_state(Session& dlg, int m1, int m2);
+void refresh_district_counter(Session& dlg, int mode, int prefecture);
 // Legend of the party numbers of a set (0 = 2014, 1 = 1993) in line 1028.
-void show_party_legend(CQuorixDlg& dlg, int set);
+void show_party_legend(Session& dlg, int set);
 
 struct GuidanceSegment
 {
@@ -30,6 +30,6 @@ struct GuidanceSegment
 // Splits a guidance text at its apostrophes: quoted parts are red. Returns
 // false at an unpaired or empty quote; segments then hold what comes before it.
 bool split_guidance(const std::string& text, std::vector<GuidanceSegment>& segments);
-void paint_guidance(CQuorixDlg& dlg, const std::string& text);
+void paint_guidance(Session& dlg, const std::string& text);
 
 } // namespace quorix

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/quorix_dlg.h"
 #include "data/source_tables.h"
 #include "data/startup.h"
 #include "ui/controls.h"
 #include "ui/menus.h"
+#include "ui/session.h"
 #include "ui/text_helpers.h"
 
 namespace quorix {
@@ -16,13 +16,13 @@ namespace {
 constexpr int kMaxPageIndex = kMdMaxCandidates - ctl::kGridColumns; // last page shows slots 6-11
 constexpr int kMaxMdSeats = 9; // "MDC-1.csv" packs the seats into one decimal digit
 
-int32_t selection_or(const CQuorixDlg& dlg, int id, int32_t current)
+int32_t selection_or(const Session& dlg, int id, int32_t current)
 {
     const int selected = dlg.win.list_selected(id);
     return selected >= 0 ? selected : current;
 }
 
-void store_selections(CQuorixDlg& dlg)
+void store_selections(Session& dlg)
 {
     UiState& ui = dlg.ui;
     ui.menu1_choice = selection_or(dlg, ctl::Menu1, ui.menu1_choice);
@@ -56,7 +56,7 @@ std::string shown_text(const ShownTable& shown)
 // The district of field 1003 as a 0-based index into the prefecture's rows of
 // the current table, or -1 (after telling the user) when the number typed is
 // not one of the prefecture's districts.
-int checked_district(CQuorixDlg& dlg, bool md_table)
+int checked_district(Session& dlg, bool md_table)
 {
     const int p = dlg.ui.prefecture_choice;
     if (p < 0 || p >= kPrefectures)
@@ -104,7 +104,7 @@ void clear_candidate(WindowOps& win, int column)
     win.set_read_only(ctl::GridParty + column, true);
 }
 
-void show_sd_district(CQuorixDlg& dlg, int p, int d)
+void show_sd_district(Session& dlg, int p, int d)
 {
     WindowOps& win = dlg.win;
     const int32_t count = dlg.ed.sd_candidates[p][d];
@@ -159,7 +159,7 @@ int64_t parse_vote_cell(const std::string& text)
 // (with a message, returning false) a negative vote count, one beyond what a
 // vote table can hold, or a party number outside 0..10; `first_slot` numbers
 // the columns in the message.
-bool read_grid(CQuorixDlg& dlg, int columns, int first_slot, GridEntry (&entries)[ctl::kGridColumns])
+bool read_grid(Session& dlg, int columns, int first_slot, GridEntry (&entries)[ctl::kGridColumns])
 {
     WindowOps& win = dlg.win;
     for (int i = 0; i < columns; ++i) {
@@ -193,7 +193,7 @@ bool read_grid(CQuorixDlg& dlg, int columns, int first_slot, GridEntry (&entries
 // the table's total less the slots that are to be written, `stored` their
 // votes now. Otherwise shows the slot that adds most to the table (the one to
 // put right) and returns false.
-bool total_within_limit(CQuorixDlg& dlg, int64_t total_without, int first_slot, int columns,
+bool total_within_limit(Session& dlg, int64_t total_without, int first_slot, int columns,
                         const GridEntry (&entries)[ctl::kGridColumns],
                         const int32_t (&stored)[ctl::kGridColumns], const char* file)
 {
@@ -215,7 +215,7 @@ bool total_within_limit(CQuorixDlg& dlg, int64_t total_without, int first_slot, 
 
 // The table view's updates: each returns true when it wrote the table, and
 // sets `changed` when a stored value differs from before.
-bool update_sd_count(CQuorixDlg& dlg, int p, int d, bool& changed)
+bool update_sd_count(Session& dlg, int p, int d, bool& changed)
 {
     const int32_t count = c_atoi(dlg.win.text(ctl::Candidates));
     if (count < 0 || count > kSdMaxCandidates) {
@@ -227,7 +227,7 @@ bool update_sd_count(CQuorixDlg& dlg, int p, int d, bool& changed)
     return true;
 }
 
-bool update_md_counts(CQuorixDlg& dlg, int p, int d, bool& changed)
+bool update_md_counts(Session& dlg, int p, int d, bool& changed)
 {
     const int32_t seats = c_atoi(dlg.win.text(ctl::Seats));
     const int32_t count = c_atoi(dlg.win.text(ctl::Candidates));
@@ -279,7 +279,7 @@ int64_t md_total_without(const ElectionData& ed, int p, int d, int first, int co
     return total;
 }
 
-bool update_sd_votes(CQuorixDlg& dlg, int p, int d, bool& changed)
+bool update_sd_votes(Session& dlg, int p, int d, bool& changed)
 {
     const int n = shown_candidates(dlg.ed.sd_candidates[p][d], kSdMaxCandidates);
     GridEntry entries[ctl::kGridColumns];
@@ -298,7 +298,7 @@ bool update_sd_votes(CQuorixDlg& dlg, int p, int d, bool& changed)
     return true;
 }
 
-bool update_md_votes(CQuorixDlg& dlg, int p, int d, bool& changed)
+bool update_md_votes(Session& dlg, int p, int d, bool& changed)
 {
     const int page = std::clamp<int32_t>(dlg.ui.page_index, 0, kMaxPageIndex);
     const int n = shown_candidates(dlg.ed.md_districts[p][d].candidates, kMdMaxCandidates);
@@ -332,7 +332,7 @@ void clear_grid(WindowOps& win)
 
 } // namespace
 
-void clear_table_view(CQuorixDlg& dlg)
+void clear_table_view(Session& dlg)
 {
     clear_grid(dlg.win);
     dlg.win.set_text(ctl::Candidates, "");
@@ -340,7 +340,7 @@ void clear_table_view(CQuorixDlg& dlg)
     dlg.ui.shown = ShownTable{};
 }
 
-void district_number_changed(CQuorixDlg& dlg)
+void district_number_changed(Session& dlg)
 {
     const ShownTable& shown = dlg.ui.shown;
     if (shown.table < 0)
@@ -349,7 +349,7 @@ void district_number_changed(CQuorixDlg& dlg)
         clear_table_view(dlg);
 }
 
-std::string unsaved_table_names(const CQuorixDlg& dlg)
+std::string unsaved_table_names(const Session& dlg)
 {
     std::string names;
     for (int t = 0; t < kSourceTables; ++t) {
@@ -362,7 +362,7 @@ std::string unsaved_table_names(const CQuorixDlg& dlg)
     return names;
 }
 
-void table_saved(CQuorixDlg& dlg, int table)
+void table_saved(Session& dlg, int table)
 {
     if (table < 0 || table >= kSourceTables)
         return;
@@ -370,7 +370,7 @@ void table_saved(CQuorixDlg& dlg, int table)
     dlg.win.set_status(string_printf("%s に保存しました", kTableFiles[table]));
 }
 
-void display_table(CQuorixDlg& dlg)
+void display_table(Session& dlg)
 {
     store_selections(dlg);
     if (dlg.ui.menu1_choice != 3)
@@ -415,7 +415,7 @@ void display_table(CQuorixDlg& dlg)
     }
 }
 
-void show_md_page(CQuorixDlg& dlg)
+void show_md_page(Session& dlg)
 {
     dlg.ui.prefecture_choice = selection_or(dlg, ctl::Prefecture, dlg.ui.prefecture_choice);
     const int d = checked_district(dlg, true);
@@ -441,7 +441,7 @@ void show_md_page(CQuorixDlg& dlg)
     dlg.ui.shown = ShownTable{3, p, d, page};
 }
 
-void page_left(CQuorixDlg& dlg)
+void page_left(Session& dlg)
 {
     if (dlg.ui.menu1_choice != 3 || dlg.ui.menu2_choice != 3)
         return;
@@ -450,7 +450,7 @@ void page_left(CQuorixDlg& dlg)
     show_md_page(dlg);
 }
 
-void page_right(CQuorixDlg& dlg)
+void page_right(Session& dlg)
 {
     if (dlg.ui.menu1_choice != 3 || dlg.ui.menu2_choice != 3)
         return;
@@ -459,7 +459,7 @@ void page_right(CQuorixDlg& dlg)
     show_md_page(dlg);
 }
 
-void update_table(CQuorixDlg& dlg)
+void update_table(Session& dlg)
 {
     store_selections(dlg);
     if (dlg.ui.menu1_choice != 3)

@@ -6,26 +6,26 @@
 
 namespace quorix {
 
-class CQuorixDlg;
+struct Session;
 
-void display_table(CQuorixDlg& dlg); // 1009 "表示"
-void show_md_page(CQuorixDlg& dlg);
-void page_left(CQuorixDlg& dlg);    // 1038 "←"
-void page_right(CQuorixDlg& dlg);   // 1037 "→"
-void update_table(CQuorixDlg& dlg); // 1007 under M1 = 3
+void display_table(Session& dlg); // 1009 "表示"
+void show_md_page(Session& dlg);
+void page_left(Session& dlg);    // 1038 "←"
+void page_right(Session& dlg);   // 1037 "→"
+void update_table(Session& dlg); // 1007 under M1 = 3
 
 // Empties the grid and the count fields 1005/1029 and forgets what they
 // showed: run when the table, prefecture or district selected changes, so no
 // grid stays on screen that belongs to another selection.
-void clear_table_view(CQuorixDlg& dlg);
+void clear_table_view(Session& dlg);
 // The user changed the district number (typed or stepped): a grid of another
 // district is cleared.
-void district_number_changed(CQuorixDlg& dlg);
+void district_number_changed(Session& dlg);
 
 // Names of the source files whose tables were changed by an update and not
 // saved since ("SDP-1.csv, MDP-1.csv"), or "" when there are none.
-std::string unsaved_table_names(const CQuorixDlg& dlg);
+std::string unsaved_table_names(const Session& dlg);
 // A source table (0 SDC .. 3 MDP) was saved to its file.
-void table_saved(CQuorixDlg& dlg, int table);
+void table_saved(Session& dlg, int table);
 
 } // namespace quorix

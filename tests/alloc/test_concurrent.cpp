@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "alloc/methods.h"
+#include "app/tally_command.h"
 #include "support/alloc_fixture.h"
 #include "tally/multi_member.h"
 #include "tally/single_member.h"
-#include "tally/tally_command.h"
 
 namespace quorix::test {
 namespace {

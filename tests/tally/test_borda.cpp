@@ -3,8 +3,8 @@
 
 #include <array>
 
+#include "app/tally_command.h"
 #include "tally/single_member.h"
-#include "tally/tally_command.h"
 #include "tally_fixture.h"
 
 namespace quorix {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "app/tally_command.h"
 #include "tally/single_member.h"
-#include "tally/tally_command.h"
 #include "tally_fixture.h"
 
 namespace quorix {

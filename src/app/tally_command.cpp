@@ -1,4 +1,4 @@
-#include "tally/tally_command.h"
+#include "app/tally_command.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,55 @@
+// The state the dialog's handlers work on: the election, the user-interface
+// state and the window they reach it through. The main dialog is one; the
+// menu and table-view handlers take it without knowing the dialog.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "data/election_data.h"
+#include "data/log_sink.h"
+#include "data/source_tables.h"
+#include "data/text_file.h"
+#include "ui/ui_state.h"
+#include "ui/window_ops.h"
+
+namespace quorix {
+
+// The core's messages shown as they come, one message box each.
+class MessageBoxLog : public LogSink
+{
+public:
+    explicit MessageBoxLog(WindowOps& window) : window_(window) {}
+    void message(std::string_view text) override { window_.message_box(std::string(text)); }
+
+private:
+    WindowOps& window_;
+};
+
+struct Session
+{
+    explicit Session(WindowOps& window) : win(window) {}
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    // The start-up load (also the restart of the table menu): resets the
+    // selectors and the parameters and loads the four source tables from the
+    // working folder. Returns 0, or the number (1..4) of the step whose file
+    // could not be loaded; the failure is shown in message boxes.
+    int startup_load();
+    // Saves one source table into the working folder; a failure is shown in
+    // a message box.
+    TableStatus save_source_table(TableKind kind);
+
+    WindowOps& win;
+    UiState ui;
+    ElectionData ed;
+    // Folder the source tables are read from and saved to: "" for the
+    // current folder, else a path ending in '/'.
+    std::string working_folder;
+    // When a report reaches the disk: the window syncs every report it saves;
+    // the batch runner writes all of them unsynced and syncs the folder once.
+    Durability report_durability = Durability::SyncEachFile;
+};
+
+} // namespace quorix
