@@ -263,8 +263,9 @@ bool same_table(Table table, const ElectionData& a, const ElectionData& b)
 // The bytes of the table a load writes.
 std::string table_bytes(Table table, const ElectionData& ed)
 {
-    auto bytes = [](const auto& array) {
-        return std::string(reinterpret_cast<const char*>(&array), sizeof array);
+    auto bytes = [](const auto& cell_table) {
+        const auto& cells = cell_table.cells();
+        return std::string(reinterpret_cast<const char*>(cells.data()), cells.size() * sizeof cells[0]);
     };
     switch (table) {
     case Table::Sdc:

@@ -1,24 +1,37 @@
-// convert_results: builds the four source tables "SDC-1.csv", "SDP-1.csv",
-// "MDC-1.csv" and "MDP-1.csv" from the candidate-level election results
-// results_2014.csv and results_1993.csv (UTF-8, one candidate a line:
+// convert_results: builds the program's source tables from candidate-level
+// election results (UTF-8, one candidate a line:
 // year,pref_index,pref_name,district_no,seats,candidate_name,party_label,party_code,votes).
 //
-// Usage: convert_results RAW_FOLDER OUTPUT_FOLDER
+// Usage:
+//   convert_results RAW_FOLDER OUTPUT_FOLDER
+//       the four tables of the built-in elections, "SDC-1.csv" and "SDP-1.csv"
+//       from results_2014.csv, "MDC-1.csv" and "MDP-1.csv" from results_1993.csv
+//   convert_results RAW_FOLDER OUTPUT_FOLDER YEAR ORDINAL DATE
+//       one election from results_YEAR.csv and parties_YEAR.csv: its
+//       "profile.txt" and its two tables (single-member or multi-member, as
+//       the seats of its districts say)
+//   convert_results --shipped RAW_FOLDER DATA_FOLDER
+//       every election the program ships: DATA_FOLDER/tables/ and one folder
+//       DATA_FOLDER/YEAR/ per other election
 //
 // The tables are filled into ElectionData and written by the program's own
 // savers, so the files are exactly what the program writes and reads. Within a
 // district the candidates are ordered by votes, most first (equal votes keep
 // the order of the input).
-#include <algorithm>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "data/election_data.h"
+#include "data/election_import.h"
+#include "data/election_profile.h"
 #include "data/log_sink.h"
+#include "data/shipped_elections.h"
 #include "data/source_tables.h"
 #include "data/text_file.h"
 
@@ -26,176 +39,184 @@ namespace {
 
 using namespace quorix;
 
-struct Candidate
-{
-    int32_t votes = 0;
-    int32_t party = 0;
-};
-
-struct District
-{
-    int32_t seats = -1;
-    std::vector<Candidate> candidates;
-};
-
-// (prefecture, district from 0) -> district
-using Election = std::map<std::pair<int, int>, District>;
-
 bool fail(const std::string& text)
 {
     std::fprintf(stderr, "convert_results: %s\n", text.c_str());
     return false;
 }
 
-// A whole field as a non-negative decimal integer within int32.
-bool parse_count(const std::string& field, int32_t& value)
+std::string as_folder(std::string path)
 {
-    if (field.empty() || field.size() > 10)
-        return false;
-    int64_t result = 0;
-    for (char c : field) {
-        if (c < '0' || c > '9')
-            return false;
-        result = result * 10 + (c - '0');
-    }
-    if (result > INT32_MAX)
-        return false;
-    value = static_cast<int32_t>(result);
+    if (!path.empty() && path.back() != '/')
+        path += '/';
+    return path;
+}
+
+bool read_results(const std::string& raw, int32_t year, ImportedElection& election)
+{
+    const std::string path = raw + "results_" + std::to_string(year) + ".csv";
+    std::string text;
+    if (!read_whole_file(path, text))
+        return fail("cannot read " + path);
+    Imported<ImportedElection> imported = import_results(text, year);
+    if (!imported.value)
+        return fail(path + ":" + imported.error);
+    election = std::move(*imported.value);
     return true;
 }
 
-std::vector<std::string> split(const std::string& line)
+// The districts of the results are those of the profile, and each fits its tables.
+bool fill_tables(const ImportedElection& election, const ElectionProfile& profile, ElectionData& ed)
 {
-    std::vector<std::string> fields;
-    size_t start = 0;
-    for (;;) {
-        const size_t comma = line.find(',', start);
-        fields.push_back(line.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos)
-            return fields;
-        start = comma + 1;
-    }
-}
-
-bool read_election(const std::string& path, int year,
-                   const std::array<int32_t, kPrefectures>& district_counts, Election& election)
-{
-    std::string bytes;
-    if (!read_whole_file(path, bytes))
-        return fail("cannot read " + path);
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
-        bytes.erase(0, 3);
-    size_t line_no = 0;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        start = end + 1;
-        ++line_no;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line_no == 1 || line.empty())
-            continue; // the header
-        const std::string where = path + ":" + std::to_string(line_no) + ": ";
-        const std::vector<std::string> f = split(line);
-        if (f.size() != 9)
-            return fail(where + "expected 9 fields");
-        int32_t file_year = 0, k = 0, district_no = 0, seats = 0, party = 0, votes = 0;
-        if (!parse_count(f[0], file_year) || !parse_count(f[1], k) || !parse_count(f[3], district_no) ||
-            !parse_count(f[4], seats) || !parse_count(f[7], party) || !parse_count(f[8], votes))
-            return fail(where + "a number field is not a number");
-        if (file_year != year)
-            return fail(where + "year " + f[0] + " in the file of " + std::to_string(year));
-        if (k >= kPrefectures)
-            return fail(where + "prefecture index out of range");
-        if (f[2].rfind(short_name(prefecture_names[k]), 0) != 0)
-            return fail(where + "prefecture " + f[2] + " does not match index " + f[1]);
-        if (district_no < 1 || district_no > district_counts[k])
-            return fail(where + "district number out of range");
-        if (party >= kParties)
-            return fail(where + "party code out of range");
-        District& district = election[{k, district_no - 1}];
-        if (district.seats >= 0 && district.seats != seats)
-            return fail(where + "seats differ from the district's other lines");
-        district.seats = seats;
-        district.candidates.push_back(Candidate{votes, party});
-    }
-    for (auto& [key, district] : election) {
-        std::stable_sort(district.candidates.begin(), district.candidates.end(),
-                         [](const Candidate& a, const Candidate& b) { return a.votes > b.votes; });
-    }
+    use_election(ed, profile);
+    const std::string year = std::to_string(profile.year);
     for (int k = 0; k < kPrefectures; ++k) {
-        for (int d = 0; d < district_counts[k]; ++d) {
-            if (!election.count({k, d}))
-                return fail(path + ": no candidates for prefecture " + std::to_string(k) + " district " +
-                            std::to_string(d + 1));
+        const auto districts = static_cast<int32_t>(std::distance(
+            election.districts.lower_bound({k, 0}), election.districts.lower_bound({k + 1, 0})));
+        if (districts != profile.districts[static_cast<size_t>(k)])
+            return fail(year + ": prefecture " + std::to_string(k) + " has " + std::to_string(districts) +
+                        " districts, its profile " +
+                        std::to_string(profile.districts[static_cast<size_t>(k)]));
+    }
+    for (const auto& [key, district] : election.districts) {
+        const auto [k, d] = key;
+        const auto n = static_cast<int32_t>(district.candidates.size());
+        const std::string where =
+            year + " district " + std::to_string(k) + "/" + std::to_string(d + 1) + ": ";
+        if (n > profile.max_candidates)
+            return fail(where + std::to_string(n) + " candidates, the profile allows " +
+                        std::to_string(profile.max_candidates));
+        if (profile.multi_member()) {
+            ed.md_districts[k][d] = MdDistrict{district.seats, n};
+            for (int c = 0; c < n; ++c)
+                ed.md_votes[k][d][c] = MdVote{district.candidates[c].votes, district.candidates[c].party, 0};
+        } else {
+            if (district.seats != 1)
+                return fail(where + "a single-member district with " + std::to_string(district.seats) +
+                            " seats");
+            ed.sd_candidates[k][d] = n;
+            for (int c = 0; c < n; ++c)
+                ed.sd_votes[k][d][c] = SdVote{district.candidates[c].votes, district.candidates[c].party};
         }
     }
     return true;
 }
 
-bool fill_2014(const Election& election, ElectionData& ed)
+bool save_tables(const std::string& out, const ElectionData& ed, std::initializer_list<TableKind> kinds)
 {
-    for (const auto& [key, district] : election) {
-        const auto [k, d] = key;
-        const int n = static_cast<int>(district.candidates.size());
-        if (district.seats != 1 || n > kSdMaxCandidates)
-            return fail("2014 district " + std::to_string(k) + "/" + std::to_string(d + 1) +
-                        ": one seat and at most 6 candidates expected");
-        ed.sd_candidates[k][d] = n;
-        for (int c = 0; c < n; ++c)
-            ed.sd_votes[k][d][c] = SdVote{district.candidates[c].votes, district.candidates[c].party};
-    }
+    CollectingLog log;
+    bool saved = true;
+    for (const TableKind kind : kinds)
+        saved = save_table(kind, out, ed, log) == TableStatus::Ok && saved;
+    for (const std::string& text : log.messages)
+        fail(text);
+    return saved;
+}
+
+bool make_folder(const std::string& folder)
+{
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    return !error || fail("cannot create " + folder + ": " + error.message());
+}
+
+// The tables of the built-in 2014 and 1993 elections.
+bool convert_built_in(const std::string& raw, const std::string& out)
+{
+    ImportedElection sd, md;
+    if (!read_results(raw, profile_2014().year, sd) || !read_results(raw, profile_1993().year, md))
+        return false;
+    // The election data is large: on the heap, not on the stack.
+    auto ed = std::make_unique<ElectionData>();
+    if (!fill_tables(sd, profile_2014(), *ed) || !fill_tables(md, profile_1993(), *ed))
+        return false;
+    return make_folder(out) &&
+           save_tables(out, *ed, {TableKind::SDC, TableKind::SDP, TableKind::MDC, TableKind::MDP});
+}
+
+// One election: its profile from the results and its party table, and its tables.
+bool convert_election(const std::string& raw, const std::string& out, int32_t year, int32_t ordinal,
+                      const std::string& date)
+{
+    ImportedElection election;
+    if (!read_results(raw, year, election))
+        return false;
+    const std::string parties_path = raw + "parties_" + std::to_string(year) + ".csv";
+    std::string text;
+    if (!read_whole_file(parties_path, text))
+        return fail("cannot read " + parties_path);
+    const auto parties = import_parties(text);
+    if (!parties.value)
+        return fail(parties_path + ":" + parties.error);
+    const ElectionProfile profile = profile_of(election, *parties.value, ordinal, date);
+    // The profile written must be one the program reads back as it is.
+    const std::string profile_text = format_profile(profile);
+    if (!parse_profile(profile_text).profile)
+        return fail(std::to_string(year) +
+                    ": the profile does not read back: " + parse_profile(profile_text).error);
+    auto ed = std::make_unique<ElectionData>();
+    if (!fill_tables(election, profile, *ed) || !make_folder(out))
+        return false;
+    if (!write_file_atomically(out + kProfileFileName, profile_text))
+        return fail("cannot write " + out + kProfileFileName);
+    return profile.multi_member() ? save_tables(out, *ed, {TableKind::MDC, TableKind::MDP})
+                                  : save_tables(out, *ed, {TableKind::SDC, TableKind::SDP});
+}
+
+// The elections shipped beside 2014 and 1993, with their ordinals and polling days.
+struct Shipped
+{
+    int32_t year;
+    int32_t ordinal;
+    const char* date;
+};
+constexpr Shipped kShipped[] = {
+    {1983, 37, "1983-12-18"}, {1986, 38, "1986-07-06"}, {2017, 48, "2017-10-22"},
+    {2021, 49, "2021-10-31"}, {2024, 50, "2024-10-27"}, {2026, 51, "2026-02-08"},
+};
+
+bool convert_shipped(const std::string& raw, const std::string& data)
+{
+    bool ok = convert_built_in(raw, data + "tables/");
+    for (const Shipped& election : kShipped)
+        ok = convert_election(raw, data + std::to_string(election.year) + "/", election.year,
+                              election.ordinal, election.date) &&
+             ok;
+    return ok;
+}
+
+bool parse_number(const char* text, int32_t& value)
+{
+    char* end = nullptr;
+    const long number = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || number < 1 || number > 9999)
+        return false;
+    value = static_cast<int32_t>(number);
     return true;
 }
 
-bool fill_1993(const Election& election, ElectionData& ed)
+int usage()
 {
-    for (const auto& [key, district] : election) {
-        const auto [k, d] = key;
-        const int n = static_cast<int>(district.candidates.size());
-        if (district.seats > 9 || n > kMdMaxCandidates)
-            return fail("1993 district " + std::to_string(k) + "/" + std::to_string(d + 1) +
-                        ": at most 9 seats and 12 candidates fit the tables");
-        ed.md_districts[k][d] = MdDistrict{district.seats, n};
-        for (int c = 0; c < n; ++c)
-            ed.md_votes[k][d][c] = MdVote{district.candidates[c].votes, district.candidates[c].party, 0};
-    }
-    return true;
+    std::fprintf(stderr, "usage: convert_results RAW_FOLDER OUTPUT_FOLDER\n"
+                         "       convert_results RAW_FOLDER OUTPUT_FOLDER YEAR ORDINAL DATE\n"
+                         "       convert_results --shipped RAW_FOLDER DATA_FOLDER\n");
+    return 2;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: convert_results RAW_FOLDER OUTPUT_FOLDER\n");
-        return 2;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "--shipped")
+        return convert_shipped(as_folder(args[1]), as_folder(args[2])) ? 0 : 1;
+    if (args.size() == 2)
+        return convert_built_in(as_folder(args[0]), as_folder(args[1])) ? 0 : 1;
+    if (args.size() == 5) {
+        int32_t year = 0, ordinal = 0;
+        if (!parse_number(argv[3], year) || !parse_number(argv[4], ordinal))
+            return usage();
+        return convert_election(as_folder(args[0]), as_folder(args[1]), year, ordinal, args[4]) ? 0 : 1;
     }
-    std::string raw = argv[1];
-    std::string out = argv[2];
-    if (!raw.empty() && raw.back() != '/')
-        raw += '/';
-    if (!out.empty() && out.back() != '/')
-        out += '/';
-
-    Election sd, md;
-    if (!read_election(raw + "results_2014.csv", 2014, sd_district_counts, sd) ||
-        !read_election(raw + "results_1993.csv", 1993, md_district_counts, md))
-        return 1;
-
-    // The election data is large: on the heap, not on the stack.
-    auto ed = std::make_unique<ElectionData>();
-    if (!fill_2014(sd, *ed) || !fill_1993(md, *ed))
-        return 1;
-
-    CollectingLog log;
-    bool saved = true;
-    for (const TableKind kind : kStartupTables)
-        saved = save_table(kind, out, *ed, log) == TableStatus::Ok && saved;
-    for (const std::string& text : log.messages)
-        std::fprintf(stderr, "convert_results: %s\n", text.c_str());
-    return saved ? 0 : 1;
+    return usage();
 }

@@ -7,11 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "data/cell_tables.h"
+#include "data/election_profile.h"
+
 namespace quorix {
 
 constexpr int kPrefectures = 47;
-constexpr int kParties = 11;          // party codes 0..10, 10 = independents
-constexpr int kIndependent = 10;      // party code of the independents
+constexpr int kParties = 11;     // party codes 0..10, 10 = independents
+constexpr int kIndependent = 10; // party code of the independents
+// The source tables of the built-in 2014 and 1993 elections. The tables of
+// any election are at least this wide (so code sized for those two stays
+// inside them) and wider where its profile needs more.
 constexpr int kSdMaxDistricts = 25;   // 2014 districts of one prefecture
 constexpr int kMdMaxDistricts = 11;   // 1993 districts of one prefecture
 constexpr int kSdMaxCandidates = 6;   // candidates of a 2014 district
@@ -36,12 +42,14 @@ struct MdDistrict
 {
     int32_t seats = 0;
     int32_t candidates = 0;
+    bool operator==(const MdDistrict&) const = default;
 };
 
 struct SdVote
 {
     int32_t votes = 0;
     int32_t party = 0;
+    bool operator==(const SdVote&) const = default;
 };
 
 struct MdVote
@@ -49,6 +57,7 @@ struct MdVote
     int32_t votes = 0;
     int32_t party = 0;
     int32_t spare = 0;
+    bool operator==(const MdVote&) const = default;
 };
 
 struct WorkDistrict
@@ -111,6 +120,12 @@ struct CandidateRecord
     int32_t common_before = 0;
 };
 
+// Room of the source tables of an election: its most districts of a
+// prefecture and its most candidates of a district, never less than the
+// built-in election of its kind has.
+int32_t source_table_districts(const ElectionProfile& profile);
+int32_t source_table_candidates(const ElectionProfile& profile);
+
 struct ElectionData
 {
     std::string message_buffer;
@@ -120,11 +135,16 @@ struct ElectionData
     std::string bloc_total_labels[3];
     int32_t rank_winners[3][5] = {};
 
-    // Source tables.
-    int32_t sd_candidates[kPrefectures][kSdMaxDistricts] = {};
-    MdDistrict md_districts[kPrefectures][kMdMaxDistricts] = {};
-    SdVote sd_votes[kPrefectures][kSdMaxDistricts][kSdMaxCandidates] = {};
-    MdVote md_votes[kPrefectures][kMdMaxDistricts][kMdMaxCandidates] = {};
+    // The elections of the source tables: the single-member one (types 0
+    // and 1) and the multi-member one (type 2). use_election changes them.
+    ElectionProfile sd_profile = profile_2014();
+    ElectionProfile md_profile = profile_1993();
+
+    // Source tables, sized from the profiles (see source_table_districts).
+    DistrictTable<int32_t> sd_candidates{source_table_districts(sd_profile)};
+    DistrictTable<MdDistrict> md_districts{source_table_districts(md_profile)};
+    CandidateTable<SdVote> sd_votes{source_table_districts(sd_profile), source_table_candidates(sd_profile)};
+    CandidateTable<MdVote> md_votes{source_table_districts(md_profile), source_table_candidates(md_profile)};
 
     int32_t district_count[kTypes][kPrefectures] = {};
 
@@ -158,5 +178,13 @@ struct ElectionData
     std::vector<double> indep_expected;
     std::vector<CandidateRecord> candidate_list;
 };
+
+// Makes `profile` the election of the source tables of its kind: the
+// single-member tables (SDC, SDP) or the multi-member ones (MDC, MDP) are
+// sized from it and emptied, the district counts of the election types built
+// on them (0, or 2) are its districts, and the totals of those types are zero
+// until the tables are loaded again. A working election of those types is
+// dropped (TY -1).
+void use_election(ElectionData& ed, const ElectionProfile& profile);
 
 } // namespace quorix

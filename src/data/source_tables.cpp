@@ -5,14 +5,13 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <type_traits>
 #include <utility>
 
 #include "data/election_data.h"
+#include "data/election_profile.h"
 #include "data/log_sink.h"
 #include "data/text_file.h"
 
@@ -50,15 +49,23 @@ bool is_space(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// Districts of prefecture k, never beyond the width of the tables.
-int sd_districts(int k)
+// Districts of prefecture k in an election, never beyond the room of its tables.
+int districts_of(const ElectionProfile& profile, int k)
 {
-    return std::clamp(sd_district_counts[k], 0, kSdMaxDistricts);
+    return std::clamp(profile.districts[static_cast<size_t>(k)], 0, source_table_districts(profile));
 }
 
-int md_districts(int k)
+// Columns numbered in the header of a district table and in the column line
+// of a vote table: as many as the built-in election of the kind has, more
+// when an election needs them.
+int district_columns(const ElectionProfile& profile)
 {
-    return std::clamp(md_district_counts[k], 0, kMdMaxDistricts);
+    return source_table_districts(profile);
+}
+
+int candidate_columns(const ElectionProfile& profile)
+{
+    return source_table_candidates(profile);
 }
 
 enum class Cell {
@@ -297,10 +304,10 @@ std::string count_message(const char* file, int k, int d, const std::string& cou
            stop_text(saving);
 }
 
-std::string packed_value_message(int k, int d, const std::string& value)
+std::string packed_value_message(int k, int d, const std::string& value, int most)
 {
     return place(kMdcName, k, d) + "の値 " + value +
-           string_printf(" は範囲外です（候補者数は 0～%d）", kMdMaxCandidates) + stop_text(false);
+           string_printf(" は範囲外です（候補者数は 0～%d）", most) + stop_text(false);
 }
 
 std::string seats_message(int k, int d, int32_t seats)
@@ -353,23 +360,19 @@ TableStatus refuse(LogSink& log, const std::string& text)
 // The table a load writes, as it was before: content that is refused leaves
 // the table as it was. (A row label that does not match keeps the rows read
 // before it: the start-up's message then names the file to put right.)
-class TableBackup
+template <class Table> class TableBackup
 {
 public:
-    template <class Array> explicit TableBackup(Array& table) : table_(&table)
-    {
-        static_assert(std::is_trivially_copyable_v<std::remove_all_extents_t<Array>>);
-        copy_.assign(reinterpret_cast<const char*>(&table), sizeof(Array));
-    }
+    explicit TableBackup(Table& table) : table_(table), copy_(table) {}
     TableStatus refuse(LogSink& log, const std::string& text) const
     {
-        std::memcpy(table_, copy_.data(), copy_.size());
+        table_ = copy_;
         return quorix::refuse(log, text);
     }
 
 private:
-    void* table_;
-    std::string copy_;
+    Table& table_;
+    Table copy_;
 };
 
 bool open_table(const std::string& folder, const char* name, const char* failure_suffix, std::string& bytes,
@@ -415,6 +418,8 @@ TableStatus load_sdc(const std::string& folder, ElectionData& ed, LogSink& log)
     std::string bytes;
     if (!open_table(folder, kSdcName, " not loaded", bytes, log))
         return TableStatus::NotFound;
+    const ElectionProfile& profile = ed.sd_profile;
+    const int32_t most = profile.max_candidates;
     const TableBackup backup(ed.sd_candidates);
     TableScanner in(std::move(bytes));
     in.skip_token(); // "\n%s,": the header line, never compared
@@ -422,18 +427,18 @@ TableStatus load_sdc(const std::string& folder, ElectionData& ed, LogSink& log)
     int32_t districts = 0;
     int32_t candidates = 0;
     for (int k = 0; k < kPrefectures; ++k) {
-        districts += sd_districts(k);
+        districts += districts_of(profile, k);
         if (!row_label_matches(in, k, log))
             return TableStatus::Refused;
-        for (int d = 0; d < sd_districts(k); ++d) {
+        for (int d = 0; d < districts_of(profile, k); ++d) {
             int64_t value = 0;
             std::string text;
             const Cell cell = in.int_cell(value, text);
             if (cell == Cell::End)
                 return backup.refuse(log, cut_message(place(kSdcName, k, d), "候補者数"));
-            // A district holds at most six candidates in the vote table.
-            if (cell == Cell::TooLarge || value < 0 || value > kSdMaxCandidates)
-                return backup.refuse(log, count_message(kSdcName, k, d, text, kSdMaxCandidates, false));
+            // No district of the election has more candidates than its profile allows.
+            if (cell == Cell::TooLarge || value < 0 || value > most)
+                return backup.refuse(log, count_message(kSdcName, k, d, text, most, false));
             ed.sd_candidates[k][d] = static_cast<int32_t>(value);
             candidates += static_cast<int32_t>(value);
         }
@@ -446,20 +451,22 @@ TableStatus load_sdc(const std::string& folder, ElectionData& ed, LogSink& log)
 
 TableStatus save_sdc(const std::string& folder, const ElectionData& ed, LogSink& log)
 {
+    const ElectionProfile& profile = ed.sd_profile;
+    const int32_t most = profile.max_candidates;
     for (int k = 0; k < kPrefectures; ++k) {
-        for (int d = 0; d < sd_districts(k); ++d) {
+        for (int d = 0; d < districts_of(profile, k); ++d) {
             const int32_t count = ed.sd_candidates[k][d];
-            if (count < 0 || count > kSdMaxCandidates)
-                return refuse(log, count_message(kSdcName, k, d, format_int(count), kSdMaxCandidates, true));
+            if (count < 0 || count > most)
+                return refuse(log, count_message(kSdcName, k, d, format_int(count), most, true));
         }
     }
     TextFileWriter out;
     out.put("\n,");
-    for (int column = 1; column <= kSdMaxDistricts; ++column)
+    for (int column = 1; column <= district_columns(profile); ++column)
         out.printf("%d,", column);
     for (int k = 0; k < kPrefectures; ++k) {
         out.printf("\n%d,", k);
-        for (int d = 0; d < sd_districts(k); ++d)
+        for (int d = 0; d < districts_of(profile, k); ++d)
             out.printf("%d,", ed.sd_candidates[k][d]);
     }
     return write_table(folder, kSdcName, out, log);
@@ -472,6 +479,8 @@ TableStatus load_mdc(const std::string& folder, ElectionData& ed, LogSink& log)
     std::string bytes;
     if (!open_table(folder, kMdcName, " notFound", bytes, log))
         return TableStatus::NotFound;
+    const ElectionProfile& profile = ed.md_profile;
+    const int32_t most = profile.max_candidates;
     const TableBackup backup(ed.md_districts);
     TableScanner in(std::move(bytes));
     in.skip_token();
@@ -480,20 +489,20 @@ TableStatus load_mdc(const std::string& folder, ElectionData& ed, LogSink& log)
     int32_t seats_sum = 0;
     int32_t candidates_sum = 0;
     for (int k = 0; k < kPrefectures; ++k) {
-        districts += md_districts(k);
+        districts += districts_of(profile, k);
         if (!row_label_matches(in, k, log))
             return TableStatus::Refused;
-        for (int d = 0; d < md_districts(k); ++d) {
+        for (int d = 0; d < districts_of(profile, k); ++d) {
             double value = 0.0;
             std::string text;
             const Cell cell = in.real_cell(value, text);
             if (cell == Cell::End)
                 return backup.refuse(log, cut_message(place(kMdcName, k, d), "値"));
-            // The whole part is the candidate count: 0..12 fit the vote table.
+            // The whole part is the candidate count, 0 to the profile's most.
             // (Also refuses NaN, infinities and negatives, including -0.5,
             // whose seat digit would come out negative.)
-            if (cell == Cell::TooLarge || !(value >= 0.0 && value < kMdMaxCandidates + 1.0))
-                return backup.refuse(log, packed_value_message(k, d, text));
+            if (cell == Cell::TooLarge || !(value >= 0.0 && value < most + 1.0))
+                return backup.refuse(log, packed_value_message(k, d, text, most));
             const int32_t candidates = static_cast<int32_t>(value);
             const double seat_digit = (value - candidates) * 10.0;
             const int32_t seats = static_cast<int32_t>(seat_digit + 0.5); // half away from zero
@@ -510,12 +519,14 @@ TableStatus load_mdc(const std::string& folder, ElectionData& ed, LogSink& log)
 
 TableStatus save_mdc(const std::string& folder, const ElectionData& ed, LogSink& log)
 {
+    const ElectionProfile& profile = ed.md_profile;
+    const int32_t most = profile.max_candidates;
     for (int k = 0; k < kPrefectures; ++k) {
-        for (int d = 0; d < md_districts(k); ++d) {
+        for (int d = 0; d < districts_of(profile, k); ++d) {
             const MdDistrict& district = ed.md_districts[k][d];
-            if (district.candidates < 0 || district.candidates > kMdMaxCandidates)
-                return refuse(log, count_message(kMdcName, k, d, format_int(district.candidates),
-                                                 kMdMaxCandidates, true));
+            if (district.candidates < 0 || district.candidates > most)
+                return refuse(log,
+                              count_message(kMdcName, k, d, format_int(district.candidates), most, true));
             // Ten or more seats would spill into the candidate count.
             if (district.seats < 0 || district.seats > kMaxPackedSeats)
                 return refuse(log, seats_message(k, d, district.seats));
@@ -523,11 +534,11 @@ TableStatus save_mdc(const std::string& folder, const ElectionData& ed, LogSink&
     }
     TextFileWriter out;
     out.put("\nMDC-1,");
-    for (int column = 0; column < kMdMaxDistricts; ++column)
+    for (int column = 0; column < district_columns(profile); ++column)
         out.printf("%d,", column);
     for (int k = 0; k < kPrefectures; ++k) {
         out.printf("\n%d,", k);
-        for (int d = 0; d < md_districts(k); ++d) {
+        for (int d = 0; d < districts_of(profile, k); ++d) {
             const MdDistrict& district = ed.md_districts[k][d];
             const double packed = static_cast<double>(district.seats) * 0.1 + district.candidates;
             out.put(format_lg(packed) + ",");
@@ -542,21 +553,19 @@ TableStatus save_mdc(const std::string& folder, const ElectionData& ed, LogSink&
 struct VoteFile
 {
     const char* name;
-    const char* header;    // written after the first line break
-    bool header_comma;     // the loader reads the header and names with "%s,"
-    int columns;           // column numbers on each block's second line
-    int max_candidates;    // slots per district in the vote table
-    int (*districts)(int); // districts of prefecture k
+    const char* header; // written after the first line break
+    bool header_comma;  // the loader reads the header and names with "%s,"
 };
 
-constexpr VoteFile kSdp{kSdpName, "SPD-1,TY=,", false, kSdMaxCandidates, kSdMaxCandidates, sd_districts};
-constexpr VoteFile kMdp{kMdpName, "MPD-1,", true, kMdMaxCandidates, kMdMaxCandidates, md_districts};
+constexpr VoteFile kSdp{kSdpName, "SPD-1,TY=,", false};
+constexpr VoteFile kMdp{kMdpName, "MPD-1,", true};
 
 // Accessors to the two tables, so one loader and one saver serve both; Ed is
 // ElectionData for a load and const ElectionData for a save.
 template <class Ed> struct SdTable
 {
     Ed& ed;
+    const ElectionProfile& profile() const { return ed.sd_profile; }
     int32_t candidates(int k, int d) const { return ed.sd_candidates[k][d]; }
     auto& votes(int k, int d, int c) { return ed.sd_votes[k][d][c].votes; }
     auto& party(int k, int d, int c) { return ed.sd_votes[k][d][c].party; }
@@ -567,6 +576,7 @@ template <class Ed> struct SdTable
 template <class Ed> struct MdTable
 {
     Ed& ed;
+    const ElectionProfile& profile() const { return ed.md_profile; }
     int32_t candidates(int k, int d) const { return ed.md_districts[k][d].candidates; }
     auto& votes(int k, int d, int c) { return ed.md_votes[k][d][c].votes; }
     auto& party(int k, int d, int c) { return ed.md_votes[k][d][c].party; }
@@ -580,6 +590,8 @@ TableStatus load_votes(const std::string& folder, const VoteFile& file, Table ta
     std::string bytes;
     if (!open_table(folder, file.name, " notFound", bytes, log))
         return TableStatus::NotFound;
+    const ElectionProfile& profile = table.profile();
+    const int32_t most = profile.max_candidates;
     const TableBackup backup(table.all());
     TableScanner in(std::move(bytes));
     in.skip_token(); // the header, never compared
@@ -593,15 +605,14 @@ TableStatus load_votes(const std::string& folder, const VoteFile& file, Table ta
         in.skip_space();
         if (in.literal(','))
             in.literal(',');
-        for (int column = 0; column < file.columns; ++column)
+        for (int column = 0; column < candidate_columns(profile); ++column)
             in.skip_cell(); // the column numbers
-        for (int d = 0; d < file.districts(k); ++d) {
-            // A count of 0 or less gives empty lines; more than the table
-            // holds can only come from the district table itself.
+        for (int d = 0; d < districts_of(profile, k); ++d) {
+            // A count of 0 or less gives empty lines; more than the profile
+            // allows can only come from the district table itself.
             const int32_t n = table.candidates(k, d);
-            if (n > file.max_candidates)
-                return backup.refuse(
-                    log, count_message(file.name, k, d, format_int(n), file.max_candidates, false));
+            if (n > most)
+                return backup.refuse(log, count_message(file.name, k, d, format_int(n), most, false));
             in.skip_cell(); // row labels d, 0
             in.skip_cell();
             for (int c = 0; c < n; ++c) {
@@ -643,12 +654,14 @@ template <class Table>
 TableStatus save_votes(const std::string& folder, const VoteFile& file, Table table, LogSink& log)
 {
     // Only what the loader accepts is written, so the file always reads back.
+    const ElectionProfile& profile = table.profile();
+    const int32_t most = profile.max_candidates;
     int64_t sum = 0;
     for (int k = 0; k < kPrefectures; ++k) {
-        for (int d = 0; d < file.districts(k); ++d) {
+        for (int d = 0; d < districts_of(profile, k); ++d) {
             const int32_t n = table.candidates(k, d);
-            if (n > file.max_candidates)
-                return refuse(log, count_message(file.name, k, d, format_int(n), file.max_candidates, true));
+            if (n > most)
+                return refuse(log, count_message(file.name, k, d, format_int(n), most, true));
             for (int c = 0; c < n; ++c) {
                 const int32_t party = table.party(k, d, c);
                 if (party < 0 || party >= kParties)
@@ -667,9 +680,9 @@ TableStatus save_votes(const std::string& folder, const VoteFile& file, Table ta
     for (int k = 0; k < kPrefectures; ++k) {
         out.put("\n" + prefecture_names[k]);
         out.put("\n,,");
-        for (int column = 1; column <= file.columns; ++column)
+        for (int column = 1; column <= candidate_columns(profile); ++column)
             out.printf("%d,", column);
-        for (int d = 0; d < file.districts(k); ++d) {
+        for (int d = 0; d < districts_of(profile, k); ++d) {
             const int32_t n = table.candidates(k, d);
             out.printf("\n%d,%d,", d, 0);
             for (int c = 0; c < n; ++c)

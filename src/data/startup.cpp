@@ -22,18 +22,23 @@ void set_default_parameters(ElectionData& ed)
     ed.bloc_total_labels[2] = "無所属計";
 }
 
+std::string startup_failure_message(TableKind kind)
+{
+    return std::string("File") + table_file_name(kind) +
+           "がロードできませんでした\n当該Fileが所定Folerに存在するか\n使用中でないか調べます";
+}
+
 StartupResult load_source_tables(const std::string& folder, ElectionData& ed, LogSink& log)
 {
     ed.TY = -1;
     for (int k = 0; k < kPrefectures; ++k) {
-        ed.district_count[0][k] = sd_district_counts[k];
-        ed.district_count[2][k] = md_district_counts[k];
+        ed.district_count[0][k] = ed.sd_profile.districts[static_cast<size_t>(k)];
+        ed.district_count[2][k] = ed.md_profile.districts[static_cast<size_t>(k)];
     }
     for (const TableKind kind : kStartupTables) {
         const TableStatus status = load_table(kind, folder, ed, log);
         if (status != TableStatus::Ok) {
-            log.message(std::string("File") + table_file_name(kind) +
-                        "がロードできませんでした\n当該Fileが所定Folerに存在するか\n使用中でないか調べます");
+            log.message(startup_failure_message(kind));
             return StartupResult{kind, status};
         }
     }

@@ -27,8 +27,12 @@ struct StartupResult
     int step() const { return failed ? static_cast<int>(*failed) + 1 : 0; }
 };
 
-// Sets no election type (TY -1), the district counts of types 0 and 2, and
-// loads SDC, SDP, MDC and MDP from `folder` ("" or ending in its separator).
+// The start-up's message after a table's own: the file could not be loaded.
+std::string startup_failure_message(TableKind kind);
+
+// Sets no election type (TY -1), the district counts of types 0 and 2 (from
+// the elections of ed.sd_profile and ed.md_profile), and loads SDC, SDP, MDC
+// and MDP from `folder` ("" or ending in its separator).
 // The first table that fails stops the load: its own message is followed in
 // the log by the start-up's message naming the file; the tables after it are
 // not read.

@@ -277,17 +277,15 @@ class TableRefusals : public ::testing::TestWithParam<Refusal>
 struct SourceTables
 {
     explicit SourceTables(const ElectionData& ed)
+        : sd_candidates(ed.sd_candidates), md_districts(ed.md_districts), sd_votes(ed.sd_votes),
+          md_votes(ed.md_votes)
     {
-        std::memcpy(sd_candidates, ed.sd_candidates, sizeof sd_candidates);
-        std::memcpy(md_districts, ed.md_districts, sizeof md_districts);
-        std::memcpy(sd_votes, ed.sd_votes, sizeof sd_votes);
-        std::memcpy(md_votes, ed.md_votes, sizeof md_votes);
     }
-    bool operator==(const SourceTables& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
-    int32_t sd_candidates[kPrefectures][kSdMaxDistricts];
-    MdDistrict md_districts[kPrefectures][kMdMaxDistricts];
-    SdVote sd_votes[kPrefectures][kSdMaxDistricts][kSdMaxCandidates];
-    MdVote md_votes[kPrefectures][kMdMaxDistricts][kMdMaxCandidates];
+    bool operator==(const SourceTables& o) const = default;
+    DistrictTable<int32_t> sd_candidates;
+    DistrictTable<MdDistrict> md_districts;
+    CandidateTable<SdVote> sd_votes;
+    CandidateTable<MdVote> md_votes;
 };
 
 TEST_P(TableRefusals, RefuseWithAMessageAndWriteNothing)

@@ -1,0 +1,42 @@
+#include "data/election_data.h"
+
+#include <algorithm>
+
+namespace quorix {
+
+int32_t source_table_districts(const ElectionProfile& profile)
+{
+    return std::max(profile.most_districts(), profile.multi_member() ? kMdMaxDistricts : kSdMaxDistricts);
+}
+
+int32_t source_table_candidates(const ElectionProfile& profile)
+{
+    return std::max(profile.max_candidates, profile.multi_member() ? kMdMaxCandidates : kSdMaxCandidates);
+}
+
+void use_election(ElectionData& ed, const ElectionProfile& profile)
+{
+    const int32_t districts = source_table_districts(profile);
+    const int32_t candidates = source_table_candidates(profile);
+    const int type = profile.multi_member() ? 2 : 0;
+    if (profile.multi_member()) {
+        ed.md_profile = profile;
+        ed.md_districts = DistrictTable<MdDistrict>(districts);
+        ed.md_votes = CandidateTable<MdVote>(districts, candidates);
+    } else {
+        ed.sd_profile = profile;
+        ed.sd_candidates = DistrictTable<int32_t>(districts);
+        ed.sd_votes = CandidateTable<SdVote>(districts, candidates);
+    }
+    for (int k = 0; k < kPrefectures; ++k)
+        ed.district_count[type][k] = profile.districts[static_cast<size_t>(k)];
+    ed.total_districts[type] = 0;
+    ed.total_candidates[type] = 0;
+    ed.total_seats[type] = 0;
+    ed.total_votes[type] = 0;
+    // A working election built on the replaced tables is gone with them.
+    if (profile.multi_member() ? ed.TY == 2 : (ed.TY == 0 || ed.TY == 1))
+        ed.TY = -1;
+}
+
+} // namespace quorix
