@@ -21,6 +21,22 @@ TableStatus save(Session& s, TableKind kind);
 // (the spare field of the 1993 votes is not part of the files).
 bool same_source_tables(const ElectionData& a, const ElectionData& b);
 
+// The four source tables of a record, kept to show that a refused edit or
+// load changed none of them.
+struct SourceTables
+{
+    explicit SourceTables(const ElectionData& ed)
+        : sd_candidates(ed.sd_candidates), md_districts(ed.md_districts), sd_votes(ed.sd_votes),
+          md_votes(ed.md_votes)
+    {
+    }
+    bool operator==(const SourceTables& o) const = default;
+    DistrictTable<int32_t> sd_candidates;
+    DistrictTable<MdDistrict> md_districts;
+    CandidateTable<SdVote> sd_votes;
+    CandidateTable<MdVote> md_votes;
+};
+
 // Replaces the first occurrence of from by to in the file; throws when absent.
 void replace_in_file(const std::string& path, const std::string& from, const std::string& to);
 

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "data/source_tables.h"
+#include "support/data_support.h"
 #include "support/ui_support.h"
 #include "ui/controls.h"
 #include "ui/table_view.h"
@@ -16,23 +17,6 @@ namespace quorix::test {
 namespace {
 
 constexpr int kTokyo = 7;
-
-// The four source tables as bytes, to show that a refusal changed nothing.
-struct SourceTables
-{
-    explicit SourceTables(const ElectionData& ed)
-    {
-        std::memcpy(sd_candidates, ed.sd_candidates, sizeof sd_candidates);
-        std::memcpy(md_districts, ed.md_districts, sizeof md_districts);
-        std::memcpy(sd_votes, ed.sd_votes, sizeof sd_votes);
-        std::memcpy(md_votes, ed.md_votes, sizeof md_votes);
-    }
-    bool operator==(const SourceTables& o) const { return std::memcmp(this, &o, sizeof *this) == 0; }
-    int32_t sd_candidates[kPrefectures][kSdMaxDistricts];
-    MdDistrict md_districts[kPrefectures][kMdMaxDistricts];
-    SdVote sd_votes[kPrefectures][kSdMaxDistricts][kSdMaxCandidates];
-    MdVote md_votes[kPrefectures][kMdMaxDistricts][kMdMaxCandidates];
-};
 
 // Every district of both elections filled: 4 candidates with 10.. votes in
 // 2014, 8 candidates with 20.. votes and 3 seats in 1993.

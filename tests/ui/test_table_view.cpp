@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "support/data_support.h"
 #include "support/ui_support.h"
 #include "ui/controls.h"
 #include "ui/table_view.h"
@@ -272,20 +273,6 @@ void PrintTo(const Refusal& c, std::ostream* os)
 
 class TableRefusals : public ::testing::TestWithParam<Refusal>
 {
-};
-
-struct SourceTables
-{
-    explicit SourceTables(const ElectionData& ed)
-        : sd_candidates(ed.sd_candidates), md_districts(ed.md_districts), sd_votes(ed.sd_votes),
-          md_votes(ed.md_votes)
-    {
-    }
-    bool operator==(const SourceTables& o) const = default;
-    DistrictTable<int32_t> sd_candidates;
-    DistrictTable<MdDistrict> md_districts;
-    CandidateTable<SdVote> sd_votes;
-    CandidateTable<MdVote> md_votes;
 };
 
 TEST_P(TableRefusals, RefuseWithAMessageAndWriteNothing)
