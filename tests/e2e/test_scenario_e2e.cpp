@@ -353,6 +353,37 @@ TEST_F(ScenarioBatch, InterruptStopsCleanlyWritingNoTable)
     EXPECT_EQ(files_in(out), std::set<std::string>{"messages.txt"});
 }
 
+// --- charts -------------------------------------------------------------------
+
+struct ScenarioChart
+{
+    const char* arguments;
+    const char* chart; // file name under the temporary folder
+};
+
+class ScenarioChartBatch : public ScenarioBatch, public ::testing::WithParamInterface<ScenarioChart>
+{
+};
+
+TEST_P(ScenarioChartBatch, DrawsTheChartThroughQuorixChart)
+{
+    if (!test::file_exists(std::string(QUORIX_BINARY_DIR) + "/quorix-chart"))
+        GTEST_SKIP() << "quorix-chart is not built (a build without the Qt window)";
+    const std::string chart = dir_.path() + GetParam().chart;
+    ASSERT_EQ(run_batch(std::string(GetParam().arguments) + " --chart '" + chart + "' --out '" + dir_.path() +
+                            "out'",
+                        dir_.file("err.txt")),
+              0)
+        << err();
+    const std::string svg = test::read_bytes(chart);
+    EXPECT_NE(svg.find("<svg"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedTables, ScenarioChartBatch,
+    ::testing::Values(ScenarioChart{"--type 1 --sweep swing=-5:5:5 --cp932", "curve.svg"},
+                      ScenarioChart{"--type 2 --simulate 20 --noise 2 --seed 3", "intervals.svg"}));
+
 // --- refused values -----------------------------------------------------------
 
 struct Refused

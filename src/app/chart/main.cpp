@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "charts/chart_files.h"
+#include "charts/scenario_charts.h"
 #include "data/text_file.h"
 #include "reports/chart_tables.h"
+#include "reports/scenario_tables.h"
 
 namespace {
 
@@ -27,7 +29,10 @@ const char* const kDescription =
     "(OUTDIR/seats.csv, written with --chart) gives the seats of every party under\n"
     "each method (type 0: tally type) side by side; the sweep table of a parameter\n"
     "sweep (OUTDIR/sweep.csv or --sweep-out) gives the seats of every party against\n"
-    "the swept value, one line a party, for one method. The kind of table is read\n"
+    "the swept value, one line a party, for one method. The seat-vote table of a\n"
+    "swing sweep (OUTDIR/seat_vote.csv) gives the ruling bloc's seat share against\n"
+    "its vote share, one line a method; the simulation table (OUTDIR/simulation.csv)\n"
+    "the 5th to 95th percentile of every party's seats under each method. The kind of table is read\n"
     "from its first line. No display is needed: without QT_QPA_PLATFORM the charts\n"
     "are drawn on Qt's offscreen platform.";
 
@@ -86,6 +91,28 @@ int main(int argc, char** argv)
 
     std::string error;
     std::vector<std::string> written;
+    // The tables of the scenario analyses: every slot in one chart.
+    if (const ScenarioTable scenario = scenario_table_kind(text); scenario != ScenarioTable::None) {
+        if (slot_option->count() || yr_option->count() || cv_option->count() || fdn_option->count())
+            return fail(kBadArgument, "--slot, --yr, --cv and --fdn apply to sweep tables");
+        bool drawn = false;
+        if (scenario == ScenarioTable::SeatVote) {
+            SeatVoteCurves curves;
+            if (!read_seat_vote_table(text, curves, error))
+                return fail(kTableUnreadable, table_path + ": " + error);
+            drawn = charts::write_seat_vote_chart(curves, chart_path, written, error);
+        } else {
+            SimulationTable table;
+            if (!read_simulation_table(text, table, error))
+                return fail(kTableUnreadable, table_path + ": " + error);
+            drawn = charts::write_simulation_chart(table, chart_path, written, error);
+        }
+        if (!drawn)
+            return fail(kChartFailed, "the chart was not written: " + error);
+        for (const std::string& file : written)
+            std::printf("quorix-chart: chart written into %s\n", file.c_str());
+        return kOk;
+    }
     switch (chart_table_kind(text)) {
     case ChartTable::Seats: {
         if (slot_option->count() || yr_option->count() || cv_option->count() || fdn_option->count())
@@ -127,7 +154,8 @@ int main(int argc, char** argv)
         break;
     }
     case ChartTable::Unknown:
-        return fail(kTableUnreadable, table_path + " is neither a seat table nor a sweep table");
+        return fail(kTableUnreadable,
+                    table_path + " is none of the seat, sweep, seat-vote and simulation tables");
     }
     for (const std::string& file : written)
         std::printf("quorix-chart: chart written into %s\n", file.c_str());
