@@ -99,12 +99,11 @@ QChart* make_seat_vote_chart(const SeatVoteCurves& curves)
     auto* chart = new QChart;
     style_chart(chart);
     chart->setTitle(QStringLiteral("与党の議席率と得票率（一律スイング）"));
-    double low_vote = 100.0, high_vote = 0.0, high_seat = 0.0;
+    double low_vote = 100.0, high_vote = 0.0;
     for (const auto& curve : curves.curves) {
         for (const SeatVotePoint& point : curve) {
             low_vote = std::min(low_vote, point.vote_share);
             high_vote = std::max(high_vote, point.vote_share);
-            high_seat = std::max(high_seat, point.seat_share);
         }
     }
     if (low_vote > high_vote) {
@@ -169,7 +168,6 @@ QChart* make_seat_vote_chart(const SeatVoteCurves& curves)
     y->setTickInterval(10);
     y->setLabelFormat(QStringLiteral("%d"));
     style_axis(y, QStringLiteral("与党の議席率 (%)"));
-    (void)high_seat;
     return chart;
 }
 
@@ -201,6 +199,9 @@ QChart* make_simulation_chart(const SimulationTable& table)
 
     double highest = 1.0;
     for (size_t s = 0; s < table.slot_names.size(); ++s) {
+        if (std::none_of(table.rows.begin(), table.rows.end(),
+                         [s](const SimulationRow& row) { return row.slot == s; }))
+            continue; // a slot left out of the chart
         auto* series = new QBoxPlotSeries;
         series->setName(utf8(table.slot_names[s]));
         series->setBrush(slot_color(s));

@@ -5,6 +5,7 @@
 // for its --chart option.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -73,6 +74,13 @@ int main(int argc, char** argv)
     CLI::Option* cv_option =
         app.add_option("--cv", cv, "sweep tables: the consolidation limit of the caption");
     CLI::Option* fdn_option = app.add_option("--fdn", fdn, "sweep tables: the initial share of the caption");
+    std::vector<int> slots;
+    CLI::Option* slots_option =
+        app.add_option("--slots", slots,
+                       "seat-vote and simulation tables: the methods (type 0: tally types) drawn, e.g. 0,2 "
+                       "(default: all)")
+            ->delimiter(',')
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -95,16 +103,39 @@ int main(int argc, char** argv)
     if (const ScenarioTable scenario = scenario_table_kind(text); scenario != ScenarioTable::None) {
         if (slot_option->count() || yr_option->count() || cv_option->count() || fdn_option->count())
             return fail(kBadArgument, "--slot, --yr, --cv and --fdn apply to sweep tables");
+        // Whether a slot of `count` is drawn; an unknown one is refused.
+        auto check_slots = [&](size_t count) {
+            for (const int s : slots) {
+                if (s < 0 || static_cast<size_t>(s) >= count)
+                    return false;
+            }
+            return true;
+        };
+        auto drawn_slot = [&](size_t s) {
+            return !slots_option->count() ||
+                   std::find(slots.begin(), slots.end(), static_cast<int>(s)) != slots.end();
+        };
         bool drawn = false;
         if (scenario == ScenarioTable::SeatVote) {
             SeatVoteCurves curves;
             if (!read_seat_vote_table(text, curves, error))
                 return fail(kTableUnreadable, table_path + ": " + error);
+            if (!check_slots(curves.curves.size()))
+                return fail(kBadArgument, "--slots: the table holds methods 0 to " +
+                                              std::to_string(curves.curves.size() - 1));
+            for (size_t s = 0; s < curves.curves.size(); ++s) {
+                if (!drawn_slot(s))
+                    curves.curves[s].clear();
+            }
             drawn = charts::write_seat_vote_chart(curves, chart_path, written, error);
         } else {
             SimulationTable table;
             if (!read_simulation_table(text, table, error))
                 return fail(kTableUnreadable, table_path + ": " + error);
+            if (!check_slots(table.slot_names.size()))
+                return fail(kBadArgument, "--slots: the table holds methods 0 to " +
+                                              std::to_string(table.slot_names.size() - 1));
+            std::erase_if(table.rows, [&](const SimulationRow& row) { return !drawn_slot(row.slot); });
             drawn = charts::write_simulation_chart(table, chart_path, written, error);
         }
         if (!drawn)
@@ -115,8 +146,9 @@ int main(int argc, char** argv)
     }
     switch (chart_table_kind(text)) {
     case ChartTable::Seats: {
-        if (slot_option->count() || yr_option->count() || cv_option->count() || fdn_option->count())
-            return fail(kBadArgument, "--slot, --yr, --cv and --fdn apply to sweep tables");
+        if (slot_option->count() || yr_option->count() || cv_option->count() || fdn_option->count() ||
+            slots_option->count())
+            return fail(kBadArgument, "--slot, --slots, --yr, --cv and --fdn apply to sweep tables");
         SeatSummary seats;
         if (!read_seat_table(text, seats, error))
             return fail(kTableUnreadable, table_path + ": " + error);
@@ -125,6 +157,8 @@ int main(int argc, char** argv)
         break;
     }
     case ChartTable::Sweep: {
+        if (slots_option->count())
+            return fail(kBadArgument, "--slots applies to seat-vote and simulation tables; use --slot");
         SweepTable table;
         if (!read_sweep_table(text, table, error))
             return fail(kTableUnreadable, table_path + ": " + error);
