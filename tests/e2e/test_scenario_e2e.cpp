@@ -384,6 +384,28 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScenarioChart{"--type 1 --sweep swing=-5:5:5 --cp932", "curve.svg"},
                       ScenarioChart{"--type 2 --simulate 20 --noise 2 --seed 3", "intervals.svg"}));
 
+TEST_F(ScenarioBatch, QuorixChartDrawsTheChosenSlotsOfACurveAndRefusesOthers)
+{
+    const std::string chart_binary = std::string(QUORIX_BINARY_DIR) + "/quorix-chart";
+    if (!test::file_exists(chart_binary))
+        GTEST_SKIP() << "quorix-chart is not built (a build without the Qt window)";
+    const std::string out = dir_.path() + "out/";
+    ASSERT_EQ(run_batch("--type 1 --method 2 --sweep swing=-2:2:1 --out '" + out + "'", dir_.file("err.txt")),
+              0)
+        << err();
+    auto chart = [&](const std::string& arguments) {
+        const std::string command = "'" + chart_binary + "' --table '" + out + "seat_vote.csv' " + arguments +
+                                    " >/dev/null 2>'" + dir_.file("chart.txt") + "'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(chart("--slots 0,2 --chart '" + dir_.path() + "two.svg'"), 0);
+    EXPECT_TRUE(test::file_exists(dir_.path() + "two.svg"));
+    EXPECT_EQ(chart("--slots 3 --chart '" + dir_.path() + "three.svg'"), 2); // methods 0 to 2 only
+    EXPECT_EQ(chart("--slot 1 --chart '" + dir_.path() + "one.svg'"), 2);    // --slot is for sweep tables
+    EXPECT_FALSE(test::file_exists(dir_.path() + "three.svg"));
+}
+
 // --- refused values -----------------------------------------------------------
 
 struct Refused

@@ -45,7 +45,8 @@ const char* const kFooter = "A sweep table holds the swept parameter only; --yr,
                             "\n"
                             "Examples:\n"
                             "  quorix-chart --table out/type1/seats.csv --chart out/type1-seats\n"
-                            "  quorix-chart --table out/sweep/sweep.csv --slot 4 --chart out/fdn.svg";
+                            "  quorix-chart --table out/sweep/sweep.csv --slot 4 --chart out/fdn.svg\n"
+                            "  quorix-chart --table out/sv/seat_vote.csv --slots 0,2 --chart out/sv.png";
 
 int fail(int status, const std::string& text)
 {
