@@ -2,9 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -16,10 +20,14 @@
 #include <vector>
 
 #include "app/dialog_script.h"
+#include "app/sweep_scenario.h"
 #include "data/election_data.h"
 #include "data/text_file.h"
 #include "reports/chart_tables.h"
 #include "reports/seat_summary.h"
+#include "reports/tidy_csv.h"
+#include "tally/simulation.h"
+#include "tally/source_swing.h"
 #include "ui/controls.h"
 #include "ui/scripted_window.h"
 
@@ -61,6 +69,40 @@ const char* const kFooter =
     "                 (default M). No display is needed: without QT_QPA_PLATFORM the\n"
     "                 charts are drawn on Qt's offscreen platform.\n"
     "\n"
+    "Scenario analyses (uniform swing of the source votes the type is built from:\n"
+    "the single-member votes for types 0 and 1, the multi-member votes for type 2):\n"
+    "  --swing S      moves S points (-100..100, at most two decimals) of each\n"
+    "                 district's votes from the ruling bloc (codes 0, 1) to the\n"
+    "                 opposition (codes 2..9), or back when S < 0; independents keep\n"
+    "                 theirs. Each side gives or takes in proportion to its\n"
+    "                 candidates' votes; the candidates are then ordered by votes.\n"
+    "                 Applied before the type is set up, for the reports or a sweep;\n"
+    "                 with --simulate it is added to every draw's swings.\n"
+    "  --swing FROM>TO:S  the same between two party codes 0..10, e.g. 0>3:2.5\n"
+    "  --sweep swing=FROM:TO:STEP\n"
+    "                 the seat-vote curve: one run per swing value, and two more at\n"
+    "                 -1 and +1 point. Writes the sweep table (columns as above and\n"
+    "                 vote_share, the ruling bloc's national vote share in % after\n"
+    "                 the swing), OUTDIR/seat_vote.csv (per value and method: the\n"
+    "                 ruling bloc's vote share, seats and seat share) and\n"
+    "                 OUTDIR/seat_vote_summary.csv (per method: bias, the seat share\n"
+    "                 minus 50 where the vote share is 50 %, empty when the sweep does\n"
+    "                 not cross it; responsiveness, the change of seat share over the\n"
+    "                 change of vote share from -1 to +1). With --chart: seat share\n"
+    "                 against vote share, one line a method, swing 0 marked when the\n"
+    "                 sweep holds it.\n"
+    "  --simulate N --noise SD [--national-noise SD2] --seed S\n"
+    "                 N draws (1..1,000,000), each a normal swing of SD points (0 or\n"
+    "                 more) in every district plus one national swing of SD2 points,\n"
+    "                 then the run as asked. Writes OUTDIR/simulation.csv (or\n"
+    "                 --simulate-out FILE): per method and party the mean, median, 5th\n"
+    "                 and 95th percentile of seats, and per method the probability\n"
+    "                 that the ruling bloc holds a majority. The same seed gives the\n"
+    "                 same table with any --threads. With --chart: the intervals.\n"
+    "  --threads N    threads of a swing sweep or a simulation (default: all cores)\n"
+    "                 Runs longer than a second show their progress on standard\n"
+    "                 error; Ctrl+C stops them, and nothing is written.\n"
+    "\n"
     "Every message the program shows goes, in order, to OUTDIR/messages.txt (UTF-8,\n"
     "one message a line, a line break inside a message written as \\n) and to\n"
     "standard error. The reports are CSV files in code page 932 with CR LF breaks,\n"
@@ -68,17 +110,24 @@ const char* const kFooter =
     "once, when all are written.\n"
     "\n"
     "Exit status: 0 success; 2 a bad argument; 3 OUTDIR cannot be written;\n"
-    "4 the source tables cannot be loaded; 5 a step, a report, the table or a chart failed.\n"
+    "4 the source tables cannot be loaded; 5 a step, a report, the table or a chart failed;\n"
+    "130 Ctrl+C stopped a swing sweep or a simulation.\n"
     "\n"
     "Examples:\n"
     "  quorix-batch --data data/tables --type 1 --yr 2.5 --cv 1 --method 5 --out out/type1\n"
-    "  quorix-batch --data data/tables --type 2 --sweep fdn=0:100:5 --chart out/fdn --out out/sweep";
+    "  quorix-batch --data data/tables --type 2 --sweep fdn=0:100:5 --chart out/fdn --out out/sweep\n"
+    "  quorix-batch --data data/tables --type 1 --sweep swing=-10:10:0.5 --chart out/sv --out out/sv\n"
+    "  quorix-batch --data data/tables --type 1 --simulate 1000 --noise 3 --seed 1 --out out/sim";
 
 // The texts of the command line, as given; checked after the parse.
 struct Given
 {
     std::string data_dir, out_dir, type, yr, cv, tally, method, fdn, sweep, sweep_out, chart, chart_slot;
+    std::string swing, simulate, noise, national_noise, seed, threads, simulate_out;
     bool cp932 = false;
+    CLI::Option *swing_option = nullptr, *simulate_option = nullptr, *noise_option = nullptr,
+                *national_noise_option = nullptr, *seed_option = nullptr, *threads_option = nullptr,
+                *simulate_out_option = nullptr;
     CLI::Option *type_option = nullptr, *yr_option = nullptr, *cv_option = nullptr, *tally_option = nullptr,
                 *method_option = nullptr, *fdn_option = nullptr, *sweep_option = nullptr,
                 *sweep_out_option = nullptr, *chart_option = nullptr, *chart_slot_option = nullptr;
@@ -95,6 +144,9 @@ public:
                "                    [--tally T | --method M] [--fdn TEXT] --out OUTDIR\n"
                "                    [--sweep PARAM=FROM:TO:STEP [--sweep-out FILE] [--cp932]]\n"
                "                    [--chart FILE [--chart-slot N]]\n"
+               "                    [--swing [FROM>TO:]S] [--sweep swing=FROM:TO:STEP]\n"
+               "                    [--simulate N --noise SD [--national-noise SD2] --seed S\n"
+               "                     [--simulate-out FILE]] [--threads N]\n"
                "\n" +
                std::string(kDescription) + "\n";
     }
@@ -141,11 +193,139 @@ void describe(CLI::App& app, Given& given)
     given.chart_option = app.add_option("--chart", given.chart, "a chart (see below)")->option_text("FILE");
     given.chart_slot_option =
         app.add_option("--chart-slot", given.chart_slot, "the method of the sweep chart")->option_text("N");
+    given.swing_option =
+        app.add_option("--swing", given.swing, "a uniform swing (see below)")->option_text("[FROM>TO:]S");
+    given.simulate_option =
+        app.add_option("--simulate", given.simulate, "simulated elections (see below)")->option_text("N");
+    given.noise_option = app.add_option("--noise", given.noise, "district swing SD of a simulation, points")
+                             ->option_text("SD");
+    given.national_noise_option =
+        app.add_option("--national-noise", given.national_noise, "national swing SD of a simulation, points")
+            ->option_text("SD2");
+    given.seed_option = app.add_option("--seed", given.seed, "seed of a simulation")->option_text("S");
+    given.simulate_out_option =
+        app.add_option("--simulate-out", given.simulate_out, "the simulation table's file")
+            ->option_text("FILE");
+    given.threads_option =
+        app.add_option("--threads", given.threads, "threads of a swing sweep or simulation")
+            ->option_text("N");
 }
 
 std::optional<std::string> text_of(const CLI::Option* option, const std::string& text)
 {
     return option->count() ? std::optional<std::string>(text) : std::nullopt;
+}
+
+// Whether a --sweep is the swing sweep (its key in any case).
+bool is_swing_sweep(const std::string& text)
+{
+    const std::string_view key = std::string_view(text).substr(0, text.find('='));
+    if (key.size() != 5 || text.size() == key.size())
+        return false;
+    for (size_t i = 0; i < key.size(); ++i) {
+        if ((key[i] | 0x20) != "swing"[i])
+            return false;
+    }
+    return true;
+}
+
+// --swing, --sweep swing=, --simulate and their options; every value is
+// checked before anything runs.
+bool parse_scenario(const Given& given, Options& options, std::string& error)
+{
+    const std::optional<std::string> swing = text_of(given.swing_option, given.swing);
+    const std::optional<std::string> sweep = text_of(given.sweep_option, given.sweep);
+    const std::optional<std::string> draws = text_of(given.simulate_option, given.simulate);
+    const std::optional<std::string> noise = text_of(given.noise_option, given.noise);
+    const std::optional<std::string> national = text_of(given.national_noise_option, given.national_noise);
+    const std::optional<std::string> seed = text_of(given.seed_option, given.seed);
+    const std::optional<std::string> threads = text_of(given.threads_option, given.threads);
+    const std::optional<std::string> simulate_out = text_of(given.simulate_out_option, given.simulate_out);
+
+    if (swing) {
+        std::string_view amount = *swing;
+        if (const size_t arrow = swing->find('>'); arrow != std::string::npos) {
+            const size_t colon = swing->find(':', arrow);
+            if (colon == std::string::npos) {
+                error = "--swing in the party form is FROM>TO:S, e.g. 0>3:2.5, not '" + *swing + "'";
+                return false;
+            }
+            options.party_sides = parse_party_swing(std::string_view(*swing).substr(0, colon), error);
+            if (!options.party_sides) {
+                error = "--swing: " + error;
+                return false;
+            }
+            amount = std::string_view(*swing).substr(colon + 1);
+        }
+        options.swing = parse_swing(amount, error);
+        if (!options.swing) {
+            error = "--swing: " + error;
+            return false;
+        }
+    }
+    if (sweep && is_swing_sweep(*sweep)) {
+        options.swing_sweep = parse_swing_sweep(*sweep, error);
+        if (!options.swing_sweep) {
+            error = "--sweep: " + error;
+            return false;
+        }
+        if (swing) {
+            error = "--sweep swing= sets the swing itself; leave out --swing";
+            return false;
+        }
+    }
+    if (draws) {
+        if (sweep) {
+            error = "give --simulate or --sweep, not both";
+            return false;
+        }
+        options.draws = parse_draw_count(*draws, error);
+        if (!options.draws) {
+            error = "--simulate: " + error;
+            return false;
+        }
+        if (!noise || !seed) {
+            error = "--simulate needs --noise SD and --seed S";
+            return false;
+        }
+        const std::optional<double> sd = parse_noise(*noise, error);
+        if (!sd) {
+            error = "--noise: " + error;
+            return false;
+        }
+        options.noise = *sd;
+        if (national) {
+            const std::optional<double> sd2 = parse_noise(*national, error);
+            if (!sd2) {
+                error = "--national-noise: " + error;
+                return false;
+            }
+            options.national_noise = *sd2;
+        }
+        const std::optional<uint64_t> seed_value = parse_seed(*seed, error);
+        if (!seed_value) {
+            error = "--seed: " + error;
+            return false;
+        }
+        options.seed = *seed_value;
+        options.simulate_out = simulate_out.value_or("");
+    } else if (noise || national || seed || simulate_out) {
+        error = "--noise, --national-noise, --seed and --simulate-out apply to a simulation (--simulate)";
+        return false;
+    }
+    if (threads) {
+        if (!options.swing_sweep && !options.draws) {
+            error = "--threads applies to a swing sweep (--sweep swing=) or a simulation (--simulate)";
+            return false;
+        }
+        const std::optional<unsigned> count = parse_thread_count(*threads, error);
+        if (!count) {
+            error = "--threads: " + error;
+            return false;
+        }
+        options.threads = *count;
+    }
+    return true;
 }
 
 bool parse_number(const std::string& text, int lowest, int highest, int& value)
@@ -244,7 +424,11 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
         slot = method;
     }
 
-    if (sweep_text) {
+    if (!parse_scenario(given, options, error))
+        return std::nullopt;
+    if (sweep_text && options.swing_sweep) {
+        options.sweep_out = sweep_out.value_or("");
+    } else if (sweep_text) {
         options.sweep = parse_sweep(*sweep_text, error);
         if (!options.sweep)
             return std::nullopt;
@@ -260,8 +444,8 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
             return std::nullopt;
         }
         options.sweep_out = sweep_out.value_or("");
-    } else if (sweep_out || options.cp932) {
-        error = "--sweep-out and --cp932 apply to a sweep (--sweep)";
+    } else if (sweep_out || (options.cp932 && !options.draws)) {
+        error = "--sweep-out and --cp932 apply to a sweep (--sweep) (--cp932 also to --simulate)";
         return std::nullopt;
     }
 
@@ -273,7 +457,11 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
     }
     if (chart_slot_text) {
         if (!options.sweep || !options.chart) {
-            error = "--chart-slot chooses the method of a sweep chart (--sweep with --chart)";
+            if (options.swing_sweep || options.draws)
+                error = "--chart-slot applies to the yr, cv and fdn sweeps: the seat-vote and simulation "
+                        "charts show every method";
+            else
+                error = "--chart-slot chooses the method of a sweep chart (--sweep with --chart)";
             return std::nullopt;
         }
         int chart_slot = 0;
@@ -288,6 +476,20 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
 }
 
 namespace {
+
+// Set by Ctrl+C while a swing sweep or a simulation runs: the runs under way
+// finish, no new one begins, and nothing is written.
+std::atomic<bool> interrupt_flag{false};
+
+std::atomic<bool>& interrupted()
+{
+    return interrupt_flag;
+}
+
+extern "C" void on_interrupt(int)
+{
+    interrupted().store(true);
+}
 
 // Every message box, in order, to messages.txt and to standard error.
 class MessageLog
@@ -340,6 +542,16 @@ public:
                          "quorix-batch: the source tables in %s could not be loaded (failed step %d)\n",
                          options_.data_dir.c_str(), load);
             return kLoadFailed;
+        }
+        if (options_.swing_sweep)
+            return swing_sweep();
+        if (options_.draws)
+            return simulate();
+        if (options_.swing) {
+            // The swung votes replace the loaded ones in the dialog; the
+            // loaded originals stay in their own copy.
+            const auto loaded = std::make_unique<ElectionData>(script_.data());
+            apply_uniform_source_swing(*loaded, options_.type, *options_.swing, sides(), script_.data());
         }
         if (options_.sweep)
             return sweep();
@@ -449,6 +661,129 @@ private:
         return kOk;
     }
 
+    SwingSides sides() const
+    {
+        return options_.party_sides.value_or(bloc_sides_of(profile_of_type(options_.type)));
+    }
+
+    ScenarioSetup scenario_setup()
+    {
+        ScenarioSetup setup;
+        setup.data_dir = options_.data_dir;
+        setup.loaded = std::make_shared<const ElectionData>(script_.data());
+        setup.settings.type = options_.type;
+        setup.settings.slot = slot();
+        setup.settings.yr = options_.yr;
+        setup.settings.cv = options_.cv;
+        setup.settings.fdn = options_.fdn;
+        setup.sides = sides();
+        setup.ruling = ruling_bloc_of(profile_of_type(options_.type));
+        setup.base_swing = options_.swing.value_or(0);
+        return setup;
+    }
+
+    // Threads, the cancel flag of Ctrl+C, and a progress line once a run
+    // has taken a second.
+    ParallelOptions parallel_options(const char* what)
+    {
+        ParallelOptions parallel;
+        parallel.threads = options_.threads;
+        parallel.cancel = &interrupted();
+        const auto start = std::chrono::steady_clock::now();
+        parallel.progress = [this, start, what](size_t done, size_t count) {
+            if (std::chrono::steady_clock::now() - start < std::chrono::seconds(1))
+                return;
+            std::fprintf(stderr, "\rquorix-batch: %zu of %zu %s", done, count, what);
+            std::fflush(stderr);
+            progress_shown_ = true;
+        };
+        return parallel;
+    }
+
+    void end_progress()
+    {
+        if (progress_shown_)
+            std::fputc('\n', stderr);
+        progress_shown_ = false;
+    }
+
+    int interrupted_status(size_t done, size_t count, const char* what)
+    {
+        std::fprintf(stderr, "quorix-batch: interrupted (Ctrl+C) after %zu of %zu %s; no table was written\n",
+                     done, count, what);
+        return kInterrupted;
+    }
+
+    std::string out_file(const std::string& given, const char* name) const
+    {
+        return given.empty() ? with_separator(options_.out_dir) + name : given;
+    }
+
+    int swing_sweep()
+    {
+        const std::vector<int32_t>& swings = *options_.swing_sweep;
+        const ScenarioSetup setup = scenario_setup();
+        SwingSweepResult result;
+        std::string error;
+        const bool ok = run_swing_sweep(setup, swings, parallel_options("runs"), result, error);
+        end_progress();
+        if (result.cancelled)
+            return interrupted_status(result.done, swings.size() + 2, "runs");
+        if (!ok) {
+            std::fprintf(stderr, "quorix-batch: the swing sweep stopped: %s\n", error.c_str());
+            return kRunFailed;
+        }
+        const std::string table = out_file(options_.sweep_out, "sweep.csv");
+        const std::string curve = out_file("", "seat_vote.csv");
+        const std::string summary = out_file("", "seat_vote_summary.csv");
+        if (!write_tidy_csv(swing_sweep_csv_text(swings, result.runs), table, options_.cp932, error) ||
+            !write_seat_vote_csv(result.curve, curve, options_.cp932, error) ||
+            !write_seat_vote_summary_csv(result.curve, summary, options_.cp932, error)) {
+            std::fprintf(stderr, "quorix-batch: the swing sweep's tables were not written: %s\n",
+                         error.c_str());
+            return kRunFailed;
+        }
+        std::printf("quorix-batch: sweep of the swing over %zu values written into %s, %s and %s\n",
+                    swings.size(), table.c_str(), curve.c_str(), summary.c_str());
+        if (options_.chart && !draw_chart({"--table", curve, "--chart", *options_.chart}))
+            return kRunFailed;
+        return kOk;
+    }
+
+    int simulate()
+    {
+        const ScenarioSetup setup = scenario_setup();
+        SimulationRequest request;
+        request.draws = *options_.draws;
+        request.noise = options_.noise;
+        request.national_noise = options_.national_noise;
+        request.seed = options_.seed;
+        SimulationResult result;
+        std::string error;
+        const bool ok = run_simulation(setup, request, parallel_options("draws"), result, error);
+        end_progress();
+        if (result.cancelled)
+            return interrupted_status(result.draws.size(), static_cast<size_t>(request.draws), "draws");
+        if (!ok) {
+            std::fprintf(stderr, "quorix-batch: the simulation stopped: %s\n", error.c_str());
+            return kRunFailed;
+        }
+        const SimulationStats stats = simulation_stats(result.draws, result.slot_count, setup.ruling);
+        const int fdn = options_.fdn ? std::atoi(options_.fdn->c_str()) : 50;
+        const std::vector<std::string> slot_names =
+            scenario_slot_names(options_.type, static_cast<int>(result.slot_count), fdn);
+        const std::vector<std::string> party_names = scenario_party_names(options_.type);
+        const std::string table = out_file(options_.simulate_out, "simulation.csv");
+        if (!write_simulation_csv(stats, slot_names, party_names, table, options_.cp932, error)) {
+            std::fprintf(stderr, "quorix-batch: the simulation table was not written: %s\n", error.c_str());
+            return kRunFailed;
+        }
+        std::printf("quorix-batch: simulation of %d draws written into %s\n", request.draws, table.c_str());
+        if (options_.chart && !draw_chart({"--table", table, "--chart", *options_.chart}))
+            return kRunFailed;
+        return kOk;
+    }
+
     // Runs quorix-chart from the folder of this program with the arguments;
     // true when it drew the chart. Its own messages go to standard output and
     // standard error.
@@ -504,6 +839,7 @@ private:
     DialogScript script_;
     int written_reports_ = 0;
     int failed_reports_ = 0;
+    bool progress_shown_ = false;
 };
 
 } // namespace
@@ -520,6 +856,12 @@ int run(const Options& options)
         return kOutputFolder;
     }
     MessageLog log(messages);
+    if (options.swing_sweep || options.draws) {
+        struct sigaction action = {};
+        action.sa_handler = on_interrupt;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, nullptr);
+    }
     // The dialog holds all election data: on the heap, not on the stack.
     auto script = std::make_unique<Script>(options, log);
     int status = script->run();
@@ -530,7 +872,7 @@ int run(const Options& options)
                      options.out_dir.c_str());
         status = kRunFailed;
     }
-    if (options.sweep)
+    if (options.sweep || options.swing_sweep || options.draws)
         return status;
     if (status == kOk)
         std::printf("quorix-batch: %d reports written into %s\n", script->reports_written(),

@@ -3,10 +3,13 @@
 // in the window.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/sweep.h"
+#include "tally/swing.h"
 
 namespace quorix::batch {
 
@@ -26,15 +29,27 @@ struct Options
     bool cp932 = false;               // the table in code page 932 with CR LF breaks
     std::optional<std::string> chart; // chart file: FILE.svg, FILE.png, or both
     std::optional<int> chart_slot;    // slot of the sweep chart (default: the one run)
+
+    // Scenario analyses.
+    std::optional<int32_t> swing;                    // --swing, hundredths of a point
+    std::optional<SwingSides> party_sides;           // --swing FROM>TO:S (default: the blocs)
+    std::optional<std::vector<int32_t>> swing_sweep; // --sweep swing=FROM:TO:STEP
+    std::optional<int32_t> draws;                    // --simulate N
+    double noise = 0.0;                              // --noise SD (points)
+    double national_noise = 0.0;                     // --national-noise SD2 (points)
+    uint64_t seed = 0;                               // --seed S
+    unsigned threads = 0;                            // --threads N (0 = all)
+    std::string simulate_out;                        // the simulation table ("" = OUTDIR/simulation.csv)
 };
 
 // Exit statuses.
 enum Status : int {
     kOk = 0,
     kBadArgument = 2,
-    kOutputFolder = 3, // OUTDIR cannot be created or written
-    kLoadFailed = 4,   // the source tables could not be loaded
-    kRunFailed = 5,    // a step did not complete or a report was not saved
+    kOutputFolder = 3,  // OUTDIR cannot be created or written
+    kLoadFailed = 4,    // the source tables could not be loaded
+    kRunFailed = 5,     // a step did not complete or a report was not saved
+    kInterrupted = 130, // Ctrl+C stopped a swing sweep or a simulation (128 + SIGINT)
 };
 
 // Parses the command line (CLI11; every value is checked here). On failure returns nullopt and sets `error`;

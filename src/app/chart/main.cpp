@@ -5,6 +5,7 @@
 // for its --chart option.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +14,10 @@
 #include <vector>
 
 #include "charts/chart_files.h"
+#include "charts/scenario_charts.h"
 #include "data/text_file.h"
 #include "reports/chart_tables.h"
+#include "reports/scenario_tables.h"
 
 namespace {
 
@@ -27,7 +30,10 @@ const char* const kDescription =
     "(OUTDIR/seats.csv, written with --chart) gives the seats of every party under\n"
     "each method (type 0: tally type) side by side; the sweep table of a parameter\n"
     "sweep (OUTDIR/sweep.csv or --sweep-out) gives the seats of every party against\n"
-    "the swept value, one line a party, for one method. The kind of table is read\n"
+    "the swept value, one line a party, for one method. The seat-vote table of a\n"
+    "swing sweep (OUTDIR/seat_vote.csv) gives the ruling bloc's seat share against\n"
+    "its vote share, one line a method; the simulation table (OUTDIR/simulation.csv)\n"
+    "the 5th to 95th percentile of every party's seats under each method. The kind of table is read\n"
     "from its first line. No display is needed: without QT_QPA_PLATFORM the charts\n"
     "are drawn on Qt's offscreen platform.";
 
@@ -39,7 +45,8 @@ const char* const kFooter = "A sweep table holds the swept parameter only; --yr,
                             "\n"
                             "Examples:\n"
                             "  quorix-chart --table out/type1/seats.csv --chart out/type1-seats\n"
-                            "  quorix-chart --table out/sweep/sweep.csv --slot 4 --chart out/fdn.svg";
+                            "  quorix-chart --table out/sweep/sweep.csv --slot 4 --chart out/fdn.svg\n"
+                            "  quorix-chart --table out/sv/seat_vote.csv --slots 0,2 --chart out/sv.png";
 
 int fail(int status, const std::string& text)
 {
@@ -68,6 +75,13 @@ int main(int argc, char** argv)
     CLI::Option* cv_option =
         app.add_option("--cv", cv, "sweep tables: the consolidation limit of the caption");
     CLI::Option* fdn_option = app.add_option("--fdn", fdn, "sweep tables: the initial share of the caption");
+    std::vector<int> slots;
+    CLI::Option* slots_option =
+        app.add_option("--slots", slots,
+                       "seat-vote and simulation tables: the methods (type 0: tally types) drawn, e.g. 0,2 "
+                       "(default: all)")
+            ->delimiter(',')
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -86,10 +100,56 @@ int main(int argc, char** argv)
 
     std::string error;
     std::vector<std::string> written;
-    switch (chart_table_kind(text)) {
-    case ChartTable::Seats: {
+    // The tables of the scenario analyses: every slot in one chart.
+    if (const ScenarioTable scenario = scenario_table_kind(text); scenario != ScenarioTable::None) {
         if (slot_option->count() || yr_option->count() || cv_option->count() || fdn_option->count())
             return fail(kBadArgument, "--slot, --yr, --cv and --fdn apply to sweep tables");
+        // Whether a slot of `count` is drawn; an unknown one is refused.
+        auto check_slots = [&](size_t count) {
+            for (const int s : slots) {
+                if (s < 0 || static_cast<size_t>(s) >= count)
+                    return false;
+            }
+            return true;
+        };
+        auto drawn_slot = [&](size_t s) {
+            return !slots_option->count() ||
+                   std::find(slots.begin(), slots.end(), static_cast<int>(s)) != slots.end();
+        };
+        bool drawn = false;
+        if (scenario == ScenarioTable::SeatVote) {
+            SeatVoteCurves curves;
+            if (!read_seat_vote_table(text, curves, error))
+                return fail(kTableUnreadable, table_path + ": " + error);
+            if (!check_slots(curves.curves.size()))
+                return fail(kBadArgument, "--slots: the table holds methods 0 to " +
+                                              std::to_string(curves.curves.size() - 1));
+            for (size_t s = 0; s < curves.curves.size(); ++s) {
+                if (!drawn_slot(s))
+                    curves.curves[s].clear();
+            }
+            drawn = charts::write_seat_vote_chart(curves, chart_path, written, error);
+        } else {
+            SimulationTable table;
+            if (!read_simulation_table(text, table, error))
+                return fail(kTableUnreadable, table_path + ": " + error);
+            if (!check_slots(table.slot_names.size()))
+                return fail(kBadArgument, "--slots: the table holds methods 0 to " +
+                                              std::to_string(table.slot_names.size() - 1));
+            std::erase_if(table.rows, [&](const SimulationRow& row) { return !drawn_slot(row.slot); });
+            drawn = charts::write_simulation_chart(table, chart_path, written, error);
+        }
+        if (!drawn)
+            return fail(kChartFailed, "the chart was not written: " + error);
+        for (const std::string& file : written)
+            std::printf("quorix-chart: chart written into %s\n", file.c_str());
+        return kOk;
+    }
+    switch (chart_table_kind(text)) {
+    case ChartTable::Seats: {
+        if (slot_option->count() || yr_option->count() || cv_option->count() || fdn_option->count() ||
+            slots_option->count())
+            return fail(kBadArgument, "--slot, --slots, --yr, --cv and --fdn apply to sweep tables");
         SeatSummary seats;
         if (!read_seat_table(text, seats, error))
             return fail(kTableUnreadable, table_path + ": " + error);
@@ -98,6 +158,8 @@ int main(int argc, char** argv)
         break;
     }
     case ChartTable::Sweep: {
+        if (slots_option->count())
+            return fail(kBadArgument, "--slots applies to seat-vote and simulation tables; use --slot");
         SweepTable table;
         if (!read_sweep_table(text, table, error))
             return fail(kTableUnreadable, table_path + ": " + error);
@@ -127,7 +189,8 @@ int main(int argc, char** argv)
         break;
     }
     case ChartTable::Unknown:
-        return fail(kTableUnreadable, table_path + " is neither a seat table nor a sweep table");
+        return fail(kTableUnreadable,
+                    table_path + " is none of the seat, sweep, seat-vote and simulation tables");
     }
     for (const std::string& file : written)
         std::printf("quorix-chart: chart written into %s\n", file.c_str());

@@ -1,0 +1,111 @@
+// 10,000 simulated elections of type 1 (the 2014 districts merged, all six
+// allocation methods) on the shipped tables, in process: district swings of
+// 3 points and a national swing of 1 point, each draw run through its
+// thread's own scripted dialog. Once on one thread and once on all threads;
+// the second reports the speed-up over the first (speedup), which is close
+// to the number of cores when nothing else runs on the machine. One
+// iteration each: a run takes seconds.
+// Also one swing sweep (-15 to +15 by 0.5 point, 61 runs and two more) on
+// all threads, the work behind one seat-vote chart.
+// Run by hand: build/bench/bench_simulation (needs data/tables).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/dialog_script.h"
+#include "app/sweep_scenario.h"
+#include "data/election_data.h"
+#include "tally/source_swing.h"
+
+namespace {
+
+const std::string kTables = std::string(QUORIX_SOURCE_DIR) + "/data/tables";
+
+// The loaded tables and the settings of type 1 with methods 0 to 5.
+std::unique_ptr<quorix::ScenarioSetup> type1_setup()
+{
+    if (!std::filesystem::exists(kTables + "/SDC-1.csv"))
+        return nullptr;
+    auto script = std::make_unique<quorix::DialogScript>();
+    if (script->open(kTables) != 0)
+        return nullptr;
+    auto setup = std::make_unique<quorix::ScenarioSetup>();
+    setup->data_dir = kTables;
+    setup->loaded = std::make_shared<const quorix::ElectionData>(script->data());
+    setup->settings.type = 1;
+    setup->settings.slot = 5;
+    setup->sides = quorix::bloc_sides_of(quorix::profile_2014());
+    setup->ruling = quorix::ruling_bloc_of(quorix::profile_2014());
+    return setup;
+}
+
+double one_thread_seconds = 0.0;
+
+// Arg: threads (0 = all the machine has).
+void BM_Simulate10000Type1Elections(benchmark::State& state)
+{
+    const auto setup = type1_setup();
+    if (!setup) {
+        state.SkipWithError("needs data/tables");
+        return;
+    }
+    quorix::SimulationRequest request;
+    request.draws = 10000;
+    request.noise = 3.0;
+    request.national_noise = 1.0;
+    request.seed = 2014;
+    quorix::ParallelOptions options;
+    options.threads = static_cast<unsigned>(state.range(0));
+    double seconds = 0.0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        quorix::SimulationResult result;
+        std::string error;
+        if (!quorix::run_simulation(*setup, request, options, result, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        benchmark::DoNotOptimize(result.draws.data());
+    }
+    const unsigned threads = quorix::worker_count(options.threads, 10000);
+    state.counters["threads"] = threads;
+    state.counters["draws_per_s"] = 10000.0 / seconds;
+    if (threads == 1)
+        one_thread_seconds = seconds;
+    else if (one_thread_seconds > 0.0)
+        state.counters["speedup"] = one_thread_seconds / seconds;
+}
+BENCHMARK(BM_Simulate10000Type1Elections)
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+void BM_SwingSweepType1AllThreads(benchmark::State& state)
+{
+    const auto setup = type1_setup();
+    std::string error;
+    const auto swings = quorix::parse_swing_sweep("swing=-15:15:0.5", error);
+    if (!setup || !swings) {
+        state.SkipWithError("needs data/tables");
+        return;
+    }
+    for (auto _ : state) {
+        quorix::SwingSweepResult result;
+        if (!quorix::run_swing_sweep(*setup, *swings, {}, result, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(result.curve.sweep.data());
+    }
+}
+BENCHMARK(BM_SwingSweepType1AllThreads)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,86 @@
+// Scenario runs: the election run many times, each run on source votes
+// moved by a uniform swing (a swing sweep and its seat-vote curve) or by
+// random swings (a simulation of the vote's uncertainty), spread over
+// threads. Every thread has its own scripted dialog and election record, set
+// back to the loaded data before each run, so runs share nothing but the
+// loaded data they read, and a run's result depends on its index alone.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/sweep.h"
+#include "reports/seat_vote.h"
+#include "reports/simulation_stats.h"
+#include "tally/simulation.h"
+#include "tally/swing.h"
+
+namespace quorix {
+
+struct ElectionData;
+
+// The runs of one scenario analysis: the loaded data (read, never changed),
+// the fixed settings of each run, and the sides of the swing.
+struct ScenarioSetup
+{
+    std::string data_dir;                       // each thread's dialog loads the tables from here
+    std::shared_ptr<const ElectionData> loaded; // the loaded source tables
+    SweepSettings settings;                     // type, slot and parameters of every run
+    SwingSides sides;                           // who loses votes to whom with a positive swing
+    PartySet ruling;                            // whose vote share and majority are measured
+    int32_t base_swing = 0;                     // added to every district's swing (hundredths)
+};
+
+// The outcome of one run: seats per slot and party, and the ruling bloc's
+// national vote share after the swing.
+struct ScenarioRun
+{
+    SeatSummary seats;
+    double vote_share = 0.0;
+};
+
+// Runs one swing sweep: per value, and at -1 and +1 point for the
+// responsiveness. False with `error` set when a run failed or the runs were
+// cancelled (`cancelled` then set).
+struct SwingSweepResult
+{
+    std::vector<ScenarioRun> runs; // per sweep value, in order
+    SeatVoteTable curve;           // the seat-vote table
+    bool cancelled = false;
+    size_t done = 0;
+};
+bool run_swing_sweep(const ScenarioSetup& setup, const std::vector<int32_t>& swings,
+                     const ParallelOptions& options, SwingSweepResult& result, std::string& error);
+
+// The swing sweep table: the columns of the other sweep tables (param
+// "Swing", the swing as typed) and a last column vote_share, the ruling
+// bloc's national vote share in % after the swing, 4 decimals.
+std::string swing_sweep_csv_text(const std::vector<int32_t>& swings, const std::vector<ScenarioRun>& runs);
+
+struct SimulationRequest
+{
+    int32_t draws = 1;
+    double noise = 0.0;          // district swing SD, points
+    double national_noise = 0.0; // national swing SD, points
+    uint64_t seed = 0;
+};
+
+struct SimulationResult
+{
+    std::vector<DrawSeats> draws; // the draws done, in index order
+    size_t slot_count = 0;
+    bool cancelled = false;
+};
+// Runs the draws; draw i is seeded from the seed and i alone.
+bool run_simulation(const ScenarioSetup& setup, const SimulationRequest& request,
+                    const ParallelOptions& options, SimulationResult& result, std::string& error);
+
+// Names of the slots of the type, for tables and charts ("0:選挙区優先").
+std::vector<std::string> scenario_slot_names(int type, int slot_count, int fdn);
+// Short party names of the type's parties.
+std::vector<std::string> scenario_party_names(int type);
+
+} // namespace quorix

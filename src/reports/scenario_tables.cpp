@@ -1,0 +1,187 @@
+#include "reports/scenario_tables.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "data/text_codec.h"
+
+namespace quorix {
+
+namespace {
+
+const char* const kSeatVoteHeader = "swing,vote_share,slot,slot_name,bloc_seats,seats,seat_share";
+const char* const kSimulationHeader =
+    "slot,slot_name,party_code,party,mean,median,p5,p95,majority_probability";
+
+// The text as UTF-8 lines without their breaks: a table with CR LF breaks
+// was written in code page 932.
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::string utf8 = text;
+    if (text.find("\r\n") != std::string::npos) {
+        std::string decoded;
+        if (cp932_to_utf8(text, decoded))
+            utf8 = decoded;
+    }
+    if (utf8.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        utf8.erase(0, 3);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < utf8.size()) {
+        size_t end = utf8.find('\n', start);
+        if (end == std::string::npos)
+            end = utf8.size();
+        std::string line = utf8.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Cells of a line: split at commas, a cell between double quotes taken whole.
+std::vector<std::string> cells_of(const std::string& line)
+{
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+                cells.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                quoted = false;
+            } else {
+                cells.back() += c;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            cells.emplace_back();
+        } else {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
+
+bool to_real(const std::string& text, double& value)
+{
+    if (text.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    value = std::strtod(text.c_str(), &end);
+    return errno == 0 && *end == '\0';
+}
+
+bool to_index(const std::string& text, size_t& value)
+{
+    if (text.empty() || text.size() > 2)
+        return false;
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + static_cast<size_t>(c - '0');
+    }
+    return true;
+}
+
+std::string line_error(size_t index, const char* what)
+{
+    return "line " + std::to_string(index + 1) + ": " + what;
+}
+
+// Remembers the name of a slot, growing the list as slots appear.
+void name_slot(std::vector<std::string>& names, size_t slot, const std::string& name)
+{
+    if (names.size() <= slot)
+        names.resize(slot + 1);
+    names[slot] = name;
+}
+
+} // namespace
+
+ScenarioTable scenario_table_kind(const std::string& text)
+{
+    const std::vector<std::string> lines = lines_of(text.substr(0, text.find('\n') + 1));
+    if (lines.empty())
+        return ScenarioTable::None;
+    if (lines.front() == kSeatVoteHeader)
+        return ScenarioTable::SeatVote;
+    if (lines.front() == kSimulationHeader)
+        return ScenarioTable::Simulation;
+    return ScenarioTable::None;
+}
+
+bool read_seat_vote_table(const std::string& text, SeatVoteCurves& curves, std::string& error)
+{
+    curves = SeatVoteCurves{};
+    const std::vector<std::string> lines = lines_of(text);
+    if (lines.empty() || lines.front() != kSeatVoteHeader) {
+        error = "not a seat-vote table (its first line is not " + std::string(kSeatVoteHeader) + ")";
+        return false;
+    }
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].empty())
+            continue;
+        const std::vector<std::string> cells = cells_of(lines[i]);
+        SeatVotePoint point;
+        double swing = 0.0;
+        size_t slot = 0;
+        if (cells.size() != 7 || !to_real(cells[0], swing) || !to_real(cells[1], point.vote_share) ||
+            !to_index(cells[2], slot) || !to_real(cells[6], point.seat_share)) {
+            error = line_error(i, "not a row of a seat-vote table");
+            return false;
+        }
+        point.swing = swing_from_points(swing);
+        name_slot(curves.slot_names, slot, cells[3]);
+        if (curves.curves.size() <= slot)
+            curves.curves.resize(slot + 1);
+        curves.curves[slot].push_back(point);
+    }
+    if (curves.curves.empty()) {
+        error = "the table has no rows";
+        return false;
+    }
+    return true;
+}
+
+bool read_simulation_table(const std::string& text, SimulationTable& table, std::string& error)
+{
+    table = SimulationTable{};
+    const std::vector<std::string> lines = lines_of(text);
+    if (lines.empty() || lines.front() != kSimulationHeader) {
+        error = "not a simulation table (its first line is not " + std::string(kSimulationHeader) + ")";
+        return false;
+    }
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].empty())
+            continue;
+        const std::vector<std::string> cells = cells_of(lines[i]);
+        SimulationRow row;
+        size_t party = 0;
+        const bool bloc_row = cells.size() == 9 && cells[2].empty();
+        if (cells.size() != 9 || !to_index(cells[0], row.slot) || (!bloc_row && !to_index(cells[2], party)) ||
+            !to_real(cells[4], row.mean) || !to_real(cells[5], row.median) || !to_real(cells[6], row.p5) ||
+            !to_real(cells[7], row.p95)) {
+            error = line_error(i, "not a row of a simulation table");
+            return false;
+        }
+        row.party = bloc_row ? -1 : static_cast<int>(party);
+        row.party_name = cells[3];
+        name_slot(table.slot_names, row.slot, cells[1]);
+        table.rows.push_back(row);
+    }
+    if (table.rows.empty()) {
+        error = "the table has no rows";
+        return false;
+    }
+    return true;
+}
+
+} // namespace quorix

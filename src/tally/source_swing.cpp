@@ -1,0 +1,153 @@
+#include "tally/source_swing.h"
+
+#include <algorithm>
+#include <array>
+
+namespace quorix {
+
+namespace {
+
+// Candidates of one district, gathered from either source table.
+struct DistrictView
+{
+    std::array<int32_t, kMdMaxCandidates> votes{};
+    std::array<int32_t, kMdMaxCandidates> parties{};
+    size_t count = 0;
+};
+
+size_t candidate_count(int32_t stored, int32_t most)
+{
+    return static_cast<size_t>(std::clamp(stored, 0, most));
+}
+
+// Calls fn(k, d) for every source district the type uses, in order.
+template <class Fn> void for_each_district(int type, Fn&& fn)
+{
+    const ElectionProfile& profile = profile_of_type(type);
+    const int most = type_uses_multi_member_votes(type) ? kMdMaxDistricts : kSdMaxDistricts;
+    for (int k = 0; k < kPrefectures; ++k) {
+        const int districts = std::min(profile.districts[static_cast<size_t>(k)], most);
+        for (int d = 0; d < districts; ++d)
+            fn(k, d);
+    }
+}
+
+} // namespace
+
+const ElectionProfile& profile_of_type(int type)
+{
+    return type_uses_multi_member_votes(type) ? profile_1993() : profile_2014();
+}
+
+bool type_uses_multi_member_votes(int type)
+{
+    return type == 2;
+}
+
+SwingSides bloc_sides_of(const ElectionProfile& profile)
+{
+    SwingSides sides;
+    for (int32_t code = 0; code < kSwingPartyCodes; ++code) {
+        const std::optional<Bloc> bloc = profile.bloc_of(code);
+        SwingSide& side = sides.side[static_cast<size_t>(code)];
+        side = !bloc || *bloc == Bloc::Independent ? SwingSide::Neither
+               : *bloc == Bloc::Ruling             ? SwingSide::From
+                                                   : SwingSide::To;
+    }
+    return sides;
+}
+
+PartySet ruling_bloc_of(const ElectionProfile& profile)
+{
+    PartySet set;
+    for (int32_t code = 0; code < kSwingPartyCodes; ++code)
+        set.member[static_cast<size_t>(code)] = profile.bloc_of(code) == Bloc::Ruling;
+    return set;
+}
+
+int32_t source_district_count(int type)
+{
+    int32_t count = 0;
+    for_each_district(type, [&count](int, int) { ++count; });
+    return count;
+}
+
+void apply_source_swing(const ElectionData& loaded, int type, std::span<const int32_t> swings,
+                        const SwingSides& sides, ElectionData& out)
+{
+    const bool multi = type_uses_multi_member_votes(type);
+    size_t index = 0;
+    for_each_district(type, [&](int k, int d) {
+        const int32_t swing = index < swings.size() ? swings[index] : 0;
+        ++index;
+        DistrictView view;
+        if (multi) {
+            view.count = candidate_count(loaded.md_districts[k][d].candidates, kMdMaxCandidates);
+            for (size_t c = 0; c < view.count; ++c) {
+                view.votes[c] = loaded.md_votes[k][d][c].votes;
+                view.parties[c] = loaded.md_votes[k][d][c].party;
+            }
+        } else {
+            view.count = candidate_count(loaded.sd_candidates[k][d], kSdMaxCandidates);
+            for (size_t c = 0; c < view.count; ++c) {
+                view.votes[c] = loaded.sd_votes[k][d][c].votes;
+                view.parties[c] = loaded.sd_votes[k][d][c].party;
+            }
+        }
+        const std::span<const int32_t> votes(view.votes.data(), view.count);
+        const std::span<const int32_t> parties(view.parties.data(), view.count);
+        std::array<int32_t, kMdMaxCandidates> swung{};
+        std::array<int32_t, kMdMaxCandidates> order{};
+        apply_swing(votes, parties, swing, sides, std::span<int32_t>(swung.data(), view.count));
+        stable_vote_order(std::span<const int32_t>(swung.data(), view.count),
+                          std::span<int32_t>(order.data(), view.count));
+        // Whole records move with their votes (the multi-member records carry
+        // a field of their own besides votes and party).
+        for (size_t c = 0; c < view.count; ++c) {
+            const size_t from = static_cast<size_t>(order[c]);
+            if (multi) {
+                out.md_votes[k][d][c] = loaded.md_votes[k][d][from];
+                out.md_votes[k][d][c].votes = swung[from];
+            } else {
+                out.sd_votes[k][d][c] = loaded.sd_votes[k][d][from];
+                out.sd_votes[k][d][c].votes = swung[from];
+            }
+        }
+    });
+}
+
+void apply_uniform_source_swing(const ElectionData& loaded, int type, int32_t swing, const SwingSides& sides,
+                                ElectionData& out)
+{
+    const std::vector<int32_t> swings(static_cast<size_t>(source_district_count(type)), swing);
+    apply_source_swing(loaded, type, swings, sides, out);
+}
+
+BlocVoteCount source_bloc_votes(const ElectionData& ed, int type, const PartySet& set)
+{
+    BlocVoteCount count;
+    const bool multi = type_uses_multi_member_votes(type);
+    for_each_district(type, [&](int k, int d) {
+        std::array<int32_t, kMdMaxCandidates> votes{};
+        std::array<int32_t, kMdMaxCandidates> parties{};
+        size_t n = 0;
+        if (multi) {
+            n = candidate_count(ed.md_districts[k][d].candidates, kMdMaxCandidates);
+            for (size_t c = 0; c < n; ++c) {
+                votes[c] = ed.md_votes[k][d][c].votes;
+                parties[c] = ed.md_votes[k][d][c].party;
+            }
+        } else {
+            n = candidate_count(ed.sd_candidates[k][d], kSdMaxCandidates);
+            for (size_t c = 0; c < n; ++c) {
+                votes[c] = ed.sd_votes[k][d][c].votes;
+                parties[c] = ed.sd_votes[k][d][c].party;
+            }
+        }
+        count.add(std::span<const int32_t>(votes.data(), n), std::span<const int32_t>(parties.data(), n),
+                  set);
+    });
+    return count;
+}
+
+} // namespace quorix

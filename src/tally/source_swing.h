@@ -1,0 +1,59 @@
+// Uniform swing applied to an election's loaded source votes: the votes of
+// the kind the election type is built from (the single-member votes for types
+// 0 and 1, the multi-member votes for type 2) move between two sides in every
+// district, and each district's candidates are put back in order of votes,
+// before the type's set-up reads them. Merging, consolidation, Borda and
+// cooperation then all see the swung votes.
+//
+// The loaded data are never changed: the swung tables are written into
+// another election record (a copy), so any number of threads may swing the
+// same loaded data at once, each into its own record.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "data/election_data.h"
+#include "data/election_profile.h"
+#include "reports/seat_vote.h"
+#include "tally/swing.h"
+
+namespace quorix {
+
+// The election an election type is built from: 2014 for types 0 and 1, 1993
+// for type 2.
+const ElectionProfile& profile_of_type(int type);
+
+// Whether the type is built from the multi-member (1993) votes.
+bool type_uses_multi_member_votes(int type);
+
+// The sides of a bloc swing from an election's blocs: the ruling bloc loses
+// votes to the opposition with a positive swing; the independents never move.
+SwingSides bloc_sides_of(const ElectionProfile& profile);
+
+// The ruling bloc's party codes of an election.
+PartySet ruling_bloc_of(const ElectionProfile& profile);
+
+// Districts of the type's source votes, in prefecture order, then district
+// order: the length of the swings given to apply_source_swing.
+int32_t source_district_count(int type);
+
+// Writes the source votes of `loaded` that `type` uses, swung, into `out`:
+// district i (in the order above) gets swings[i] hundredths of a point (a
+// missing value counts as 0), with the given sides, and then its candidates
+// (votes and party codes together) are ordered by votes, most first, equal
+// votes in their loaded order. Only the swung source table of `out` is
+// written: everything else in it stays as it is (`out` is normally a copy of
+// `loaded`). `loaded` and `out` must be different records.
+void apply_source_swing(const ElectionData& loaded, int type, std::span<const int32_t> swings,
+                        const SwingSides& sides, ElectionData& out);
+
+// The same swing in every district.
+void apply_uniform_source_swing(const ElectionData& loaded, int type, int32_t swing, const SwingSides& sides,
+                                ElectionData& out);
+
+// Votes of a party set and of all candidates in the source votes the type
+// uses (after a swing when `ed` holds swung votes).
+BlocVoteCount source_bloc_votes(const ElectionData& ed, int type, const PartySet& set);
+
+} // namespace quorix
