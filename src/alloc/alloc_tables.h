@@ -46,13 +46,13 @@ inline int districts_of(const ElectionData& ed, int k)
         return 0;
     const int64_t listed = ed.district_count[ed.TY][k];
     const int64_t n = std::min<int64_t>(listed, static_cast<int64_t>(ed.district_stats[k].size()));
-    return static_cast<int>(std::clamp<int64_t>(n, 0, kWorkMaxDistricts));
+    return static_cast<int>(std::clamp<int64_t>(n, 0, ed.work_districts.districts()));
 }
 
 // Candidates of working district (k, d), cut to the table's slots.
 inline int candidates_of(const ElectionData& ed, int k, int d)
 {
-    return std::clamp<int32_t>(ed.work_districts[k][d].candidates, 0, kWorkMaxCandidates);
+    return std::clamp<int32_t>(ed.work_districts[k][d].candidates, 0, ed.work_candidates.candidates());
 }
 
 // The candidate record of working slot (k, d, c); nullptr when its index does
@@ -74,16 +74,17 @@ inline CandidateRecord* record_of(ElectionData& ed, int32_t index)
 }
 
 // Whether a record's place lies inside the working tables.
-inline bool place_ok(const CandidateRecord& rec)
+inline bool place_ok(const ElectionData& ed, const CandidateRecord& rec)
 {
     return rec.prefecture >= 0 && rec.prefecture < kPrefectures && rec.district >= 0 &&
-           rec.district < kWorkMaxDistricts && rec.position >= 0 && rec.position < kWorkMaxCandidates;
+           rec.district < ed.work_candidates.districts() && rec.position >= 0 &&
+           rec.position < ed.work_candidates.candidates();
 }
 
 // The working candidate a record names, or nullptr.
 inline const WorkCandidate* work_of(const ElectionData& ed, const CandidateRecord& rec)
 {
-    if (!place_ok(rec))
+    if (!place_ok(ed, rec))
         return nullptr;
     return &ed.work_candidates[rec.prefecture][rec.district][rec.position];
 }
@@ -106,7 +107,7 @@ inline int party_of(const ElectionData& ed, const CandidateRecord& rec)
 // The district record of a candidate, or nullptr when the place has none.
 inline StatsRecord* district_record_of(ElectionData& ed, const CandidateRecord& rec)
 {
-    if (!place_ok(rec) || rec.district >= districts_of(ed, rec.prefecture))
+    if (!place_ok(ed, rec) || rec.district >= districts_of(ed, rec.prefecture))
         return nullptr;
     return &ed.district_stats[rec.prefecture][static_cast<size_t>(rec.district)];
 }

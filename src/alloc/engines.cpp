@@ -23,7 +23,11 @@ void pick(int32_t& flag, int32_t& alarm)
     ++flag;
 }
 
-constexpr int kMaxDistricts = kPrefectures * kWorkMaxDistricts;
+// Room for every working district of all prefectures.
+size_t max_districts(const ElectionData& ed)
+{
+    return static_cast<size_t>(kPrefectures) * static_cast<size_t>(ed.work_districts.districts());
+}
 
 } // namespace
 
@@ -89,7 +93,7 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
         int32_t members; // candidates not excluded
         bool by_votes;
     };
-    std::array<District, kMaxDistricts> districts;
+    std::vector<District> districts(max_districts(ed));
     int count = 0;
     for (int k = 0; k < kPrefectures; ++k) {
         const int n_districts = districts_of(ed, k);
@@ -112,14 +116,16 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
     for (CandidateRecord& rec : ed.candidate_list)
         rec.definitive = 0;
 
-    std::array<int, kMaxDistricts> open;
-    std::array<int64_t, kMaxDistricts> open_votes;
-    std::array<double, kMaxDistricts> quota;
-    std::array<int32_t, kMaxDistricts> seats;
-    std::array<double, kMaxDistricts> remainder;
-    std::array<int32_t, kMaxDistricts> order;
-    int32_t values[kWorkMaxCandidates];
-    int32_t ranked[kWorkMaxCandidates];
+    std::vector<int> open(max_districts(ed));
+    std::vector<int64_t> open_votes(max_districts(ed));
+    std::vector<double> quota(max_districts(ed));
+    std::vector<int32_t> seats(max_districts(ed));
+    std::vector<double> remainder(max_districts(ed));
+    std::vector<int32_t> order(max_districts(ed));
+    std::vector<int32_t> values_buffer(static_cast<size_t>(ed.work_candidates.candidates()));
+    std::vector<int32_t> ranked_buffer(values_buffer.size());
+    int32_t* const values = values_buffer.data();
+    int32_t* const ranked = ranked_buffer.data();
     // The provisional picks of the pass, cleared when the next pass starts.
     std::vector<CandidateRecord*> picked;
 

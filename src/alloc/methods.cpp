@@ -73,8 +73,10 @@ int32_t allocate_plain(ElectionData& ed)
 
     int64_t seat_total = 0;
     int64_t vote_total = 0;
-    int32_t values[kWorkMaxCandidates];
-    int32_t ranked[kWorkMaxCandidates];
+    std::vector<int32_t> values_buffer(static_cast<size_t>(ed.work_candidates.candidates()));
+    std::vector<int32_t> ranked_buffer(values_buffer.size());
+    int32_t* const values = values_buffer.data();
+    int32_t* const ranked = ranked_buffer.data();
     for (int k = 0; k < kPrefectures; ++k) {
         const int districts = districts_of(ed, k);
         for (int d = 0; d < districts; ++d) {

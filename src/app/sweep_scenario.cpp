@@ -90,7 +90,7 @@ bool run_swing_sweep(const ScenarioSetup& setup, const std::vector<int32_t>& swi
     std::vector<int32_t> values = swings;
     values.push_back(-kSwingScale);
     values.push_back(kSwingScale);
-    const size_t districts = static_cast<size_t>(source_district_count(setup.settings.type));
+    const size_t districts = static_cast<size_t>(source_district_count(*setup.loaded, setup.settings.type));
     std::vector<ScenarioRun> runs;
     try {
         auto workers = make_workers(setup, values.size(), options);
@@ -159,7 +159,7 @@ bool run_simulation(const ScenarioSetup& setup, const SimulationRequest& request
 {
     result = SimulationResult{};
     const size_t count = static_cast<size_t>(request.draws);
-    const size_t districts = static_cast<size_t>(source_district_count(setup.settings.type));
+    const size_t districts = static_cast<size_t>(source_district_count(*setup.loaded, setup.settings.type));
     try {
         auto workers = make_workers(setup, count, options);
         std::vector<std::vector<int32_t>> swings(workers.size(), std::vector<int32_t>(districts));
@@ -209,11 +209,11 @@ std::vector<std::string> scenario_slot_names(int type, int slot_count, int fdn)
     return names;
 }
 
-std::vector<std::string> scenario_party_names(int type)
+std::vector<std::string> scenario_party_names(const ElectionData& ed, int type)
 {
     std::vector<std::string> names;
-    for (int p = 0; p < kParties; ++p)
-        names.push_back(party_short_name(type == 2 ? 1 : 0, p));
+    for (const PartyProfile& party : profile_of_type(ed, type).parties)
+        names.push_back(party.short_name);
     return names;
 }
 

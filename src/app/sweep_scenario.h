@@ -80,7 +80,7 @@ bool run_simulation(const ScenarioSetup& setup, const SimulationRequest& request
 
 // Names of the slots of the type, for tables and charts ("0:選挙区優先").
 std::vector<std::string> scenario_slot_names(int type, int slot_count, int fdn);
-// Short party names of the type's parties.
-std::vector<std::string> scenario_party_names(int type);
+// Short party names of the parties of the election the type is built from.
+std::vector<std::string> scenario_party_names(const ElectionData& ed, int type);
 
 } // namespace quorix

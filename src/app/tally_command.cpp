@@ -88,8 +88,9 @@ std::string unfilled_seats_message(const ElectionData& ed, int T)
         std::string names;
         int unfilled = 0;
         for (int k = 0; k < kPrefectures; ++k) {
-            const int count = std::min(std::clamp<int32_t>(ed.district_count[0][k], 0, kSdMaxDistricts),
-                                       static_cast<int>(ed.district_stats[k].size()));
+            const int count =
+                std::min(std::clamp<int32_t>(ed.district_count[0][k], 0, ed.work_districts.districts()),
+                         static_cast<int>(ed.district_stats[k].size()));
             for (int d = 0; d < count; ++d) {
                 ++districts;
                 if (ed.district_stats[k][static_cast<size_t>(d)].elected[t] != kNoWinner)

@@ -39,4 +39,38 @@ void use_election(ElectionData& ed, const ElectionProfile& profile)
         ed.TY = -1;
 }
 
+void size_working_tables(ElectionData& ed, int32_t districts, int32_t candidates)
+{
+    districts = std::max(districts, static_cast<int32_t>(kWorkMaxDistricts));
+    candidates = std::max(candidates, static_cast<int32_t>(kWorkMaxCandidates));
+    if (ed.work_districts.districts() != districts)
+        ed.work_districts = DistrictTable<WorkDistrict>(districts);
+    if (ed.work_candidates.districts() != districts || ed.work_candidates.candidates() != candidates) {
+        ed.work_candidates = CandidateTable<WorkCandidate>(districts, candidates);
+        ed.work_sources = CandidateTable<CandidateSource>(districts, candidates);
+    }
+}
+
+const ElectionProfile& profile_of_type(const ElectionData& ed, int type)
+{
+    return type == 2 ? ed.md_profile : ed.sd_profile;
+}
+
+bool same_election(const ElectionProfile& a, const ElectionProfile& b)
+{
+    return a.year == b.year && a.ordinal == b.ordinal && a.kind == b.kind;
+}
+
+std::string report_file_name(const ElectionData& ed, const std::string& name)
+{
+    if (ed.TY < 0 || ed.TY >= kTypes)
+        return name;
+    const ElectionProfile& profile = profile_of_type(ed, ed.TY);
+    if (same_election(profile, ed.TY == 2 ? profile_1993() : profile_2014()))
+        return name;
+    const size_t dot = name.rfind('.');
+    const size_t at = dot == std::string::npos ? name.size() : dot;
+    return name.substr(0, at) + "-" + std::to_string(profile.year) + name.substr(at);
+}
+
 } // namespace quorix

@@ -18,10 +18,12 @@ constexpr int kIndependent = 10; // party code of the independents
 // The source tables of the built-in 2014 and 1993 elections. The tables of
 // any election are at least this wide (so code sized for those two stays
 // inside them) and wider where its profile needs more.
-constexpr int kSdMaxDistricts = 25;   // 2014 districts of one prefecture
-constexpr int kMdMaxDistricts = 11;   // 1993 districts of one prefecture
-constexpr int kSdMaxCandidates = 6;   // candidates of a 2014 district
-constexpr int kMdMaxCandidates = 12;  // candidates of a 1993 district
+constexpr int kSdMaxDistricts = 25;  // 2014 districts of one prefecture
+constexpr int kMdMaxDistricts = 11;  // 1993 districts of one prefecture
+constexpr int kSdMaxCandidates = 6;  // candidates of a 2014 district
+constexpr int kMdMaxCandidates = 12; // candidates of a 1993 district
+// The working tables are at least this wide (the 2014 and 1993 elections
+// fit), and wider when the chosen election type needs more.
 constexpr int kWorkMaxDistricts = 25; // working districts of one prefecture
 constexpr int kWorkMaxCandidates = 15;
 constexpr int kSlots = 6; // result slots: tally type or allocation method
@@ -65,6 +67,7 @@ struct WorkDistrict
     int32_t seats = 0;
     int32_t candidates = 0;
     int32_t candidates_before = 0;
+    bool operator==(const WorkDistrict&) const = default;
 };
 
 struct WorkCandidate
@@ -73,12 +76,14 @@ struct WorkCandidate
     int32_t party = 0;
     int32_t global_index = 0;
     int32_t votes_before = 0;
+    bool operator==(const WorkCandidate&) const = default;
 };
 
 struct CandidateSource
 {
     int32_t source_district = 0;
     int32_t source_position = 0;
+    bool operator==(const CandidateSource&) const = default;
 };
 
 // One per working district (district_stats) and one per party code (party_stats).
@@ -148,10 +153,10 @@ struct ElectionData
 
     int32_t district_count[kTypes][kPrefectures] = {};
 
-    // The working election.
-    WorkDistrict work_districts[kPrefectures][kWorkMaxDistricts] = {};
-    WorkCandidate work_candidates[kPrefectures][kWorkMaxDistricts][kWorkMaxCandidates] = {};
-    CandidateSource work_sources[kPrefectures][kWorkMaxDistricts][kWorkMaxCandidates] = {};
+    // The working election, sized by size_working_tables when a type is chosen.
+    DistrictTable<WorkDistrict> work_districts{kWorkMaxDistricts};
+    CandidateTable<WorkCandidate> work_candidates{kWorkMaxDistricts, kWorkMaxCandidates};
+    CandidateTable<CandidateSource> work_sources{kWorkMaxDistricts, kWorkMaxCandidates};
 
     int32_t TY = -1;
     int32_t is_1993 = 0;
@@ -186,5 +191,25 @@ struct ElectionData
 // until the tables are loaded again. A working election of those types is
 // dropped (TY -1).
 void use_election(ElectionData& ed, const ElectionProfile& profile);
+
+// Gives the working tables room for `districts` districts a prefecture and
+// `candidates` candidates a district, never less than kWorkMaxDistricts and
+// kWorkMaxCandidates. Tables already of that size are kept as they are; a
+// table of another size is replaced by an empty one.
+void size_working_tables(ElectionData& ed, int32_t districts, int32_t candidates);
+
+// The election a working election of type `type` is built from: the
+// multi-member one for type 2, the single-member one otherwise.
+const ElectionProfile& profile_of_type(const ElectionData& ed, int type);
+
+// Whether two profiles name the same election (year, ordinal and kind).
+bool same_election(const ElectionProfile& a, const ElectionProfile& b);
+
+// The file name of a report of the working election: `name` as it is for the
+// built-in elections (2014 for types 0 and 1, 1993 for type 2, and while no
+// type is chosen); for any other election the year goes before the
+// extension ("PtyStat-0.csv" becomes "PtyStat-0-2024.csv"), so the reports
+// of different elections never replace each other.
+std::string report_file_name(const ElectionData& ed, const std::string& name);
 
 } // namespace quorix

@@ -288,9 +288,10 @@ void put_candidate_cells(TextFileWriter& out, const CandidateFlags& flags, int32
     }
 }
 
-bool inside_work_tables(int k, int d, int c)
+bool inside_work_tables(const ElectionData& ed, int k, int d, int c)
 {
-    return k >= 0 && k < kPrefectures && d >= 0 && d < kWorkMaxDistricts && c >= 0 && c < kWorkMaxCandidates;
+    return k >= 0 && k < kPrefectures && d >= 0 && d < ed.work_candidates.districts() && c >= 0 &&
+           c < ed.work_candidates.candidates();
 }
 
 int finish(CQuorixDlg& dlg, const TextFileWriter& out, const std::string& path)
@@ -328,7 +329,8 @@ int write_district_summary_multi(CQuorixDlg& dlg)
             const StatsRecord& district = report::district_record(ed, k, d);
             // Raw votes of the candidates left after consolidation only.
             Sum raw = 0;
-            const int left = report::bounded(ed.work_districts[k][d].candidates, kWorkMaxCandidates);
+            const int left =
+                report::bounded(ed.work_districts[k][d].candidates, ed.work_candidates.candidates());
             for (int c = 0; c < left; ++c)
                 raw += report::source_votes(ed, k, ed.work_sources[k][d][c]);
             const double expected = district.expected_seats;
@@ -432,7 +434,7 @@ int write_party_summary_multi(CQuorixDlg& dlg)
         const int entries = report::member_entries(party);
         for (int j = 0; j < entries; ++j) {
             const CandidateRecord* record = report::candidate_at(ed, party.members[static_cast<size_t>(j)]);
-            if (record && inside_work_tables(record->prefecture, record->district, record->position))
+            if (record && inside_work_tables(ed, record->prefecture, record->district, record->position))
                 raw += report::source_votes(
                     ed, record->prefecture,
                     ed.work_sources[record->prefecture][record->district][record->position]);
@@ -524,8 +526,8 @@ int write_prefecture_detail_multi(CQuorixDlg& dlg, int prefecture)
 
         // Every position the district had before consolidation; those removed
         // have no candidate record and show no result.
-        const int positions = report::bounded(work.candidates_before, kWorkMaxCandidates);
-        const int left = report::bounded(work.candidates, kWorkMaxCandidates);
+        const int positions = report::bounded(work.candidates_before, ed.work_candidates.candidates());
+        const int left = report::bounded(work.candidates, ed.work_candidates.candidates());
         CandidateSums sums;
         for (int c = 0; c < positions; ++c) {
             const WorkCandidate& candidate = ed.work_candidates[k][d][c];
@@ -582,7 +584,7 @@ int write_party_detail_multi(CQuorixDlg& dlg, int party_code)
     const int entries = report::member_entries(party);
     for (int j = 0; j < entries; ++j) {
         const CandidateRecord* record = report::candidate_at(ed, party.members[static_cast<size_t>(j)]);
-        if (!record || !inside_work_tables(record->prefecture, record->district, record->position))
+        if (!record || !inside_work_tables(ed, record->prefecture, record->district, record->position))
             continue; // a record that points outside the tables names no candidate
         const int k = record->prefecture, d = record->district, c = record->position;
         const WorkCandidate& candidate = ed.work_candidates[k][d][c];
@@ -623,8 +625,9 @@ int write_party_detail_multi(CQuorixDlg& dlg, int party_code)
         const int n = report::districts_of(ed, k);
         for (int d = 0; d < n; ++d) {
             const WorkDistrict& work = ed.work_districts[k][d];
-            const int positions = report::bounded(work.candidates_before, kWorkMaxCandidates);
-            for (int c = report::bounded(work.candidates, kWorkMaxCandidates); c < positions; ++c) {
+            const int positions = report::bounded(work.candidates_before, ed.work_candidates.candidates());
+            for (int c = report::bounded(work.candidates, ed.work_candidates.candidates()); c < positions;
+                 ++c) {
                 const CandidateSource& source = ed.work_sources[k][d][c];
                 if (report::source_party(ed, k, source) != p)
                     continue;

@@ -19,7 +19,7 @@ int districts_of(const ElectionData& ed, int k)
 {
     if (ed.TY < 0 || ed.TY >= kTypes || k < 0 || k >= kPrefectures)
         return 0;
-    return bounded(ed.district_count[ed.TY][k], kWorkMaxDistricts);
+    return bounded(ed.district_count[ed.TY][k], ed.work_districts.districts());
 }
 
 int bounded(int32_t count, int limit)
@@ -57,12 +57,12 @@ static auto with_source(const ElectionData& ed, int k, const CandidateSource& so
     if (k < 0 || k >= kPrefectures || d < 0 || c < 0)
         return none;
     if (ed.TY == 1) {
-        if (d >= kSdMaxDistricts || c >= kSdMaxCandidates)
+        if (d >= ed.sd_votes.districts() || c >= ed.sd_votes.candidates())
             return none;
         return visit(ed.sd_votes[k][d][c]);
     }
     if (ed.TY == 2) {
-        if (d >= kMdMaxDistricts || c >= kMdMaxCandidates)
+        if (d >= ed.md_votes.districts() || c >= ed.md_votes.candidates())
             return none;
         return visit(ed.md_votes[k][d][c]);
     }

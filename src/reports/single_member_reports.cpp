@@ -398,8 +398,8 @@ int write_prefecture_detail_single(CQuorixDlg& dlg, int prefecture)
         out.printf("\n%d,政党 sq,候補者sq,原得票,期待当選,", d);
         out.put(kColumnLabels);
 
-        // The raw votes come from the loaded 2014 table, six candidates wide.
-        const int candidates = report::bounded(ed.work_districts[k][d].candidates, kSdMaxCandidates);
+        // The raw votes come from the loaded single-member table.
+        const int candidates = report::bounded(ed.work_districts[k][d].candidates, ed.sd_votes.candidates());
         Sum raw_sum = 0, won[kTallies] = {}, points[kTallies] = {}, won_points[kTallies] = {};
         double share_sum = 0.0;
         for (int c = 0; c < candidates; ++c) {
@@ -479,7 +479,8 @@ int write_party_detail_single(CQuorixDlg& dlg, int party_code)
         if (!record)
             continue;
         const int k = record->prefecture, d = record->district, c = record->position;
-        if (k < 0 || k >= kPrefectures || d < 0 || d >= kSdMaxDistricts || c < 0 || c >= kSdMaxCandidates)
+        if (k < 0 || k >= kPrefectures || d < 0 || d >= ed.sd_votes.districts() || c < 0 ||
+            c >= ed.sd_votes.candidates())
             continue; // a record that points outside the tables names no candidate
         const double district_votes = report::district_record(ed, k, d).votes;
         const double share = ed.sd_votes[k][d][c].votes / district_votes;

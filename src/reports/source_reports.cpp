@@ -56,12 +56,12 @@ int write_tdp_report(CQuorixDlg& dlg)
     for (int k = 0; k < kPrefectures; ++k) {
         out.printf("\n%s", prefecture_names[k].c_str());
         out.put("\n,,");
-        for (int c = 0; c < kWorkMaxCandidates; ++c)
+        for (int c = 0; c < ed.work_candidates.candidates(); ++c)
             out.printf("%d,", c);
         const int n = report::districts_of(ed, k);
         for (int d = 0; d < n; ++d) {
             const WorkDistrict& district = ed.work_districts[k][d];
-            const int shown = report::bounded(district.candidates, kWorkMaxCandidates);
+            const int shown = report::bounded(district.candidates, ed.work_candidates.candidates());
             out.printf("\n%d,%d,", d, 0);
             for (int c = 0; c < shown; ++c) {
                 out.printf("%d,", ed.work_candidates[k][d][c].votes);

@@ -1,8 +1,10 @@
 #include "tally/multi_member.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "data/election_data.h"
+#include "tally/scratch.h"
 #include "tally/single_member.h"
 #include "tally/tally_arith.h"
 #include "tally/tally_text.h"
@@ -16,10 +18,9 @@ using tally::is_independent;
 using tally::order_all_by_votes;
 using tally::party_slot;
 using tally::saturate;
+using tally::Scratch;
 
 namespace {
-
-constexpr int kMaxGroups = 9;
 
 // Cv of the working election type, or -1 (no consolidation) while none is set.
 int32_t current_cv(const ElectionData& ed)
@@ -50,6 +51,36 @@ void reset_record(StatsRecord& record)
     members.clear();
     record = StatsRecord{};
     record.members = std::move(members);
+}
+
+// Single-member districts of prefecture k that the source tables hold.
+int source_districts(const ElectionData& ed, int k)
+{
+    return clamp_count(ed.sd_profile.districts[static_cast<size_t>(k)], ed.sd_candidates.districts());
+}
+
+// Candidates of single-member district (k, s) that its vote table holds.
+int source_candidates(const ElectionData& ed, int k, int s)
+{
+    return clamp_count(ed.sd_candidates[k][s], ed.sd_votes.candidates());
+}
+
+// The most candidates a merged district may have: the fifteen of the
+// working table for the built-in 2014 election, as many as its districts
+// bring for any other.
+int merge_limit(const ElectionData& ed)
+{
+    return same_election(ed.sd_profile, profile_2014()) ? kWorkMaxCandidates
+                                                        : std::numeric_limits<int>::max();
+}
+
+// Candidates of merged district i of prefecture k, whose group has `size` districts.
+int merged_candidates(const ElectionData& ed, int k, int i, int size)
+{
+    int count = 0;
+    for (int s = 3 * i; s < 3 * i + size && s < ed.sd_candidates.districts(); ++s)
+        count += source_candidates(ed, k, s);
+    return count;
 }
 
 } // namespace
@@ -85,14 +116,13 @@ int merged_group_sizes(int n, int32_t* sizes)
 
 bool find_oversized_merge(const ElectionData& ed, int& k, int& d, int& candidates)
 {
+    const int limit = merge_limit(ed);
     for (int pk = 0; pk < kPrefectures; ++pk) {
-        int32_t sizes[kMaxGroups] = {};
-        const int groups = merged_group_sizes(clamp_count(sd_district_counts[pk], kSdMaxDistricts), sizes);
+        Scratch<int32_t> sizes(source_districts(ed, pk));
+        const int groups = merged_group_sizes(source_districts(ed, pk), sizes);
         for (int i = 0; i < groups; ++i) {
-            int count = 0;
-            for (int s = 3 * i; s < 3 * i + sizes[i] && s < kSdMaxDistricts; ++s)
-                count += clamp_count(ed.sd_candidates[pk][s], kSdMaxCandidates);
-            if (count > kWorkMaxCandidates) {
+            const int count = merged_candidates(ed, pk, i, sizes[i]);
+            if (count > limit) {
                 k = pk;
                 d = i;
                 candidates = count;
@@ -123,6 +153,19 @@ SetupResult convert_to_multi_member(ElectionData& ed)
         return result;
     }
 
+    // The working tables take the most merged districts of a prefecture and
+    // the most candidates of a merged district.
+    int most_groups = 0;
+    int most_candidates = 0;
+    for (int k = 0; k < kPrefectures; ++k) {
+        Scratch<int32_t> sizes(source_districts(ed, k));
+        const int groups = merged_group_sizes(source_districts(ed, k), sizes);
+        most_groups = std::max(most_groups, groups);
+        for (int i = 0; i < groups; ++i)
+            most_candidates = std::max(most_candidates, merged_candidates(ed, k, i, sizes[i]));
+    }
+    size_working_tables(ed, most_groups, most_candidates);
+
     ed.total_votes[1] = 0;
     ed.independent_candidates[1] = 0;
     ed.total_seats[1] = 0;
@@ -132,8 +175,8 @@ SetupResult convert_to_multi_member(ElectionData& ed)
 
     int32_t districts_total = 0;
     for (int k = 0; k < kPrefectures; ++k) {
-        int32_t sizes[kMaxGroups] = {};
-        const int groups = merged_group_sizes(clamp_count(sd_district_counts[k], kSdMaxDistricts), sizes);
+        Scratch<int32_t> sizes(source_districts(ed, k));
+        const int groups = merged_group_sizes(source_districts(ed, k), sizes);
         for (int i = 0; i < groups; ++i)
             merge_districts(ed, k, 3 * i, sizes[i], i, result.messages);
         ed.district_count[1][k] = groups;
@@ -147,14 +190,17 @@ SetupResult convert_to_multi_member(ElectionData& ed)
     write_borda_note(ed, independent_weight(ed.borda_Y));
     int64_t points_total = 0;
     int32_t candidates_total = 0;
+    const int width = ed.work_candidates.candidates();
+    Scratch<int32_t> V(width);
+    Scratch<int32_t> P(width);
+    Scratch<CandidateSource> source(width);
+    Scratch<int32_t> B(width);
+    Scratch<int32_t> order(width);
     for (int k = 0; k < kPrefectures; ++k) {
         for (int d = 0; d < ed.district_count[1][k]; ++d) {
             WorkDistrict& wd = ed.work_districts[k][d];
             StatsRecord& district = ed.district_stats[k][static_cast<size_t>(d)];
-            const int n = clamp_count(wd.candidates, kWorkMaxCandidates);
-            int32_t V[kWorkMaxCandidates] = {};
-            int32_t P[kWorkMaxCandidates] = {};
-            CandidateSource source[kWorkMaxCandidates] = {};
+            const int n = clamp_count(wd.candidates, width);
             int64_t base = 0;
             for (int c = 0; c < n; ++c) {
                 V[c] = ed.work_candidates[k][d][c].votes;
@@ -166,9 +212,7 @@ SetupResult convert_to_multi_member(ElectionData& ed)
             district.base_votes = saturate(base);
             district.candidates_before = wd.candidates_before;
 
-            int32_t B[kWorkMaxCandidates] = {};
             borda_points(ed, V, P, B, n);
-            int32_t order[kWorkMaxCandidates] = {};
             int eligible = 0;
             const int32_t zero_place = order_all_by_votes(B, order, n, eligible);
             // Candidates left with no points (those consolidated away) drop out.
@@ -198,20 +242,20 @@ SetupResult convert_to_multi_member(ElectionData& ed)
 
 int merge_districts(ElectionData& ed, int k, int first, int size, int d, std::vector<std::string>& messages)
 {
-    if (k < 0 || k >= kPrefectures || d < 0 || d >= kWorkMaxDistricts || size < 0 || first < 0 ||
-        first + size > kSdMaxDistricts)
+    if (k < 0 || k >= kPrefectures || d < 0 || d >= ed.work_districts.districts() || size < 0 || first < 0 ||
+        first + size > ed.sd_candidates.districts())
         return -1;
     int total = 0;
     for (int s = first; s < first + size; ++s)
-        total += clamp_count(ed.sd_candidates[k][s], kSdMaxCandidates);
-    if (total > kWorkMaxCandidates) {
+        total += source_candidates(ed, k, s);
+    if (total > std::min(merge_limit(ed), ed.work_candidates.candidates())) {
         messages.push_back(oversized_merge_message(k, d, total));
         return -1;
     }
 
     int cnt = 0;
     for (int s = first; s < first + size; ++s) {
-        const int m = clamp_count(ed.sd_candidates[k][s], kSdMaxCandidates);
+        const int m = source_candidates(ed, k, s);
         for (int c = 0; c < m; ++c) {
             const SdVote& source = ed.sd_votes[k][s][c];
             WorkCandidate& slot = ed.work_candidates[k][d][cnt + c];
@@ -239,24 +283,24 @@ int merge_districts(ElectionData& ed, int k, int first, int size, int d, std::ve
 
 void consolidate_district(ElectionData& ed, int k, int d, int32_t Cv, std::vector<std::string>& messages)
 {
-    if (k < 0 || k >= kPrefectures || d < 0 || d >= kWorkMaxDistricts)
+    if (k < 0 || k >= kPrefectures || d < 0 || d >= ed.work_districts.districts())
         return;
     WorkDistrict& wd = ed.work_districts[k][d];
-    const int n = clamp_count(wd.candidates, kWorkMaxCandidates);
-    int32_t V[kWorkMaxCandidates] = {};
-    int32_t P[kWorkMaxCandidates] = {};
-    CandidateSource source[kWorkMaxCandidates] = {};
+    const int n = clamp_count(wd.candidates, ed.work_candidates.candidates());
+    Scratch<int32_t> V(n);
+    Scratch<int32_t> P(n);
+    Scratch<CandidateSource> source(n);
     for (int c = 0; c < n; ++c) {
         V[c] = ed.work_candidates[k][d][c].votes;
         P[c] = ed.work_candidates[k][d][c].party;
         source[c] = ed.work_sources[k][d][c];
     }
-    int32_t order[kWorkMaxCandidates] = {};
+    Scratch<int32_t> order(n);
     int eligible = 0;
     order_all_by_votes(V, order, n, eligible);
     // Ranking order: most votes first, equal votes in their earlier order.
-    int32_t ranked_votes[kWorkMaxCandidates] = {};
-    int32_t ranked_parties[kWorkMaxCandidates] = {};
+    Scratch<int32_t> ranked_votes(n);
+    Scratch<int32_t> ranked_parties(n);
     int64_t t0 = 0;
     for (int c = 0; c < n; ++c) {
         const int o = order[c];
@@ -266,7 +310,7 @@ void consolidate_district(ElectionData& ed, int k, int d, int32_t Cv, std::vecto
         ed.work_sources[k][d][c] = source[o];
         t0 += V[o];
     }
-    int32_t out[kWorkMaxCandidates] = {};
+    Scratch<int32_t> out(n);
     consolidate_votes(ranked_votes, ranked_parties, out, consolidation_limit(wd.seats, Cv, n), n);
     int64_t t1 = 0;
     for (int c = 0; c < n; ++c) {
@@ -283,10 +327,10 @@ void consolidate_district(ElectionData& ed, int k, int d, int32_t Cv, std::vecto
 
 void consolidate_votes(const int32_t* votes, const int32_t* parties, int32_t* out, int L, int n)
 {
-    n = clamp_count(n, kWorkMaxCandidates);
+    n = std::max(n, 0);
     if (L < 0)
         L = 0;
-    int64_t acc[kWorkMaxCandidates] = {};
+    Scratch<int64_t> acc(n);
     for (int i = 0; i < n; ++i)
         acc[i] = votes[i];
     // From the bottom up, so a candidate below L that received votes passes
@@ -335,15 +379,27 @@ SetupResult setup_1993(ElectionData& ed)
         reset_record(party);
     const int32_t cv = ed.Cv[2];
     write_borda_note(ed, independent_weight(ed.borda_Y));
+    // The working tables take every district and candidate of the source tables.
+    size_working_tables(ed, ed.md_districts.districts(), ed.md_votes.candidates());
+    const int width = ed.work_candidates.candidates();
+    Scratch<int32_t> V(width);
+    Scratch<int32_t> P(width);
+    Scratch<int32_t> out(width);
+    Scratch<int32_t> order(width);
+    Scratch<int32_t> W(width);
+    Scratch<int32_t> WP(width);
+    Scratch<CandidateSource> source(width);
+    Scratch<int32_t> B(width);
 
     for (int k = 0; k < kPrefectures; ++k) {
-        const int m = clamp_count(md_district_counts[k], kMdMaxDistricts);
+        const int m =
+            clamp_count(ed.md_profile.districts[static_cast<size_t>(k)], ed.md_districts.districts());
         ed.total_districts[2] += m;
         ed.district_count[2][k] = m;
         ed.district_stats[k].assign(static_cast<size_t>(m), StatsRecord{});
         for (int d = 0; d < m; ++d) {
-            // A hand-edited count beyond the vote table's twelve slots reads only those twelve.
-            const int n = clamp_count(ed.md_districts[k][d].candidates, kMdMaxCandidates);
+            // A hand-edited count beyond the vote table's slots reads only those.
+            const int n = clamp_count(ed.md_districts[k][d].candidates, ed.md_votes.candidates());
             const int32_t seats = ed.md_districts[k][d].seats;
             WorkDistrict& wd = ed.work_districts[k][d];
             StatsRecord& district = ed.district_stats[k][static_cast<size_t>(d)];
@@ -352,8 +408,6 @@ SetupResult setup_1993(ElectionData& ed)
             wd.candidates_before = n;
             district.candidates_before = n;
 
-            int32_t V[kWorkMaxCandidates] = {};
-            int32_t P[kWorkMaxCandidates] = {};
             for (int c = 0; c < n; ++c) {
                 V[c] = ed.md_votes[k][d][c].votes;
                 P[c] = ed.md_votes[k][d][c].party;
@@ -365,9 +419,7 @@ SetupResult setup_1993(ElectionData& ed)
             int candidates = n;
             if (cv >= 0) {
                 // Consolidated in table order (the loaded tables list candidates by votes).
-                int32_t out[kWorkMaxCandidates] = {};
                 consolidate_votes(V, P, out, consolidation_limit(seats, cv, n), n);
-                int32_t order[kWorkMaxCandidates] = {};
                 int eligible = 0;
                 const int32_t zero_place = order_all_by_votes(out, order, n, eligible);
                 candidates = zero_place >= 0 ? zero_place : eligible;
@@ -389,9 +441,6 @@ SetupResult setup_1993(ElectionData& ed)
             wd.candidates = candidates;
             ed.total_candidates[2] += candidates;
 
-            int32_t W[kWorkMaxCandidates] = {};
-            int32_t WP[kWorkMaxCandidates] = {};
-            CandidateSource source[kWorkMaxCandidates] = {};
             int64_t base = 0;
             for (int c = 0; c < candidates; ++c) {
                 W[c] = ed.work_candidates[k][d][c].votes;
@@ -401,9 +450,7 @@ SetupResult setup_1993(ElectionData& ed)
                 add_saturating(ed.party_stats[party_slot(WP[c])].base_votes, W[c]);
             }
             district.base_votes = saturate(base);
-            int32_t B[kWorkMaxCandidates] = {};
             borda_points(ed, W, WP, B, candidates);
-            int32_t order[kWorkMaxCandidates] = {};
             int eligible = 0;
             order_all_by_votes(B, order, candidates, eligible);
             for (int c = 0; c < candidates; ++c) {

@@ -23,12 +23,14 @@ struct SetupResult
 
 // Seats of the merged districts of a prefecture with n single-member
 // districts, in order: 1..3 one group of n; 3q three each; 3q+1 threes and a
-// final 4; 3q+2 threes and a final 2. Writes them into sizes (room for 9) and
-// returns their number (0 for n < 1).
+// final 4; 3q+2 threes and a final 2. Writes them into sizes (room for n) and
+// returns their number (0 for n < 1); never more than n.
 int merged_group_sizes(int n, int32_t* sizes);
 
 // Finds the first merged district that would hold more candidates than a
-// working district has room for (15). Returns false when every one fits.
+// merged district may have: 15 for the built-in 2014 election, any number
+// for another (the working tables are sized from its data). Returns false
+// when every one fits.
 bool find_oversized_merge(const ElectionData& ed, int& k, int& d, int& candidates);
 // The message shown when such a district refuses the conversion.
 std::string oversized_merge_message(int k, int d, int candidates);

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "data/election_data.h"
+#include "tally/blocs.h"
+#include "tally/scratch.h"
 #include "tally/tally_arith.h"
 #include "tally/tally_text.h"
 
@@ -13,10 +15,9 @@ using tally::add_saturating;
 using tally::clamp_count;
 using tally::format_text;
 using tally::is_independent;
-using tally::is_opposition;
-using tally::is_ruling;
 using tally::party_slot;
 using tally::saturate;
+using tally::Scratch;
 
 namespace {
 
@@ -66,17 +67,17 @@ void build_candidate_list(ElectionData& ed, int e)
     // Counted first, so the list is exactly as long as the walk below.
     int32_t count = 0;
     for (int k = 0; k < kPrefectures; ++k) {
-        const int districts = clamp_count(ed.district_count[e][k], kWorkMaxDistricts);
+        const int districts = clamp_count(ed.district_count[e][k], ed.work_districts.districts());
         for (int d = 0; d < districts; ++d)
-            count += clamp_count(ed.work_districts[k][d].candidates, kWorkMaxCandidates);
+            count += clamp_count(ed.work_districts[k][d].candidates, ed.work_candidates.candidates());
     }
     ed.candidate_list.assign(static_cast<size_t>(count), CandidateRecord{});
     ed.total_candidates[e] = count;
     int32_t i = 0;
     for (int k = 0; k < kPrefectures; ++k) {
-        const int districts = clamp_count(ed.district_count[e][k], kWorkMaxDistricts);
+        const int districts = clamp_count(ed.district_count[e][k], ed.work_districts.districts());
         for (int d = 0; d < districts; ++d) {
-            const int n = clamp_count(ed.work_districts[k][d].candidates, kWorkMaxCandidates);
+            const int n = clamp_count(ed.work_districts[k][d].candidates, ed.work_candidates.candidates());
             for (int c = 0; c < n; ++c) {
                 CandidateRecord& record = ed.candidate_list[static_cast<size_t>(i)];
                 record.prefecture = k;
@@ -96,17 +97,20 @@ void setup_single_member(ElectionData& ed)
     // election type means anything for this one.
     for (StatsRecord& party : ed.party_stats)
         party = StatsRecord{};
+    // The working tables take every district and candidate of the source tables.
+    size_working_tables(ed, ed.sd_candidates.districts(), ed.sd_votes.candidates());
 
     int64_t all_votes = 0;
     int32_t districts_total = 0;
     for (int k = 0; k < kPrefectures; ++k) {
-        const int districts = clamp_count(sd_district_counts[k], kSdMaxDistricts);
+        const int districts =
+            clamp_count(ed.sd_profile.districts[static_cast<size_t>(k)], ed.sd_candidates.districts());
         ed.district_count[0][k] = districts;
         districts_total += districts;
         ed.district_stats[k].assign(static_cast<size_t>(districts), StatsRecord{});
         for (int d = 0; d < districts; ++d) {
-            // A hand-edited count beyond the vote table's six slots reads only those six.
-            const int n = clamp_count(ed.sd_candidates[k][d], kSdMaxCandidates);
+            // A hand-edited count beyond the vote table's slots reads only those.
+            const int n = clamp_count(ed.sd_candidates[k][d], ed.sd_votes.candidates());
             WorkDistrict& wd = ed.work_districts[k][d];
             wd.seats = 1;
             wd.candidates = n;
@@ -181,12 +185,14 @@ void setup_single_member(ElectionData& ed)
 void record_tally_result(ElectionData& ed, int t, int w, int k, int d, int divisor, const int32_t* results)
 {
     if (t < 0 || t >= kSlots || k < 0 || k >= kPrefectures || d < 0 ||
-        d >= static_cast<int>(ed.district_stats[k].size()) || d >= kSdMaxDistricts)
+        d >= static_cast<int>(ed.district_stats[k].size()) || d >= ed.sd_votes.districts() ||
+        d >= ed.work_districts.districts())
         return;
     if (divisor < 1)
         divisor = 1;
     StatsRecord& district = ed.district_stats[k][static_cast<size_t>(d)];
-    const int n = clamp_count(ed.work_districts[k][d].candidates, kSdMaxCandidates);
+    const int n = clamp_count(ed.work_districts[k][d].candidates,
+                              std::min(ed.sd_votes.candidates(), ed.work_candidates.candidates()));
     if (w < 0 || w >= n)
         w = kNoWinner;
     const int64_t first = n > 0 ? ed.work_candidates[k][d][0].global_index : 0;
@@ -234,14 +240,19 @@ void tally_single_member(ElectionData& ed, int T)
     // explanation of the Borda assumptions is written once for the run.
     if (T >= 2)
         write_borda_note(ed, independent_weight(ed.borda_Y));
+    const PartyBlocs blocs = working_blocs(ed);
+    const int width = std::min(ed.sd_votes.candidates(), ed.work_candidates.candidates());
+    Scratch<int32_t> V(width);
+    Scratch<int32_t> P(width);
+    Scratch<int32_t> R(width);
+    Scratch<int32_t> R2(width);
     for (int k = 0; k < kPrefectures; ++k) {
-        const int districts = std::min(clamp_count(ed.district_count[0][k], kSdMaxDistricts),
-                                       static_cast<int>(ed.district_stats[k].size()));
+        const int districts =
+            std::min({clamp_count(ed.district_count[0][k], ed.sd_votes.districts()),
+                      ed.work_districts.districts(), static_cast<int>(ed.district_stats[k].size())});
         for (int d = 0; d < districts; ++d) {
             clear_slots(ed.district_stats[k][static_cast<size_t>(d)].elected);
-            const int n = clamp_count(ed.work_districts[k][d].candidates, kSdMaxCandidates);
-            int32_t V[kSdMaxCandidates] = {};
-            int32_t P[kSdMaxCandidates] = {};
+            const int n = clamp_count(ed.work_districts[k][d].candidates, width);
             for (int c = 0; c < n; ++c) {
                 V[c] = ed.sd_votes[k][d][c].votes;
                 P[c] = ed.sd_votes[k][d][c].party;
@@ -249,10 +260,8 @@ void tally_single_member(ElectionData& ed, int T)
             // Type 0 is the actual result: position 0 wins without comparing
             // votes, unless the district has nobody with a vote at all.
             record_tally_result(ed, 0, largest_result(V, n) == kNoWinner ? kNoWinner : 0, k, d, 1, V);
-            int32_t R[kSdMaxCandidates] = {};
-            int32_t R2[kSdMaxCandidates] = {};
             if (T >= 1) {
-                opposition_cooperation(V, P, R, n);
+                opposition_cooperation(blocs, V, P, R, n);
                 record_tally_result(ed, 1, largest_result(R, n), k, d, 1, R);
             }
             if (T >= 2) {
@@ -260,13 +269,13 @@ void tally_single_member(ElectionData& ed, int T)
                 record_tally_result(ed, 2, largest_result(R, n), k, d, divisor, R);
             }
             if (T >= 3) {
-                opposition_cooperation(V, P, R2, n);
+                opposition_cooperation(blocs, V, P, R2, n);
                 borda_points(ed, R2, P, R, n);
                 record_tally_result(ed, 3, largest_result(R, n), k, d, divisor, R);
             }
             if (T >= 4) {
                 borda_points(ed, V, P, R2, n);
-                opposition_cooperation(R2, P, R, n);
+                opposition_cooperation(blocs, R2, P, R, n);
                 record_tally_result(ed, 4, largest_result(R, n), k, d, divisor, R);
             }
         }
@@ -275,13 +284,19 @@ void tally_single_member(ElectionData& ed, int T)
 
 void opposition_cooperation(const int32_t* votes, const int32_t* parties, int32_t* out, int n)
 {
+    opposition_cooperation(PartyBlocs(), votes, parties, out, n);
+}
+
+void opposition_cooperation(const PartyBlocs& blocs, const int32_t* votes, const int32_t* parties,
+                            int32_t* out, int n)
+{
     int best = -1;
     int32_t best_votes = 0;
     for (int i = 0; i < n; ++i) {
         out[i] = votes[i];
         // Strictly more than every earlier opposition candidate, starting from 0:
         // ties go to the lower position, and nobody without votes is chosen.
-        if (is_opposition(parties[i]) && votes[i] > best_votes) {
+        if (blocs.opposition(parties[i]) && votes[i] > best_votes) {
             best = i;
             best_votes = votes[i];
         }
@@ -290,7 +305,7 @@ void opposition_cooperation(const int32_t* votes, const int32_t* parties, int32_
         return;
     int64_t pooled = votes[best];
     for (int i = 0; i < n; ++i) {
-        if (i != best && is_opposition(parties[i])) {
+        if (i != best && blocs.opposition(parties[i])) {
             pooled += votes[i];
             out[i] = 0;
         }
@@ -322,7 +337,7 @@ void borda_transform(ElectionData& ed, const int32_t* votes, const int32_t* part
 
 void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* parties, int32_t* out, int n)
 {
-    n = clamp_count(n, kWorkMaxCandidates);
+    n = std::max(n, 0);
     const int64_t W = independent_weight(ed.borda_Y);
     // borda_r is 0..1 after the election-type choice; hold anything else to that range.
     const double r = ed.borda_r > 0.0 ? std::min(ed.borda_r, 1.0) : 0.0;
@@ -335,8 +350,12 @@ void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* p
 
     // Points are about twice the votes: they are summed in 64 bits and stored
     // saturated, so no sum can overflow.
-    int64_t points[kWorkMaxCandidates] = {};
-    int64_t weight[kWorkMaxCandidates] = {};
+    Scratch<int64_t> points(n);
+    Scratch<int64_t> weight(n);
+    // Second preferences stay inside the blocs of the election's profile.
+    const PartyBlocs blocs = working_blocs(ed);
+    const auto is_ruling = [&blocs](int32_t party) { return blocs.ruling(party); };
+    const auto is_opposition = [&blocs](int32_t party) { return blocs.opposition(party); };
     // Weights summed per bloc once; the pools of one first choice leave out
     // its own weight.
     int64_t ruling_weight = 0;

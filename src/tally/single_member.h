@@ -9,6 +9,7 @@
 namespace quorix {
 
 struct ElectionData;
+class PartyBlocs;
 
 // Winner position recorded for a district that has no winner under a tally
 // type: it has no candidates, or every result of that type is 0 or less.
@@ -39,13 +40,17 @@ void tally_single_member(ElectionData& ed, int T);
 // results of the district's candidates in position order.
 void record_tally_result(ElectionData& ed, int t, int w, int k, int d, int divisor, const int32_t* results);
 
-// Opposition candidates (codes 2..9) pool their votes on the strongest of them
-// (ties to the lower position; one with no votes is never chosen). out gets n
-// values; the inputs are not changed.
+// Opposition candidates pool their votes on the strongest of them (ties to
+// the lower position; one with no votes is never chosen). out gets n values;
+// the inputs are not changed. The opposition is the bloc of `blocs`; without
+// them, codes 2..9.
+void opposition_cooperation(const PartyBlocs& blocs, const int32_t* votes, const int32_t* parties,
+                            int32_t* out, int n);
 void opposition_cooperation(const int32_t* votes, const int32_t* parties, int32_t* out, int n);
 
 // Borda points of the n candidates of one district: 2 per first preference,
-// plus the share borda_r of second preferences inside the own bloc, with
+// plus the share borda_r of second preferences inside the own bloc (the blocs
+// of the working election's profile), with
 // independents weighted W/8 (W from borda_Y). With borda_r = 0 the points are
 // the votes. Rewrites borda_note.
 void borda_transform(ElectionData& ed, const int32_t* votes, const int32_t* parties, int32_t* out, int n);

@@ -1,7 +1,7 @@
 #include "tally/source_swing.h"
 
 #include <algorithm>
-#include <array>
+#include <vector>
 
 namespace quorix {
 
@@ -10,8 +10,8 @@ namespace {
 // Candidates of one district, gathered from either source table.
 struct DistrictView
 {
-    std::array<int32_t, kMdMaxCandidates> votes{};
-    std::array<int32_t, kMdMaxCandidates> parties{};
+    std::vector<int32_t> votes;
+    std::vector<int32_t> parties;
     size_t count = 0;
 };
 
@@ -21,10 +21,10 @@ size_t candidate_count(int32_t stored, int32_t most)
 }
 
 // Calls fn(k, d) for every source district the type uses, in order.
-template <class Fn> void for_each_district(int type, Fn&& fn)
+template <class Fn> void for_each_district(const ElectionData& ed, int type, Fn&& fn)
 {
-    const ElectionProfile& profile = profile_of_type(type);
-    const int most = type_uses_multi_member_votes(type) ? kMdMaxDistricts : kSdMaxDistricts;
+    const ElectionProfile& profile = profile_of_type(ed, type);
+    const int most = type_uses_multi_member_votes(type) ? ed.md_votes.districts() : ed.sd_votes.districts();
     for (int k = 0; k < kPrefectures; ++k) {
         const int districts = std::min(profile.districts[static_cast<size_t>(k)], most);
         for (int d = 0; d < districts; ++d)
@@ -33,11 +33,6 @@ template <class Fn> void for_each_district(int type, Fn&& fn)
 }
 
 } // namespace
-
-const ElectionProfile& profile_of_type(int type)
-{
-    return type_uses_multi_member_votes(type) ? profile_1993() : profile_2014();
-}
 
 bool type_uses_multi_member_votes(int type)
 {
@@ -65,10 +60,10 @@ PartySet ruling_bloc_of(const ElectionProfile& profile)
     return set;
 }
 
-int32_t source_district_count(int type)
+int32_t source_district_count(const ElectionData& ed, int type)
 {
     int32_t count = 0;
-    for_each_district(type, [&count](int, int) { ++count; });
+    for_each_district(ed, type, [&count](int, int) { ++count; });
     return count;
 }
 
@@ -77,18 +72,24 @@ void apply_source_swing(const ElectionData& loaded, int type, std::span<const in
 {
     const bool multi = type_uses_multi_member_votes(type);
     size_t index = 0;
-    for_each_district(type, [&](int k, int d) {
+    const size_t width =
+        static_cast<size_t>(multi ? loaded.md_votes.candidates() : loaded.sd_votes.candidates());
+    DistrictView view;
+    view.votes.resize(width);
+    view.parties.resize(width);
+    std::vector<int32_t> swung(width);
+    std::vector<int32_t> order(width);
+    for_each_district(loaded, type, [&](int k, int d) {
         const int32_t swing = index < swings.size() ? swings[index] : 0;
         ++index;
-        DistrictView view;
         if (multi) {
-            view.count = candidate_count(loaded.md_districts[k][d].candidates, kMdMaxCandidates);
+            view.count = candidate_count(loaded.md_districts[k][d].candidates, loaded.md_votes.candidates());
             for (size_t c = 0; c < view.count; ++c) {
                 view.votes[c] = loaded.md_votes[k][d][c].votes;
                 view.parties[c] = loaded.md_votes[k][d][c].party;
             }
         } else {
-            view.count = candidate_count(loaded.sd_candidates[k][d], kSdMaxCandidates);
+            view.count = candidate_count(loaded.sd_candidates[k][d], loaded.sd_votes.candidates());
             for (size_t c = 0; c < view.count; ++c) {
                 view.votes[c] = loaded.sd_votes[k][d][c].votes;
                 view.parties[c] = loaded.sd_votes[k][d][c].party;
@@ -96,8 +97,6 @@ void apply_source_swing(const ElectionData& loaded, int type, std::span<const in
         }
         const std::span<const int32_t> votes(view.votes.data(), view.count);
         const std::span<const int32_t> parties(view.parties.data(), view.count);
-        std::array<int32_t, kMdMaxCandidates> swung{};
-        std::array<int32_t, kMdMaxCandidates> order{};
         apply_swing(votes, parties, swing, sides, std::span<int32_t>(swung.data(), view.count));
         stable_vote_order(std::span<const int32_t>(swung.data(), view.count),
                           std::span<int32_t>(order.data(), view.count));
@@ -119,7 +118,7 @@ void apply_source_swing(const ElectionData& loaded, int type, std::span<const in
 void apply_uniform_source_swing(const ElectionData& loaded, int type, int32_t swing, const SwingSides& sides,
                                 ElectionData& out)
 {
-    const std::vector<int32_t> swings(static_cast<size_t>(source_district_count(type)), swing);
+    const std::vector<int32_t> swings(static_cast<size_t>(source_district_count(loaded, type)), swing);
     apply_source_swing(loaded, type, swings, sides, out);
 }
 
@@ -127,18 +126,19 @@ BlocVoteCount source_bloc_votes(const ElectionData& ed, int type, const PartySet
 {
     BlocVoteCount count;
     const bool multi = type_uses_multi_member_votes(type);
-    for_each_district(type, [&](int k, int d) {
-        std::array<int32_t, kMdMaxCandidates> votes{};
-        std::array<int32_t, kMdMaxCandidates> parties{};
+    const size_t width = static_cast<size_t>(multi ? ed.md_votes.candidates() : ed.sd_votes.candidates());
+    std::vector<int32_t> votes(width);
+    std::vector<int32_t> parties(width);
+    for_each_district(ed, type, [&](int k, int d) {
         size_t n = 0;
         if (multi) {
-            n = candidate_count(ed.md_districts[k][d].candidates, kMdMaxCandidates);
+            n = candidate_count(ed.md_districts[k][d].candidates, ed.md_votes.candidates());
             for (size_t c = 0; c < n; ++c) {
                 votes[c] = ed.md_votes[k][d][c].votes;
                 parties[c] = ed.md_votes[k][d][c].party;
             }
         } else {
-            n = candidate_count(ed.sd_candidates[k][d], kSdMaxCandidates);
+            n = candidate_count(ed.sd_candidates[k][d], ed.sd_votes.candidates());
             for (size_t c = 0; c < n; ++c) {
                 votes[c] = ed.sd_votes[k][d][c].votes;
                 parties[c] = ed.sd_votes[k][d][c].party;

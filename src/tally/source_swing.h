@@ -20,10 +20,6 @@
 
 namespace quorix {
 
-// The election an election type is built from: 2014 for types 0 and 1, 1993
-// for type 2.
-const ElectionProfile& profile_of_type(int type);
-
 // Whether the type is built from the multi-member (1993) votes.
 bool type_uses_multi_member_votes(int type);
 
@@ -34,9 +30,10 @@ SwingSides bloc_sides_of(const ElectionProfile& profile);
 // The ruling bloc's party codes of an election.
 PartySet ruling_bloc_of(const ElectionProfile& profile);
 
-// Districts of the type's source votes, in prefecture order, then district
-// order: the length of the swings given to apply_source_swing.
-int32_t source_district_count(int type);
+// Districts of the type's source votes in `ed` (those of the election of its
+// profile), in prefecture order, then district order: the length of the
+// swings given to apply_source_swing.
+int32_t source_district_count(const ElectionData& ed, int type);
 
 // Writes the source votes of `loaded` that `type` uses, swung, into `out`:
 // district i (in the order above) gets swings[i] hundredths of a point (a

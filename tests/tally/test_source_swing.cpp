@@ -94,7 +94,7 @@ TEST(SourceSwingTable, EachDistrictTakesItsOwnSwingInPrefectureThenDistrictOrder
     set_sd(*loaded, 0, 0, {{600, 0}, {400, 2}});
     set_sd(*loaded, 0, first_prefecture - 1, {{600, 0}, {400, 2}});
     set_sd(*loaded, 1, 0, {{600, 0}, {400, 2}});
-    std::vector<int32_t> swings(static_cast<size_t>(source_district_count(0)), 0);
+    std::vector<int32_t> swings(static_cast<size_t>(source_district_count(*loaded, 0)), 0);
     ASSERT_EQ(swings.size(), 295u);
     swings[static_cast<size_t>(first_prefecture)] = 1000; // the first district of prefecture 1
     auto out = std::make_unique<ElectionData>(*loaded);
@@ -123,7 +123,7 @@ TEST(SourceSwingTable, TypeTwoSwingsTheMultiMemberVotesWithTheirWholeRecords)
     EXPECT_EQ(out->md_votes[0][0][2].votes, 50);
     // The single-member votes are not what type 2 is built from.
     EXPECT_EQ(sd_of(*out, 0, 0), (Candidates{{600, 0}, {400, 2}}));
-    EXPECT_EQ(source_district_count(2), 129);
+    EXPECT_EQ(source_district_count(*out, 2), 129);
 }
 
 TEST(SourceSwingTable, BlocsComeFromTheElectionProfile)
