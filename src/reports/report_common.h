@@ -14,10 +14,11 @@ class CQuorixDlg;
 
 namespace report {
 
-// The folder already ends in its separator, so the name is appended as is.
+// The folder already ends in its separator, so the name is appended as is
+// (with the year of an election other than 2014 and 1993).
 inline std::string path_of(const ElectionData& ed, const std::string& name)
 {
-    return ed.output_folder + name;
+    return ed.output_folder + report_file_name(ed, name);
 }
 
 // Writes the report, synced as the dialog's report_durability says; when it

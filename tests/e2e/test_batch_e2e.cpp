@@ -208,7 +208,7 @@ TEST(BatchArguments, ReportProblemsWithTheirOwnExitStatus)
     EXPECT_EQ(run_batch("--data x --type 0 --method 2 --out '" + out.path() + "'", err), 2);
     EXPECT_EQ(run_batch("--data x --type 1 --tally 2 --out '" + out.path() + "'", err), 2);
     EXPECT_EQ(run_batch("--data x --type 1 --method 6 --out '" + out.path() + "'", err), 2);
-    EXPECT_EQ(run_batch("--type 1 --out '" + out.path() + "'", err), 2);
+    EXPECT_EQ(run_batch("--data x --type 1", err), 2); // no --out
     EXPECT_EQ(run_batch("--data x --type 1 --out '" + out.path() + "' --colour red", err), 2);
 
     // An output folder that cannot be made: its parent is a file.

@@ -22,6 +22,7 @@
 #include "app/dialog_script.h"
 #include "app/sweep_scenario.h"
 #include "data/election_data.h"
+#include "data/shipped_elections.h"
 #include "data/text_file.h"
 #include "reports/chart_tables.h"
 #include "reports/seat_summary.h"
@@ -30,6 +31,7 @@
 #include "tally/source_swing.h"
 #include "ui/controls.h"
 #include "ui/scripted_window.h"
+#include "ui/session.h"
 
 namespace quorix::batch {
 
@@ -37,11 +39,18 @@ namespace {
 
 const char* const kDescription =
     "Runs Quorix without its window, exactly as a user would in it: loads the four\n"
-    "source tables (SDC-1.csv, SDP-1.csv, MDC-1.csv, MDP-1.csv) from DIR, chooses the\n"
-    "election type, runs the tally or the allocation in fast mode answering every\n"
-    "question with Yes, and writes every report into OUTDIR: TDC, TDP, the district\n"
-    "summary, the party summary, the detail of each of the 47 prefectures and of\n"
-    "each of the 11 parties.";
+    "source tables (SDC-1.csv, SDP-1.csv, MDC-1.csv, MDP-1.csv) from DIR (default:\n"
+    "the shipped 2014 and 1993 tables), chooses the election type, runs the tally or\n"
+    "the allocation in fast mode answering every question with Yes, and writes every\n"
+    "report into OUTDIR: TDC, TDP, the district summary, the party summary, the\n"
+    "detail of each of the 47 prefectures and of each of the 11 parties.\n"
+    "\n"
+    "--election YEAR chooses the election of the type's kind: a single-member one\n"
+    "(2014, 2017, 2021, 2024, 2026) for types 0 and 1, a multi-member one (1993,\n"
+    "1983, 1986) for type 2. Without --data its shipped tables are used; with\n"
+    "--data DIR, DIR holds its profile.txt and its two tables (for 2014 and 1993:\n"
+    "the four tables). The reports of an election other than 2014 and 1993 carry\n"
+    "its year in their names (PtyStat-0-2024.csv).";
 
 const char* const kFooter =
     "Parameter sweeps:\n"
@@ -115,6 +124,7 @@ const char* const kFooter =
     "\n"
     "Examples:\n"
     "  quorix-batch --data data/tables --type 1 --yr 2.5 --cv 1 --method 5 --out out/type1\n"
+    "  quorix-batch --election 2024 --type 0 --tally 4 --out out/2024\n"
     "  quorix-batch --data data/tables --type 2 --sweep fdn=0:100:5 --chart out/fdn --out out/sweep\n"
     "  quorix-batch --data data/tables --type 1 --sweep swing=-10:10:0.5 --chart out/sv --out out/sv\n"
     "  quorix-batch --data data/tables --type 1 --simulate 1000 --noise 3 --seed 1 --out out/sim";
@@ -123,6 +133,8 @@ const char* const kFooter =
 struct Given
 {
     std::string data_dir, out_dir, type, yr, cv, tally, method, fdn, sweep, sweep_out, chart, chart_slot;
+    std::string election;
+    CLI::Option* election_option = nullptr;
     std::string swing, simulate, noise, national_noise, seed, threads, simulate_out;
     bool cp932 = false;
     CLI::Option *swing_option = nullptr, *simulate_option = nullptr, *noise_option = nullptr,
@@ -140,7 +152,7 @@ class Formatter : public CLI::Formatter
 public:
     std::string make_usage(const CLI::App*, std::string) const override
     {
-        return "Usage: quorix-batch --data DIR --type {0,1,2} [--yr TEXT] [--cv TEXT]\n"
+        return "Usage: quorix-batch [--election YEAR] [--data DIR] --type {0,1,2} [--yr TEXT] [--cv TEXT]\n"
                "                    [--tally T | --method M] [--fdn TEXT] --out OUTDIR\n"
                "                    [--sweep PARAM=FROM:TO:STEP [--sweep-out FILE] [--cp932]]\n"
                "                    [--chart FILE [--chart-slot N]]\n"
@@ -161,7 +173,12 @@ void describe(CLI::App& app, Given& given)
     app.formatter(std::make_shared<Formatter>());
     app.get_formatter()->column_width(17);
     app.set_help_flag("-h,--help", "this text");
-    app.add_option("--data", given.data_dir, "folder of the source tables")->option_text("DIR");
+    app.add_option("--data", given.data_dir, "folder of the source tables (default: the shipped ones)")
+        ->option_text("DIR");
+    given.election_option =
+        app.add_option("--election", given.election,
+                       "the election of the type's kind (default 2014 for types 0 and 1,\n1993 for type 2)")
+            ->option_text("YEAR");
     given.type_option = app.add_option("--type", given.type,
                                        "0 = 2014 single-member districts, 1 = 2014 districts merged "
                                        "into\nmulti-member districts, 2 = 1993 multi-member districts")
@@ -385,9 +402,18 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
     const std::optional<std::string> sweep_out = text_of(given.sweep_out_option, given.sweep_out);
     const std::optional<std::string> chart_slot_text = text_of(given.chart_slot_option, given.chart_slot);
 
-    if (options.data_dir.empty() || options.out_dir.empty() || !type_text) {
-        error = "--data, --type and --out are required";
+    if (options.out_dir.empty() || !type_text) {
+        error = "--type and --out are required";
         return std::nullopt;
+    }
+    if (const std::optional<std::string> year = text_of(given.election_option, given.election)) {
+        int32_t value = 0;
+        const auto [end, ec] = std::from_chars(year->data(), year->data() + year->size(), value);
+        if (ec != std::errc() || end != year->data() + year->size() || year->size() != 4 || value < 1000) {
+            error = "--election must be a year such as 2024, not '" + *year + "'";
+            return std::nullopt;
+        }
+        options.election = value;
     }
     if (!parse_number(*type_text, 0, 2, options.type)) {
         error = "--type must be 0, 1 or 2, not '" + *type_text + "'";
@@ -536,13 +562,8 @@ public:
 
     int run()
     {
-        const int load = script_.open(options_.data_dir);
-        if (load != 0) {
-            std::fprintf(stderr,
-                         "quorix-batch: the source tables in %s could not be loaded (failed step %d)\n",
-                         options_.data_dir.c_str(), load);
-            return kLoadFailed;
-        }
+        if (const int status = open_election(); status != kOk)
+            return status;
         if (options_.swing_sweep)
             return swing_sweep();
         if (options_.draws)
@@ -572,6 +593,66 @@ public:
     int reports_written() const { return written_reports_; }
 
 private:
+    // The built-in election of the type's kind: 1993 for type 2, 2014 otherwise.
+    const ElectionProfile& built_in() const { return options_.type == 2 ? profile_1993() : profile_2014(); }
+
+    // Loads the tables: the four of 2014 and 1993 (from --data, or the
+    // shipped ones), then, for another election, its own two in place of
+    // those of its kind.
+    int open_election()
+    {
+        const std::string shipped_root = QUORIX_DATA_DIR;
+        const int32_t year = options_.election.value_or(built_in().year);
+        const bool other = year != built_in().year;
+        std::optional<ElectionFolder> election;
+        if (other) {
+            const ElectionLookup lookup = options_.data_dir.empty()
+                                              ? shipped_election(shipped_root, year)
+                                              : election_in_folder(with_separator(options_.data_dir));
+            if (!lookup.election) {
+                std::fprintf(stderr, "quorix-batch: the election of %d cannot be found: %s\n", year,
+                             lookup.error.c_str());
+                return kLoadFailed;
+            }
+            election = lookup.election;
+            const ElectionProfile& profile = election->profile;
+            if (profile.year != year) {
+                std::fprintf(stderr, "quorix-batch: %s%s is the profile of %d, not of %d\n",
+                             election->folder.c_str(), kProfileFileName, profile.year, year);
+                return kBadArgument;
+            }
+        }
+        const ElectionProfile& profile = election ? election->profile : built_in();
+        if (profile.multi_member() != (options_.type == 2)) {
+            std::fprintf(stderr,
+                         "quorix-batch: the election of %d is a %s election; type %d needs a %s one\n", year,
+                         profile.multi_member() ? "multi-member" : "single-member", options_.type,
+                         options_.type == 2 ? "multi-member" : "single-member");
+            return kBadArgument;
+        }
+        // The four tables of 2014 and 1993 first, as the window starts.
+        const std::string tables =
+            !options_.data_dir.empty() && !other ? options_.data_dir : shipped_root + "tables/";
+        const int load = script_.open(tables);
+        if (load != 0) {
+            std::fprintf(stderr,
+                         "quorix-batch: the source tables in %s could not be loaded (failed step %d)\n",
+                         tables.c_str(), load);
+            return kLoadFailed;
+        }
+        opened_folder_ = tables;
+        if (election) {
+            MessageBoxLog log(script_.window());
+            const StartupResult result = load_election(*election, script_.data(), log);
+            if (!result.ok()) {
+                std::fprintf(stderr, "quorix-batch: the source tables of %d in %s could not be loaded\n",
+                             year, election->folder.c_str());
+                return kLoadFailed;
+            }
+        }
+        return kOk;
+    }
+
     int slot() const { return options_.type == 0 ? options_.tally.value_or(4) : options_.method.value_or(5); }
 
     // Presses the output button once; true when the report was saved.
@@ -661,15 +742,15 @@ private:
         return kOk;
     }
 
-    SwingSides sides() const
+    SwingSides sides()
     {
-        return options_.party_sides.value_or(bloc_sides_of(profile_of_type(options_.type)));
+        return options_.party_sides.value_or(bloc_sides_of(profile_of_type(script_.data(), options_.type)));
     }
 
     ScenarioSetup scenario_setup()
     {
         ScenarioSetup setup;
-        setup.data_dir = options_.data_dir;
+        setup.data_dir = opened_folder_;
         setup.loaded = std::make_shared<const ElectionData>(script_.data());
         setup.settings.type = options_.type;
         setup.settings.slot = slot();
@@ -677,7 +758,7 @@ private:
         setup.settings.cv = options_.cv;
         setup.settings.fdn = options_.fdn;
         setup.sides = sides();
-        setup.ruling = ruling_bloc_of(profile_of_type(options_.type));
+        setup.ruling = ruling_bloc_of(profile_of_type(script_.data(), options_.type));
         setup.base_swing = options_.swing.value_or(0);
         return setup;
     }
@@ -772,7 +853,7 @@ private:
         const int fdn = options_.fdn ? std::atoi(options_.fdn->c_str()) : 50;
         const std::vector<std::string> slot_names =
             scenario_slot_names(options_.type, static_cast<int>(result.slot_count), fdn);
-        const std::vector<std::string> party_names = scenario_party_names(options_.type);
+        const std::vector<std::string> party_names = scenario_party_names(script_.data(), options_.type);
         const std::string table = out_file(options_.simulate_out, "simulation.csv");
         if (!write_simulation_csv(stats, slot_names, party_names, table, options_.cp932, error)) {
             std::fprintf(stderr, "quorix-batch: the simulation table was not written: %s\n", error.c_str());
@@ -837,6 +918,7 @@ private:
     const Options& options_;
     MessageLog& log_;
     DialogScript script_;
+    std::string opened_folder_; // the folder of the four tables the dialog opened
     int written_reports_ = 0;
     int failed_reports_ = 0;
     bool progress_shown_ = false;

@@ -15,14 +15,15 @@ namespace quorix::batch {
 
 struct Options
 {
-    std::string data_dir;           // folder of the four source tables
-    std::string out_dir;            // folder for the reports and messages.txt
-    int type = -1;                  // election type 0..2
-    std::optional<std::string> yr;  // typed into the Borda rate field
-    std::optional<std::string> cv;  // typed into the consolidation limit field (types 1, 2)
-    std::optional<int> tally;       // tally type 0..4 (type 0)
-    std::optional<int> method;      // allocation method 0..5 (types 1, 2)
-    std::optional<std::string> fdn; // typed into the initial share field (types 1, 2)
+    std::string data_dir;            // folder of the source tables ("" = the shipped ones)
+    std::optional<int32_t> election; // --election YEAR: the election of the type's kind
+    std::string out_dir;             // folder for the reports and messages.txt
+    int type = -1;                   // election type 0..2
+    std::optional<std::string> yr;   // typed into the Borda rate field
+    std::optional<std::string> cv;   // typed into the consolidation limit field (types 1, 2)
+    std::optional<int> tally;        // tally type 0..4 (type 0)
+    std::optional<int> method;       // allocation method 0..5 (types 1, 2)
+    std::optional<std::string> fdn;  // typed into the initial share field (types 1, 2)
 
     std::optional<SweepValues> sweep; // one run per value; a table instead of the reports
     std::string sweep_out;            // the table's file ("" = OUTDIR/sweep.csv)
