@@ -77,7 +77,10 @@ Seats run_election(const std::string& arguments, const std::string& sweep)
                                 " --sweep " + sweep + " --out '" + out.path() + "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.messages = test::read_bytes(out.file("messages.txt"));
+    if (test::file_exists(out.file("messages.txt")))
+        result.messages = test::read_bytes(out.file("messages.txt"));
+    if (!test::file_exists(out.file("sweep.csv")))
+        return result; // a refused run writes no table
     const std::vector<std::vector<std::string>> rows = csv_rows(test::read_bytes(out.file("sweep.csv")));
     // param,value,type,slot,slot_name,party_code,party,seats
     for (size_t i = 1; i < rows.size(); ++i) {
@@ -189,6 +192,23 @@ TEST_F(Elections, EveryTypeTallyAndMethodFillsExactlyTheSeatsWithoutACheckMessag
             EXPECT_EQ(seats.messages.find(check), std::string::npos) << arguments << ": " << check << "\n"
                                                                      << seats.messages;
     }
+}
+
+TEST_F(Elections, AUsersOwnFolderOfAnElectionRunsLikeTheShippedOne)
+{
+    TempDir own;
+    const std::string shipped = std::string(QUORIX_SOURCE_DIR) + "/data/2024/";
+    for (const char* name : {"profile.txt", "SDC-1.csv", "SDP-1.csv"})
+        test::copy_file(shipped + name, own.file(name));
+    const Official official = official_seats(2024);
+    const Seats seats =
+        run_election("--election 2024 --data '" + own.path() + "' --type 0 --tally 0", "yr=0:0:1");
+    ASSERT_EQ(seats.status, 0) << seats.messages;
+    for (const auto& [code, won] : official.seats)
+        EXPECT_EQ(seats.by_slot.at(0).at(code), won) << "code " << code;
+    // The folder's profile names the election: another year is refused.
+    EXPECT_NE(
+        run_election("--election 2026 --data '" + own.path() + "' --type 0 --tally 0", "yr=0:0:1").status, 0);
 }
 
 TEST_F(Elections, ReportsOfAnotherYearCarryItInTheirNames)
