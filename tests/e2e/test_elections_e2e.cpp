@@ -177,21 +177,33 @@ TEST_F(Elections, EveryTypeTallyAndMethodFillsExactlyTheSeatsWithoutACheckMessag
         const Seats seats = run_election(arguments, single ? "yr=2.5:2.5:1" : "fdn=50:50:1");
         ASSERT_EQ(seats.status, 0) << arguments;
         const int total = c.year == 2014 ? 295 : c.year == 1993 ? 511 : official_seats(c.year).total;
-        // 1986 under equal district and party priority (method 3, which
-        // methods 4 and 5 run first) elects two more than its 512 seats: a
-        // known fault of the allocation engines on that election's data.
-        const bool known_overshoot = c.year == 1986;
-        for (int slot = 0; slot <= (single ? 4 : 5); ++slot) {
-            if (known_overshoot && slot == 3)
-                continue;
-            EXPECT_EQ(seats.total.at(slot), total) << arguments << " slot " << slot;
+        // 1986 with the start values (Yr 0, Cv -1) under equal district and
+        // party priority (method 3) has 514 common winners for its 512 seats:
+        // the method's own anomaly, which it reports ("異常結果" and the count
+        // check "EditCAN=NG") and leaves as computed. Any other Yr or Cv fills
+        // exactly 512. Pinned here so that a change of the method shows.
+        const bool overshoot = c.year == 1986;
+        for (int slot = 0; slot <= (single ? 4 : 5); ++slot)
+            EXPECT_EQ(seats.total.at(slot), overshoot && slot == 3 ? total + 2 : total)
+                << arguments << " slot " << slot;
+        for (const char* check : kCheckMessages) {
+            const bool reported =
+                overshoot && (std::string(check) == "異常結果" || std::string(check) == "EditCAN=NG");
+            EXPECT_EQ(seats.messages.find(check) != std::string::npos, reported)
+                << arguments << ": " << check << "\n"
+                << seats.messages;
         }
-        if (known_overshoot)
-            continue;
-        for (const char* check : kCheckMessages)
-            EXPECT_EQ(seats.messages.find(check), std::string::npos) << arguments << ": " << check << "\n"
-                                                                     << seats.messages;
     }
+}
+
+TEST_F(Elections, The1986ElectionWithTheBordaTransformFillsExactlyItsSeats)
+{
+    const Seats seats = run_election("--election 1986 --type 2 --method 5 --yr 2.5 --cv 1", "fdn=50:50:1");
+    ASSERT_EQ(seats.status, 0);
+    for (int slot = 0; slot <= 5; ++slot)
+        EXPECT_EQ(seats.total.at(slot), 512) << "slot " << slot;
+    for (const char* check : kCheckMessages)
+        EXPECT_EQ(seats.messages.find(check), std::string::npos) << check << "\n" << seats.messages;
 }
 
 TEST_F(Elections, AUsersOwnFolderOfAnElectionRunsLikeTheShippedOne)
