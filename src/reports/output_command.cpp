@@ -4,10 +4,10 @@
 
 #include "app/quorix_dlg.h"
 #include "data/source_tables.h"
+#include "data/text_format.h"
 #include "reports/report_writers.h"
 #include "ui/controls.h"
 #include "ui/table_view.h"
-#include "ui/text_helpers.h"
 
 namespace quorix {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/quorix_dlg.h"
-#include "ui/text_helpers.h"
+#include "data/text_format.h"
 
 namespace quorix::report {
 

@@ -1,8 +1,8 @@
 // TDC- and TDP-: the working district tables of the current election type.
 #include "app/quorix_dlg.h"
+#include "data/text_format.h"
 #include "reports/report_common.h"
 #include "reports/report_writers.h"
-#include "ui/text_helpers.h"
 
 namespace quorix {
 

@@ -6,13 +6,13 @@
 
 #include "app/dialog_runs.h"
 #include "app/quorix_dlg.h"
+#include "data/text_format.h"
 #include "tally/multi_member.h"
 #include "tally/single_member.h"
 #include "tally/tally_arith.h"
 #include "ui/controls.h"
 #include "ui/menus.h"
 #include "ui/table_view.h"
-#include "ui/text_helpers.h"
 
 namespace quorix {
 

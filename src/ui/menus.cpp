@@ -3,9 +3,9 @@
 #include <array>
 
 #include "app/quorix_dlg.h"
+#include "data/text_format.h"
 #include "ui/controls.h"
 #include "ui/table_view.h"
-#include "ui/text_helpers.h"
 
 namespace quorix {
 

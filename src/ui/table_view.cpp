@@ -5,9 +5,9 @@
 #include "app/quorix_dlg.h"
 #include "data/source_tables.h"
 #include "data/startup.h"
+#include "data/text_format.h"
 #include "ui/controls.h"
 #include "ui/menus.h"
-#include "ui/text_helpers.h"
 
 namespace quorix {
 
