@@ -1,8 +1,8 @@
 #include "app/quorix_dlg.h"
 
+#include "app/output_command.h"
 #include "data/startup.h"
 #include "data/text_format.h"
-#include "reports/output_command.h"
 #include "tally/tally_command.h"
 #include "ui/controls.h"
 #include "ui/menus.h"
