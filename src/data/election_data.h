@@ -128,8 +128,6 @@ int32_t source_table_candidates(const ElectionProfile& profile);
 
 struct ElectionData
 {
-    std::string message_buffer;
-    std::string scratch_text;
     std::string output_folder;
     std::string borda_note[2];
     std::string bloc_total_labels[3];
@@ -164,8 +162,6 @@ struct ElectionData
     int32_t Cv[kTypes] = {1, 1, -1};
     int32_t independent_candidates[kTypes] = {};
     double Yr[kTypes] = {2.5, 2.5, 0.0};
-    int32_t target_seats = 0;
-    int32_t stage = 0;
     int32_t borda_Y = 0;
     double borda_r = 0.0;
 

@@ -4,10 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/quorix_dlg.h"
+#include "data/text_format.h"
 #include "reports/report_common.h"
 #include "reports/report_writers.h"
-#include "ui/text_helpers.h"
 
 namespace quorix {
 namespace {
@@ -293,17 +292,17 @@ bool inside_work_tables(int k, int d, int c)
     return k >= 0 && k < kPrefectures && d >= 0 && d < kWorkMaxDistricts && c >= 0 && c < kWorkMaxCandidates;
 }
 
-int finish(CQuorixDlg& dlg, const TextFileWriter& out, const std::string& path)
+ReportStatus finish(const ReportOutput& output, LogSink& log, const TextFileWriter& out,
+                    const std::string& path)
 {
-    return report::save(dlg, out, path, path) ? 0 : 1;
+    return report::save(output, log, out, path, path) ? ReportStatus::Written : ReportStatus::NotWritten;
 }
 
 } // namespace
 
-int write_district_summary_multi(CQuorixDlg& dlg)
+ReportStatus write_district_summary_multi(const ElectionData& ed, const ReportOutput& output, LogSink& log)
 {
-    const ElectionData& ed = dlg.ed;
-    const std::string path = report::path_of(ed, ed.TY == 1 ? "DstStat-1.csv" : "DstStat-2.csv");
+    const std::string path = report::path_of(output, ed.TY == 1 ? "DstStat-1.csv" : "DstStat-2.csv");
 
     TextFileWriter out;
     out.put("\n選挙区要約,");
@@ -397,13 +396,12 @@ int write_district_summary_multi(CQuorixDlg& dlg)
     out.put(" //各集計当選数/期待当選数が最小となる(k=県;d=選挙区),");
     put_help(out, ed, kDistrictSummary);
 
-    return finish(dlg, out, path);
+    return finish(output, log, out, path);
 }
 
-int write_party_summary_multi(CQuorixDlg& dlg)
+ReportStatus write_party_summary_multi(const ElectionData& ed, const ReportOutput& output, LogSink& log)
 {
-    const ElectionData& ed = dlg.ed;
-    const std::string path = report::path_of(ed, ed.TY == 1 ? "PtyStat-1.csv" : "PtyStat-2.csv");
+    const std::string path = report::path_of(output, ed.TY == 1 ? "PtyStat-1.csv" : "PtyStat-2.csv");
 
     TextFileWriter out;
     out.put("\n政党要約,");
@@ -498,16 +496,16 @@ int write_party_summary_multi(CQuorixDlg& dlg)
     out.put(" //各集計当選数/期待当選数の最小値とその政党No(p),");
     put_help(out, ed, kPartySummary);
 
-    return finish(dlg, out, path);
+    return finish(output, log, out, path);
 }
 
-int write_prefecture_detail_multi(CQuorixDlg& dlg, int prefecture)
+ReportStatus write_prefecture_detail_multi(const ElectionData& ed, const ReportOutput& output, LogSink& log,
+                                           int prefecture)
 {
     if (prefecture < 0 || prefecture >= kPrefectures)
-        return 2;
-    const ElectionData& ed = dlg.ed;
+        return ReportStatus::NoSuchEntry;
     const int k = prefecture;
-    const std::string path = report::path_of(ed, short_name(prefecture_names[k]) + file_suffix(ed));
+    const std::string path = report::path_of(output, short_name(prefecture_names[k]) + file_suffix(ed));
     const int divisor = tally_divisor(ed);
 
     TextFileWriter out;
@@ -555,18 +553,18 @@ int write_prefecture_detail_multi(CQuorixDlg& dlg, int prefecture)
     }
     put_help(out, ed, kPrefectureDetail);
 
-    return finish(dlg, out, path);
+    return finish(output, log, out, path);
 }
 
-int write_party_detail_multi(CQuorixDlg& dlg, int party_code)
+ReportStatus write_party_detail_multi(const ElectionData& ed, const ReportOutput& output, LogSink& log,
+                                      int party_code)
 {
     if (party_code < 0 || party_code >= kParties)
-        return 2;
-    const ElectionData& ed = dlg.ed;
+        return ReportStatus::NoSuchEntry;
     const int p = party_code;
     const std::string short_party = report::party_short(ed.is_1993, p);
     const std::string display = report::party_display(ed.is_1993, p);
-    const std::string path = report::path_of(ed, short_party + file_suffix(ed));
+    const std::string path = report::path_of(output, short_party + file_suffix(ed));
     const StatsRecord& party = ed.party_stats[p];
     const double cv_votes = party.base_votes;
     const int divisor = tally_divisor(ed);
@@ -643,7 +641,7 @@ int write_party_detail_multi(CQuorixDlg& dlg, int party_code)
     out.printf("\n%sSq,県,(原)(Cv)(d;p),原得票,", short_party.c_str());
     put_help(out, ed, p == kIndependent ? kIndependents : kPartyDetail);
 
-    return finish(dlg, out, path);
+    return finish(output, log, out, path);
 }
 
 } // namespace quorix

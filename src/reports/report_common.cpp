@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
-#include "app/quorix_dlg.h"
-#include "ui/text_helpers.h"
+#include "data/text_format.h"
 
 namespace quorix::report {
 
-bool save(CQuorixDlg& dlg, const TextFileWriter& out, const std::string& path, const std::string& shown_name)
+bool save(const ReportOutput& output, LogSink& log, const TextFileWriter& out, const std::string& path,
+          const std::string& shown_name)
 {
-    if (out.save(path, dlg.report_durability))
+    if (out.save(path, output.durability))
         return true;
-    dlg.win.message_box(shown_name + " notFound");
+    log.message(shown_name + " notFound");
     return false;
 }
 

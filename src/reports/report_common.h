@@ -6,24 +6,23 @@
 #include <string>
 
 #include "data/election_data.h"
+#include "data/log_sink.h"
 #include "data/text_file.h"
+#include "reports/report_writers.h"
 
-namespace quorix {
-
-class CQuorixDlg;
-
-namespace report {
+namespace quorix::report {
 
 // The folder already ends in its separator, so the name is appended as is.
-inline std::string path_of(const ElectionData& ed, const std::string& name)
+inline std::string path_of(const ReportOutput& output, const std::string& name)
 {
-    return ed.output_folder + name;
+    return output.folder + name;
 }
 
-// Writes the report, synced as the dialog's report_durability says; when it
-// cannot be written shows `shown_name` + " notFound" and returns false.
-// Nothing is left behind on failure.
-bool save(CQuorixDlg& dlg, const TextFileWriter& out, const std::string& path, const std::string& shown_name);
+// Writes the report, synced as `output` says; when it cannot be written logs
+// `shown_name` + " notFound" and returns false. Nothing is left behind on
+// failure.
+bool save(const ReportOutput& output, LogSink& log, const TextFileWriter& out, const std::string& path,
+          const std::string& shown_name);
 
 // Sums are kept wide so that no data can overflow them, and printed as the
 // 32-bit numbers they are everywhere else in the program.
@@ -59,5 +58,4 @@ int member_entries(const StatsRecord& party);
 // The district statistics record (k, d), or a zero record when it is missing.
 const StatsRecord& district_record(const ElectionData& ed, int k, int d);
 
-} // namespace report
-} // namespace quorix
+} // namespace quorix::report

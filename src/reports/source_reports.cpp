@@ -1,17 +1,15 @@
 // TDC- and TDP-: the working district tables of the current election type.
-#include "app/quorix_dlg.h"
+#include "data/text_format.h"
 #include "reports/report_common.h"
 #include "reports/report_writers.h"
-#include "ui/text_helpers.h"
 
 namespace quorix {
 
 using report::i32;
 using report::Sum;
 
-int write_tdc_report(CQuorixDlg& dlg)
+ReportStatus write_tdc_report(const ElectionData& ed, const ReportOutput& output, LogSink& log)
 {
-    const ElectionData& ed = dlg.ed;
     const std::string name = string_printf("TDC-%d.csv", ed.TY);
 
     TextFileWriter out;
@@ -34,12 +32,12 @@ int write_tdc_report(CQuorixDlg& dlg)
     out.put("\n,選挙区,定員,候補者,");
     out.printf("\n,%d,%d,%d,", i32(districts), i32(seats), i32(candidates));
 
-    return report::save(dlg, out, report::path_of(ed, name), name) ? 0 : -1;
+    return report::save(output, log, out, report::path_of(output, name), name) ? ReportStatus::Written
+                                                                               : ReportStatus::NotWritten;
 }
 
-int write_tdp_report(CQuorixDlg& dlg)
+ReportStatus write_tdp_report(const ElectionData& ed, const ReportOutput& output, LogSink& log)
 {
-    const ElectionData& ed = dlg.ed;
     const std::string name = string_printf("TDP-%d.csv", ed.TY);
 
     TextFileWriter out;
@@ -93,7 +91,8 @@ int write_tdp_report(CQuorixDlg& dlg)
     out.printf("\n,Min=%d,県=%d,区=%d,", min_spread, min_k, min_d);
     out.printf(",%d,%d,%d,%d,", i32(districts), i32(seats), i32(candidates), i32(votes));
 
-    return report::save(dlg, out, report::path_of(ed, name), name) ? 0 : -1;
+    return report::save(output, log, out, report::path_of(output, name), name) ? ReportStatus::Written
+                                                                               : ReportStatus::NotWritten;
 }
 
 } // namespace quorix

@@ -19,8 +19,8 @@
 #include "app/qt/translations.h"
 #include "app/quorix_dlg.h"
 #include "charts/seat_chart_dialog.h"
+#include "data/text_format.h"
 #include "ui/controls.h"
-#include "ui/text_helpers.h"
 
 namespace {
 
