@@ -34,22 +34,25 @@ bool engine_elected(const CandidateRecord& rec)
     return rec.provisional + rec.definitive == 1;
 }
 
-using Engine = EngineResult (*)(ElectionData&, int32_t, Stage, bool, LogSink&);
+using Engine = EngineResult (*)(ElectionData&, const EngineTables&, int32_t, Stage, bool, LogSink&);
+constexpr Engine kMed1 = &Med1;
+constexpr Engine kPty1 = &Pty1;
 
 // Whether an engine's pass logs are shown: for the user who chose the method
 // that runs the engine over all seats.
 bool pass_logs(const MethodParams& params, Engine engine)
 {
-    return engine == &Med1 ? params.chosen_method == 1 : params.chosen_method == 2;
+    return engine == kMed1 ? params.chosen_method == 1 : params.chosen_method == 2;
 }
 
 // Runs one engine for a trial of method 3 and copies its winners into slot m;
 // returns the number elected.
-int32_t trial_side(ElectionData& ed, int m, Engine engine, int32_t target, const MethodParams& params,
-                   LogSink& log, MethodStatus& status)
+int32_t trial_side(ElectionData& ed, const EngineTables& tables, int m, Engine engine, int32_t target,
+                   const MethodParams& params, LogSink& log, MethodStatus& status)
 {
     clear_excluded(ed);
-    status.engine_alarms += engine(ed, target, static_cast<Stage>(m), pass_logs(params, engine), log).alarms;
+    status.engine_alarms +=
+        engine(ed, tables, target, static_cast<Stage>(m), pass_logs(params, engine), log).alarms;
     int32_t count = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.score[m] = rec.definitive;
@@ -243,7 +246,8 @@ const char* confirmation_question(int m)
     }
 }
 
-MethodStatus actual_winners(ElectionData& ed, const MethodParams& params, LogSink& log)
+static MethodStatus actual_winners_with(ElectionData& ed, const MethodParams& params, LogSink& log,
+                                        EngineTables& tables)
 {
     MethodStatus status;
     if (!is_multi_member(ed))
@@ -252,6 +256,7 @@ MethodStatus actual_winners(ElectionData& ed, const MethodParams& params, LogSin
     for (CandidateRecord& rec : ed.candidate_list)
         rec.provisional = 0;
     prepare_party_lists(ed);
+    tables.build(ed);
     allocate_plain(ed);
     for (CandidateRecord& rec : ed.candidate_list)
         rec.elected[0] = rec.provisional + rec.score[0] == 1 ? 1 : 0;
@@ -260,14 +265,16 @@ MethodStatus actual_winners(ElectionData& ed, const MethodParams& params, LogSin
     return status;
 }
 
-MethodStatus district_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
+static MethodStatus district_priority_with(ElectionData& ed, const MethodParams& params, LogSink& log,
+                                           EngineTables& tables)
 {
-    MethodStatus status = actual_winners(ed, params, log);
+    MethodStatus status = actual_winners_with(ed, params, log, tables);
     if (!status.ran)
         return status;
     clear_excluded(ed);
     status.engine_alarms +=
-        Med1(ed, ed.total_seats[ed.TY], Stage::district_priority, pass_logs(params, &Med1), log).alarms;
+        Med1(ed, tables, ed.total_seats[ed.TY], Stage::district_priority, pass_logs(params, kMed1), log)
+            .alarms;
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.score[1] = rec.definitive;
         rec.elected[1] = rec.definitive + rec.provisional;
@@ -277,14 +284,15 @@ MethodStatus district_priority(ElectionData& ed, const MethodParams& params, Log
     return status;
 }
 
-MethodStatus party_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
+static MethodStatus party_priority_with(ElectionData& ed, const MethodParams& params, LogSink& log,
+                                        EngineTables& tables)
 {
-    MethodStatus status = district_priority(ed, params, log);
+    MethodStatus status = district_priority_with(ed, params, log, tables);
     if (!status.ran)
         return status;
     clear_excluded(ed);
     status.engine_alarms +=
-        Pty1(ed, ed.total_seats[ed.TY], Stage::party_priority, pass_logs(params, &Pty1), log).alarms;
+        Pty1(ed, tables, ed.total_seats[ed.TY], Stage::party_priority, pass_logs(params, kPty1), log).alarms;
     int32_t tcn = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.score[2] = rec.definitive;
@@ -296,7 +304,8 @@ MethodStatus party_priority(ElectionData& ed, const MethodParams& params, LogSin
     return status;
 }
 
-MethodStatus equal_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
+static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& params, LogSink& log,
+                                        EngineTables& tables)
 {
     if (!is_multi_member(ed))
         return {};
@@ -304,7 +313,7 @@ MethodStatus equal_priority(ElectionData& ed, const MethodParams& params, LogSin
         rec.excluded = 0;
         rec.common_before = 0;
     }
-    MethodStatus status = party_priority(ed, params, log);
+    MethodStatus status = party_priority_with(ed, params, log, tables);
 
     const int32_t total = ed.total_seats[ed.TY];
     int32_t target = total;
@@ -345,8 +354,8 @@ MethodStatus equal_priority(ElectionData& ed, const MethodParams& params, LogSin
     while (ComOk < total) {
         const int64_t raise = std::max<int64_t>(1, (static_cast<int64_t>(total) - ComOk) / 2);
         target = saturate(target + raise);
-        const int32_t c0 = trial_side(ed, 4, &Med1, target, params, log, status);
-        const int32_t c1 = trial_side(ed, 5, &Pty1, target, params, log, status);
+        const int32_t c0 = trial_side(ed, tables, 4, kMed1, target, params, log, status);
+        const int32_t c1 = trial_side(ed, tables, 5, kPty1, target, params, log, status);
         if (c0 != target || c1 != target) {
             log.message(format_text("(c0,c1,WST.Scn)=(%d,%d,%d)", c0, c1, target));
             ComOk = 0;
@@ -432,8 +441,8 @@ struct TwoSteps
     std::string (*second_log)(int32_t count, int32_t target, int32_t sd);
 };
 
-void run_two_steps(ElectionData& ed, const TwoSteps& steps, const MethodParams& params, LogSink& log,
-                   MethodStatus& status)
+void run_two_steps(ElectionData& ed, const EngineTables& tables, const TwoSteps& steps,
+                   const MethodParams& params, LogSink& log, MethodStatus& status)
 {
     const int m = steps.method;
     const Stage stage = static_cast<Stage>(m);
@@ -441,7 +450,8 @@ void run_two_steps(ElectionData& ed, const TwoSteps& steps, const MethodParams& 
     // First step: the initial share.
     clear_excluded(ed);
     int32_t target = params.initial_seats;
-    status.engine_alarms += steps.first(ed, target, stage, pass_logs(params, steps.first), log).alarms;
+    status.engine_alarms +=
+        steps.first(ed, tables, target, stage, pass_logs(params, steps.first), log).alarms;
     const int32_t first_code = side_code(steps.first_side);
     int32_t first_count = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
@@ -461,7 +471,8 @@ void run_two_steps(ElectionData& ed, const TwoSteps& steps, const MethodParams& 
 
     // Second step: the rest, among the others.
     target = saturate(static_cast<int64_t>(ed.total_seats[ed.TY]) - params.initial_seats);
-    status.engine_alarms += steps.second(ed, target, stage, pass_logs(params, steps.second), log).alarms;
+    status.engine_alarms +=
+        steps.second(ed, tables, target, stage, pass_logs(params, steps.second), log).alarms;
     const int32_t second_code = side_code(steps.second_side);
     int32_t second_count = 0;
     int32_t sd = 0;
@@ -484,14 +495,15 @@ void run_two_steps(ElectionData& ed, const TwoSteps& steps, const MethodParams& 
 
 } // namespace
 
-MethodStatus district_then_party(ElectionData& ed, const MethodParams& params, LogSink& log)
+static MethodStatus district_then_party_with(ElectionData& ed, const MethodParams& params, LogSink& log,
+                                             EngineTables& tables)
 {
-    MethodStatus status = equal_priority(ed, params, log);
+    MethodStatus status = equal_priority_with(ed, params, log, tables);
     if (!status.ran)
         return status;
     run_two_steps(
-        ed,
-        TwoSteps{4, &Med1, Side::district, &Pty1, Side::party,
+        ed, tables,
+        TwoSteps{4, kMed1, Side::district, kPty1, Side::party,
                  [](int32_t count, int32_t target) {
                      return format_text("4:選挙区→政党：選挙区当選分/割当定員=%d/%d", count, target);
                  },
@@ -502,13 +514,14 @@ MethodStatus district_then_party(ElectionData& ed, const MethodParams& params, L
     return status;
 }
 
-MethodStatus party_then_district(ElectionData& ed, const MethodParams& params, LogSink& log)
+static MethodStatus party_then_district_with(ElectionData& ed, const MethodParams& params, LogSink& log,
+                                             EngineTables& tables)
 {
-    MethodStatus status = district_then_party(ed, params, log);
+    MethodStatus status = district_then_party_with(ed, params, log, tables);
     if (!status.ran)
         return status;
-    run_two_steps(ed,
-                  TwoSteps{5, &Pty1, Side::party, &Med1, Side::district,
+    run_two_steps(ed, tables,
+                  TwoSteps{5, kPty1, Side::party, kMed1, Side::district,
                            [](int32_t count, int32_t target) {
                                return format_text("5:政党→選挙区：政党当選分/割当定員=%d/%d", count, target);
                            },
@@ -519,6 +532,42 @@ MethodStatus party_then_district(ElectionData& ed, const MethodParams& params, L
                   params, log, status);
     log.message("全て完了しました");
     return status;
+}
+
+MethodStatus actual_winners(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    EngineTables tables;
+    return actual_winners_with(ed, params, log, tables);
+}
+
+MethodStatus district_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    EngineTables tables;
+    return district_priority_with(ed, params, log, tables);
+}
+
+MethodStatus party_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    EngineTables tables;
+    return party_priority_with(ed, params, log, tables);
+}
+
+MethodStatus equal_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    EngineTables tables;
+    return equal_priority_with(ed, params, log, tables);
+}
+
+MethodStatus district_then_party(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    EngineTables tables;
+    return district_then_party_with(ed, params, log, tables);
+}
+
+MethodStatus party_then_district(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    EngineTables tables;
+    return party_then_district_with(ed, params, log, tables);
 }
 
 MethodStatus run_allocation_method(ElectionData& ed, int m, const MethodParams& params, LogSink& log)
