@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "alloc/alloc_tables.h"
-#include "tally/ordering.h"
 #include "tally/tally_text.h"
 
 namespace quorix {
@@ -71,23 +70,22 @@ int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver r
 
 namespace {
 
-// Appends the given members to the tables' list, those that can be ranked
-// first, and orders those by votes (equal votes keep their list order; the
-// lists come mostly in vote order already, where insertion costs one
-// comparison a member).
-template <typename Each> EngineTables::Unit add_unit(std::vector<EngineTables::Member>& members, Each&& each)
+// Appends the members `each` gives to the tables' list, those that can be
+// ranked (votes above -1) first, and orders those by votes (equal votes keep
+// their list order; the lists come mostly in vote order already, where
+// insertion costs one comparison a member). `others` is scratch.
+template <typename Each>
+EngineTables::Unit add_unit(std::vector<EngineTables::Member>& members,
+                            std::vector<EngineTables::Member>& others, Each&& each)
 {
     EngineTables::Unit unit;
     unit.begin = static_cast<int32_t>(members.size());
-    each([&members](CandidateRecord* rec, int32_t votes) {
-        if (votes > -1)
-            members.push_back({rec, votes});
+    others.clear();
+    each([&members, &others](CandidateRecord* rec, int32_t votes) {
+        (votes > -1 ? members : others).push_back({rec, votes});
     });
     unit.rankable = static_cast<int32_t>(members.size());
-    each([&members](CandidateRecord* rec, int32_t votes) {
-        if (votes <= -1)
-            members.push_back({rec, votes});
-    });
+    members.insert(members.end(), others.begin(), others.end());
     unit.end = static_cast<int32_t>(members.size());
     EngineTables::Member* first = members.data() + unit.begin;
     const int n = unit.rankable - unit.begin;
@@ -110,12 +108,15 @@ void EngineTables::build(ElectionData& ed)
     members.clear();
     districts.clear();
     independents.clear();
+    places.clear();
     members.reserve(2 * ed.candidate_list.size());
+    std::vector<Member> others;
+    int n_districts[kPrefectures];
     for (int k = 0; k < kPrefectures; ++k) {
-        const int n_districts = districts_of(ed, k);
-        for (int d = 0; d < n_districts; ++d) {
+        n_districts[k] = districts_of(ed, k);
+        for (int d = 0; d < n_districts[k]; ++d) {
             const int n = candidates_of(ed, k, d);
-            const Unit unit = add_unit(members, [&ed, k, d, n](auto&& add) {
+            const Unit unit = add_unit(members, others, [&ed, k, d, n](auto&& add) {
                 for (int c = 0; c < n; ++c) {
                     if (CandidateRecord* rec = record_at(ed, k, d, c))
                         add(rec, ed.work_candidates[k][d][c].votes);
@@ -124,17 +125,30 @@ void EngineTables::build(ElectionData& ed)
             districts.push_back({k, d, unit});
         }
     }
+    places.reserve(ed.candidate_list.size());
+    for (CandidateRecord& rec : ed.candidate_list) {
+        const WorkCandidate* work = work_of(ed, rec);
+        Place place;
+        place.district = work && rec.district < n_districts[rec.prefecture]
+                             ? &ed.district_stats[rec.prefecture][static_cast<size_t>(rec.district)]
+                             : nullptr;
+        const int32_t code = work ? work->party : kIndependent;
+        place.party = &ed.party_stats[(code >= 0 && code < kParties) ? code : kIndependent];
+        place.alloc_party = &ed.party_stats[std::clamp<int32_t>(rec.alloc_party, 0, kIndependent)];
+        place.votes = work ? work->votes : 0;
+        places.push_back(place);
+    }
     for (int q = 0; q < kIndependent; ++q) {
-        parties[q] = add_unit(members, [&ed, q](auto&& add) {
+        parties[q] = add_unit(members, others, [this, &ed, q](auto&& add) {
             for (int32_t g : ed.party_stats[q].members) {
                 if (CandidateRecord* rec = record_of(ed, g))
-                    add(rec, votes_of(ed, *rec));
+                    add(rec, places[static_cast<size_t>(g)].votes);
             }
         });
     }
     for (int32_t g : ed.party_stats[kIndependent].members) {
         CandidateRecord* rec = record_of(ed, g);
-        independents.push_back({rec, rec ? votes_of(ed, *rec) : 0});
+        independents.push_back({rec, rec ? places[static_cast<size_t>(g)].votes : 0});
     }
 }
 
@@ -295,44 +309,55 @@ void prepare_party_lists(ElectionData& ed)
         st.allocated = 0;
         std::fill(std::begin(st.elected), std::end(st.elected), 0);
         std::fill(std::begin(st.tally_total), std::end(st.tally_total), 0);
-    }
-    for (const CandidateRecord& rec : ed.candidate_list)
-        ++ed.party_stats[party_of(ed, rec)].member_count;
-
-    int64_t party_votes[kParties] = {};
-    for (int q = 0; q < kParties; ++q) {
-        ed.party_stats[q].members.clear();
-        ed.party_stats[q].members.reserve(static_cast<size_t>(ed.party_stats[q].member_count));
-    }
-    for (size_t g = 0; g < ed.candidate_list.size(); ++g) {
-        const CandidateRecord& rec = ed.candidate_list[g];
-        const int q = party_of(ed, rec);
-        ed.party_stats[q].members.push_back(static_cast<int32_t>(g));
-        party_votes[q] += votes_of(ed, rec);
+        st.members.clear();
     }
 
-    // Each member's votes looked up once, for the sort below.
+    // Each candidate's party and votes looked up once.
     struct Member
     {
         int32_t votes;
         int32_t index;
     };
-    std::vector<Member> keyed;
+    const size_t n = ed.candidate_list.size();
+    std::vector<Member> keyed(n);
+    std::vector<int8_t> party(n);
+    int64_t party_votes[kParties] = {};
+    for (size_t g = 0; g < n; ++g) {
+        const WorkCandidate* work = work_of(ed, ed.candidate_list[g]);
+        const int32_t code = work ? work->party : kIndependent;
+        const int q = (code >= 0 && code < kParties) ? code : kIndependent;
+        const int32_t votes = work ? work->votes : 0;
+        party[g] = static_cast<int8_t>(q);
+        keyed[g] = {votes, static_cast<int32_t>(g)};
+        ++ed.party_stats[q].member_count;
+        party_votes[q] += votes;
+    }
+    // Grouped by party (in list order), then each party by votes: most votes
+    // first, equal votes in list order (members whose votes are negative are
+    // kept too).
+    size_t begin[kParties + 1];
+    begin[0] = 0;
+    for (int q = 0; q < kParties; ++q)
+        begin[q + 1] = begin[q] + static_cast<size_t>(ed.party_stats[q].member_count);
+    std::vector<Member> grouped(n);
+    size_t next[kParties];
+    std::copy(begin, begin + kParties, next);
+    for (size_t g = 0; g < n; ++g)
+        grouped[next[party[g]]++] = keyed[g];
     for (int q = 0; q < kParties; ++q) {
         StatsRecord& st = ed.party_stats[q];
         st.votes = saturate(party_votes[q]);
-        keyed.clear();
-        for (int32_t g : st.members)
-            keyed.push_back({votes_of(ed, ed.candidate_list[static_cast<size_t>(g)]), g});
-        // Most votes first, equal votes in list order (a stable sort also keeps
-        // members whose votes are negative, which ordering by votes would drop).
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const Member& a, const Member& b) { return a.votes > b.votes; });
-        for (size_t i = 0; i < keyed.size(); ++i)
-            st.members[i] = keyed[i].index;
-        for (size_t i = 0; i < st.members.size(); ++i) {
-            ed.candidate_list[static_cast<size_t>(st.members[i])].alloc_party =
-                q < kIndependent ? q : kIndependent + static_cast<int32_t>(i);
+        const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(begin[q]);
+        const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(begin[q + 1]);
+        std::sort(first, last, [](const Member& a, const Member& b) {
+            return a.votes > b.votes || (a.votes == b.votes && a.index < b.index);
+        });
+        st.members.reserve(static_cast<size_t>(last - first));
+        int32_t rank = 0;
+        for (auto it = first; it != last; ++it, ++rank) {
+            st.members.push_back(it->index);
+            ed.candidate_list[static_cast<size_t>(it->index)].alloc_party =
+                q < kIndependent ? q : kIndependent + rank;
         }
     }
 

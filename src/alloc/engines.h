@@ -85,10 +85,21 @@ struct EngineTables
         int32_t d;
         Unit unit;
     };
+    // Where the counts of results put a candidate of candidate_list: the
+    // district record of its place (nullptr when none), the party record of
+    // its party code and of its allocation party, and its working votes.
+    struct Place
+    {
+        StatsRecord* district;
+        StatsRecord* party;
+        StatsRecord* alloc_party;
+        int32_t votes;
+    };
     std::vector<Member> members;
     std::vector<District> districts;
     Unit parties[kIndependent];
     std::vector<Member> independents; // rec nullptr when the index names no record
+    std::vector<Place> places;
 
     void build(ElectionData& ed);
 };

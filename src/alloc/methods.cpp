@@ -121,19 +121,17 @@ int32_t allocate_plain(ElectionData& ed)
     return ed.total_seats[ed.TY];
 }
 
-int32_t count_method_results(ElectionData& ed, int m, LogSink& log)
+namespace {
+
+int32_t count_method_results_with(ElectionData& ed, const EngineTables& tables, int m, LogSink& log)
 {
     if (!is_multi_member(ed) || m < 0 || m >= kSlots)
         return 0;
-    int districts[kPrefectures];
-    for (int k = 0; k < kPrefectures; ++k) {
-        districts[k] = districts_of(ed, k);
-        for (int d = 0; d < districts[k]; ++d) {
-            StatsRecord& st = ed.district_stats[k][static_cast<size_t>(d)];
-            st.elected[m] = 0;
-            st.elected_votes[m] = 0;
-            st.tally_total[m] = 0;
-        }
+    for (const EngineTables::District& district : tables.districts) {
+        StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
+        st.elected[m] = 0;
+        st.elected_votes[m] = 0;
+        st.tally_total[m] = 0;
     }
     for (StatsRecord& st : ed.party_stats) {
         st.elected[m] = 0;
@@ -145,22 +143,20 @@ int32_t count_method_results(ElectionData& ed, int m, LogSink& log)
     // second preference is counted.
     const int32_t divisor = ed.borda_r == 0.0 ? 1 : 2;
     int32_t Scn = 0;
-    for (const CandidateRecord& rec : ed.candidate_list) {
+    const size_t n = std::min(ed.candidate_list.size(), tables.places.size());
+    for (size_t g = 0; g < n; ++g) {
+        const CandidateRecord& rec = ed.candidate_list[g];
         // Method 3 counts only the common winners (code 1); the other methods
         // count every nonzero code.
         const bool elected = m == 3 ? rec.elected[m] == 1 : rec.elected[m] >= 1;
         const bool definitive = m == 3 ? rec.score[m] == 1 : rec.score[m] >= 1;
         if (!elected && !definitive)
             continue;
-        // The working candidate is looked up once (votes, party, district).
-        const WorkCandidate* work = work_of(ed, rec);
-        StatsRecord* district = work && rec.district < districts[rec.prefecture]
-                                    ? &ed.district_stats[rec.prefecture][static_cast<size_t>(rec.district)]
-                                    : nullptr;
-        const int32_t code = work ? work->party : kIndependent;
-        StatsRecord& party = ed.party_stats[(code >= 0 && code < kParties) ? code : kIndependent];
+        const EngineTables::Place& place = tables.places[g];
+        StatsRecord* district = place.district;
+        StatsRecord& party = *place.party;
         if (elected) {
-            const int32_t share = (work ? work->votes : 0) / divisor;
+            const int32_t share = place.votes / divisor;
             if (district) {
                 ++district->elected[m];
                 district->elected_votes[m] =
@@ -182,16 +178,14 @@ int32_t count_method_results(ElectionData& ed, int m, LogSink& log)
     return Scn;
 }
 
-void count_one_side(ElectionData& ed, int i)
+void count_one_side_with(ElectionData& ed, const EngineTables& tables, int i)
 {
     if (!is_multi_member(ed) || i < 0 || i >= 3)
         return;
-    for (int k = 0; k < kPrefectures; ++k) {
-        const int districts = districts_of(ed, k);
-        for (int d = 0; d < districts; ++d) {
-            ed.district_stats[k][static_cast<size_t>(d)].one_side[i] = 0;
-            ed.district_stats[k][static_cast<size_t>(d)].one_side_capped[i] = 0;
-        }
+    for (const EngineTables::District& district : tables.districts) {
+        StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
+        st.one_side[i] = 0;
+        st.one_side_capped[i] = 0;
     }
     for (StatsRecord& st : ed.party_stats) {
         st.one_side[i] = 0;
@@ -199,30 +193,48 @@ void count_one_side(ElectionData& ed, int i)
     }
 
     const int m = 3 + i;
-    for (const CandidateRecord& rec : ed.candidate_list) {
+    const size_t n = std::min(ed.candidate_list.size(), tables.places.size());
+    for (size_t g = 0; g < n; ++g) {
+        const CandidateRecord& rec = ed.candidate_list[g];
         // Only the one-sided codes 2 and 3 count.
         if (rec.elected[m] < 2 && rec.score[m] < 2)
             continue;
-        if (StatsRecord* district = district_record_of(ed, rec)) {
+        const EngineTables::Place& place = tables.places[g];
+        if (StatsRecord* district = place.district) {
             if (rec.elected[m] == 2)
                 ++district->one_side[i];
             if (rec.score[m] == 2)
                 ++district->one_side_capped[i];
         }
         // Every independent counts under party code 10.
-        const int q = std::clamp<int32_t>(rec.alloc_party, 0, kIndependent);
         if (rec.elected[m] == 3)
-            ++ed.party_stats[q].one_side[i];
+            ++place.alloc_party->one_side[i];
         if (rec.score[m] == 3)
-            ++ed.party_stats[q].one_side_capped[i];
+            ++place.alloc_party->one_side_capped[i];
     }
+}
+
+} // namespace
+
+int32_t count_method_results(ElectionData& ed, int m, LogSink& log)
+{
+    EngineTables tables;
+    tables.build(ed);
+    return count_method_results_with(ed, tables, m, log);
+}
+
+void count_one_side(ElectionData& ed, int i)
+{
+    EngineTables tables;
+    tables.build(ed);
+    count_one_side_with(ed, tables, i);
 }
 
 namespace {
 
-void count_results(ElectionData& ed, int m, LogSink& log, MethodStatus& status)
+void count_results(ElectionData& ed, const EngineTables& tables, int m, LogSink& log, MethodStatus& status)
 {
-    if (count_method_results(ed, m, log) != ed.total_seats[ed.TY])
+    if (count_method_results_with(ed, tables, m, log) != ed.total_seats[ed.TY])
         ++status.count_mismatch;
 }
 
@@ -260,7 +272,7 @@ static MethodStatus actual_winners_with(ElectionData& ed, const MethodParams& pa
     allocate_plain(ed);
     for (CandidateRecord& rec : ed.candidate_list)
         rec.elected[0] = rec.provisional + rec.score[0] == 1 ? 1 : 0;
-    count_results(ed, 0, log, status);
+    count_results(ed, tables, 0, log, status);
     step_log(params, log, "Step0終了");
     return status;
 }
@@ -279,7 +291,7 @@ static MethodStatus district_priority_with(ElectionData& ed, const MethodParams&
         rec.score[1] = rec.definitive;
         rec.elected[1] = rec.definitive + rec.provisional;
     }
-    count_results(ed, 1, log, status);
+    count_results(ed, tables, 1, log, status);
     step_log(params, log, "Step1終了");
     return status;
 }
@@ -299,7 +311,7 @@ static MethodStatus party_priority_with(ElectionData& ed, const MethodParams& pa
         rec.elected[2] = rec.definitive + rec.provisional;
         tcn += rec.elected[2];
     }
-    count_results(ed, 2, log, status);
+    count_results(ed, tables, 2, log, status);
     step_log(params, log, "Step2終了,tcn=" + format_text("%d", tcn));
     return status;
 }
@@ -420,8 +432,8 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
 
     if (!params.fast_mode)
         log.message(format_text("2:集計最終結果,共通当選/仮定数=%d/%d,目標当選=%d", ComOk, target, total));
-    count_results(ed, 3, log, status);
-    count_one_side(ed, 0);
+    count_results(ed, tables, 3, log, status);
+    count_one_side_with(ed, tables, 0);
     return status;
 }
 
@@ -489,8 +501,8 @@ void run_two_steps(ElectionData& ed, const EngineTables& tables, const TwoSteps&
     }
     if (!params.fast_mode)
         log.message(steps.second_log(second_count, target, sd));
-    count_results(ed, m, log, status);
-    count_one_side(ed, m - 3);
+    count_results(ed, tables, m, log, status);
+    count_one_side_with(ed, tables, m - 3);
 }
 
 } // namespace
