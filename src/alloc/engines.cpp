@@ -44,8 +44,8 @@ int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver r
     }
     int32_t left = 0;
     if (V > 0) {
-        left = rule == LeftOver::seats_minus_parts ? saturate(static_cast<int64_t>(seats) - parts)
-                                                   : round_half_away(remainder_sum);
+        left = rule == LeftOver::seats_minus_parts ? saturate_int32(static_cast<int64_t>(seats) - parts)
+                                                   : saturate_int32(round_half_away(remainder_sum));
     }
     if (left <= 0)
         return left;
@@ -113,7 +113,7 @@ void EngineTables::build(ElectionData& ed)
     std::vector<Member> others;
     int n_districts[kPrefectures];
     for (int k = 0; k < kPrefectures; ++k) {
-        n_districts[k] = districts_of(ed, k);
+        n_districts[k] = recorded_districts(ed, k);
         for (int d = 0; d < n_districts[k]; ++d) {
             const int n = candidates_of(ed, k, d);
             const Unit unit = add_unit(members, others, [&ed, k, d, n](auto&& add) {
@@ -133,7 +133,7 @@ void EngineTables::build(ElectionData& ed)
                              ? &ed.district_stats[rec.prefecture][static_cast<size_t>(rec.district)]
                              : nullptr;
         const int32_t code = work ? work->party : kIndependent;
-        place.party = &ed.party_stats[(code >= 0 && code < kParties) ? code : kIndependent];
+        place.party = &ed.party_stats[party_slot(code)];
         place.alloc_party = &ed.party_stats[std::clamp<int32_t>(rec.alloc_party, 0, kIndependent)];
         place.votes = work ? work->votes : 0;
         places.push_back(place);
@@ -225,14 +225,14 @@ EngineResult Med1(ElectionData& ed, const EngineTables& tables, int32_t target_s
                 st.remainder = 0.0;
                 continue;
             }
-            st.open_votes = saturate(district_votes[static_cast<size_t>(i)]);
+            st.open_votes = saturate_int32(district_votes[static_cast<size_t>(i)]);
             st.open_candidates = district_members[static_cast<size_t>(i)];
             open[static_cast<size_t>(n_open)] = i;
             open_votes[static_cast<size_t>(n_open)] = district_votes[static_cast<size_t>(i)];
             ++n_open;
         }
 
-        const int32_t Scn = saturate(static_cast<int64_t>(target_seats) - Tov);
+        const int32_t Scn = saturate_int32(static_cast<int64_t>(target_seats) - Tov);
         const int32_t Tad =
             largest_remainder(open_votes.data(), n_open, Scn, LeftOver::seats_minus_parts,
                               Shares{quota.data(), seats.data(), remainder.data(), order.data()});
@@ -325,7 +325,7 @@ void prepare_party_lists(ElectionData& ed)
     for (size_t g = 0; g < n; ++g) {
         const WorkCandidate* work = work_of(ed, ed.candidate_list[g]);
         const int32_t code = work ? work->party : kIndependent;
-        const int q = (code >= 0 && code < kParties) ? code : kIndependent;
+        const int q = party_slot(code);
         const int32_t votes = work ? work->votes : 0;
         party[g] = static_cast<int8_t>(q);
         keyed[g] = {votes, static_cast<int32_t>(g)};
@@ -346,7 +346,7 @@ void prepare_party_lists(ElectionData& ed)
         grouped[next[party[g]]++] = keyed[g];
     for (int q = 0; q < kParties; ++q) {
         StatsRecord& st = ed.party_stats[q];
-        st.votes = saturate(party_votes[q]);
+        st.votes = saturate_int32(party_votes[q]);
         const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(begin[q]);
         const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(begin[q + 1]);
         std::sort(first, last, [](const Member& a, const Member& b) {
@@ -446,7 +446,7 @@ EngineResult Pty1(ElectionData& ed, const EngineTables& tables, int32_t target_s
         for (int q = 0; q < kIndependent; ++q) {
             StatsRecord& st = parties[q];
             const bool open = !st.closed;
-            st.open_votes = open ? saturate(party_votes[q]) : 0;
+            st.open_votes = open ? saturate_int32(party_votes[q]) : 0;
             st.open_candidates = open ? party_members[q] : 0;
             unit_votes[static_cast<size_t>(q)] = open ? party_votes[q] : 0;
         }
@@ -457,7 +457,7 @@ EngineResult Pty1(ElectionData& ed, const EngineTables& tables, int32_t target_s
 
         // Closed parties and independents elected definitively bring no votes
         // and share nothing; their quota and remainder read 0.
-        const int32_t Scn = saturate(static_cast<int64_t>(target_seats) - Tov);
+        const int32_t Scn = saturate_int32(static_cast<int64_t>(target_seats) - Tov);
         const int32_t adn =
             largest_remainder(unit_votes.data(), static_cast<int>(N), Scn, LeftOver::rounded_remainders,
                               Shares{quota.data(), seats.data(), remainder.data(), order.data()});
@@ -529,7 +529,7 @@ EngineResult Pty1(ElectionData& ed, const EngineTables& tables, int32_t target_s
                     ++Tov;
                 }
                 st.closed = 1;
-                nov = saturate(static_cast<int64_t>(nov) + a - m);
+                nov = saturate_int32(static_cast<int64_t>(nov) + a - m);
             }
         }
         for (size_t i = 0; i < indeps; ++i) {
@@ -548,15 +548,15 @@ EngineResult Pty1(ElectionData& ed, const EngineTables& tables, int32_t target_s
                     pick(rec->definitive, AGC);
                     ++Tov;
                 }
-                mov = saturate(static_cast<int64_t>(mov) + s - 1);
+                mov = saturate_int32(static_cast<int64_t>(mov) + s - 1);
             }
         }
 
         if (pass_logs) {
             log.message(format_text("Pty1-2,(Rpc,nov,mov,Tov)(%d,%d,%d,%d)", Rpc, nov, mov, Tov));
             log.message(format_text("WST=%d,Ck(%d)=Nov(%d)+Nok(%d)+Tov(%d)", target_seats,
-                                    saturate(static_cast<int64_t>(Nok) + nov + mov + Tov),
-                                    saturate(static_cast<int64_t>(nov) + mov), Nok, Tov));
+                                    saturate_int32(static_cast<int64_t>(Nok) + nov + mov + Tov),
+                                    saturate_int32(static_cast<int64_t>(nov) + mov), Nok, Tov));
         }
         if (static_cast<int64_t>(nov) + mov <= 0 || pass + 1 >= max_passes)
             break;

@@ -79,7 +79,7 @@ int32_t allocate_plain(ElectionData& ed)
     int32_t values[kWorkMaxCandidates];
     int32_t ranked[kWorkMaxCandidates];
     for (int k = 0; k < kPrefectures; ++k) {
-        const int districts = districts_of(ed, k);
+        const int districts = recorded_districts(ed, k);
         for (int d = 0; d < districts; ++d) {
             StatsRecord& st = ed.district_stats[k][static_cast<size_t>(d)];
             const WorkDistrict& wd = ed.work_districts[k][d];
@@ -94,7 +94,7 @@ int32_t allocate_plain(ElectionData& ed)
             int64_t votes = 0;
             for (int c = 0; c < n; ++c)
                 votes += ed.work_candidates[k][d][c].votes;
-            st.votes = saturate(votes);
+            st.votes = saturate_int32(votes);
             if (n < wd.seats) {
                 // Fewer candidates than seats: all of them hold a definitive seat.
                 for (int c = 0; c < n; ++c) {
@@ -116,8 +116,8 @@ int32_t allocate_plain(ElectionData& ed)
             vote_total += st.votes;
         }
     }
-    ed.total_seats[ed.TY] = saturate(seat_total);
-    ed.total_votes[ed.TY] = saturate(vote_total);
+    ed.total_seats[ed.TY] = saturate_int32(seat_total);
+    ed.total_votes[ed.TY] = saturate_int32(vote_total);
     return ed.total_seats[ed.TY];
 }
 
@@ -160,10 +160,10 @@ int32_t count_method_results_with(ElectionData& ed, const EngineTables& tables, 
             if (district) {
                 ++district->elected[m];
                 district->elected_votes[m] =
-                    saturate(static_cast<int64_t>(district->elected_votes[m]) + share);
+                    saturate_int32(static_cast<int64_t>(district->elected_votes[m]) + share);
             }
             ++party.elected[m];
-            party.elected_votes[m] = saturate(static_cast<int64_t>(party.elected_votes[m]) + share);
+            party.elected_votes[m] = saturate_int32(static_cast<int64_t>(party.elected_votes[m]) + share);
             ++Scn;
         }
         if (definitive) {
@@ -365,7 +365,7 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     // exceeds the candidates, an engine cannot fill it and the loop ends.
     while (ComOk < total) {
         const int64_t raise = std::max<int64_t>(1, (static_cast<int64_t>(total) - ComOk) / 2);
-        target = saturate(target + raise);
+        target = saturate_int32(target + raise);
         const int32_t c0 = trial_side(ed, tables, 4, kMed1, target, params, log, status);
         const int32_t c1 = trial_side(ed, tables, 5, kPty1, target, params, log, status);
         if (c0 != target || c1 != target) {
@@ -482,7 +482,7 @@ void run_two_steps(ElectionData& ed, const EngineTables& tables, const TwoSteps&
         log.message(steps.first_log(first_count, target));
 
     // Second step: the rest, among the others.
-    target = saturate(static_cast<int64_t>(ed.total_seats[ed.TY]) - params.initial_seats);
+    target = saturate_int32(static_cast<int64_t>(ed.total_seats[ed.TY]) - params.initial_seats);
     status.engine_alarms +=
         steps.second(ed, tables, target, stage, pass_logs(params, steps.second), log).alarms;
     const int32_t second_code = side_code(steps.second_side);

@@ -323,12 +323,12 @@ int write_district_summary_multi(CQuorixDlg& dlg)
     }
 
     for (int k = 0; k < kPrefectures; ++k) {
-        const int n = report::districts_of(ed, k);
+        const int n = listed_districts(ed, k);
         for (int d = 0; d < n; ++d) {
             const StatsRecord& district = report::district_record(ed, k, d);
             // Raw votes of the candidates left after consolidation only.
             Sum raw = 0;
-            const int left = report::bounded(ed.work_districts[k][d].candidates, kWorkMaxCandidates);
+            const int left = clamp_count(ed.work_districts[k][d].candidates, kWorkMaxCandidates);
             for (int c = 0; c < left; ++c)
                 raw += report::source_votes(ed, k, ed.work_sources[k][d][c]);
             const double expected = district.expected_seats;
@@ -514,7 +514,7 @@ int write_prefecture_detail_multi(CQuorixDlg& dlg, int prefecture)
     out.printf("\n%s,", prefecture_names[k].c_str());
     put_parameters(out, ed);
 
-    const int n = report::districts_of(ed, k);
+    const int n = listed_districts(ed, k);
     for (int d = 0; d < n; ++d) {
         const StatsRecord& district = report::district_record(ed, k, d);
         const WorkDistrict& work = ed.work_districts[k][d];
@@ -524,8 +524,8 @@ int write_prefecture_detail_multi(CQuorixDlg& dlg, int prefecture)
 
         // Every position the district had before consolidation; those removed
         // have no candidate record and show no result.
-        const int positions = report::bounded(work.candidates_before, kWorkMaxCandidates);
-        const int left = report::bounded(work.candidates, kWorkMaxCandidates);
+        const int positions = clamp_count(work.candidates_before, kWorkMaxCandidates);
+        const int left = clamp_count(work.candidates, kWorkMaxCandidates);
         CandidateSums sums;
         for (int c = 0; c < positions; ++c) {
             const WorkCandidate& candidate = ed.work_candidates[k][d][c];
@@ -620,11 +620,11 @@ int write_party_detail_multi(CQuorixDlg& dlg, int party_code)
                ed.Cv[type_index(ed)]);
     Sum row = entries, listed = sums.entries, raw_sum = sums.raw;
     for (int k = 0; k < kPrefectures; ++k) {
-        const int n = report::districts_of(ed, k);
+        const int n = listed_districts(ed, k);
         for (int d = 0; d < n; ++d) {
             const WorkDistrict& work = ed.work_districts[k][d];
-            const int positions = report::bounded(work.candidates_before, kWorkMaxCandidates);
-            for (int c = report::bounded(work.candidates, kWorkMaxCandidates); c < positions; ++c) {
+            const int positions = clamp_count(work.candidates_before, kWorkMaxCandidates);
+            for (int c = clamp_count(work.candidates, kWorkMaxCandidates); c < positions; ++c) {
                 const CandidateSource& source = ed.work_sources[k][d][c];
                 if (report::source_party(ed, k, source) != p)
                     continue;
