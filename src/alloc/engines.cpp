@@ -70,6 +70,33 @@ int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver r
 
 namespace {
 
+// Whether a candidate of the list is excluded: without any, the engines take
+// each unit's votes and members from the tables instead of counting them.
+bool any_excluded(const ElectionData& ed)
+{
+    return std::any_of(ed.candidate_list.begin(), ed.candidate_list.end(),
+                       [](const CandidateRecord& rec) { return rec.excluded != 0; });
+}
+
+// The votes and number of a unit's members that are not excluded.
+void open_members(const EngineTables::Member* members, const EngineTables::Unit& unit, bool excluded,
+                  int64_t& votes, int32_t& count)
+{
+    if (!excluded) {
+        votes = unit.votes;
+        count = unit.end - unit.begin;
+        return;
+    }
+    votes = 0;
+    count = 0;
+    for (int32_t j = unit.begin; j < unit.end; ++j) {
+        if (members[j].rec->excluded)
+            continue;
+        votes += members[j].votes;
+        ++count;
+    }
+}
+
 // Appends the members `each` gives to the tables' list, those that can be
 // ranked (votes above -1) first, and orders those by votes (equal votes keep
 // their list order; the lists come mostly in vote order already, where
@@ -87,6 +114,8 @@ EngineTables::Unit add_unit(std::vector<EngineTables::Member>& members,
     unit.rankable = static_cast<int32_t>(members.size());
     members.insert(members.end(), others.begin(), others.end());
     unit.end = static_cast<int32_t>(members.size());
+    for (int32_t j = unit.begin; j < unit.end; ++j)
+        unit.votes += members[static_cast<size_t>(j)].votes;
     EngineTables::Member* first = members.data() + unit.begin;
     const int n = unit.rankable - unit.begin;
     for (int i = 1; i < n; ++i) {
@@ -174,21 +203,14 @@ EngineResult Med1(ElectionData& ed, const EngineTables& tables, int32_t target_s
     std::array<StatsRecord*, kMaxDistricts> stats;
     std::array<int64_t, kMaxDistricts> district_votes;
     std::array<int32_t, kMaxDistricts> district_members;
+    const bool excluded = any_excluded(ed);
     for (int i = 0; i < count; ++i) {
         const EngineTables::District& district = tables.districts[static_cast<size_t>(i)];
         StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
         st.closed = 0;
         stats[static_cast<size_t>(i)] = &st;
-        int64_t votes = 0;
-        int32_t open = 0;
-        for (int32_t j = district.unit.begin; j < district.unit.end; ++j) {
-            if (members[j].rec->excluded)
-                continue;
-            votes += members[j].votes;
-            ++open;
-        }
-        district_votes[static_cast<size_t>(i)] = votes;
-        district_members[static_cast<size_t>(i)] = open;
+        open_members(members, district.unit, excluded, district_votes[static_cast<size_t>(i)],
+                     district_members[static_cast<size_t>(i)]);
     }
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.definitive = 0;
@@ -203,6 +225,7 @@ EngineResult Med1(ElectionData& ed, const EngineTables& tables, int32_t target_s
     std::array<int32_t, kMaxDistricts> order;
     // The provisional picks of the pass, cleared when the next pass starts.
     std::vector<CandidateRecord*> picked;
+    picked.reserve(ed.candidate_list.size());
 
     int32_t Tov = 0;
     int32_t Rpc = 0;
@@ -404,31 +427,27 @@ EngineResult Pty1(ElectionData& ed, const EngineTables& tables, int32_t target_s
     const EngineTables::Member* members = tables.members.data();
     int64_t party_votes[kIndependent];
     int32_t party_members[kIndependent];
-    for (int q = 0; q < kIndependent; ++q) {
-        int64_t sum = 0;
-        int32_t count = 0;
-        for (int32_t j = tables.parties[q].begin; j < tables.parties[q].end; ++j) {
-            if (members[j].rec->excluded)
-                continue;
-            sum += members[j].votes;
-            ++count;
-        }
-        party_votes[q] = sum;
-        party_members[q] = count;
-    }
-    std::vector<int64_t> indep_votes(indeps);
+    const bool excluded = any_excluded(ed);
+    for (int q = 0; q < kIndependent; ++q)
+        open_members(members, tables.parties[q], excluded, party_votes[q], party_members[q]);
+    // Scratch of the passes, one block per element type: each independent's
+    // votes and each unit's votes; quotas and remainders; seats and order.
+    std::vector<int64_t> votes_scratch(indeps + N);
+    std::vector<double> share_scratch(2 * N);
+    std::vector<int32_t> index_scratch(2 * N);
+    int64_t* indep_votes = votes_scratch.data();
+    int64_t* unit_votes = indep_votes + indeps;
+    double* quota = share_scratch.data();
+    double* remainder = quota + N;
+    int32_t* seats = index_scratch.data();
+    int32_t* order = seats + N;
     for (size_t i = 0; i < indeps; ++i) {
         const EngineTables::Member& indep = tables.independents[i];
         indep_votes[i] = (indep.rec && !indep.rec->excluded) ? indep.votes : 0;
     }
-
-    std::vector<int64_t> unit_votes(N);
-    std::vector<double> quota(N);
-    std::vector<int32_t> seats(N);
-    std::vector<double> remainder(N);
-    std::vector<int32_t> order(N);
     // The provisional picks of the pass, cleared when the next pass starts.
     std::vector<CandidateRecord*> picked;
+    picked.reserve(ed.candidate_list.size());
 
     int32_t Tov = 0;
     int32_t Rpc = 0;
@@ -459,8 +478,8 @@ EngineResult Pty1(ElectionData& ed, const EngineTables& tables, int32_t target_s
         // and share nothing; their quota and remainder read 0.
         const int32_t Scn = saturate_int32(static_cast<int64_t>(target_seats) - Tov);
         const int32_t adn =
-            largest_remainder(unit_votes.data(), static_cast<int>(N), Scn, LeftOver::rounded_remainders,
-                              Shares{quota.data(), seats.data(), remainder.data(), order.data()});
+            largest_remainder(unit_votes, static_cast<int>(N), Scn, LeftOver::rounded_remainders,
+                              Shares{quota, seats, remainder, order});
         for (int q = 0; q < kIndependent; ++q) {
             StatsRecord& st = parties[q];
             st.allocated = seats[static_cast<size_t>(q)];

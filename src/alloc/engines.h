@@ -78,6 +78,7 @@ struct EngineTables
         int32_t begin = 0;    // first member
         int32_t rankable = 0; // end of the ranked members
         int32_t end = 0;      // end of all members
+        int64_t votes = 0;    // of all members (those of a run without exclusions)
     };
     struct District
     {
