@@ -116,7 +116,7 @@ std::string unfilled_seats_message(const ElectionData& ed, int T)
 
 int32_t compute_initial_seats(int32_t fdn, int32_t total_seats)
 {
-    return tally::saturate(static_cast<int64_t>(fdn) * total_seats / 100);
+    return saturate_int32(static_cast<int64_t>(fdn) * total_seats / 100);
 }
 
 int choose_election_type(CQuorixDlg& dlg, int e)

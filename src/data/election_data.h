@@ -33,8 +33,6 @@ extern const std::array<std::array<std::string, kParties>, 2> party_names;
 extern const std::array<int32_t, kPrefectures> sd_district_counts;
 extern const std::array<int32_t, kPrefectures> md_district_counts;
 
-// Bloc class of a party code: 0 ruling (0, 1), 1 opposition (2..9), 2 independents (10).
-int32_t bloc_of(int32_t party);
 // A display name from its fourth character on (" 0:自民" gives "自民").
 std::string short_name(const std::string& display_name);
 

@@ -322,12 +322,12 @@ ReportStatus write_district_summary_multi(const ElectionData& ed, const ReportOu
     }
 
     for (int k = 0; k < kPrefectures; ++k) {
-        const int n = report::districts_of(ed, k);
+        const int n = listed_districts(ed, k);
         for (int d = 0; d < n; ++d) {
             const StatsRecord& district = report::district_record(ed, k, d);
             // Raw votes of the candidates left after consolidation only.
             Sum raw = 0;
-            const int left = report::bounded(ed.work_districts[k][d].candidates, kWorkMaxCandidates);
+            const int left = clamp_count(ed.work_districts[k][d].candidates, kWorkMaxCandidates);
             for (int c = 0; c < left; ++c)
                 raw += report::source_votes(ed, k, ed.work_sources[k][d][c]);
             const double expected = district.expected_seats;
@@ -512,7 +512,7 @@ ReportStatus write_prefecture_detail_multi(const ElectionData& ed, const ReportO
     out.printf("\n%s,", prefecture_names[k].c_str());
     put_parameters(out, ed);
 
-    const int n = report::districts_of(ed, k);
+    const int n = listed_districts(ed, k);
     for (int d = 0; d < n; ++d) {
         const StatsRecord& district = report::district_record(ed, k, d);
         const WorkDistrict& work = ed.work_districts[k][d];
@@ -522,8 +522,8 @@ ReportStatus write_prefecture_detail_multi(const ElectionData& ed, const ReportO
 
         // Every position the district had before consolidation; those removed
         // have no candidate record and show no result.
-        const int positions = report::bounded(work.candidates_before, kWorkMaxCandidates);
-        const int left = report::bounded(work.candidates, kWorkMaxCandidates);
+        const int positions = clamp_count(work.candidates_before, kWorkMaxCandidates);
+        const int left = clamp_count(work.candidates, kWorkMaxCandidates);
         CandidateSums sums;
         for (int c = 0; c < positions; ++c) {
             const WorkCandidate& candidate = ed.work_candidates[k][d][c];
@@ -618,11 +618,11 @@ ReportStatus write_party_detail_multi(const ElectionData& ed, const ReportOutput
                ed.Cv[type_index(ed)]);
     Sum row = entries, listed = sums.entries, raw_sum = sums.raw;
     for (int k = 0; k < kPrefectures; ++k) {
-        const int n = report::districts_of(ed, k);
+        const int n = listed_districts(ed, k);
         for (int d = 0; d < n; ++d) {
             const WorkDistrict& work = ed.work_districts[k][d];
-            const int positions = report::bounded(work.candidates_before, kWorkMaxCandidates);
-            for (int c = report::bounded(work.candidates, kWorkMaxCandidates); c < positions; ++c) {
+            const int positions = clamp_count(work.candidates_before, kWorkMaxCandidates);
+            for (int c = clamp_count(work.candidates, kWorkMaxCandidates); c < positions; ++c) {
                 const CandidateSource& source = ed.work_sources[k][d][c];
                 if (report::source_party(ed, k, source) != p)
                     continue;

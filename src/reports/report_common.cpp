@@ -15,18 +15,6 @@ bool save(const ReportOutput& output, LogSink& log, const TextFileWriter& out, c
     return false;
 }
 
-int districts_of(const ElectionData& ed, int k)
-{
-    if (ed.TY < 0 || ed.TY >= kTypes || k < 0 || k >= kPrefectures)
-        return 0;
-    return bounded(ed.district_count[ed.TY][k], kWorkMaxDistricts);
-}
-
-int bounded(int32_t count, int limit)
-{
-    return std::clamp<int32_t>(count, 0, limit);
-}
-
 static int party_set(int set)
 {
     return set == 1 ? 1 : 0;

@@ -1,10 +1,11 @@
-// Pieces shared by the report writers: file naming and saving, bounded
-// look-ups into the election tables, and 32-bit sums.
+// Pieces shared by the report writers: file naming and saving, and 32-bit
+// sums; bounded look-ups into the election tables come from data/arith.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "data/arith.h"
 #include "data/election_data.h"
 #include "data/log_sink.h"
 #include "data/text_file.h"
@@ -31,11 +32,6 @@ inline int i32(Sum value)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
-
-// Districts of prefecture k for the current type, limited to the table size.
-int districts_of(const ElectionData& ed, int k);
-// A candidate count limited to 0..limit (the slots a table has).
-int bounded(int32_t count, int limit);
 
 // Display and short names of a party code in a party set; a code outside
 // 0..10 (hand-edited tables) is shown as its number.

@@ -197,7 +197,7 @@ ReportStatus write_district_summary_single(const ElectionData& ed, const ReportO
         out.printf("\n%s,", prefecture_names[k].c_str());
         out.put("区,候補者数,合計得票,期待当選,");
         out.put(kColumnLabels);
-        const int n = report::districts_of(ed, k);
+        const int n = listed_districts(ed, k);
         for (int d = 0; d < n; ++d) {
             const StatsRecord& district = report::district_record(ed, k, d);
             const int32_t total = district.base_votes;
@@ -391,7 +391,7 @@ ReportStatus write_prefecture_detail_single(const ElectionData& ed, const Report
     out.put(kColumnGuide);
 
     WinnerPlaces places;
-    const int n = report::districts_of(ed, k);
+    const int n = listed_districts(ed, k);
     for (int d = 0; d < n; ++d) {
         if (d > 0)
             out.put("\n,");
@@ -401,7 +401,7 @@ ReportStatus write_prefecture_detail_single(const ElectionData& ed, const Report
         out.put(kColumnLabels);
 
         // The raw votes come from the loaded 2014 table, six candidates wide.
-        const int candidates = report::bounded(ed.work_districts[k][d].candidates, kSdMaxCandidates);
+        const int candidates = clamp_count(ed.work_districts[k][d].candidates, kSdMaxCandidates);
         Sum raw_sum = 0, won[kTallies] = {}, points[kTallies] = {}, won_points[kTallies] = {};
         double share_sum = 0.0;
         for (int c = 0; c < candidates; ++c) {

@@ -20,7 +20,7 @@ ReportStatus write_tdc_report(const ElectionData& ed, const ReportOutput& output
     Sum districts = 0, seats = 0, candidates = 0;
     for (int k = 0; k < kPrefectures; ++k) {
         out.printf("\n%d,", k);
-        const int n = report::districts_of(ed, k);
+        const int n = listed_districts(ed, k);
         for (int d = 0; d < n; ++d) {
             const WorkDistrict& district = ed.work_districts[k][d];
             out.printf("%lg,", district.candidates + 0.1 * district.seats);
@@ -56,10 +56,10 @@ ReportStatus write_tdp_report(const ElectionData& ed, const ReportOutput& output
         out.put("\n,,");
         for (int c = 0; c < kWorkMaxCandidates; ++c)
             out.printf("%d,", c);
-        const int n = report::districts_of(ed, k);
+        const int n = listed_districts(ed, k);
         for (int d = 0; d < n; ++d) {
             const WorkDistrict& district = ed.work_districts[k][d];
-            const int shown = report::bounded(district.candidates, kWorkMaxCandidates);
+            const int shown = clamp_count(district.candidates, kWorkMaxCandidates);
             out.printf("\n%d,%d,", d, 0);
             for (int c = 0; c < shown; ++c) {
                 out.printf("%d,", ed.work_candidates[k][d][c].votes);
