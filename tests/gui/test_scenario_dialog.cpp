@@ -456,13 +456,16 @@ void TestScenarioDialog::simulation_can_be_cancelled()
     QCOMPARE(dialog.table()->rowCount(), 0);
     QVERIFY(dialog.start_button()->isEnabled());
 
-    // A new run after the cancel goes to its end.
+    // A new run after the cancel goes to its end; Enter in a field starts
+    // it and leaves the dialog open.
     dialog.draws_field()->setText(QStringLiteral("5"));
     finished.clear();
-    QTest::mouseClick(dialog.start_button(), Qt::LeftButton);
+    dialog.draws_field()->setFocus();
+    QTest::keyClick(dialog.draws_field(), Qt::Key_Return);
     QVERIFY(finished.count() == 1 || finished.wait(60000));
     QCOMPARE(finished.first().at(0).toBool(), true);
     QCOMPARE(dialog.simulation().draws, size_t{5});
+    QVERIFY(dialog.isVisible());
 
     // Closing while a run is under way stops it.
     dialog.draws_field()->setText(QStringLiteral("1000000"));

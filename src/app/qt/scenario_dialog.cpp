@@ -175,6 +175,8 @@ ScenarioDialog::ScenarioDialog(const ElectionData& ed, const std::string& workin
     start_ = new QPushButton(QStringLiteral("開始"), sim_box);
     cancel_ = new QPushButton(QStringLiteral("中止"), sim_box);
     cancel_->setEnabled(false);
+    // Enter in a field starts the simulation, never closes the dialog.
+    start_->setDefault(true);
     fields->addWidget(start_);
     fields->addWidget(cancel_);
     fields->addStretch(1);
