@@ -3,8 +3,9 @@
 # package lists cover every package the build found, and runs every test
 # (widget tests headless); then builds the core, its test suites and the
 # batch runner once more with AddressSanitizer and UndefinedBehaviorSanitizer
-# (build-asan/, no window, no benchmarks) and runs those tests again there.
-# QUORIX_SANITIZE=0 skips that second run.
+# (build-asan/, no window, no benchmarks) and runs those tests again there,
+# then the threaded suites with ThreadSanitizer (build-tsan/).
+# QUORIX_SANITIZE=0 skips both sanitizer runs.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 quorix_install_all
@@ -18,4 +19,6 @@ if [ "${QUORIX_SANITIZE:-1}" != 0 ]; then
     source "$QUORIX_ROOT/scripts/sanitize.sh"
     quorix_sanitize_build
     quorix_sanitize_test
+    quorix_tsan_build
+    quorix_tsan_test
 fi

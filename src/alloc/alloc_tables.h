@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 
+#include "data/arith.h"
 #include "data/election_data.h"
 
 namespace quorix::alloc {
@@ -16,12 +16,6 @@ namespace quorix::alloc {
 inline bool is_multi_member(const ElectionData& ed)
 {
     return ed.TY == 1 || ed.TY == 2;
-}
-
-inline int32_t saturate(int64_t value)
-{
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // Integer part of a seat quota (truncated towards zero); quotas beyond the
@@ -33,26 +27,10 @@ inline int32_t whole_seats(double quota)
     return static_cast<int32_t>(std::clamp(quota, -2147483647.0, 2147483647.0));
 }
 
-// Rounded half away from zero.
-inline int32_t round_half_away(double value)
-{
-    return whole_seats(value < 0.0 ? value - 0.5 : value + 0.5);
-}
-
-// Working districts of prefecture k that exist in every table.
-inline int districts_of(const ElectionData& ed, int k)
-{
-    if (ed.TY < 0 || ed.TY >= kTypes)
-        return 0;
-    const int64_t listed = ed.district_count[ed.TY][k];
-    const int64_t n = std::min<int64_t>(listed, static_cast<int64_t>(ed.district_stats[k].size()));
-    return static_cast<int>(std::clamp<int64_t>(n, 0, ed.work_districts.districts()));
-}
-
 // Candidates of working district (k, d), cut to the table's slots.
 inline int candidates_of(const ElectionData& ed, int k, int d)
 {
-    return std::clamp<int32_t>(ed.work_districts[k][d].candidates, 0, ed.work_candidates.candidates());
+    return clamp_count(ed.work_districts[k][d].candidates, ed.work_candidates.candidates());
 }
 
 // The candidate record of working slot (k, d, c); nullptr when its index does
@@ -95,19 +73,10 @@ inline int32_t votes_of(const ElectionData& ed, const CandidateRecord& rec)
     return w ? w->votes : 0;
 }
 
-// Party code 0..10 of a candidate; a code outside the party table counts as
-// independent, so that it never indexes past party_stats.
-inline int party_of(const ElectionData& ed, const CandidateRecord& rec)
-{
-    const WorkCandidate* w = work_of(ed, rec);
-    const int32_t p = w ? w->party : kIndependent;
-    return (p >= 0 && p < kParties) ? p : kIndependent;
-}
-
 // The district record of a candidate, or nullptr when the place has none.
 inline StatsRecord* district_record_of(ElectionData& ed, const CandidateRecord& rec)
 {
-    if (!place_ok(ed, rec) || rec.district >= districts_of(ed, rec.prefecture))
+    if (!place_ok(ed, rec) || rec.district >= recorded_districts(ed, rec.prefecture))
         return nullptr;
     return &ed.district_stats[rec.prefecture][static_cast<size_t>(rec.district)];
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "alloc/alloc_tables.h"
-#include "tally/ordering.h"
 #include "tally/tally_text.h"
 
 namespace quorix {
@@ -49,8 +48,8 @@ int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver r
     }
     int32_t left = 0;
     if (V > 0) {
-        left = rule == LeftOver::seats_minus_parts ? saturate(static_cast<int64_t>(seats) - parts)
-                                                   : round_half_away(remainder_sum);
+        left = rule == LeftOver::seats_minus_parts ? saturate_int32(static_cast<int64_t>(seats) - parts)
+                                                   : saturate_int32(round_half_away(remainder_sum));
     }
     if (left <= 0)
         return left;
@@ -73,48 +72,154 @@ int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver r
     return left;
 }
 
+namespace {
+
+// Whether a candidate of the list is excluded: without any, the engines take
+// each unit's votes and members from the tables instead of counting them.
+bool any_excluded(const ElectionData& ed)
+{
+    return std::any_of(ed.candidate_list.begin(), ed.candidate_list.end(),
+                       [](const CandidateRecord& rec) { return rec.excluded != 0; });
+}
+
+// The votes and number of a unit's members that are not excluded.
+void open_members(const EngineTables::Member* members, const EngineTables::Unit& unit, bool excluded,
+                  int64_t& votes, int32_t& count)
+{
+    if (!excluded) {
+        votes = unit.votes;
+        count = unit.end - unit.begin;
+        return;
+    }
+    votes = 0;
+    count = 0;
+    for (int32_t j = unit.begin; j < unit.end; ++j) {
+        if (members[j].rec->excluded)
+            continue;
+        votes += members[j].votes;
+        ++count;
+    }
+}
+
+// Appends the members `each` gives to the tables' list, those that can be
+// ranked (votes above -1) first, and orders those by votes (equal votes keep
+// their list order; the lists come mostly in vote order already, where
+// insertion costs one comparison a member). `others` is scratch.
+template <typename Each>
+EngineTables::Unit add_unit(std::vector<EngineTables::Member>& members,
+                            std::vector<EngineTables::Member>& others, Each&& each)
+{
+    EngineTables::Unit unit;
+    unit.begin = static_cast<int32_t>(members.size());
+    others.clear();
+    each([&members, &others](CandidateRecord* rec, int32_t votes) {
+        (votes > -1 ? members : others).push_back({rec, votes});
+    });
+    unit.rankable = static_cast<int32_t>(members.size());
+    members.insert(members.end(), others.begin(), others.end());
+    unit.end = static_cast<int32_t>(members.size());
+    for (int32_t j = unit.begin; j < unit.end; ++j)
+        unit.votes += members[static_cast<size_t>(j)].votes;
+    EngineTables::Member* first = members.data() + unit.begin;
+    const int n = unit.rankable - unit.begin;
+    for (int i = 1; i < n; ++i) {
+        const EngineTables::Member member = first[i];
+        int j = i;
+        while (j > 0 && first[j - 1].votes < member.votes) {
+            first[j] = first[j - 1];
+            --j;
+        }
+        first[j] = member;
+    }
+    return unit;
+}
+
+} // namespace
+
+void EngineTables::build(ElectionData& ed)
+{
+    members.clear();
+    districts.clear();
+    independents.clear();
+    places.clear();
+    members.reserve(2 * ed.candidate_list.size());
+    std::vector<Member> others;
+    int n_districts[kPrefectures];
+    for (int k = 0; k < kPrefectures; ++k) {
+        n_districts[k] = recorded_districts(ed, k);
+        for (int d = 0; d < n_districts[k]; ++d) {
+            const int n = candidates_of(ed, k, d);
+            const Unit unit = add_unit(members, others, [&ed, k, d, n](auto&& add) {
+                for (int c = 0; c < n; ++c) {
+                    if (CandidateRecord* rec = record_at(ed, k, d, c))
+                        add(rec, ed.work_candidates[k][d][c].votes);
+                }
+            });
+            districts.push_back({k, d, unit});
+        }
+    }
+    places.reserve(ed.candidate_list.size());
+    for (CandidateRecord& rec : ed.candidate_list) {
+        const WorkCandidate* work = work_of(ed, rec);
+        Place place;
+        place.district = work && rec.district < n_districts[rec.prefecture]
+                             ? &ed.district_stats[rec.prefecture][static_cast<size_t>(rec.district)]
+                             : nullptr;
+        const int32_t code = work ? work->party : kIndependent;
+        place.party = &ed.party_stats[party_slot(code)];
+        place.alloc_party = &ed.party_stats[std::clamp<int32_t>(rec.alloc_party, 0, kIndependent)];
+        place.votes = work ? work->votes : 0;
+        places.push_back(place);
+    }
+    for (int q = 0; q < kIndependent; ++q) {
+        parties[q] = add_unit(members, others, [this, &ed, q](auto&& add) {
+            for (int32_t g : ed.party_stats[q].members) {
+                if (CandidateRecord* rec = record_of(ed, g))
+                    add(rec, places[static_cast<size_t>(g)].votes);
+            }
+        });
+    }
+    for (int32_t g : ed.party_stats[kIndependent].members) {
+        CandidateRecord* rec = record_of(ed, g);
+        independents.push_back({rec, rec ? places[static_cast<size_t>(g)].votes : 0});
+    }
+}
+
 EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log)
+{
+    EngineTables tables;
+    tables.build(ed);
+    return Med1(ed, tables, target_seats, stage, pass_logs, log);
+}
+
+EngineResult Med1(ElectionData& ed, const EngineTables& tables, int32_t target_seats, Stage stage,
+                  bool pass_logs, LogSink& log)
 {
     EngineResult result;
     if (ed.TY < 0 || ed.TY >= kTypes)
         return result;
 
-    // Every district of the election with what stays the same through the
-    // passes: the votes and number of its candidates that are not excluded,
-    // and whether its candidates are listed by votes (then the candidates a
-    // pass picks are the first open ones, with no ordering). At most 47 x 25
+    // Every district with the votes and number of its candidates that are not
+    // excluded, which stay the same through the passes. At most 47 x 25
     // districts: kept on the stack.
-    struct District
-    {
-        int k;
-        int d;
-        int n;           // candidates
-        int64_t votes;   // of the candidates not excluded
-        int32_t members; // candidates not excluded
-        bool by_votes;
-    };
-    std::vector<District> districts(max_districts(ed));
-    int count = 0;
-    for (int k = 0; k < kPrefectures; ++k) {
-        const int n_districts = districts_of(ed, k);
-        for (int d = 0; d < n_districts; ++d) {
-            ed.district_stats[k][static_cast<size_t>(d)].closed = 0;
-            District& district = districts[static_cast<size_t>(count++)];
-            district = {k, d, candidates_of(ed, k, d), 0, 0, true};
-            for (int c = 0; c < district.n; ++c) {
-                const CandidateRecord* rec = record_at(ed, k, d, c);
-                const int32_t votes = ed.work_candidates[k][d][c].votes;
-                if (!rec || (c > 0 && votes > ed.work_candidates[k][d][c - 1].votes))
-                    district.by_votes = false;
-                if (!rec || rec->excluded)
-                    continue;
-                district.votes += votes;
-                ++district.members;
-            }
-        }
+    const EngineTables::Member* members = tables.members.data();
+    const int count = static_cast<int>(tables.districts.size());
+    std::vector<StatsRecord*> stats(max_districts(ed));
+    std::vector<int64_t> district_votes(max_districts(ed));
+    std::vector<int32_t> district_members(max_districts(ed));
+    const bool excluded = any_excluded(ed);
+    for (int i = 0; i < count; ++i) {
+        const EngineTables::District& district = tables.districts[static_cast<size_t>(i)];
+        StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
+        st.closed = 0;
+        stats[static_cast<size_t>(i)] = &st;
+        open_members(members, district.unit, excluded, district_votes[static_cast<size_t>(i)],
+                     district_members[static_cast<size_t>(i)]);
     }
-    for (CandidateRecord& rec : ed.candidate_list)
+    for (CandidateRecord& rec : ed.candidate_list) {
         rec.definitive = 0;
+        rec.provisional = 0;
+    }
 
     std::vector<int> open(max_districts(ed));
     std::vector<int64_t> open_votes(max_districts(ed));
@@ -122,12 +227,9 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
     std::vector<int32_t> seats(max_districts(ed));
     std::vector<double> remainder(max_districts(ed));
     std::vector<int32_t> order(max_districts(ed));
-    std::vector<int32_t> values_buffer(static_cast<size_t>(ed.work_candidates.candidates()));
-    std::vector<int32_t> ranked_buffer(values_buffer.size());
-    int32_t* const values = values_buffer.data();
-    int32_t* const ranked = ranked_buffer.data();
     // The provisional picks of the pass, cleared when the next pass starts.
     std::vector<CandidateRecord*> picked;
+    picked.reserve(ed.candidate_list.size());
 
     int32_t Tov = 0;
     int32_t Rpc = 0;
@@ -135,19 +237,13 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
     // Every pass that goes on closes at least one district, so there are at
     // most one more passes than districts.
     for (;;) {
-        if (Rpc == 0) {
-            for (CandidateRecord& rec : ed.candidate_list)
-                rec.provisional = 0;
-        } else {
-            for (CandidateRecord* rec : picked)
-                rec->provisional = 0;
-        }
+        for (CandidateRecord* rec : picked)
+            rec->provisional = 0;
         picked.clear();
 
         int n_open = 0;
         for (int i = 0; i < count; ++i) {
-            const District& district = districts[static_cast<size_t>(i)];
-            StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
+            StatsRecord& st = *stats[static_cast<size_t>(i)];
             if (st.closed) {
                 st.open_votes = 0;
                 st.open_candidates = 0;
@@ -156,20 +252,19 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
                 st.remainder = 0.0;
                 continue;
             }
-            st.open_votes = saturate(district.votes);
-            st.open_candidates = district.members;
+            st.open_votes = saturate_int32(district_votes[static_cast<size_t>(i)]);
+            st.open_candidates = district_members[static_cast<size_t>(i)];
             open[static_cast<size_t>(n_open)] = i;
-            open_votes[static_cast<size_t>(n_open)] = district.votes;
+            open_votes[static_cast<size_t>(n_open)] = district_votes[static_cast<size_t>(i)];
             ++n_open;
         }
 
-        const int32_t Scn = saturate(static_cast<int64_t>(target_seats) - Tov);
+        const int32_t Scn = saturate_int32(static_cast<int64_t>(target_seats) - Tov);
         const int32_t Tad =
             largest_remainder(open_votes.data(), n_open, Scn, LeftOver::seats_minus_parts,
                               Shares{quota.data(), seats.data(), remainder.data(), order.data()});
         for (int j = 0; j < n_open; ++j) {
-            const District& district = districts[static_cast<size_t>(open[static_cast<size_t>(j)])];
-            StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
+            StatsRecord& st = *stats[static_cast<size_t>(open[static_cast<size_t>(j)])];
             st.quota = quota[static_cast<size_t>(j)];
             st.allocated = seats[static_cast<size_t>(j)];
             st.remainder = remainder[static_cast<size_t>(j)];
@@ -183,11 +278,9 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
 
         int32_t nov = 0;
         for (int j = 0; j < n_open; ++j) {
-            const District& district = districts[static_cast<size_t>(open[static_cast<size_t>(j)])];
-            const int k = district.k;
-            const int d = district.d;
-            const int n = district.n;
-            StatsRecord& st = ed.district_stats[k][static_cast<size_t>(d)];
+            const int i = open[static_cast<size_t>(j)];
+            const EngineTables::Unit& unit = tables.districts[static_cast<size_t>(i)].unit;
+            StatsRecord& st = *stats[static_cast<size_t>(i)];
             const int32_t a = st.allocated;
             const int32_t m = st.open_candidates;
             if (a <= 0)
@@ -195,36 +288,21 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
             if (a <= m) {
                 // The candidates with the most votes; excluded ones, and votes
                 // of -1 or less, are never ranked.
-                if (district.by_votes) {
-                    int32_t taken = 0;
-                    for (int c = 0; c < n && taken < a; ++c) {
-                        CandidateRecord* rec = record_at(ed, k, d, c);
-                        if (rec->excluded || ed.work_candidates[k][d][c].votes <= -1)
-                            continue;
-                        pick(rec->provisional, ABC);
-                        picked.push_back(rec);
-                        ++taken;
-                    }
-                    continue;
-                }
-                for (int c = 0; c < n; ++c) {
-                    const CandidateRecord* rec = record_at(ed, k, d, c);
-                    values[c] = (!rec || rec->excluded) ? -1 : ed.work_candidates[k][d][c].votes;
-                }
-                order_by_votes(values, ranked, n);
-                for (int r = 0; r < a && r < n; ++r) {
-                    if (ranked[r] < 0)
-                        break;
-                    CandidateRecord* rec = record_at(ed, k, d, ranked[r]);
+                int32_t taken = 0;
+                for (int32_t c = unit.begin; c < unit.rankable && taken < a; ++c) {
+                    CandidateRecord* rec = members[c].rec;
+                    if (rec->excluded)
+                        continue;
                     pick(rec->provisional, ABC);
                     picked.push_back(rec);
+                    ++taken;
                 }
             } else if (m > 0) {
                 // The district's share exceeds its open candidates: all of them
                 // are elected and the district leaves the competition.
-                for (int c = 0; c < n; ++c) {
-                    CandidateRecord* rec = record_at(ed, k, d, c);
-                    if (!rec || rec->excluded)
+                for (int32_t c = unit.begin; c < unit.end; ++c) {
+                    CandidateRecord* rec = members[c].rec;
+                    if (rec->excluded)
                         continue;
                     pick(rec->definitive, ABC);
                     ++nov;
@@ -258,44 +336,55 @@ void prepare_party_lists(ElectionData& ed)
         st.allocated = 0;
         std::fill(std::begin(st.elected), std::end(st.elected), 0);
         std::fill(std::begin(st.tally_total), std::end(st.tally_total), 0);
-    }
-    for (const CandidateRecord& rec : ed.candidate_list)
-        ++ed.party_stats[party_of(ed, rec)].member_count;
-
-    int64_t party_votes[kParties] = {};
-    for (int q = 0; q < kParties; ++q) {
-        ed.party_stats[q].members.clear();
-        ed.party_stats[q].members.reserve(static_cast<size_t>(ed.party_stats[q].member_count));
-    }
-    for (size_t g = 0; g < ed.candidate_list.size(); ++g) {
-        const CandidateRecord& rec = ed.candidate_list[g];
-        const int q = party_of(ed, rec);
-        ed.party_stats[q].members.push_back(static_cast<int32_t>(g));
-        party_votes[q] += votes_of(ed, rec);
+        st.members.clear();
     }
 
-    // Each member's votes looked up once, for the sort below.
+    // Each candidate's party and votes looked up once.
     struct Member
     {
         int32_t votes;
         int32_t index;
     };
-    std::vector<Member> keyed;
+    const size_t n = ed.candidate_list.size();
+    std::vector<Member> keyed(n);
+    std::vector<int8_t> party(n);
+    int64_t party_votes[kParties] = {};
+    for (size_t g = 0; g < n; ++g) {
+        const WorkCandidate* work = work_of(ed, ed.candidate_list[g]);
+        const int32_t code = work ? work->party : kIndependent;
+        const int q = party_slot(code);
+        const int32_t votes = work ? work->votes : 0;
+        party[g] = static_cast<int8_t>(q);
+        keyed[g] = {votes, static_cast<int32_t>(g)};
+        ++ed.party_stats[q].member_count;
+        party_votes[q] += votes;
+    }
+    // Grouped by party (in list order), then each party by votes: most votes
+    // first, equal votes in list order (members whose votes are negative are
+    // kept too).
+    size_t begin[kParties + 1];
+    begin[0] = 0;
+    for (int q = 0; q < kParties; ++q)
+        begin[q + 1] = begin[q] + static_cast<size_t>(ed.party_stats[q].member_count);
+    std::vector<Member> grouped(n);
+    size_t next[kParties];
+    std::copy(begin, begin + kParties, next);
+    for (size_t g = 0; g < n; ++g)
+        grouped[next[party[g]]++] = keyed[g];
     for (int q = 0; q < kParties; ++q) {
         StatsRecord& st = ed.party_stats[q];
-        st.votes = saturate(party_votes[q]);
-        keyed.clear();
-        for (int32_t g : st.members)
-            keyed.push_back({votes_of(ed, ed.candidate_list[static_cast<size_t>(g)]), g});
-        // Most votes first, equal votes in list order (a stable sort also keeps
-        // members whose votes are negative, which ordering by votes would drop).
-        std::stable_sort(keyed.begin(), keyed.end(),
-                         [](const Member& a, const Member& b) { return a.votes > b.votes; });
-        for (size_t i = 0; i < keyed.size(); ++i)
-            st.members[i] = keyed[i].index;
-        for (size_t i = 0; i < st.members.size(); ++i) {
-            ed.candidate_list[static_cast<size_t>(st.members[i])].alloc_party =
-                q < kIndependent ? q : kIndependent + static_cast<int32_t>(i);
+        st.votes = saturate_int32(party_votes[q]);
+        const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(begin[q]);
+        const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(begin[q + 1]);
+        std::sort(first, last, [](const Member& a, const Member& b) {
+            return a.votes > b.votes || (a.votes == b.votes && a.index < b.index);
+        });
+        st.members.reserve(static_cast<size_t>(last - first));
+        int32_t rank = 0;
+        for (auto it = first; it != last; ++it, ++rank) {
+            st.members.push_back(it->index);
+            ed.candidate_list[static_cast<size_t>(it->index)].alloc_party =
+                q < kIndependent ? q : kIndependent + rank;
         }
     }
 
@@ -308,15 +397,22 @@ void prepare_party_lists(ElectionData& ed)
 
 EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log)
 {
+    EngineTables tables;
+    tables.build(ed);
+    return Pty1(ed, tables, target_seats, stage, pass_logs, log);
+}
+
+EngineResult Pty1(ElectionData& ed, const EngineTables& tables, int32_t target_seats, Stage stage,
+                  bool pass_logs, LogSink& log)
+{
     EngineResult result;
     if (ed.TY < 0 || ed.TY >= kTypes)
         return result;
 
     StatsRecord* parties = ed.party_stats;
-    const std::vector<int32_t>& independents = parties[kIndependent].members;
     // The independents are the entries of party 10's member list, so the
     // per-independent arrays always match that list.
-    const size_t indeps = independents.size();
+    const size_t indeps = tables.independents.size();
     ed.indep_seats.resize(indeps, 0);
     ed.indep_quota.resize(indeps, 0.0);
     ed.indep_remainder.resize(indeps, 0.0);
@@ -325,66 +421,37 @@ EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
 
     for (int q = 0; q < kParties; ++q)
         parties[q].closed = 0;
-    for (CandidateRecord& rec : ed.candidate_list)
+    for (CandidateRecord& rec : ed.candidate_list) {
         rec.definitive = 0;
+        rec.provisional = 0;
+    }
     // What stays the same through the passes: each party's votes and number
-    // of members that are not excluded, each independent's votes (0 when
-    // excluded), and whether the member lists are in vote order (as
-    // prepare_party_lists leaves them). Then the members a pass picks are the
-    // first of the party's open members that rank at all (votes above -1),
-    // listed once here, with no ordering per pass.
-    bool sorted[kIndependent];
+    // of members that are not excluded, and each independent's votes (0 when
+    // excluded).
+    const EngineTables::Member* members = tables.members.data();
     int64_t party_votes[kIndependent];
     int32_t party_members[kIndependent];
-    std::vector<CandidateRecord*> rankable;
-    rankable.reserve(ed.candidate_list.size());
-    size_t rankable_begin[kIndependent + 1];
-    for (int q = 0; q < kIndependent; ++q) {
-        rankable_begin[q] = rankable.size();
-        bool by_votes = true;
-        int32_t previous = 0;
-        int64_t sum = 0;
-        int32_t count = 0;
-        const std::vector<int32_t>& members = parties[q].members;
-        for (size_t j = 0; j < members.size(); ++j) {
-            CandidateRecord* rec = record_of(ed, members[j]);
-            if (!rec) {
-                by_votes = false;
-                continue;
-            }
-            const int32_t v = votes_of(ed, *rec);
-            if (j > 0 && v > previous)
-                by_votes = false;
-            previous = v;
-            if (rec->excluded)
-                continue;
-            sum += v;
-            ++count;
-            if (v > -1)
-                rankable.push_back(rec);
-        }
-        sorted[q] = by_votes;
-        party_votes[q] = sum;
-        party_members[q] = count;
-    }
-    rankable_begin[kIndependent] = rankable.size();
-    std::vector<CandidateRecord*> indep_record(indeps);
-    std::vector<int64_t> indep_votes(indeps);
+    const bool excluded = any_excluded(ed);
+    for (int q = 0; q < kIndependent; ++q)
+        open_members(members, tables.parties[q], excluded, party_votes[q], party_members[q]);
+    // Scratch of the passes, one block per element type: each independent's
+    // votes and each unit's votes; quotas and remainders; seats and order.
+    std::vector<int64_t> votes_scratch(indeps + N);
+    std::vector<double> share_scratch(2 * N);
+    std::vector<int32_t> index_scratch(2 * N);
+    int64_t* indep_votes = votes_scratch.data();
+    int64_t* unit_votes = indep_votes + indeps;
+    double* quota = share_scratch.data();
+    double* remainder = quota + N;
+    int32_t* seats = index_scratch.data();
+    int32_t* order = seats + N;
     for (size_t i = 0; i < indeps; ++i) {
-        CandidateRecord* rec = record_of(ed, independents[i]);
-        indep_record[i] = rec;
-        indep_votes[i] = (rec && !rec->excluded) ? votes_of(ed, *rec) : 0;
+        const EngineTables::Member& indep = tables.independents[i];
+        indep_votes[i] = (indep.rec && !indep.rec->excluded) ? indep.votes : 0;
     }
-
-    std::vector<int64_t> unit_votes(N);
-    std::vector<double> quota(N);
-    std::vector<int32_t> seats(N);
-    std::vector<double> remainder(N);
-    std::vector<int32_t> order(N);
-    std::vector<int32_t> values;
-    std::vector<int32_t> ranked;
     // The provisional picks of the pass, cleared when the next pass starts.
     std::vector<CandidateRecord*> picked;
+    picked.reserve(ed.candidate_list.size());
 
     int32_t Tov = 0;
     int32_t Rpc = 0;
@@ -394,34 +461,29 @@ EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
     // cap only guards against data that would break that.
     const size_t max_passes = N + 1;
     for (size_t pass = 0;; ++pass) {
-        if (pass == 0) {
-            for (CandidateRecord& rec : ed.candidate_list)
-                rec.provisional = 0;
-        } else {
-            for (CandidateRecord* rec : picked)
-                rec->provisional = 0;
-        }
+        for (CandidateRecord* rec : picked)
+            rec->provisional = 0;
         picked.clear();
         int32_t Nok = 0;
 
         for (int q = 0; q < kIndependent; ++q) {
             StatsRecord& st = parties[q];
             const bool open = !st.closed;
-            st.open_votes = open ? saturate(party_votes[q]) : 0;
+            st.open_votes = open ? saturate_int32(party_votes[q]) : 0;
             st.open_candidates = open ? party_members[q] : 0;
             unit_votes[static_cast<size_t>(q)] = open ? party_votes[q] : 0;
         }
         for (size_t i = 0; i < indeps; ++i) {
-            const CandidateRecord* rec = indep_record[i];
+            const CandidateRecord* rec = tables.independents[i].rec;
             unit_votes[kIndependent + i] = (rec && !rec->definitive) ? indep_votes[i] : 0;
         }
 
         // Closed parties and independents elected definitively bring no votes
         // and share nothing; their quota and remainder read 0.
-        const int32_t Scn = saturate(static_cast<int64_t>(target_seats) - Tov);
+        const int32_t Scn = saturate_int32(static_cast<int64_t>(target_seats) - Tov);
         const int32_t adn =
-            largest_remainder(unit_votes.data(), static_cast<int>(N), Scn, LeftOver::rounded_remainders,
-                              Shares{quota.data(), seats.data(), remainder.data(), order.data()});
+            largest_remainder(unit_votes, static_cast<int>(N), Scn, LeftOver::rounded_remainders,
+                              Shares{quota, seats, remainder, order});
         for (int q = 0; q < kIndependent; ++q) {
             StatsRecord& st = parties[q];
             st.allocated = seats[static_cast<size_t>(q)];
@@ -437,7 +499,7 @@ EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
         }
         double expected_sum = 0.0;
         for (size_t i = 0; i < indeps; ++i) {
-            const CandidateRecord* rec = indep_record[i];
+            const CandidateRecord* rec = tables.independents[i].rec;
             ed.indep_seats[i] = seats[kIndependent + i];
             if (rec && rec->definitive) {
                 ed.indep_quota[i] = 0.0;
@@ -463,59 +525,38 @@ EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
             StatsRecord& st = parties[q];
             if (st.closed)
                 continue;
+            const EngineTables::Unit& unit = tables.parties[q];
             const int32_t a = st.allocated;
             const int32_t m = st.open_candidates;
             if (a <= m) {
-                const int n = static_cast<int>(st.members.size());
-                if (sorted[q]) {
-                    if (a <= 0)
+                // The members with the most votes; excluded ones, and votes of
+                // -1 or less, are never ranked.
+                int32_t taken = 0;
+                for (int32_t j = unit.begin; j < unit.rankable && taken < a; ++j) {
+                    CandidateRecord* rec = members[j].rec;
+                    if (rec->excluded)
                         continue;
-                    const size_t end =
-                        std::min(rankable_begin[q] + static_cast<size_t>(a), rankable_begin[q + 1]);
-                    for (size_t j = rankable_begin[q]; j < end; ++j) {
-                        CandidateRecord* rec = rankable[j];
-                        pick(rec->provisional, AGC);
-                        picked.push_back(rec);
-                        ++Nok;
-                    }
-                    continue;
-                }
-                // Excluded members get -1, so that they are never ranked even
-                // when open members have no votes.
-                values.assign(st.members.size(), -1);
-                ranked.assign(st.members.size(), -1);
-                for (int j = 0; j < n; ++j) {
-                    const CandidateRecord* rec = record_of(ed, st.members[static_cast<size_t>(j)]);
-                    if (rec && !rec->excluded)
-                        values[static_cast<size_t>(j)] = votes_of(ed, *rec);
-                }
-                if (n > 0)
-                    order_by_votes(values.data(), ranked.data(), n);
-                for (int j = 0; j < a && j < n; ++j) {
-                    if (ranked[static_cast<size_t>(j)] < 0)
-                        break;
-                    CandidateRecord* rec =
-                        record_of(ed, st.members[static_cast<size_t>(ranked[static_cast<size_t>(j)])]);
                     pick(rec->provisional, AGC);
                     picked.push_back(rec);
                     ++Nok;
+                    ++taken;
                 }
             } else {
                 // The party's share exceeds its open members: all of them are
                 // elected and the party leaves the competition.
-                for (int32_t g : st.members) {
-                    CandidateRecord* rec = record_of(ed, g);
-                    if (!rec || rec->excluded)
+                for (int32_t j = unit.begin; j < unit.end; ++j) {
+                    CandidateRecord* rec = members[j].rec;
+                    if (rec->excluded)
                         continue;
                     pick(rec->definitive, AGC);
                     ++Tov;
                 }
                 st.closed = 1;
-                nov = saturate(static_cast<int64_t>(nov) + a - m);
+                nov = saturate_int32(static_cast<int64_t>(nov) + a - m);
             }
         }
         for (size_t i = 0; i < indeps; ++i) {
-            CandidateRecord* rec = indep_record[i];
+            CandidateRecord* rec = tables.independents[i].rec;
             if (!rec || rec->definitive)
                 continue;
             const int32_t s = ed.indep_seats[i];
@@ -530,15 +571,15 @@ EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
                     pick(rec->definitive, AGC);
                     ++Tov;
                 }
-                mov = saturate(static_cast<int64_t>(mov) + s - 1);
+                mov = saturate_int32(static_cast<int64_t>(mov) + s - 1);
             }
         }
 
         if (pass_logs) {
             log.message(format_text("Pty1-2,(Rpc,nov,mov,Tov)(%d,%d,%d,%d)", Rpc, nov, mov, Tov));
             log.message(format_text("WST=%d,Ck(%d)=Nov(%d)+Nok(%d)+Tov(%d)", target_seats,
-                                    saturate(static_cast<int64_t>(Nok) + nov + mov + Tov),
-                                    saturate(static_cast<int64_t>(nov) + mov), Nok, Tov));
+                                    saturate_int32(static_cast<int64_t>(Nok) + nov + mov + Tov),
+                                    saturate_int32(static_cast<int64_t>(nov) + mov), Nok, Tov));
         }
         if (static_cast<int64_t>(nov) + mov <= 0 || pass + 1 >= max_passes)
             break;

@@ -8,12 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "data/election_data.h"
 #include "data/log_sink.h"
 
 namespace quorix {
-
-struct ElectionData;
 
 // The allocation step an engine runs for ("Sta" in the pass logs). The
 // district engine records the districts' expected seats in district priority
@@ -58,10 +58,60 @@ struct Shares
 // Returns the number of left-over seats ("Tad" / "adn" of the logs).
 int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver rule, const Shares& out);
 
+// What the engines read from the election and what stays the same through
+// the engine runs of one method run (only the candidates' flags change): the
+// candidates of every working district and of every party (after
+// prepare_party_lists), each list with those that can be ranked (votes above
+// -1) first, by votes (equal votes in list order), then the others; and the
+// independents. Built once, it spares every engine run the lookups and the
+// orderings. The pointers name records of candidate_list: rebuild after the
+// list changes.
+struct EngineTables
+{
+    struct Member
+    {
+        CandidateRecord* rec;
+        int32_t votes;
+    };
+    struct Unit
+    {
+        int32_t begin = 0;    // first member
+        int32_t rankable = 0; // end of the ranked members
+        int32_t end = 0;      // end of all members
+        int64_t votes = 0;    // of all members (those of a run without exclusions)
+    };
+    struct District
+    {
+        int32_t k;
+        int32_t d;
+        Unit unit;
+    };
+    // Where the counts of results put a candidate of candidate_list: the
+    // district record of its place (nullptr when none), the party record of
+    // its party code and of its allocation party, and its working votes.
+    struct Place
+    {
+        StatsRecord* district;
+        StatsRecord* party;
+        StatsRecord* alloc_party;
+        int32_t votes;
+    };
+    std::vector<Member> members;
+    std::vector<District> districts;
+    Unit parties[kIndependent];
+    std::vector<Member> independents; // rec nullptr when the index names no record
+    std::vector<Place> places;
+
+    void build(ElectionData& ed);
+};
+
 // District priority: seats shared among the districts by their open votes,
 // each district's share going to its candidates with the most votes. The pass
 // logs go to `log` when pass_logs is set; the "ABC=" alarm always does.
 EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log);
+// The same with the tables of the election built before.
+EngineResult Med1(ElectionData& ed, const EngineTables& tables, int32_t target_seats, Stage stage,
+                  bool pass_logs, LogSink& log);
 
 // Rebuilds the party member lists (ordered by votes) and every candidate's
 // alloc_party; independents become parties of one (10 + rank by votes).
@@ -71,5 +121,7 @@ void prepare_party_lists(ElectionData& ed);
 // their open votes, each party's share going to its members with the most
 // votes. Logs as Med1 (alarm "AGC=").
 EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log);
+EngineResult Pty1(ElectionData& ed, const EngineTables& tables, int32_t target_seats, Stage stage,
+                  bool pass_logs, LogSink& log);
 
 } // namespace quorix

@@ -34,22 +34,25 @@ bool engine_elected(const CandidateRecord& rec)
     return rec.provisional + rec.definitive == 1;
 }
 
-using Engine = EngineResult (*)(ElectionData&, int32_t, Stage, bool, LogSink&);
+using Engine = EngineResult (*)(ElectionData&, const EngineTables&, int32_t, Stage, bool, LogSink&);
+constexpr Engine kMed1 = &Med1;
+constexpr Engine kPty1 = &Pty1;
 
 // Whether an engine's pass logs are shown: for the user who chose the method
 // that runs the engine over all seats.
 bool pass_logs(const MethodParams& params, Engine engine)
 {
-    return engine == &Med1 ? params.chosen_method == 1 : params.chosen_method == 2;
+    return engine == kMed1 ? params.chosen_method == 1 : params.chosen_method == 2;
 }
 
 // Runs one engine for a trial of method 3 and copies its winners into slot m;
 // returns the number elected.
-int32_t trial_side(ElectionData& ed, int m, Engine engine, int32_t target, const MethodParams& params,
-                   LogSink& log, MethodStatus& status)
+int32_t trial_side(ElectionData& ed, const EngineTables& tables, int m, Engine engine, int32_t target,
+                   const MethodParams& params, LogSink& log, MethodStatus& status)
 {
     clear_excluded(ed);
-    status.engine_alarms += engine(ed, target, static_cast<Stage>(m), pass_logs(params, engine), log).alarms;
+    status.engine_alarms +=
+        engine(ed, tables, target, static_cast<Stage>(m), pass_logs(params, engine), log).alarms;
     int32_t count = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.score[m] = rec.definitive;
@@ -78,7 +81,7 @@ int32_t allocate_plain(ElectionData& ed)
     int32_t* const values = values_buffer.data();
     int32_t* const ranked = ranked_buffer.data();
     for (int k = 0; k < kPrefectures; ++k) {
-        const int districts = districts_of(ed, k);
+        const int districts = recorded_districts(ed, k);
         for (int d = 0; d < districts; ++d) {
             StatsRecord& st = ed.district_stats[k][static_cast<size_t>(d)];
             const WorkDistrict& wd = ed.work_districts[k][d];
@@ -93,7 +96,7 @@ int32_t allocate_plain(ElectionData& ed)
             int64_t votes = 0;
             for (int c = 0; c < n; ++c)
                 votes += ed.work_candidates[k][d][c].votes;
-            st.votes = saturate(votes);
+            st.votes = saturate_int32(votes);
             if (n < wd.seats) {
                 // Fewer candidates than seats: all of them hold a definitive seat.
                 for (int c = 0; c < n; ++c) {
@@ -115,24 +118,22 @@ int32_t allocate_plain(ElectionData& ed)
             vote_total += st.votes;
         }
     }
-    ed.total_seats[ed.TY] = saturate(seat_total);
-    ed.total_votes[ed.TY] = saturate(vote_total);
+    ed.total_seats[ed.TY] = saturate_int32(seat_total);
+    ed.total_votes[ed.TY] = saturate_int32(vote_total);
     return ed.total_seats[ed.TY];
 }
 
-int32_t count_method_results(ElectionData& ed, int m, LogSink& log)
+namespace {
+
+int32_t count_method_results_with(ElectionData& ed, const EngineTables& tables, int m, LogSink& log)
 {
     if (!is_multi_member(ed) || m < 0 || m >= kSlots)
         return 0;
-    int districts[kPrefectures];
-    for (int k = 0; k < kPrefectures; ++k) {
-        districts[k] = districts_of(ed, k);
-        for (int d = 0; d < districts[k]; ++d) {
-            StatsRecord& st = ed.district_stats[k][static_cast<size_t>(d)];
-            st.elected[m] = 0;
-            st.elected_votes[m] = 0;
-            st.tally_total[m] = 0;
-        }
+    for (const EngineTables::District& district : tables.districts) {
+        StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
+        st.elected[m] = 0;
+        st.elected_votes[m] = 0;
+        st.tally_total[m] = 0;
     }
     for (StatsRecord& st : ed.party_stats) {
         st.elected[m] = 0;
@@ -144,29 +145,27 @@ int32_t count_method_results(ElectionData& ed, int m, LogSink& log)
     // second preference is counted.
     const int32_t divisor = ed.borda_r == 0.0 ? 1 : 2;
     int32_t Scn = 0;
-    for (const CandidateRecord& rec : ed.candidate_list) {
+    const size_t n = std::min(ed.candidate_list.size(), tables.places.size());
+    for (size_t g = 0; g < n; ++g) {
+        const CandidateRecord& rec = ed.candidate_list[g];
         // Method 3 counts only the common winners (code 1); the other methods
         // count every nonzero code.
         const bool elected = m == 3 ? rec.elected[m] == 1 : rec.elected[m] >= 1;
         const bool definitive = m == 3 ? rec.score[m] == 1 : rec.score[m] >= 1;
         if (!elected && !definitive)
             continue;
-        // The working candidate is looked up once (votes, party, district).
-        const WorkCandidate* work = work_of(ed, rec);
-        StatsRecord* district = work && rec.district < districts[rec.prefecture]
-                                    ? &ed.district_stats[rec.prefecture][static_cast<size_t>(rec.district)]
-                                    : nullptr;
-        const int32_t code = work ? work->party : kIndependent;
-        StatsRecord& party = ed.party_stats[(code >= 0 && code < kParties) ? code : kIndependent];
+        const EngineTables::Place& place = tables.places[g];
+        StatsRecord* district = place.district;
+        StatsRecord& party = *place.party;
         if (elected) {
-            const int32_t share = (work ? work->votes : 0) / divisor;
+            const int32_t share = place.votes / divisor;
             if (district) {
                 ++district->elected[m];
                 district->elected_votes[m] =
-                    saturate(static_cast<int64_t>(district->elected_votes[m]) + share);
+                    saturate_int32(static_cast<int64_t>(district->elected_votes[m]) + share);
             }
             ++party.elected[m];
-            party.elected_votes[m] = saturate(static_cast<int64_t>(party.elected_votes[m]) + share);
+            party.elected_votes[m] = saturate_int32(static_cast<int64_t>(party.elected_votes[m]) + share);
             ++Scn;
         }
         if (definitive) {
@@ -181,16 +180,14 @@ int32_t count_method_results(ElectionData& ed, int m, LogSink& log)
     return Scn;
 }
 
-void count_one_side(ElectionData& ed, int i)
+void count_one_side_with(ElectionData& ed, const EngineTables& tables, int i)
 {
     if (!is_multi_member(ed) || i < 0 || i >= 3)
         return;
-    for (int k = 0; k < kPrefectures; ++k) {
-        const int districts = districts_of(ed, k);
-        for (int d = 0; d < districts; ++d) {
-            ed.district_stats[k][static_cast<size_t>(d)].one_side[i] = 0;
-            ed.district_stats[k][static_cast<size_t>(d)].one_side_capped[i] = 0;
-        }
+    for (const EngineTables::District& district : tables.districts) {
+        StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
+        st.one_side[i] = 0;
+        st.one_side_capped[i] = 0;
     }
     for (StatsRecord& st : ed.party_stats) {
         st.one_side[i] = 0;
@@ -198,30 +195,48 @@ void count_one_side(ElectionData& ed, int i)
     }
 
     const int m = 3 + i;
-    for (const CandidateRecord& rec : ed.candidate_list) {
+    const size_t n = std::min(ed.candidate_list.size(), tables.places.size());
+    for (size_t g = 0; g < n; ++g) {
+        const CandidateRecord& rec = ed.candidate_list[g];
         // Only the one-sided codes 2 and 3 count.
         if (rec.elected[m] < 2 && rec.score[m] < 2)
             continue;
-        if (StatsRecord* district = district_record_of(ed, rec)) {
+        const EngineTables::Place& place = tables.places[g];
+        if (StatsRecord* district = place.district) {
             if (rec.elected[m] == 2)
                 ++district->one_side[i];
             if (rec.score[m] == 2)
                 ++district->one_side_capped[i];
         }
         // Every independent counts under party code 10.
-        const int q = std::clamp<int32_t>(rec.alloc_party, 0, kIndependent);
         if (rec.elected[m] == 3)
-            ++ed.party_stats[q].one_side[i];
+            ++place.alloc_party->one_side[i];
         if (rec.score[m] == 3)
-            ++ed.party_stats[q].one_side_capped[i];
+            ++place.alloc_party->one_side_capped[i];
     }
+}
+
+} // namespace
+
+int32_t count_method_results(ElectionData& ed, int m, LogSink& log)
+{
+    EngineTables tables;
+    tables.build(ed);
+    return count_method_results_with(ed, tables, m, log);
+}
+
+void count_one_side(ElectionData& ed, int i)
+{
+    EngineTables tables;
+    tables.build(ed);
+    count_one_side_with(ed, tables, i);
 }
 
 namespace {
 
-void count_results(ElectionData& ed, int m, LogSink& log, MethodStatus& status)
+void count_results(ElectionData& ed, const EngineTables& tables, int m, LogSink& log, MethodStatus& status)
 {
-    if (count_method_results(ed, m, log) != ed.total_seats[ed.TY])
+    if (count_method_results_with(ed, tables, m, log) != ed.total_seats[ed.TY])
         ++status.count_mismatch;
 }
 
@@ -245,7 +260,8 @@ const char* confirmation_question(int m)
     }
 }
 
-MethodStatus actual_winners(ElectionData& ed, const MethodParams& params, LogSink& log)
+static MethodStatus actual_winners_with(ElectionData& ed, const MethodParams& params, LogSink& log,
+                                        EngineTables& tables)
 {
     MethodStatus status;
     if (!is_multi_member(ed))
@@ -254,51 +270,56 @@ MethodStatus actual_winners(ElectionData& ed, const MethodParams& params, LogSin
     for (CandidateRecord& rec : ed.candidate_list)
         rec.provisional = 0;
     prepare_party_lists(ed);
+    tables.build(ed);
     allocate_plain(ed);
     for (CandidateRecord& rec : ed.candidate_list)
         rec.elected[0] = rec.provisional + rec.score[0] == 1 ? 1 : 0;
-    count_results(ed, 0, log, status);
+    count_results(ed, tables, 0, log, status);
     step_log(params, log, "Step0終了");
     return status;
 }
 
-MethodStatus district_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
+static MethodStatus district_priority_with(ElectionData& ed, const MethodParams& params, LogSink& log,
+                                           EngineTables& tables)
 {
-    MethodStatus status = actual_winners(ed, params, log);
+    MethodStatus status = actual_winners_with(ed, params, log, tables);
     if (!status.ran)
         return status;
     clear_excluded(ed);
     status.engine_alarms +=
-        Med1(ed, ed.total_seats[ed.TY], Stage::district_priority, pass_logs(params, &Med1), log).alarms;
+        Med1(ed, tables, ed.total_seats[ed.TY], Stage::district_priority, pass_logs(params, kMed1), log)
+            .alarms;
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.score[1] = rec.definitive;
         rec.elected[1] = rec.definitive + rec.provisional;
     }
-    count_results(ed, 1, log, status);
+    count_results(ed, tables, 1, log, status);
     step_log(params, log, "Step1終了");
     return status;
 }
 
-MethodStatus party_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
+static MethodStatus party_priority_with(ElectionData& ed, const MethodParams& params, LogSink& log,
+                                        EngineTables& tables)
 {
-    MethodStatus status = district_priority(ed, params, log);
+    MethodStatus status = district_priority_with(ed, params, log, tables);
     if (!status.ran)
         return status;
     clear_excluded(ed);
     status.engine_alarms +=
-        Pty1(ed, ed.total_seats[ed.TY], Stage::party_priority, pass_logs(params, &Pty1), log).alarms;
+        Pty1(ed, tables, ed.total_seats[ed.TY], Stage::party_priority, pass_logs(params, kPty1), log).alarms;
     int32_t tcn = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.score[2] = rec.definitive;
         rec.elected[2] = rec.definitive + rec.provisional;
         tcn += rec.elected[2];
     }
-    count_results(ed, 2, log, status);
+    count_results(ed, tables, 2, log, status);
     step_log(params, log, "Step2終了,tcn=" + format_text("%d", tcn));
     return status;
 }
 
-MethodStatus equal_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
+static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& params, LogSink& log,
+                                        EngineTables& tables)
 {
     if (!is_multi_member(ed))
         return {};
@@ -306,7 +327,7 @@ MethodStatus equal_priority(ElectionData& ed, const MethodParams& params, LogSin
         rec.excluded = 0;
         rec.common_before = 0;
     }
-    MethodStatus status = party_priority(ed, params, log);
+    MethodStatus status = party_priority_with(ed, params, log, tables);
 
     const int32_t total = ed.total_seats[ed.TY];
     int32_t target = total;
@@ -346,9 +367,9 @@ MethodStatus equal_priority(ElectionData& ed, const MethodParams& params, LogSin
     // exceeds the candidates, an engine cannot fill it and the loop ends.
     while (ComOk < total) {
         const int64_t raise = std::max<int64_t>(1, (static_cast<int64_t>(total) - ComOk) / 2);
-        target = saturate(target + raise);
-        const int32_t c0 = trial_side(ed, 4, &Med1, target, params, log, status);
-        const int32_t c1 = trial_side(ed, 5, &Pty1, target, params, log, status);
+        target = saturate_int32(target + raise);
+        const int32_t c0 = trial_side(ed, tables, 4, kMed1, target, params, log, status);
+        const int32_t c1 = trial_side(ed, tables, 5, kPty1, target, params, log, status);
         if (c0 != target || c1 != target) {
             log.message(format_text("(c0,c1,WST.Scn)=(%d,%d,%d)", c0, c1, target));
             ComOk = 0;
@@ -413,8 +434,8 @@ MethodStatus equal_priority(ElectionData& ed, const MethodParams& params, LogSin
 
     if (!params.fast_mode)
         log.message(format_text("2:集計最終結果,共通当選/仮定数=%d/%d,目標当選=%d", ComOk, target, total));
-    count_results(ed, 3, log, status);
-    count_one_side(ed, 0);
+    count_results(ed, tables, 3, log, status);
+    count_one_side_with(ed, tables, 0);
     return status;
 }
 
@@ -434,8 +455,8 @@ struct TwoSteps
     std::string (*second_log)(int32_t count, int32_t target, int32_t sd);
 };
 
-void run_two_steps(ElectionData& ed, const TwoSteps& steps, const MethodParams& params, LogSink& log,
-                   MethodStatus& status)
+void run_two_steps(ElectionData& ed, const EngineTables& tables, const TwoSteps& steps,
+                   const MethodParams& params, LogSink& log, MethodStatus& status)
 {
     const int m = steps.method;
     const Stage stage = static_cast<Stage>(m);
@@ -443,7 +464,8 @@ void run_two_steps(ElectionData& ed, const TwoSteps& steps, const MethodParams& 
     // First step: the initial share.
     clear_excluded(ed);
     int32_t target = params.initial_seats;
-    status.engine_alarms += steps.first(ed, target, stage, pass_logs(params, steps.first), log).alarms;
+    status.engine_alarms +=
+        steps.first(ed, tables, target, stage, pass_logs(params, steps.first), log).alarms;
     const int32_t first_code = side_code(steps.first_side);
     int32_t first_count = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
@@ -462,8 +484,9 @@ void run_two_steps(ElectionData& ed, const TwoSteps& steps, const MethodParams& 
         log.message(steps.first_log(first_count, target));
 
     // Second step: the rest, among the others.
-    target = saturate(static_cast<int64_t>(ed.total_seats[ed.TY]) - params.initial_seats);
-    status.engine_alarms += steps.second(ed, target, stage, pass_logs(params, steps.second), log).alarms;
+    target = saturate_int32(static_cast<int64_t>(ed.total_seats[ed.TY]) - params.initial_seats);
+    status.engine_alarms +=
+        steps.second(ed, tables, target, stage, pass_logs(params, steps.second), log).alarms;
     const int32_t second_code = side_code(steps.second_side);
     int32_t second_count = 0;
     int32_t sd = 0;
@@ -480,20 +503,21 @@ void run_two_steps(ElectionData& ed, const TwoSteps& steps, const MethodParams& 
     }
     if (!params.fast_mode)
         log.message(steps.second_log(second_count, target, sd));
-    count_results(ed, m, log, status);
-    count_one_side(ed, m - 3);
+    count_results(ed, tables, m, log, status);
+    count_one_side_with(ed, tables, m - 3);
 }
 
 } // namespace
 
-MethodStatus district_then_party(ElectionData& ed, const MethodParams& params, LogSink& log)
+static MethodStatus district_then_party_with(ElectionData& ed, const MethodParams& params, LogSink& log,
+                                             EngineTables& tables)
 {
-    MethodStatus status = equal_priority(ed, params, log);
+    MethodStatus status = equal_priority_with(ed, params, log, tables);
     if (!status.ran)
         return status;
     run_two_steps(
-        ed,
-        TwoSteps{4, &Med1, Side::district, &Pty1, Side::party,
+        ed, tables,
+        TwoSteps{4, kMed1, Side::district, kPty1, Side::party,
                  [](int32_t count, int32_t target) {
                      return format_text("4:選挙区→政党：選挙区当選分/割当定員=%d/%d", count, target);
                  },
@@ -504,13 +528,14 @@ MethodStatus district_then_party(ElectionData& ed, const MethodParams& params, L
     return status;
 }
 
-MethodStatus party_then_district(ElectionData& ed, const MethodParams& params, LogSink& log)
+static MethodStatus party_then_district_with(ElectionData& ed, const MethodParams& params, LogSink& log,
+                                             EngineTables& tables)
 {
-    MethodStatus status = district_then_party(ed, params, log);
+    MethodStatus status = district_then_party_with(ed, params, log, tables);
     if (!status.ran)
         return status;
-    run_two_steps(ed,
-                  TwoSteps{5, &Pty1, Side::party, &Med1, Side::district,
+    run_two_steps(ed, tables,
+                  TwoSteps{5, kPty1, Side::party, kMed1, Side::district,
                            [](int32_t count, int32_t target) {
                                return format_text("5:政党→選挙区：政党当選分/割当定員=%d/%d", count, target);
                            },
@@ -521,6 +546,42 @@ MethodStatus party_then_district(ElectionData& ed, const MethodParams& params, L
                   params, log, status);
     log.message("全て完了しました");
     return status;
+}
+
+MethodStatus actual_winners(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    EngineTables tables;
+    return actual_winners_with(ed, params, log, tables);
+}
+
+MethodStatus district_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    EngineTables tables;
+    return district_priority_with(ed, params, log, tables);
+}
+
+MethodStatus party_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    EngineTables tables;
+    return party_priority_with(ed, params, log, tables);
+}
+
+MethodStatus equal_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    EngineTables tables;
+    return equal_priority_with(ed, params, log, tables);
+}
+
+MethodStatus district_then_party(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    EngineTables tables;
+    return district_then_party_with(ed, params, log, tables);
+}
+
+MethodStatus party_then_district(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    EngineTables tables;
+    return party_then_district_with(ed, params, log, tables);
 }
 
 MethodStatus run_allocation_method(ElectionData& ed, int m, const MethodParams& params, LogSink& log)

@@ -1,12 +1,12 @@
 #include "app/quorix_dlg.h"
 
+#include "app/output_command.h"
 #include "app/tally_command.h"
 #include "data/startup.h"
-#include "reports/output_command.h"
+#include "data/text_format.h"
 #include "ui/controls.h"
 #include "ui/menus.h"
 #include "ui/table_view.h"
-#include "ui/text_helpers.h"
 
 namespace quorix {
 

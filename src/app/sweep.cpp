@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "app/dialog_script.h"
-#include "ui/text_helpers.h"
+#include "data/text_format.h"
 
 namespace quorix {
 

@@ -6,13 +6,13 @@
 
 #include "app/dialog_runs.h"
 #include "app/quorix_dlg.h"
+#include "data/text_format.h"
 #include "tally/multi_member.h"
 #include "tally/single_member.h"
 #include "tally/tally_arith.h"
 #include "ui/controls.h"
 #include "ui/menus.h"
 #include "ui/table_view.h"
-#include "ui/text_helpers.h"
 
 namespace quorix {
 
@@ -117,7 +117,7 @@ std::string unfilled_seats_message(const ElectionData& ed, int T)
 
 int32_t compute_initial_seats(int32_t fdn, int32_t total_seats)
 {
-    return tally::saturate(static_cast<int64_t>(fdn) * total_seats / 100);
+    return saturate_int32(static_cast<int64_t>(fdn) * total_seats / 100);
 }
 
 int choose_election_type(CQuorixDlg& dlg, int e)
@@ -126,8 +126,7 @@ int choose_election_type(CQuorixDlg& dlg, int e)
     if (e < 0 || e >= kTypes)
         return -1;
 
-    ed.scratch_text = dlg.win.text(ctl::YrField);
-    const double yr = c_atof(ed.scratch_text);
+    const double yr = c_atof(dlg.win.text(ctl::YrField));
     // The transform is defined for 0 <= Yr <= 4 only (above 4 there is no
     // independents' weight, below 0 the rate would be negative): any other
     // rate is refused before anything changes, TY and the tables included.
@@ -158,8 +157,7 @@ int choose_election_type(CQuorixDlg& dlg, int e)
         setup_single_member(ed);
         dlg.win.message_box("指定しました");
     } else {
-        ed.scratch_text = dlg.win.text(ctl::Param);
-        ed.Cv[e] = c_atoi(ed.scratch_text);
+        ed.Cv[e] = c_atoi(dlg.win.text(ctl::Param));
         if (e == 1) {
             ed.TY = 1;
             ed.is_1993 = 0;
@@ -194,7 +192,7 @@ void tally_command(CQuorixDlg& dlg)
     case 0:
         choose_election_type(dlg, m2);
         break;
-    case 1:
+    case 1: {
         if (ed.TY < 0 || ed.TY >= kTypes) {
             dlg.win.message_box("集計タイプが未設定です");
             break;
@@ -213,21 +211,22 @@ void tally_command(CQuorixDlg& dlg)
             dlg.win.message_box("集計は終了しました");
             break;
         }
-        ed.scratch_text = dlg.win.text(ctl::Param);
+        const std::string typed = dlg.win.text(ctl::Param);
         if (m2 >= 4) {
             // Methods 4 and 5 fill Fdn % of the seats first: a share outside
             // 0..100 would elect more than the seats (or fewer than none). It
             // is refused before anything runs, every result kept as it was.
             int32_t fdn = 0;
-            if (!parse_initial_share(ed.scratch_text, fdn)) {
+            if (!parse_initial_share(typed, fdn)) {
                 dlg.win.message_box(kInitialShareRefused);
                 break;
             }
         }
-        ed.Fdn = c_atoi(ed.scratch_text);
+        ed.Fdn = c_atoi(typed);
         ed.initial_seats = compute_initial_seats(ed.Fdn, ed.total_seats[ed.TY]);
         run_allocation_method(dlg, m2);
         break;
+    }
     case 3:
         // Items 0..3 write the table view back; item 4 runs the start-up load again.
         update_table(dlg);

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "data/text_file.h"
-#include "ui/text_helpers.h"
+#include "data/text_format.h"
 
 namespace quorix::charts {
 

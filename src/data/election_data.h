@@ -35,8 +35,6 @@ extern const std::array<std::array<std::string, kParties>, 2> party_names;
 extern const std::array<int32_t, kPrefectures> sd_district_counts;
 extern const std::array<int32_t, kPrefectures> md_district_counts;
 
-// Bloc class of a party code: 0 ruling (0, 1), 1 opposition (2..9), 2 independents (10).
-int32_t bloc_of(int32_t party);
 // A display name from its fourth character on (" 0:自民" gives "自民").
 std::string short_name(const std::string& display_name);
 
@@ -133,8 +131,6 @@ int32_t source_table_candidates(const ElectionProfile& profile);
 
 struct ElectionData
 {
-    std::string message_buffer;
-    std::string scratch_text;
     std::string output_folder;
     std::string borda_note[2];
     std::string bloc_total_labels[3];
@@ -169,8 +165,6 @@ struct ElectionData
     int32_t Cv[kTypes] = {1, 1, -1};
     int32_t independent_candidates[kTypes] = {};
     double Yr[kTypes] = {2.5, 2.5, 0.0};
-    int32_t target_seats = 0;
-    int32_t stage = 0;
     int32_t borda_Y = 0;
     double borda_r = 0.0;
 

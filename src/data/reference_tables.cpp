@@ -26,15 +26,6 @@ const std::array<std::array<std::string, kParties>, 2> party_names = {{
      " 9:諸派", "10:無所"},
 }};
 
-int32_t bloc_of(int32_t party)
-{
-    if (party <= 1)
-        return 0;
-    if (party <= 9)
-        return 1;
-    return 2;
-}
-
 std::string short_name(const std::string& display_name)
 {
     // Every display name begins with two ASCII characters of number and a colon.

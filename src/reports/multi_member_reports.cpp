@@ -4,10 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/quorix_dlg.h"
+#include "data/text_format.h"
 #include "reports/report_common.h"
 #include "reports/report_writers.h"
-#include "ui/text_helpers.h"
 
 namespace quorix {
 namespace {
@@ -294,17 +293,17 @@ bool inside_work_tables(const ElectionData& ed, int k, int d, int c)
            c < ed.work_candidates.candidates();
 }
 
-int finish(CQuorixDlg& dlg, const TextFileWriter& out, const std::string& path)
+ReportStatus finish(const ReportOutput& output, LogSink& log, const TextFileWriter& out,
+                    const std::string& path)
 {
-    return report::save(dlg, out, path, path) ? 0 : 1;
+    return report::save(output, log, out, path, path) ? ReportStatus::Written : ReportStatus::NotWritten;
 }
 
 } // namespace
 
-int write_district_summary_multi(CQuorixDlg& dlg)
+ReportStatus write_district_summary_multi(const ElectionData& ed, const ReportOutput& output, LogSink& log)
 {
-    const ElectionData& ed = dlg.ed;
-    const std::string path = report::path_of(ed, ed.TY == 1 ? "DstStat-1.csv" : "DstStat-2.csv");
+    const std::string path = report::path_of(ed, output, ed.TY == 1 ? "DstStat-1.csv" : "DstStat-2.csv");
 
     TextFileWriter out;
     out.put("\n選挙区要約,");
@@ -324,13 +323,12 @@ int write_district_summary_multi(CQuorixDlg& dlg)
     }
 
     for (int k = 0; k < kPrefectures; ++k) {
-        const int n = report::districts_of(ed, k);
+        const int n = listed_districts(ed, k);
         for (int d = 0; d < n; ++d) {
             const StatsRecord& district = report::district_record(ed, k, d);
             // Raw votes of the candidates left after consolidation only.
             Sum raw = 0;
-            const int left =
-                report::bounded(ed.work_districts[k][d].candidates, ed.work_candidates.candidates());
+            const int left = clamp_count(ed.work_districts[k][d].candidates, ed.work_candidates.candidates());
             for (int c = 0; c < left; ++c)
                 raw += report::source_votes(ed, k, ed.work_sources[k][d][c]);
             const double expected = district.expected_seats;
@@ -399,13 +397,12 @@ int write_district_summary_multi(CQuorixDlg& dlg)
     out.put(" //各集計当選数/期待当選数が最小となる(k=県;d=選挙区),");
     put_help(out, ed, kDistrictSummary);
 
-    return finish(dlg, out, path);
+    return finish(output, log, out, path);
 }
 
-int write_party_summary_multi(CQuorixDlg& dlg)
+ReportStatus write_party_summary_multi(const ElectionData& ed, const ReportOutput& output, LogSink& log)
 {
-    const ElectionData& ed = dlg.ed;
-    const std::string path = report::path_of(ed, ed.TY == 1 ? "PtyStat-1.csv" : "PtyStat-2.csv");
+    const std::string path = report::path_of(ed, output, ed.TY == 1 ? "PtyStat-1.csv" : "PtyStat-2.csv");
 
     TextFileWriter out;
     out.put("\n政党要約,");
@@ -500,23 +497,23 @@ int write_party_summary_multi(CQuorixDlg& dlg)
     out.put(" //各集計当選数/期待当選数の最小値とその政党No(p),");
     put_help(out, ed, kPartySummary);
 
-    return finish(dlg, out, path);
+    return finish(output, log, out, path);
 }
 
-int write_prefecture_detail_multi(CQuorixDlg& dlg, int prefecture)
+ReportStatus write_prefecture_detail_multi(const ElectionData& ed, const ReportOutput& output, LogSink& log,
+                                           int prefecture)
 {
     if (prefecture < 0 || prefecture >= kPrefectures)
-        return 2;
-    const ElectionData& ed = dlg.ed;
+        return ReportStatus::NoSuchEntry;
     const int k = prefecture;
-    const std::string path = report::path_of(ed, short_name(prefecture_names[k]) + file_suffix(ed));
+    const std::string path = report::path_of(ed, output, short_name(prefecture_names[k]) + file_suffix(ed));
     const int divisor = tally_divisor(ed);
 
     TextFileWriter out;
     out.printf("\n%s,", prefecture_names[k].c_str());
     put_parameters(out, ed);
 
-    const int n = report::districts_of(ed, k);
+    const int n = listed_districts(ed, k);
     for (int d = 0; d < n; ++d) {
         const StatsRecord& district = report::district_record(ed, k, d);
         const WorkDistrict& work = ed.work_districts[k][d];
@@ -526,8 +523,8 @@ int write_prefecture_detail_multi(CQuorixDlg& dlg, int prefecture)
 
         // Every position the district had before consolidation; those removed
         // have no candidate record and show no result.
-        const int positions = report::bounded(work.candidates_before, ed.work_candidates.candidates());
-        const int left = report::bounded(work.candidates, ed.work_candidates.candidates());
+        const int positions = clamp_count(work.candidates_before, ed.work_candidates.candidates());
+        const int left = clamp_count(work.candidates, ed.work_candidates.candidates());
         CandidateSums sums;
         for (int c = 0; c < positions; ++c) {
             const WorkCandidate& candidate = ed.work_candidates[k][d][c];
@@ -557,18 +554,18 @@ int write_prefecture_detail_multi(CQuorixDlg& dlg, int prefecture)
     }
     put_help(out, ed, kPrefectureDetail);
 
-    return finish(dlg, out, path);
+    return finish(output, log, out, path);
 }
 
-int write_party_detail_multi(CQuorixDlg& dlg, int party_code)
+ReportStatus write_party_detail_multi(const ElectionData& ed, const ReportOutput& output, LogSink& log,
+                                      int party_code)
 {
     if (party_code < 0 || party_code >= kParties)
-        return 2;
-    const ElectionData& ed = dlg.ed;
+        return ReportStatus::NoSuchEntry;
     const int p = party_code;
     const std::string short_party = report::party_short(ed.is_1993, p);
     const std::string display = report::party_display(ed.is_1993, p);
-    const std::string path = report::path_of(ed, short_party + file_suffix(ed));
+    const std::string path = report::path_of(ed, output, short_party + file_suffix(ed));
     const StatsRecord& party = ed.party_stats[p];
     const double cv_votes = party.base_votes;
     const int divisor = tally_divisor(ed);
@@ -622,12 +619,11 @@ int write_party_detail_multi(CQuorixDlg& dlg, int party_code)
                ed.Cv[type_index(ed)]);
     Sum row = entries, listed = sums.entries, raw_sum = sums.raw;
     for (int k = 0; k < kPrefectures; ++k) {
-        const int n = report::districts_of(ed, k);
+        const int n = listed_districts(ed, k);
         for (int d = 0; d < n; ++d) {
             const WorkDistrict& work = ed.work_districts[k][d];
-            const int positions = report::bounded(work.candidates_before, ed.work_candidates.candidates());
-            for (int c = report::bounded(work.candidates, ed.work_candidates.candidates()); c < positions;
-                 ++c) {
+            const int positions = clamp_count(work.candidates_before, ed.work_candidates.candidates());
+            for (int c = clamp_count(work.candidates, ed.work_candidates.candidates()); c < positions; ++c) {
                 const CandidateSource& source = ed.work_sources[k][d][c];
                 if (report::source_party(ed, k, source) != p)
                     continue;
@@ -646,7 +642,7 @@ int write_party_detail_multi(CQuorixDlg& dlg, int party_code)
     out.printf("\n%sSq,県,(原)(Cv)(d;p),原得票,", short_party.c_str());
     put_help(out, ed, p == kIndependent ? kIndependents : kPartyDetail);
 
-    return finish(dlg, out, path);
+    return finish(output, log, out, path);
 }
 
 } // namespace quorix

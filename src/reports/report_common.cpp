@@ -2,29 +2,17 @@
 
 #include <algorithm>
 
-#include "app/quorix_dlg.h"
-#include "ui/text_helpers.h"
+#include "data/text_format.h"
 
 namespace quorix::report {
 
-bool save(CQuorixDlg& dlg, const TextFileWriter& out, const std::string& path, const std::string& shown_name)
+bool save(const ReportOutput& output, LogSink& log, const TextFileWriter& out, const std::string& path,
+          const std::string& shown_name)
 {
-    if (out.save(path, dlg.report_durability))
+    if (out.save(path, output.durability))
         return true;
-    dlg.win.message_box(shown_name + " notFound");
+    log.message(shown_name + " notFound");
     return false;
-}
-
-int districts_of(const ElectionData& ed, int k)
-{
-    if (ed.TY < 0 || ed.TY >= kTypes || k < 0 || k >= kPrefectures)
-        return 0;
-    return bounded(ed.district_count[ed.TY][k], ed.work_districts.districts());
-}
-
-int bounded(int32_t count, int limit)
-{
-    return std::clamp<int32_t>(count, 0, limit);
 }
 
 static int party_set(int set)

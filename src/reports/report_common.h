@@ -1,30 +1,30 @@
-// Pieces shared by the report writers: file naming and saving, bounded
-// look-ups into the election tables, and 32-bit sums.
+// Pieces shared by the report writers: file naming and saving, and 32-bit
+// sums; bounded look-ups into the election tables come from data/arith.h.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "data/arith.h"
 #include "data/election_data.h"
+#include "data/log_sink.h"
 #include "data/text_file.h"
+#include "reports/report_writers.h"
 
-namespace quorix {
-
-class CQuorixDlg;
-
-namespace report {
+namespace quorix::report {
 
 // The folder already ends in its separator, so the name is appended as is
 // (with the year of an election other than 2014 and 1993).
-inline std::string path_of(const ElectionData& ed, const std::string& name)
+inline std::string path_of(const ElectionData& ed, const ReportOutput& output, const std::string& name)
 {
-    return ed.output_folder + report_file_name(ed, name);
+    return output.folder + report_file_name(ed, name);
 }
 
-// Writes the report, synced as the dialog's report_durability says; when it
-// cannot be written shows `shown_name` + " notFound" and returns false.
-// Nothing is left behind on failure.
-bool save(CQuorixDlg& dlg, const TextFileWriter& out, const std::string& path, const std::string& shown_name);
+// Writes the report, synced as `output` says; when it cannot be written logs
+// `shown_name` + " notFound" and returns false. Nothing is left behind on
+// failure.
+bool save(const ReportOutput& output, LogSink& log, const TextFileWriter& out, const std::string& path,
+          const std::string& shown_name);
 
 // Sums are kept wide so that no data can overflow them, and printed as the
 // 32-bit numbers they are everywhere else in the program.
@@ -33,11 +33,6 @@ inline int i32(Sum value)
 {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
-
-// Districts of prefecture k for the current type, limited to the table size.
-int districts_of(const ElectionData& ed, int k);
-// A candidate count limited to 0..limit (the slots a table has).
-int bounded(int32_t count, int limit);
 
 // Display and short names of a party code in a party set; a code outside
 // 0..10 (hand-edited tables) is shown as its number.
@@ -60,5 +55,4 @@ int member_entries(const StatsRecord& party);
 // The district statistics record (k, d), or a zero record when it is missing.
 const StatsRecord& district_record(const ElectionData& ed, int k, int d);
 
-} // namespace report
-} // namespace quorix
+} // namespace quorix::report

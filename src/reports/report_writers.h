@@ -1,31 +1,66 @@
-// The CSV report writers of the output command. Each builds its whole file in
-// memory and writes it into ed.output_folder in one go (code page 932, CR LF,
-// every line begun by its break). When the file cannot be written each shows
-// its own " notFound" message and returns non-zero; no partial file is left.
+// The CSV report writers. Each reads the election it is given, builds its
+// whole file in memory and writes it into the output folder in one go (code
+// page 932, CR LF, every line begun by its break). When the file cannot be
+// written each sends its own " notFound" message to the log and returns
+// NotWritten; no partial file is left.
 #pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data/election_data.h"
+#include "data/log_sink.h"
+#include "data/text_file.h"
 
 namespace quorix {
 
-class CQuorixDlg;
+// Where reports go and how they reach the disk.
+struct ReportOutput
+{
+    std::string folder; // ends in its separator: a file name is appended as is
+    Durability durability = Durability::SyncEachFile;
+};
+
+enum class ReportStatus {
+    Written,
+    NotWritten,  // the file could not be written (message: name + " notFound")
+    NoSuchEntry, // a prefecture or party number out of range: no message, no file
+};
+
+// Winners of each tally type of election type 0 by their place in their
+// district's raw votes: [0] first, [1] second, [2] third or lower.
+struct WinnerPlaceCounts
+{
+    int32_t count[3][5] = {};
+};
 
 // District definitions and votes of the working election: "TDC-<TY>.csv" and
-// "TDP-<TY>.csv". 0 written, -1 not written (message: file name + " notFound").
-int write_tdc_report(CQuorixDlg& dlg);
-int write_tdp_report(CQuorixDlg& dlg);
+// "TDP-<TY>.csv". The message names the file alone.
+ReportStatus write_tdc_report(const ElectionData& ed, const ReportOutput& output, LogSink& log);
+ReportStatus write_tdp_report(const ElectionData& ed, const ReportOutput& output, LogSink& log);
 
-// Election type 0, the five tally types side by side. 0 written, 1 not written
-// (message: full path + " notFound"); the details give 2 for a prefecture or
-// party number out of range, without a message or a file.
-int write_district_summary_single(CQuorixDlg& dlg);                  // DstStat-0.csv
-int write_party_summary_single(CQuorixDlg& dlg);                     // PtyStat-0.csv
-int write_prefecture_detail_single(CQuorixDlg& dlg, int prefecture); // <name>Stat-0.csv
-int write_party_detail_single(CQuorixDlg& dlg, int party);           // <name>Stat-0.csv
+// Election type 0, the five tally types side by side; the message names the
+// full path. When written, and `places` is given, the winner places counted
+// for the report are stored there.
+ReportStatus write_district_summary_single(const ElectionData& ed, const ReportOutput& output, LogSink& log,
+                                           WinnerPlaceCounts* places = nullptr); // DstStat-0.csv
+ReportStatus write_party_summary_single(const ElectionData& ed, const ReportOutput& output, LogSink& log,
+                                        WinnerPlaceCounts* places = nullptr); // PtyStat-0.csv
+ReportStatus write_prefecture_detail_single(const ElectionData& ed, const ReportOutput& output, LogSink& log,
+                                            int prefecture,
+                                            WinnerPlaceCounts* places = nullptr); // <name>Stat-0.csv
+ReportStatus write_party_detail_single(const ElectionData& ed, const ReportOutput& output, LogSink& log,
+                                       int party, WinnerPlaceCounts* places = nullptr); // <name>Stat-0.csv
 
-// Election types 1 and 2, the six allocation methods side by side. Results as
-// for type 0.
-int write_district_summary_multi(CQuorixDlg& dlg);                  // DstStat-1.csv / DstStat-2.csv
-int write_party_summary_multi(CQuorixDlg& dlg);                     // PtyStat-1.csv / PtyStat-2.csv
-int write_prefecture_detail_multi(CQuorixDlg& dlg, int prefecture); // <name>Stat-1.csv / -2
-int write_party_detail_multi(CQuorixDlg& dlg, int party);           // <name>Stat-1.csv / -2
+// Election types 1 and 2, the six allocation methods side by side; the message
+// names the full path.
+ReportStatus write_district_summary_multi(const ElectionData& ed, const ReportOutput& output,
+                                          LogSink& log); // DstStat-1.csv / DstStat-2.csv
+ReportStatus write_party_summary_multi(const ElectionData& ed, const ReportOutput& output,
+                                       LogSink& log); // PtyStat-1.csv / PtyStat-2.csv
+ReportStatus write_prefecture_detail_multi(const ElectionData& ed, const ReportOutput& output, LogSink& log,
+                                           int prefecture); // <name>Stat-1.csv / -2
+ReportStatus write_party_detail_multi(const ElectionData& ed, const ReportOutput& output, LogSink& log,
+                                      int party); // <name>Stat-1.csv / -2
 
 } // namespace quorix

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "data/text_file.h"
-#include "ui/text_helpers.h"
+#include "data/text_format.h"
 
 namespace quorix {
 

@@ -35,39 +35,6 @@ SeatVotePoint point_of(const SeatVoteRun& run, size_t slot)
 
 } // namespace
 
-PartySet party_set_of(std::span<const int32_t> codes)
-{
-    PartySet set;
-    for (const int32_t code : codes) {
-        if (code >= 0 && code < kSwingPartyCodes)
-            set.member[static_cast<size_t>(code)] = true;
-    }
-    return set;
-}
-
-PartySet from_side_of(const SwingSides& sides)
-{
-    PartySet set;
-    for (int32_t code = 0; code < kSwingPartyCodes; ++code)
-        set.member[static_cast<size_t>(code)] = sides.of(code) == SwingSide::From;
-    return set;
-}
-
-double percent_of(int64_t part, int64_t whole)
-{
-    return whole == 0 ? 0.0 : 100.0 * static_cast<double>(part) / static_cast<double>(whole);
-}
-
-void BlocVoteCount::add(std::span<const int32_t> votes, std::span<const int32_t> parties, const PartySet& set)
-{
-    const size_t n = std::min(votes.size(), parties.size());
-    for (size_t i = 0; i < n; ++i) {
-        all += votes[i];
-        if (set.contains(parties[i]))
-            bloc += votes[i];
-    }
-}
-
 double SeatVoteRun::seat_share(size_t slot) const
 {
     if (slot >= bloc_seats.size() || slot >= seats.size())

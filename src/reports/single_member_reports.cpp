@@ -3,10 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/quorix_dlg.h"
+#include "data/text_format.h"
 #include "reports/report_common.h"
 #include "reports/report_writers.h"
-#include "ui/text_helpers.h"
 
 namespace quorix {
 namespace {
@@ -151,28 +150,31 @@ struct WinnerPlaces
         }
     }
 
-    // The counts stay readable after the report has been written.
-    void store(ElectionData& ed) const
+    void store(WinnerPlaceCounts& counts) const
     {
         for (int r = 0; r < 3; ++r)
             for (int t = 0; t < kTallies; ++t)
-                ed.rank_winners[r][t] = count[r][t];
+                counts.count[r][t] = count[r][t];
     }
 };
 
-int finish(CQuorixDlg& dlg, const TextFileWriter& out, const std::string& path, const WinnerPlaces& places)
+// The counts go to the caller only with a written report, so that a failed
+// one leaves the counts of the last report.
+ReportStatus finish(const ReportOutput& output, LogSink& log, const TextFileWriter& out,
+                    const std::string& path, const WinnerPlaces& places, WinnerPlaceCounts* counts)
 {
-    if (!report::save(dlg, out, path, path))
-        return 1;
-    places.store(dlg.ed);
-    return 0;
+    if (!report::save(output, log, out, path, path))
+        return ReportStatus::NotWritten;
+    if (counts)
+        places.store(*counts);
+    return ReportStatus::Written;
 }
 
 } // namespace
 
-int write_district_summary_single(CQuorixDlg& dlg)
+ReportStatus write_district_summary_single(const ElectionData& ed, const ReportOutput& output, LogSink& log,
+                                           WinnerPlaceCounts* counts)
 {
-    const ElectionData& ed = dlg.ed;
     const double seats = ed.total_seats[0];
     const double votes = ed.total_votes[0];
     Sum party_points[kTallies] = {};
@@ -195,7 +197,7 @@ int write_district_summary_single(CQuorixDlg& dlg)
         out.printf("\n%s,", prefecture_names[k].c_str());
         out.put("区,候補者数,合計得票,期待当選,");
         out.put(kColumnLabels);
-        const int n = report::districts_of(ed, k);
+        const int n = listed_districts(ed, k);
         for (int d = 0; d < n; ++d) {
             const StatsRecord& district = report::district_record(ed, k, d);
             const int32_t total = district.base_votes;
@@ -257,12 +259,12 @@ int write_district_summary_single(CQuorixDlg& dlg)
     out.put("//正規化偏差σ,");
     put_help(out, ed, kDistrictSummary);
 
-    return finish(dlg, out, report::path_of(ed, "DstStat-0.csv"), places);
+    return finish(output, log, out, report::path_of(ed, output, "DstStat-0.csv"), places, counts);
 }
 
-int write_party_summary_single(CQuorixDlg& dlg)
+ReportStatus write_party_summary_single(const ElectionData& ed, const ReportOutput& output, LogSink& log,
+                                        WinnerPlaceCounts* counts)
 {
-    const ElectionData& ed = dlg.ed;
 
     TextFileWriter out;
     out.put("\n政党要約,");
@@ -371,16 +373,16 @@ int write_party_summary_single(CQuorixDlg& dlg)
     places.put(out);
     put_help(out, ed, kPartySummary);
 
-    return finish(dlg, out, report::path_of(ed, "PtyStat-0.csv"), places);
+    return finish(output, log, out, report::path_of(ed, output, "PtyStat-0.csv"), places, counts);
 }
 
-int write_prefecture_detail_single(CQuorixDlg& dlg, int prefecture)
+ReportStatus write_prefecture_detail_single(const ElectionData& ed, const ReportOutput& output, LogSink& log,
+                                            int prefecture, WinnerPlaceCounts* counts)
 {
     if (prefecture < 0 || prefecture >= kPrefectures)
-        return 2;
-    const ElectionData& ed = dlg.ed;
+        return ReportStatus::NoSuchEntry;
     const int k = prefecture;
-    const std::string path = report::path_of(ed, short_name(prefecture_names[k]) + "Stat-0.csv");
+    const std::string path = report::path_of(ed, output, short_name(prefecture_names[k]) + "Stat-0.csv");
 
     TextFileWriter out;
     out.printf("\n%s,", prefecture_names[k].c_str());
@@ -389,7 +391,7 @@ int write_prefecture_detail_single(CQuorixDlg& dlg, int prefecture)
     out.put(kColumnGuide);
 
     WinnerPlaces places;
-    const int n = report::districts_of(ed, k);
+    const int n = listed_districts(ed, k);
     for (int d = 0; d < n; ++d) {
         if (d > 0)
             out.put("\n,");
@@ -399,7 +401,7 @@ int write_prefecture_detail_single(CQuorixDlg& dlg, int prefecture)
         out.put(kColumnLabels);
 
         // The raw votes come from the loaded single-member table.
-        const int candidates = report::bounded(ed.work_districts[k][d].candidates, ed.sd_votes.candidates());
+        const int candidates = clamp_count(ed.work_districts[k][d].candidates, ed.sd_votes.candidates());
         Sum raw_sum = 0, won[kTallies] = {}, points[kTallies] = {}, won_points[kTallies] = {};
         double share_sum = 0.0;
         for (int c = 0; c < candidates; ++c) {
@@ -445,17 +447,17 @@ int write_prefecture_detail_single(CQuorixDlg& dlg, int prefecture)
     places.put(out);
     put_help(out, ed, kPrefectureDetail);
 
-    return finish(dlg, out, path, places);
+    return finish(output, log, out, path, places, counts);
 }
 
-int write_party_detail_single(CQuorixDlg& dlg, int party_code)
+ReportStatus write_party_detail_single(const ElectionData& ed, const ReportOutput& output, LogSink& log,
+                                       int party_code, WinnerPlaceCounts* counts)
 {
     if (party_code < 0 || party_code >= kParties)
-        return 2;
-    const ElectionData& ed = dlg.ed;
+        return ReportStatus::NoSuchEntry;
     const int p = party_code;
     const std::string short_party = report::party_short(kPartySet2014, p);
-    const std::string path = report::path_of(ed, short_party + "Stat-0.csv");
+    const std::string path = report::path_of(ed, output, short_party + "Stat-0.csv");
     const StatsRecord& party = ed.party_stats[p];
     const int32_t base = party.base_votes;
 
@@ -521,7 +523,7 @@ int write_party_detail_single(CQuorixDlg& dlg, int party_code)
     places.put(out);
     put_help(out, ed, kPartyDetail);
 
-    return finish(dlg, out, path, places);
+    return finish(output, log, out, path, places, counts);
 }
 
 } // namespace quorix

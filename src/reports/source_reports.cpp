@@ -1,17 +1,15 @@
 // TDC- and TDP-: the working district tables of the current election type.
-#include "app/quorix_dlg.h"
+#include "data/text_format.h"
 #include "reports/report_common.h"
 #include "reports/report_writers.h"
-#include "ui/text_helpers.h"
 
 namespace quorix {
 
 using report::i32;
 using report::Sum;
 
-int write_tdc_report(CQuorixDlg& dlg)
+ReportStatus write_tdc_report(const ElectionData& ed, const ReportOutput& output, LogSink& log)
 {
-    const ElectionData& ed = dlg.ed;
     const std::string name = string_printf("TDC-%d.csv", ed.TY);
 
     TextFileWriter out;
@@ -22,7 +20,7 @@ int write_tdc_report(CQuorixDlg& dlg)
     Sum districts = 0, seats = 0, candidates = 0;
     for (int k = 0; k < kPrefectures; ++k) {
         out.printf("\n%d,", k);
-        const int n = report::districts_of(ed, k);
+        const int n = listed_districts(ed, k);
         for (int d = 0; d < n; ++d) {
             const WorkDistrict& district = ed.work_districts[k][d];
             out.printf("%lg,", district.candidates + 0.1 * district.seats);
@@ -34,12 +32,12 @@ int write_tdc_report(CQuorixDlg& dlg)
     out.put("\n,選挙区,定員,候補者,");
     out.printf("\n,%d,%d,%d,", i32(districts), i32(seats), i32(candidates));
 
-    return report::save(dlg, out, report::path_of(ed, name), name) ? 0 : -1;
+    return report::save(output, log, out, report::path_of(ed, output, name), name) ? ReportStatus::Written
+                                                                                   : ReportStatus::NotWritten;
 }
 
-int write_tdp_report(CQuorixDlg& dlg)
+ReportStatus write_tdp_report(const ElectionData& ed, const ReportOutput& output, LogSink& log)
 {
-    const ElectionData& ed = dlg.ed;
     const std::string name = string_printf("TDP-%d.csv", ed.TY);
 
     TextFileWriter out;
@@ -58,10 +56,10 @@ int write_tdp_report(CQuorixDlg& dlg)
         out.put("\n,,");
         for (int c = 0; c < ed.work_candidates.candidates(); ++c)
             out.printf("%d,", c);
-        const int n = report::districts_of(ed, k);
+        const int n = listed_districts(ed, k);
         for (int d = 0; d < n; ++d) {
             const WorkDistrict& district = ed.work_districts[k][d];
-            const int shown = report::bounded(district.candidates, ed.work_candidates.candidates());
+            const int shown = clamp_count(district.candidates, ed.work_candidates.candidates());
             out.printf("\n%d,%d,", d, 0);
             for (int c = 0; c < shown; ++c) {
                 out.printf("%d,", ed.work_candidates[k][d][c].votes);
@@ -93,7 +91,8 @@ int write_tdp_report(CQuorixDlg& dlg)
     out.printf("\n,Min=%d,県=%d,区=%d,", min_spread, min_k, min_d);
     out.printf(",%d,%d,%d,%d,", i32(districts), i32(seats), i32(candidates), i32(votes));
 
-    return report::save(dlg, out, report::path_of(ed, name), name) ? 0 : -1;
+    return report::save(output, log, out, report::path_of(ed, output, name), name) ? ReportStatus::Written
+                                                                                   : ReportStatus::NotWritten;
 }
 
 } // namespace quorix

@@ -11,13 +11,8 @@
 
 namespace quorix {
 
-using tally::add_saturating;
-using tally::clamp_count;
 using tally::format_text;
-using tally::is_independent;
 using tally::order_all_by_votes;
-using tally::party_slot;
-using tally::saturate;
 using tally::Scratch;
 
 namespace {
@@ -209,7 +204,7 @@ SetupResult convert_to_multi_member(ElectionData& ed)
                 base += V[c];
                 add_saturating(ed.party_stats[party_slot(P[c])].base_votes, V[c]);
             }
-            district.base_votes = saturate(base);
+            district.base_votes = saturate_int32(base);
             district.candidates_before = wd.candidates_before;
 
             borda_points(ed, V, P, B, n);
@@ -355,8 +350,8 @@ void consolidate_votes(const int32_t* votes, const int32_t* parties, int32_t* ou
         for (int j = 0; j < k; ++j) {
             if (parties[j] != parties[k] || acc[j] <= 0)
                 continue;
-            const int64_t t = tally::round_half_away(static_cast<double>(given) *
-                                                     static_cast<double>(acc[j]) / static_cast<double>(S));
+            const int64_t t = round_half_away(static_cast<double>(given) * static_cast<double>(acc[j]) /
+                                              static_cast<double>(S));
             acc[j] += t;
             handed += t;
         }
@@ -365,7 +360,7 @@ void consolidate_votes(const int32_t* votes, const int32_t* parties, int32_t* ou
         acc[k] = 0;
     }
     for (int i = 0; i < n; ++i)
-        out[i] = saturate(acc[i]);
+        out[i] = saturate_int32(acc[i]);
 }
 
 SetupResult setup_1993(ElectionData& ed)
@@ -449,7 +444,7 @@ SetupResult setup_1993(ElectionData& ed)
                 base += W[c];
                 add_saturating(ed.party_stats[party_slot(WP[c])].base_votes, W[c]);
             }
-            district.base_votes = saturate(base);
+            district.base_votes = saturate_int32(base);
             borda_points(ed, W, WP, B, candidates);
             int eligible = 0;
             order_all_by_votes(B, order, candidates, eligible);

@@ -11,12 +11,7 @@
 
 namespace quorix {
 
-using tally::add_saturating;
-using tally::clamp_count;
 using tally::format_text;
-using tally::is_independent;
-using tally::party_slot;
-using tally::saturate;
 using tally::Scratch;
 
 namespace {
@@ -130,7 +125,7 @@ void setup_single_member(ElectionData& ed)
                 ++party.member_count;
                 ++party.candidate_count;
             }
-            district.votes = saturate(district_votes);
+            district.votes = saturate_int32(district_votes);
             district.base_votes = district.votes;
             all_votes += district_votes;
         }
@@ -310,7 +305,7 @@ void opposition_cooperation(const PartyBlocs& blocs, const int32_t* votes, const
             out[i] = 0;
         }
     }
-    out[best] = saturate(pooled);
+    out[best] = saturate_int32(pooled);
 }
 
 void write_borda_note(ElectionData& ed, int32_t W)
@@ -396,9 +391,9 @@ void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* p
                     continue;
                 const int32_t pi = parties[i];
                 if (ruling ? is_ruling(pi) : is_opposition(pi)) {
-                    points[i] += tally::round_half_away(share * static_cast<double>(weight[i]) / pool);
+                    points[i] += round_half_away(share * static_cast<double>(weight[i]) / pool);
                 } else if (is_independent(pi)) {
-                    int64_t u = tally::round_half_away(share * static_cast<double>(weight[i]) / pool) * W / 8;
+                    int64_t u = round_half_away(share * static_cast<double>(weight[i]) / pool) * W / 8;
                     if (A <= 0)
                         u = u * W / 8; // no other candidate of the bloc: scaled once more
                     points[i] += u;
@@ -413,7 +408,7 @@ void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* p
             for (int i = 0; i < n; ++i) {
                 if (i == j || weight[i] == 0)
                     continue;
-                const int64_t t = tally::round_half_away(share * static_cast<double>(weight[i]) / pool);
+                const int64_t t = round_half_away(share * static_cast<double>(weight[i]) / pool);
                 if (parties[i] < kIndependent) {
                     points[i] += t * W / 8;
                 } else {
@@ -428,7 +423,7 @@ void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* p
         // gives only its own 2 points per vote.
     }
     for (int i = 0; i < n; ++i)
-        out[i] = saturate(points[i]);
+        out[i] = saturate_int32(points[i]);
 }
 
 } // namespace quorix

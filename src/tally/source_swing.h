@@ -15,7 +15,6 @@
 
 #include "data/election_data.h"
 #include "data/election_profile.h"
-#include "reports/seat_vote.h"
 #include "tally/swing.h"
 
 namespace quorix {

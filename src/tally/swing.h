@@ -126,4 +126,38 @@ template <class T> std::vector<T> reordered(std::span<const T> items, std::span<
     return result;
 }
 
+// A set of party codes 0..10 (the ruling bloc, or the one party of a party
+// swing).
+struct PartySet
+{
+    std::array<bool, kSwingPartyCodes> member{};
+
+    bool contains(int32_t party) const
+    {
+        return party >= 0 && party < kSwingPartyCodes && member[static_cast<size_t>(party)];
+    }
+};
+
+// The set of the listed codes (codes outside 0..10 are left out).
+PartySet party_set_of(std::span<const int32_t> codes);
+// The parties a positive swing takes votes from: the ruling bloc in the bloc
+// form, FROM in the party form.
+PartySet from_side_of(const SwingSides& sides);
+
+// 100 * part / whole, 0 when whole is 0.
+double percent_of(int64_t part, int64_t whole);
+
+// Votes of a set of parties against the votes of all candidates, added up
+// district by district (after the swing).
+struct BlocVoteCount
+{
+    int64_t bloc = 0;
+    int64_t all = 0;
+
+    // votes[i] and parties[i] of one district's candidates.
+    void add(std::span<const int32_t> votes, std::span<const int32_t> parties, const PartySet& set);
+    // The set's national vote share in %, 0 when there are no votes.
+    double share() const { return percent_of(bloc, all); }
+};
+
 } // namespace quorix

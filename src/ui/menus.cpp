@@ -2,10 +2,10 @@
 
 #include <array>
 
+#include "data/text_format.h"
 #include "ui/controls.h"
 #include "ui/session.h"
 #include "ui/table_view.h"
-#include "ui/text_helpers.h"
 
 namespace quorix {
 
@@ -185,7 +185,7 @@ struct MenuTexts
 void type_menu_state(Session& dlg, int m2, MenuTexts& texts)
 {
     WindowOps& win = dlg.win;
-    ElectionData& ed = dlg.ed;
+    const ElectionData& ed = dlg.ed;
     const bool valid_type = m2 >= 0 && m2 < kTypes;
 
     win.set_text(ctl::YrLabel, "ボルダ率Yr");
@@ -195,10 +195,9 @@ void type_menu_state(Session& dlg, int m2, MenuTexts& texts)
     clear_district_fields(win);
 
     if (m2 == 1 || m2 == 2) {
-        // Type 2 starts from "no consolidation" every time its form is shown;
-        // the election-type command takes whatever the field holds then.
-        if (m2 == 2)
-            ed.Cv[2] = -1;
+        // Type 2 starts from "no consolidation" every time its form is shown
+        // (the choice of the form stores it, see enter_menu_state); the
+        // election-type command takes whatever the field holds then.
         win.set_text(ctl::ParamLabel, "集約限界Cv");
         win.set_read_only(ctl::Param, false);
         win.set_text(ctl::Param, m2 == 1 ? format_int(ed.Cv[1]) : std::string("-1"));
@@ -378,6 +377,17 @@ void fill_prefectures(Session& dlg)
     dlg.win.list_select(ctl::Prefecture, dlg.ui.prefecture_choice);
 }
 
+// A form chosen from the menus. Choosing the type-2 form starts its
+// consolidation limit again from "none" (-1, what the form shows). This is
+// stored here, on the user's choice, and not by the form's repaint: drawing
+// the window never changes the election.
+void enter_menu_state(Session& dlg, int m1, int m2)
+{
+    if (m1 == 0 && m2 == 2)
+        dlg.ed.Cv[2] = -1;
+    refresh_menu_state(dlg, m1, m2);
+}
+
 void menu1_selection_changed(Session& dlg)
 {
     UiState& ui = dlg.ui;
@@ -389,7 +399,7 @@ void menu1_selection_changed(Session& dlg)
     // belongs to the table chosen then.
     if (ui.shown.table >= 0)
         clear_table_view(dlg);
-    refresh_menu_state(dlg, ui.menu1_choice, ui.menu2_choice);
+    enter_menu_state(dlg, ui.menu1_choice, ui.menu2_choice);
 }
 
 void menu2_selection_changed(Session& dlg)
@@ -400,7 +410,7 @@ void menu2_selection_changed(Session& dlg)
     ui.prefecture_choice = selection_or(dlg, ctl::Prefecture, ui.prefecture_choice);
     if (ui.shown.table >= 0 && ui.menu2_choice != ui.shown.table)
         clear_table_view(dlg);
-    refresh_menu_state(dlg, ui.menu1_choice, ui.menu2_choice);
+    enter_menu_state(dlg, ui.menu1_choice, ui.menu2_choice);
 }
 
 void prefecture_selection_changed(Session& dlg)

@@ -17,7 +17,12 @@ void menu1_selection_changed(Session& dlg);
 void menu2_selection_changed(Session& dlg);
 void prefecture_selection_changed(Session& dlg);
 
+// Sets the controls of a form from the stored values; runs at every repaint
+// and changes nothing but the window.
 void refresh_menu_state(Session& dlg, int m1, int m2);
+// The same for a form the user has just chosen, which may reset the form's
+// parameter first.
+void enter_menu_state(Session& dlg, int m1, int m2);
 void refresh_district_counter(Session& dlg, int mode, int prefecture);
 // Legend of the party numbers of a set (0 = 2014, 1 = 1993) in line 1028.
 void show_party_legend(Session& dlg, int set);

@@ -1,9 +1,9 @@
 #include "ui/session.h"
 
 #include "data/startup.h"
+#include "data/text_format.h"
 #include "ui/controls.h"
 #include "ui/menus.h"
-#include "ui/text_helpers.h"
 
 namespace quorix {
 

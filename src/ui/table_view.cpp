@@ -4,10 +4,10 @@
 
 #include "data/source_tables.h"
 #include "data/startup.h"
+#include "data/text_format.h"
 #include "ui/controls.h"
 #include "ui/menus.h"
 #include "ui/session.h"
-#include "ui/text_helpers.h"
 
 namespace quorix {
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "data/arith.h"
 #include "data/election_data.h"
 #include "data/election_profile.h"
 

@@ -414,8 +414,9 @@ void TestSeatChart::window_opens_the_chart_from_its_menu_and_ctrl_g()
     QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     QVERIFY(w.actions().contains(action));
 
-    // The context menu: the about item as before, then the chart. The menu and
-    // its separator are gone once it closes: what it held is noted while open.
+    // The context menu: the about item as before, then the chart and the
+    // scenario analysis. The menu and its separator are gone once it closes:
+    // what it held is noted while open.
     QList<QAction*> menu_actions;
     QList<bool> separators;
     QTimer::singleShot(0, [&] {
@@ -428,10 +429,11 @@ void TestSeatChart::window_opens_the_chart_from_its_menu_and_ctrl_g()
     });
     QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(20, 20), w.mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(&w, &context);
-    QCOMPARE(menu_actions.size(), 3);
+    QCOMPARE(menu_actions.size(), 4);
     QCOMPARE(menu_actions[0], w.about_action());
-    QCOMPARE(separators, (QList<bool>{false, true, false}));
+    QCOMPARE(separators, (QList<bool>{false, true, false, false}));
     QCOMPARE(menu_actions[2], action);
+    QCOMPARE(menu_actions[3], w.scenario_action());
 
     // Election type 2, then method 4, as the user does it in the window.
     auto choose = [&](int id, int index) {

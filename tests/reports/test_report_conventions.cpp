@@ -4,10 +4,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <vector>
 
-#include "app/quorix_dlg.h"
 #include "reports/report_writers.h"
 #include "support/report_fixture.h"
 #include "support/test_support.h"
@@ -15,14 +15,16 @@
 namespace quorix {
 namespace {
 
-using test::Session;
 using test::TempDir;
+using test::WriteReport;
 
 // A session holding one of the hand-made elections, writing into a fresh folder.
 struct ReportSession
 {
-    Session session;
+    std::unique_ptr<ElectionData> election = std::make_unique<ElectionData>();
     TempDir out;
+    ReportOutput output{out.path()};
+    CollectingLog log;
 
     explicit ReportSession(int type)
     {
@@ -30,10 +32,8 @@ struct ReportSession
             test::build_single_member_election(ed());
         else
             test::build_multi_member_election(ed(), type);
-        ed().output_folder = out.path();
     }
-    ElectionData& ed() { return session.ed(); }
-    CQuorixDlg& dlg() { return *session.dlg; }
+    ElectionData& ed() { return *election; }
     std::string bytes(const std::string& name) const { return test::read_bytes(out.file(name)); }
     std::vector<std::string> lines(const std::string& name) const
     {
@@ -67,7 +67,7 @@ struct WrittenReport
 {
     int type;
     const char* file_name;
-    std::function<int(CQuorixDlg&)> write;
+    WriteReport write;
 };
 
 TEST(ReportFiles, BeginWithAnEmptyLineUseCrLfAndEndWithoutABreak)
@@ -75,15 +75,15 @@ TEST(ReportFiles, BeginWithAnEmptyLineUseCrLfAndEndWithoutABreak)
     const WrittenReport reports[] = {
         {0, "TDC-0.csv", write_tdc_report},
         {0, "TDP-0.csv", write_tdp_report},
-        {0, "DstStat-0.csv", write_district_summary_single},
-        {0, "民主Stat-0.csv", [](CQuorixDlg& dlg) { return write_party_detail_single(dlg, 2); }},
+        {0, "DstStat-0.csv", test::single_summary(write_district_summary_single)},
+        {0, "民主Stat-0.csv", test::single_detail(write_party_detail_single, 2)},
         {1, "PtyStat-1.csv", write_party_summary_multi},
-        {2, "北海道Stat-2.csv", [](CQuorixDlg& dlg) { return write_prefecture_detail_multi(dlg, 0); }},
+        {2, "北海道Stat-2.csv", test::multi_detail(write_prefecture_detail_multi, 0)},
     };
     for (const WrittenReport& report : reports) {
         SCOPED_TRACE(report.file_name);
         ReportSession s(report.type);
-        ASSERT_EQ(report.write(s.dlg()), 0);
+        ASSERT_EQ(report.write(s.ed(), s.output, s.log), ReportStatus::Written);
         const std::string bytes = s.bytes(report.file_name);
         ASSERT_GT(bytes.size(), 4u);
         EXPECT_EQ(bytes.substr(0, 2), "\r\n");
@@ -103,7 +103,7 @@ TEST(ReportFiles, BeginWithAnEmptyLineUseCrLfAndEndWithoutABreak)
 TEST(ReportFiles, JapaneseTextsAreWrittenInCodePage932)
 {
     ReportSession s(0);
-    ASSERT_EQ(write_district_summary_single(s.dlg()), 0);
+    ASSERT_EQ(write_district_summary_single(s.ed(), s.output, s.log), ReportStatus::Written);
     const std::string bytes = s.bytes("DstStat-0.csv");
     // 選挙区要約 opens the second line; the winner block, the deviation line and
     // the help block carry full-width and Greek characters.
@@ -123,7 +123,7 @@ TEST(ReportFiles, JapaneseTextsAreWrittenInCodePage932)
 TEST(ReportFiles, JapaneseFileNamesAreUtf8OnDisk)
 {
     ReportSession s(0);
-    ASSERT_EQ(write_prefecture_detail_single(s.dlg(), 0), 0);
+    ASSERT_EQ(write_prefecture_detail_single(s.ed(), s.output, s.log, 0), ReportStatus::Written);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(s.out.path()))
         names.push_back(entry.path().filename().string());
@@ -137,14 +137,14 @@ TEST(SourceTableReports, SpreadLinesKeepTheirStartValuesWhenNoDistrictBeatsThem)
     for (int k : {0, 2})
         for (int d = 0; d < narrow.ed().district_count[1][k]; ++d)
             narrow.ed().work_districts[k][d].candidates = narrow.ed().work_districts[k][d].seats;
-    ASSERT_EQ(write_tdp_report(narrow.dlg()), 0);
+    ASSERT_EQ(write_tdp_report(narrow.ed(), narrow.output, narrow.log), ReportStatus::Written);
     EXPECT_TRUE(narrow.has_line("TDP-1.csv", ",Max=0,県=-1,区=-1,,選挙区,定員,候補者,得票,"));
 
     ReportSession wide(0);
     for (int k : {0, 2})
         for (int d = 0; d < wide.ed().district_count[0][k]; ++d)
             wide.ed().work_districts[k][d].candidates = 11; // ten more than the seat
-    ASSERT_EQ(write_tdp_report(wide.dlg()), 0);
+    ASSERT_EQ(write_tdp_report(wide.ed(), wide.output, wide.log), ReportStatus::Written);
     const std::vector<std::string> lines = wide.lines("TDP-0.csv");
     EXPECT_EQ(lines.back().rfind(",Min=10,県=-1,区=-1,,3,3,33,", 0), 0u) << lines.back();
 }
@@ -153,7 +153,7 @@ TEST(SourceTableReports, EmptyDistrictIsWrittenAsZero)
 {
     ReportSession s(2);
     s.ed().work_districts[0][1] = WorkDistrict{0, 0, 0};
-    ASSERT_EQ(write_tdc_report(s.dlg()), 0);
+    ASSERT_EQ(write_tdc_report(s.ed(), s.output, s.log), ReportStatus::Written);
     EXPECT_TRUE(s.has_line("TDC-2.csv", "0,3.2,0,"));
     EXPECT_TRUE(s.has_line("TDC-2.csv", "1,")) << "a prefecture without districts keeps its number";
 }
@@ -164,7 +164,7 @@ TEST(SingleMemberReports, CandidateMissingFromItsPartyListShowsMinusOne)
     StatsRecord& komei = s.ed().party_stats[1];
     komei.members.clear();
     komei.member_count = 0;
-    ASSERT_EQ(write_prefecture_detail_single(s.dlg(), 0), 0);
+    ASSERT_EQ(write_prefecture_detail_single(s.ed(), s.output, s.log, 0), ReportStatus::Written);
     EXPECT_TRUE(s.has_line("北海道Stat-0.csv", "1,公明 -1,2,5,0.0526316,0,0,0,0,0,5,5,30,30,30,0,0,0,0,0,"));
 }
 
@@ -173,26 +173,28 @@ TEST(SingleMemberReports, PartySummaryWithoutExpectedSeatsKeepsStartValues)
     ReportSession s(0);
     for (StatsRecord& party : s.ed().party_stats)
         party.expected_seats = 0.0;
-    ASSERT_EQ(write_party_summary_single(s.dlg()), 0);
+    ASSERT_EQ(write_party_summary_single(s.ed(), s.output, s.log), ReportStatus::Written);
     EXPECT_TRUE(s.has_line("PtyStat-0.csv", ",,,,Max(p),0(-1),0(-1),0(-1),0(-1),0(-1), "
                                             "//当選数/期待当選数の最大値とその(p=政党No),"));
     EXPECT_TRUE(s.has_line("PtyStat-0.csv", ",,,,Min(p),10(-1),10(-1),10(-1),10(-1),10(-1), "
                                             "//当選数/期待当選数の最小値とその(p=政党No),"));
 }
 
-TEST(SingleMemberReports, WinnerPlacesAreKeptAfterAWrittenReportOnly)
+TEST(SingleMemberReports, WinnerPlacesAreReturnedWithAWrittenReportOnly)
 {
     ReportSession s(0);
-    ASSERT_EQ(write_district_summary_single(s.dlg()), 0);
+    WinnerPlaceCounts places;
+    ASSERT_EQ(write_district_summary_single(s.ed(), s.output, s.log, &places), ReportStatus::Written);
     const int32_t expected[3][5] = {{3, 1, 3, 1, 1}, {0, 1, 0, 1, 1}, {0, 1, 0, 1, 1}};
     for (int r = 0; r < 3; ++r)
         for (int t = 0; t < 5; ++t)
-            EXPECT_EQ(s.ed().rank_winners[r][t], expected[r][t]) << r << "," << t;
+            EXPECT_EQ(places.count[r][t], expected[r][t]) << r << "," << t;
 
     // A report that cannot be written leaves the counts of the last one.
-    s.ed().output_folder = s.out.path() + "missing/";
-    EXPECT_EQ(write_prefecture_detail_single(s.dlg(), 2), 1);
-    EXPECT_EQ(s.ed().rank_winners[0][0], 3);
+    const ReportOutput missing{s.out.path() + "missing/"};
+    EXPECT_EQ(write_prefecture_detail_single(s.ed(), missing, s.log, 2, &places), ReportStatus::NotWritten);
+    EXPECT_EQ(places.count[0][0], 3);
+    EXPECT_EQ(places.count[1][1], 1);
 }
 
 TEST(MultiMemberReports, PartySummaryWithoutExpectedSeatsShowsMillionCells)
@@ -200,7 +202,7 @@ TEST(MultiMemberReports, PartySummaryWithoutExpectedSeatsShowsMillionCells)
     ReportSession s(1);
     for (StatsRecord& party : s.ed().party_stats)
         party.expected_seats = 0.0;
-    ASSERT_EQ(write_party_summary_multi(s.dlg()), 0);
+    ASSERT_EQ(write_party_summary_multi(s.ed(), s.output, s.log), ReportStatus::Written);
     EXPECT_TRUE(s.has_line("PtyStat-1.csv",
                            ",,,,,,Max(p),-1e+06(-1),-1e+06(-1),-1e+06(-1),-1e+06(-1),-1e+06(-1),-1e+06(-1), "
                            "//各集計当選数/期待当選数の最大値とその政党No(p),"));
@@ -213,7 +215,7 @@ TEST(MultiMemberReports, PartyWithoutVotesCountsInTheSumButNotInItsBloc)
 {
     ReportSession s(1);
     s.ed().party_stats[3].candidate_count = 2; // two candidates, both consolidated away
-    ASSERT_EQ(write_party_summary_multi(s.dlg()), 0);
+    ASSERT_EQ(write_party_summary_multi(s.ed(), s.output, s.log), ReportStatus::Written);
     const std::vector<std::string> lines = s.lines("PtyStat-1.csv");
     EXPECT_EQ(lines[6].rfind(" 3:維新,2,0,0,0,0,0,", 0), 0u) << lines[6];
     EXPECT_EQ(lines[14].rfind("Sum,11,8,", 0), 0u) << lines[14];
@@ -226,7 +228,7 @@ TEST(MultiMemberReports, DistrictSummaryWithoutWinnersKeepsMinusOnePlaces)
     for (int k : {0, 2})
         for (StatsRecord& district : s.ed().district_stats[k])
             std::fill(std::begin(district.elected), std::end(district.elected), 0);
-    ASSERT_EQ(write_district_summary_multi(s.dlg()), 0);
+    ASSERT_EQ(write_district_summary_multi(s.ed(), s.output, s.log), ReportStatus::Written);
     EXPECT_TRUE(s.has_line("DstStat-2.csv", ",,,,,,Max(k;d),(-1;-1),(-1;-1),(-1;-1),(-1;-1),(-1;-1),(-1;-1), "
                                             "//各集計当選数/期待当選数が最大となる(k=県;d=選挙区),"));
 }
@@ -236,13 +238,13 @@ TEST(MultiMemberReports, IndependentsTakeTheirExpectedSeatsFromTheEngine)
     ReportSession s(1);
     s.ed().indep_expected = {0.25, 0.125};
     s.ed().party_stats[kIndependent].expected_seats = 7.0; // not used for the independents' rows
-    ASSERT_EQ(write_party_detail_multi(s.dlg(), kIndependent), 0);
+    ASSERT_EQ(write_party_detail_multi(s.ed(), s.output, s.log, kIndependent), ReportStatus::Written);
     const std::vector<std::string> lines = s.lines("無所Stat-1.csv");
     EXPECT_EQ(lines[3].rfind("0, 2:岩手県,( 0;0)( 0; 0),90,90,185,0.25,", 0), 0u) << lines[3];
     EXPECT_EQ(lines[4].rfind("1, 0:北海道,( 2;0)( 1; 0),80,80,170,0.125,", 0), 0u) << lines[4];
     EXPECT_EQ(lines[5].rfind("10:無所,Sum,(2;2),170,170,355,0.375,", 0), 0u) << lines[5];
 
-    ASSERT_EQ(write_party_detail_multi(s.dlg(), 0), 0);
+    ASSERT_EQ(write_party_detail_multi(s.ed(), s.output, s.log, 0), ReportStatus::Written);
     EXPECT_EQ(s.lines("自民Stat-1.csv")[3].rfind("0, 0:北海道,( 0;0)( 0; 0),100,120,250,0.746269,", 0), 0u);
 }
 
@@ -250,19 +252,22 @@ TEST(MultiMemberReports, NegativeConsolidationLimitIsExplainedInTheHelp)
 {
     ReportSession s(2);
     s.ed().Cv[2] = -1;
-    ASSERT_EQ(write_district_summary_multi(s.dlg()), 0);
+    ASSERT_EQ(write_district_summary_multi(s.ed(), s.output, s.log), ReportStatus::Written);
     EXPECT_TRUE(s.has_line("DstStat-2.csv", ",Cv=-1,政党内での候補者調整は行いません,"));
 }
 
 TEST(DetailReports, NumbersOutOfRangeWriteNothing)
 {
     ReportSession single(0), multi(1);
-    EXPECT_EQ(write_prefecture_detail_single(single.dlg(), -1), 2);
-    EXPECT_EQ(write_party_detail_single(single.dlg(), 11), 2);
-    EXPECT_EQ(write_prefecture_detail_multi(multi.dlg(), -1), 2);
-    EXPECT_EQ(write_party_detail_multi(multi.dlg(), -1), 2);
-    EXPECT_TRUE(single.session.win.boxes.empty());
-    EXPECT_TRUE(multi.session.win.boxes.empty());
+    EXPECT_EQ(write_prefecture_detail_single(single.ed(), single.output, single.log, -1),
+              ReportStatus::NoSuchEntry);
+    EXPECT_EQ(write_party_detail_single(single.ed(), single.output, single.log, 11),
+              ReportStatus::NoSuchEntry);
+    EXPECT_EQ(write_prefecture_detail_multi(multi.ed(), multi.output, multi.log, -1),
+              ReportStatus::NoSuchEntry);
+    EXPECT_EQ(write_party_detail_multi(multi.ed(), multi.output, multi.log, -1), ReportStatus::NoSuchEntry);
+    EXPECT_TRUE(single.log.messages.empty());
+    EXPECT_TRUE(multi.log.messages.empty());
     EXPECT_TRUE(std::filesystem::is_empty(single.out.path()));
     EXPECT_TRUE(std::filesystem::is_empty(multi.out.path()));
 }
@@ -272,14 +277,14 @@ TEST(ReportWriters, UnwritableFolderShowsNotFoundAndLeavesNoFile)
     const WrittenReport reports[] = {
         {0, "TDC-0.csv", write_tdc_report},
         {1, "TDP-1.csv", write_tdp_report},
-        {0, "DstStat-0.csv", write_district_summary_single},
-        {0, "PtyStat-0.csv", write_party_summary_single},
-        {0, "北海道Stat-0.csv", [](CQuorixDlg& dlg) { return write_prefecture_detail_single(dlg, 0); }},
-        {0, "民主Stat-0.csv", [](CQuorixDlg& dlg) { return write_party_detail_single(dlg, 2); }},
+        {0, "DstStat-0.csv", test::single_summary(write_district_summary_single)},
+        {0, "PtyStat-0.csv", test::single_summary(write_party_summary_single)},
+        {0, "北海道Stat-0.csv", test::single_detail(write_prefecture_detail_single, 0)},
+        {0, "民主Stat-0.csv", test::single_detail(write_party_detail_single, 2)},
         {2, "DstStat-2.csv", write_district_summary_multi},
         {2, "PtyStat-2.csv", write_party_summary_multi},
-        {1, "北海道Stat-1.csv", [](CQuorixDlg& dlg) { return write_prefecture_detail_multi(dlg, 0); }},
-        {1, "自民Stat-1.csv", [](CQuorixDlg& dlg) { return write_party_detail_multi(dlg, 0); }},
+        {1, "北海道Stat-1.csv", test::multi_detail(write_prefecture_detail_multi, 0)},
+        {1, "自民Stat-1.csv", test::multi_detail(write_party_detail_multi, 0)},
     };
     for (const WrittenReport& report : reports) {
         SCOPED_TRACE(report.file_name);
@@ -287,9 +292,9 @@ TEST(ReportWriters, UnwritableFolderShowsNotFoundAndLeavesNoFile)
         ReportSession s(report.type);
         std::filesystem::create_directory(s.out.file(report.file_name));
         const bool source_table = std::string(report.file_name).rfind("TD", 0) == 0;
-        EXPECT_EQ(report.write(s.dlg()), source_table ? -1 : 1);
+        EXPECT_EQ(report.write(s.ed(), s.output, s.log), ReportStatus::NotWritten);
         const std::string shown = source_table ? report.file_name : s.out.file(report.file_name);
-        EXPECT_EQ(s.session.win.message_texts(), std::vector<std::string>{shown + " notFound"});
+        EXPECT_EQ(s.log.messages, std::vector<std::string>{shown + " notFound"});
         EXPECT_TRUE(std::filesystem::is_directory(s.out.file(report.file_name)));
         size_t entries = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(s.out.path()))
@@ -323,22 +328,23 @@ TEST(ReportWriters, OutOfRangeCountsAndIndicesStayInsideTheTables)
         ed.indep_expected.clear();
         ed.district_stats[2].clear();
         int written = 0;
-        written += write_tdc_report(s.dlg()) == 0;
-        written += write_tdp_report(s.dlg()) == 0;
+        written += write_tdc_report(s.ed(), s.output, s.log) == ReportStatus::Written;
+        written += write_tdp_report(s.ed(), s.output, s.log) == ReportStatus::Written;
         if (type == 0) {
-            written += write_district_summary_single(s.dlg()) == 0;
-            written += write_party_summary_single(s.dlg()) == 0;
+            written += write_district_summary_single(s.ed(), s.output, s.log) == ReportStatus::Written;
+            written += write_party_summary_single(s.ed(), s.output, s.log) == ReportStatus::Written;
             for (int k = 0; k < kPrefectures; ++k)
-                written += write_prefecture_detail_single(s.dlg(), k) == 0;
+                written +=
+                    write_prefecture_detail_single(s.ed(), s.output, s.log, k) == ReportStatus::Written;
             for (int p = 0; p < kParties; ++p)
-                written += write_party_detail_single(s.dlg(), p) == 0;
+                written += write_party_detail_single(s.ed(), s.output, s.log, p) == ReportStatus::Written;
         } else {
-            written += write_district_summary_multi(s.dlg()) == 0;
-            written += write_party_summary_multi(s.dlg()) == 0;
+            written += write_district_summary_multi(s.ed(), s.output, s.log) == ReportStatus::Written;
+            written += write_party_summary_multi(s.ed(), s.output, s.log) == ReportStatus::Written;
             for (int k = 0; k < kPrefectures; ++k)
-                written += write_prefecture_detail_multi(s.dlg(), k) == 0;
+                written += write_prefecture_detail_multi(s.ed(), s.output, s.log, k) == ReportStatus::Written;
             for (int p = 0; p < kParties; ++p)
-                written += write_party_detail_multi(s.dlg(), p) == 0;
+                written += write_party_detail_multi(s.ed(), s.output, s.log, p) == ReportStatus::Written;
         }
         EXPECT_EQ(written, 4 + kPrefectures + kParties);
         EXPECT_TRUE(s.lines("TDP-" + std::to_string(type) + ".csv")[5].find(",42,") != std::string::npos)

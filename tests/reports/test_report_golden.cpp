@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 
 #include "reports/report_writers.h"
@@ -13,15 +14,15 @@
 namespace quorix {
 namespace {
 
-using test::Session;
 using test::TempDir;
+using test::WriteReport;
 
 struct GoldenCase
 {
     const char* golden;    // in tests/fixtures/reports/
     int type;              // election type of the fixture
     const char* file_name; // the name the writer gives its file
-    std::function<int(CQuorixDlg&)> write;
+    WriteReport write;
 };
 
 void PrintTo(const GoldenCase& golden, std::ostream* os)
@@ -54,16 +55,16 @@ class ReportGolden : public ::testing::TestWithParam<GoldenCase>
 TEST_P(ReportGolden, MatchesGoldenFile)
 {
     const GoldenCase& golden = GetParam();
-    Session session;
+    const auto ed = std::make_unique<ElectionData>();
     if (golden.type == 0)
-        test::build_single_member_election(session.ed());
+        test::build_single_member_election(*ed);
     else
-        test::build_multi_member_election(session.ed(), golden.type);
+        test::build_multi_member_election(*ed, golden.type);
     TempDir out;
-    session.ed().output_folder = out.path();
+    CollectingLog log;
 
-    ASSERT_EQ(golden.write(*session.dlg), 0);
-    EXPECT_TRUE(session.win.boxes.empty());
+    ASSERT_EQ(golden.write(*ed, ReportOutput{out.path()}, log), ReportStatus::Written);
+    EXPECT_TRUE(log.messages.empty());
     const std::string actual = test::read_bytes(out.file(golden.file_name));
     const std::string golden_path = test::fixtures_dir() + "reports/" + golden.golden;
     const std::string expected =
@@ -77,48 +78,38 @@ TEST_P(ReportGolden, MatchesGoldenFile)
     }
 }
 
-int tdc(CQuorixDlg& dlg)
-{
-    return write_tdc_report(dlg);
-}
-int tdp(CQuorixDlg& dlg)
-{
-    return write_tdp_report(dlg);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    SingleMember, ReportGolden,
-    ::testing::Values(GoldenCase{"tdc-0.csv", 0, "TDC-0.csv", tdc},
-                      GoldenCase{"tdp-0.csv", 0, "TDP-0.csv", tdp},
-                      GoldenCase{"dststat-0.csv", 0, "DstStat-0.csv", write_district_summary_single},
-                      GoldenCase{"ptystat-0.csv", 0, "PtyStat-0.csv", write_party_summary_single},
-                      GoldenCase{"prefecture0-0.csv", 0, "北海道Stat-0.csv",
-                                 [](CQuorixDlg& dlg) { return write_prefecture_detail_single(dlg, 0); }},
-                      GoldenCase{"prefecture2-0.csv", 0, "岩手県Stat-0.csv",
-                                 [](CQuorixDlg& dlg) { return write_prefecture_detail_single(dlg, 2); }},
-                      GoldenCase{"party2-0.csv", 0, "民主Stat-0.csv",
-                                 [](CQuorixDlg& dlg) { return write_party_detail_single(dlg, 2); }}));
+INSTANTIATE_TEST_SUITE_P(SingleMember, ReportGolden,
+                         ::testing::Values(GoldenCase{"tdc-0.csv", 0, "TDC-0.csv", write_tdc_report},
+                                           GoldenCase{"tdp-0.csv", 0, "TDP-0.csv", write_tdp_report},
+                                           GoldenCase{"dststat-0.csv", 0, "DstStat-0.csv",
+                                                      test::single_summary(write_district_summary_single)},
+                                           GoldenCase{"ptystat-0.csv", 0, "PtyStat-0.csv",
+                                                      test::single_summary(write_party_summary_single)},
+                                           GoldenCase{"prefecture0-0.csv", 0, "北海道Stat-0.csv",
+                                                      test::single_detail(write_prefecture_detail_single, 0)},
+                                           GoldenCase{"prefecture2-0.csv", 0, "岩手県Stat-0.csv",
+                                                      test::single_detail(write_prefecture_detail_single, 2)},
+                                           GoldenCase{"party2-0.csv", 0, "民主Stat-0.csv",
+                                                      test::single_detail(write_party_detail_single, 2)}));
 
 INSTANTIATE_TEST_SUITE_P(
     MultiMember, ReportGolden,
-    ::testing::Values(GoldenCase{"tdc-1.csv", 1, "TDC-1.csv", tdc},
-                      GoldenCase{"tdp-1.csv", 1, "TDP-1.csv", tdp},
-                      GoldenCase{"dststat-1.csv", 1, "DstStat-1.csv", write_district_summary_multi},
-                      GoldenCase{"ptystat-1.csv", 1, "PtyStat-1.csv", write_party_summary_multi},
-                      GoldenCase{"prefecture0-1.csv", 1, "北海道Stat-1.csv",
-                                 [](CQuorixDlg& dlg) { return write_prefecture_detail_multi(dlg, 0); }},
-                      GoldenCase{"party0-1.csv", 1, "自民Stat-1.csv",
-                                 [](CQuorixDlg& dlg) { return write_party_detail_multi(dlg, 0); }},
-                      GoldenCase{"party10-1.csv", 1, "無所Stat-1.csv",
-                                 [](CQuorixDlg& dlg) { return write_party_detail_multi(dlg, 10); }},
-                      GoldenCase{"tdc-2.csv", 2, "TDC-2.csv", tdc},
-                      GoldenCase{"tdp-2.csv", 2, "TDP-2.csv", tdp},
-                      GoldenCase{"dststat-2.csv", 2, "DstStat-2.csv", write_district_summary_multi},
-                      GoldenCase{"ptystat-2.csv", 2, "PtyStat-2.csv", write_party_summary_multi},
-                      GoldenCase{"prefecture2-2.csv", 2, "岩手県Stat-2.csv",
-                                 [](CQuorixDlg& dlg) { return write_prefecture_detail_multi(dlg, 2); }},
-                      GoldenCase{"party2-2.csv", 2, "社会Stat-2.csv",
-                                 [](CQuorixDlg& dlg) { return write_party_detail_multi(dlg, 2); }}));
+    ::testing::Values(
+        GoldenCase{"tdc-1.csv", 1, "TDC-1.csv", write_tdc_report},
+        GoldenCase{"tdp-1.csv", 1, "TDP-1.csv", write_tdp_report},
+        GoldenCase{"dststat-1.csv", 1, "DstStat-1.csv", write_district_summary_multi},
+        GoldenCase{"ptystat-1.csv", 1, "PtyStat-1.csv", write_party_summary_multi},
+        GoldenCase{"prefecture0-1.csv", 1, "北海道Stat-1.csv",
+                   test::multi_detail(write_prefecture_detail_multi, 0)},
+        GoldenCase{"party0-1.csv", 1, "自民Stat-1.csv", test::multi_detail(write_party_detail_multi, 0)},
+        GoldenCase{"party10-1.csv", 1, "無所Stat-1.csv", test::multi_detail(write_party_detail_multi, 10)},
+        GoldenCase{"tdc-2.csv", 2, "TDC-2.csv", write_tdc_report},
+        GoldenCase{"tdp-2.csv", 2, "TDP-2.csv", write_tdp_report},
+        GoldenCase{"dststat-2.csv", 2, "DstStat-2.csv", write_district_summary_multi},
+        GoldenCase{"ptystat-2.csv", 2, "PtyStat-2.csv", write_party_summary_multi},
+        GoldenCase{"prefecture2-2.csv", 2, "岩手県Stat-2.csv",
+                   test::multi_detail(write_prefecture_detail_multi, 2)},
+        GoldenCase{"party2-2.csv", 2, "社会Stat-2.csv", test::multi_detail(write_party_detail_multi, 2)}));
 
 } // namespace
 } // namespace quorix

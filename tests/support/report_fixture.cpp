@@ -320,4 +320,29 @@ std::string decode_report(const std::string& bytes)
     return plain;
 }
 
+WriteReport single_summary(ReportStatus (*writer)(const ElectionData&, const ReportOutput&, LogSink&,
+                                                  WinnerPlaceCounts*))
+{
+    return [writer](const ElectionData& ed, const ReportOutput& output, LogSink& log) {
+        return writer(ed, output, log, nullptr);
+    };
+}
+
+WriteReport single_detail(ReportStatus (*writer)(const ElectionData&, const ReportOutput&, LogSink&, int,
+                                                 WinnerPlaceCounts*),
+                          int number)
+{
+    return [writer, number](const ElectionData& ed, const ReportOutput& output, LogSink& log) {
+        return writer(ed, output, log, number, nullptr);
+    };
+}
+
+WriteReport multi_detail(ReportStatus (*writer)(const ElectionData&, const ReportOutput&, LogSink&, int),
+                         int number)
+{
+    return [writer, number](const ElectionData& ed, const ReportOutput& output, LogSink& log) {
+        return writer(ed, output, log, number);
+    };
+}
+
 } // namespace quorix::test

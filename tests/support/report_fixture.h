@@ -3,9 +3,11 @@
 // with one, every other prefecture empty.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "data/election_data.h"
+#include "reports/report_writers.h"
 
 namespace quorix::test {
 
@@ -28,5 +30,17 @@ void build_multi_member_election(ElectionData& ed, int type);
 
 // Writes the bytes of a report file as readable text: CP932 decoded, CR LF as "\n".
 std::string decode_report(const std::string& bytes);
+
+// One report writer with everything but the election, the folder and the log
+// bound, so that tables of cases can hold every kind alike.
+using WriteReport = std::function<ReportStatus(const ElectionData&, const ReportOutput&, LogSink&)>;
+
+WriteReport single_summary(ReportStatus (*writer)(const ElectionData&, const ReportOutput&, LogSink&,
+                                                  WinnerPlaceCounts*));
+WriteReport single_detail(ReportStatus (*writer)(const ElectionData&, const ReportOutput&, LogSink&, int,
+                                                 WinnerPlaceCounts*),
+                          int number);
+WriteReport multi_detail(ReportStatus (*writer)(const ElectionData&, const ReportOutput&, LogSink&, int),
+                         int number);
 
 } // namespace quorix::test

@@ -5,9 +5,9 @@
 #include <initializer_list>
 #include <string>
 
+#include "data/text_format.h"
 #include "support/test_support.h"
 #include "ui/controls.h"
-#include "ui/text_helpers.h"
 
 namespace quorix::test {
 

@@ -349,6 +349,27 @@ TEST_F(MenuTest, ParameterFieldFollowsTheElectionType)
     EXPECT_EQ(s.ed().Cv[2], -1);
 }
 
+// Drawing the window shows the form's values and never changes the election:
+// a type-2 election built with a consolidation limit keeps it through any
+// number of repaints of the form, which shows "-1" afresh each time.
+TEST_F(MenuTest, RepaintShowsTheType2FormWithoutChangingTheElection)
+{
+    choose_menu2(s, 2);
+    s.ed().Cv[2] = 5;
+    s.ed().Yr[2] = 1.5;
+    s.win.user_type(ctl::Param, "5");
+    repaint(s);
+    repaint(s);
+    EXPECT_EQ(s.win.text(ctl::Param), "-1");
+    EXPECT_EQ(s.win.text(ctl::YrField), "1.5");
+    EXPECT_EQ(s.ed().Cv[2], 5);
+
+    // Choosing the form again is what starts it from "no consolidation".
+    choose_menu2(s, 1);
+    choose_menu2(s, 2);
+    EXPECT_EQ(s.ed().Cv[2], -1);
+}
+
 TEST_F(MenuTest, ReportMenuFieldsAndFolderHint)
 {
     go(2, 4);

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <clocale>
 #include <cstdio>
@@ -16,16 +17,18 @@
 #include "app/qt/prompts.h"
 #include "app/qt/quorix_app.h"
 #include "app/qt/quorix_window.h"
+#include "app/qt/scenario_dialog.h"
 #include "app/qt/translations.h"
 #include "app/quorix_dlg.h"
 #include "charts/seat_chart_dialog.h"
+#include "data/text_format.h"
 #include "ui/controls.h"
-#include "ui/text_helpers.h"
 
 namespace {
 
 // Hidden options for the documentation: "--screenshot FILE" (and
-// "--screenshot-table FILE", "--screenshot-chart FILE") opens the window on the
+// "--screenshot-table FILE", "--screenshot-chart FILE",
+// "--screenshot-scenario FILE") opens the window on the
 // tables of the current folder, answers every box, lets the paints settle,
 // saves the picture and ends.
 void settle(quorix::qt::QuorixWindow& window)
@@ -44,8 +47,9 @@ void settle(quorix::qt::QuorixWindow& window)
 // What the window shows before the picture is taken: "window" right after
 // start-up; "table" the 2014 votes of 東京都 第1区 after an update that is not
 // saved yet (status line visible); "chart" the seat chart window of the 1993
-// election after method 5.
-enum class Scene { Window, Table, Chart };
+// election after method 5; "scenario" the scenario dialog of the 2014 type 1
+// election after method 5, at a swing of +3 points, after 500 draws.
+enum class Scene { Window, Table, Chart, Scenario };
 
 void choose(quorix::qt::QuorixWindow& window, int id, int index)
 {
@@ -91,6 +95,28 @@ int take_screenshot(const char* path, Scene scene)
         for (int i = 0; i < 20; ++i)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         image = chart.grab().toImage();
+    } else if (scene == Scene::Scenario) {
+        choose(window, ctl::Menu1, 0);
+        choose(window, ctl::Menu2, 1);
+        press(window, ctl::Command);
+        choose(window, ctl::Menu1, 1);
+        choose(window, ctl::Menu2, 5);
+        press(window, ctl::Command);
+        quorix::qt::ScenarioDialog scenarios(app.dialog().ed, app.dialog().working_folder, &window);
+        scenarios.show();
+        scenarios.set_swing(300);
+        scenarios.draws_field()->setText(QStringLiteral("500"));
+        bool finished = false;
+        QObject::connect(&scenarios, &quorix::qt::ScenarioDialog::simulation_finished,
+                         [&finished](bool) { finished = true; });
+        scenarios.start_button()->click();
+        QElapsedTimer waited;
+        waited.start();
+        while (!finished && waited.elapsed() < 120000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        image = scenarios.grab().toImage();
     } else {
         image = window.screenshot();
     }
@@ -127,6 +153,8 @@ int main(int argc, char** argv)
         return take_screenshot(argv[2], Scene::Table);
     if (argc == 3 && std::strcmp(argv[1], "--screenshot-chart") == 0)
         return take_screenshot(argv[2], Scene::Chart);
+    if (argc == 3 && std::strcmp(argv[1], "--screenshot-scenario") == 0)
+        return take_screenshot(argv[2], Scene::Scenario);
 
     quorix::qt::CQuorixApp app;
     return app.InitInstance();

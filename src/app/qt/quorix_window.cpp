@@ -19,6 +19,7 @@
 #include "app/qt/about_dialog.h"
 #include "app/qt/fonts.h"
 #include "app/qt/prompts.h"
+#include "app/qt/scenario_dialog.h"
 #include "app/qt/updown_control.h"
 #include "app/quorix_dlg.h"
 #include "charts/seat_chart_dialog.h"
@@ -73,6 +74,14 @@ QuorixWindow::QuorixWindow(QWidget* parent)
     chart_action_->setShortcutContext(Qt::WindowShortcut);
     addAction(chart_action_);
     connect(chart_action_, &QAction::triggered, this, &QuorixWindow::show_seat_chart);
+
+    // Ctrl+J: no standard key of any platform, so no field takes it first
+    // (Ctrl+K deletes to the end of a line in a field).
+    scenario_action_ = new QAction(QStringLiteral("シナリオ分析(&J)..."), this);
+    scenario_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
+    scenario_action_->setShortcutContext(Qt::WindowShortcut);
+    addAction(scenario_action_);
+    connect(scenario_action_, &QAction::triggered, this, &QuorixWindow::show_scenarios);
 }
 
 QuorixWindow::~QuorixWindow() = default;
@@ -334,6 +343,7 @@ void QuorixWindow::contextMenuEvent(QContextMenuEvent* event)
     menu.addAction(about_action_);
     menu.addSeparator();
     menu.addAction(chart_action_);
+    menu.addAction(scenario_action_);
     menu.exec(event->globalPos());
 }
 
@@ -351,6 +361,19 @@ void QuorixWindow::show_seat_chart()
     // Charts are saved beside the reports once their folder is chosen.
     chart.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dlg_->ed.output_folder)));
     chart.exec();
+}
+
+void QuorixWindow::show_scenarios()
+{
+    if (!dlg_)
+        return;
+    if (!ScenarioDialog::can_open(dlg_->ed)) {
+        message_box(ScenarioDialog::kNoElection.toStdString());
+        return;
+    }
+    ScenarioDialog scenarios(dlg_->ed, dlg_->working_folder, this);
+    scenarios.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dlg_->ed.output_folder)));
+    scenarios.exec();
 }
 
 void QuorixWindow::changeEvent(QEvent* event)

@@ -54,6 +54,8 @@ public:
     QAction* about_action() const { return about_action_; }
     // "議席グラフ..." (Ctrl+G): the seat chart of the last tally or allocation run.
     QAction* chart_action() const { return chart_action_; }
+    // "シナリオ分析..." (Ctrl+J): swing and simulation of the current election.
+    QAction* scenario_action() const { return scenario_action_; }
     // Number of paint events handled so far.
     int paint_count() const { return paint_count_; }
     // The texts drawn into the guidance panel by the latest paint, in order.
@@ -119,6 +121,7 @@ private:
     void run(void (CQuorixDlg::*handler)());
     void request_paint();
     void show_seat_chart();
+    void show_scenarios();
     void enter_pressed();
 
     CQuorixDlg* dlg_ = nullptr;
@@ -127,6 +130,7 @@ private:
     std::map<int, QWidget*> controls_;
     QAction* about_action_ = nullptr;
     QAction* chart_action_ = nullptr;
+    QAction* scenario_action_ = nullptr;
     QLabel* status_ = nullptr;
     // True while the program itself fills or selects a list: only the user's
     // changes of a selection reach the handlers.

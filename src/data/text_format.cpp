@@ -1,4 +1,4 @@
-#include "ui/text_helpers.h"
+#include "data/text_format.h"
 
 #include <cerrno>
 #include <charconv>

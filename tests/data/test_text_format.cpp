@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "ui/text_helpers.h"
+#include "data/text_format.h"
 
 namespace quorix {
 namespace {

@@ -1,5 +1,6 @@
-// Conversions between numbers and the texts shown in the window's fields, and
-// the C-style conversions of typed texts.
+// Texts of numbers as the reports, logs and the window's fields show them, and
+// the C-style conversions of typed texts. Pure functions of their arguments,
+// usable from every layer.
 #pragma once
 
 #include <cstdint>

@@ -161,6 +161,39 @@ TEST(OutputCommand, UnwritableFolderReportsBothFailures)
     EXPECT_TRUE(files_in(s.out.path()).empty());
 }
 
+// The winner places a type-0 report counts stay in the election after the
+// report was written, and only then.
+TEST(OutputCommand, KeepsTheWinnerPlacesOfAWrittenSingleMemberReport)
+{
+    OutputSession s;
+    test::build_single_member_election(s.ed());
+    s.ed().output_folder = s.out.path();
+    s.press(2, 2);
+    const int32_t expected[3][5] = {{3, 1, 3, 1, 1}, {0, 1, 0, 1, 1}, {0, 1, 0, 1, 1}};
+    for (int r = 0; r < 3; ++r)
+        for (int t = 0; t < 5; ++t)
+            EXPECT_EQ(s.ed().rank_winners[r][t], expected[r][t]) << r << "," << t;
+
+    // Prefecture 2 alone has one first-place winner under tallies 0 and 2; a
+    // report that cannot be written leaves the counts as they were, and the
+    // source-table reports count nothing.
+    s.ed().output_folder = s.out.path() + "missing/";
+    choose(s.win(), 2, 4);
+    s.win().user_type(ctl::Param, "2");
+    s.session.dlg->on_output();
+    s.ed().output_folder = s.out.path();
+    s.press(2, 0);
+    for (int r = 0; r < 3; ++r)
+        for (int t = 0; t < 5; ++t)
+            EXPECT_EQ(s.ed().rank_winners[r][t], expected[r][t]) << r << "," << t;
+
+    choose(s.win(), 2, 4);
+    s.win().user_type(ctl::Param, "2");
+    s.session.dlg->on_output();
+    EXPECT_EQ(s.ed().rank_winners[0][0], 1);
+    EXPECT_EQ(s.ed().rank_winners[1][1], 0);
+}
+
 TEST(OutputCommand, DoesNothingOutsideTheReportAndTableMenus)
 {
     OutputSession s;

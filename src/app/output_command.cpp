@@ -1,13 +1,13 @@
-#include "reports/output_command.h"
+#include "app/output_command.h"
 
 #include <algorithm>
 
 #include "app/quorix_dlg.h"
 #include "data/source_tables.h"
+#include "data/text_format.h"
 #include "reports/report_writers.h"
 #include "ui/controls.h"
 #include "ui/table_view.h"
-#include "ui/text_helpers.h"
 
 namespace quorix {
 namespace {
@@ -29,10 +29,9 @@ bool choose_output_folder(CQuorixDlg& dlg)
     const std::optional<std::string> chosen = dlg.win.choose_save_path(" Any(*.csv) ", " *.csv", "csv");
     // The folder is taken from whatever came back, so a cancelled chooser
     // leaves it empty and the next press asks again.
-    dlg.ed.scratch_text = chosen.value_or(std::string());
-    const size_t separator = dlg.ed.scratch_text.rfind('/');
-    dlg.ed.output_folder =
-        separator == std::string::npos ? std::string() : dlg.ed.scratch_text.substr(0, separator + 1);
+    const std::string path = chosen.value_or(std::string());
+    const size_t separator = path.rfind('/');
+    dlg.ed.output_folder = separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
     return chosen.has_value();
 }
 
@@ -41,8 +40,7 @@ bool choose_output_folder(CQuorixDlg& dlg)
 // press reads the same number back.
 int read_number(CQuorixDlg& dlg, int highest, const std::string* names)
 {
-    dlg.ed.scratch_text = dlg.win.text(ctl::Param);
-    const int number = std::clamp<int32_t>(c_atoi(dlg.ed.scratch_text), 0, highest);
+    const int number = std::clamp<int32_t>(c_atoi(dlg.win.text(ctl::Param)), 0, highest);
     dlg.win.set_text(ctl::Param, names[number]);
     return number;
 }
@@ -58,34 +56,50 @@ void write_report(CQuorixDlg& dlg, int report)
         return;
 
     const bool single = ed.TY == 0;
-    int result = 0;
+    const ReportOutput output{ed.output_folder, dlg.report_durability};
+    MessageBoxLog log(dlg.win);
+    // The type-0 writers count the winner places, which stay in the election
+    // after a written report. The counts start from the stored ones, so a
+    // report that counts none, or is not written, leaves them as they were.
+    WinnerPlaceCounts places;
+    for (int r = 0; r < 3; ++r)
+        for (int t = 0; t < 5; ++t)
+            places.count[r][t] = ed.rank_winners[r][t];
+    ReportStatus result = ReportStatus::NotWritten;
     switch (report) {
     case kTdc:
-        result = write_tdc_report(dlg);
+        result = write_tdc_report(ed, output, log);
         break;
     case kTdp:
-        result = write_tdp_report(dlg);
+        result = write_tdp_report(ed, output, log);
         break;
     case kDistrictSummary:
-        result = single ? write_district_summary_single(dlg) : write_district_summary_multi(dlg);
+        result = single ? write_district_summary_single(ed, output, log, &places)
+                        : write_district_summary_multi(ed, output, log);
         break;
     case kPartySummary:
-        result = single ? write_party_summary_single(dlg) : write_party_summary_multi(dlg);
+        result = single ? write_party_summary_single(ed, output, log, &places)
+                        : write_party_summary_multi(ed, output, log);
         break;
     case kPrefectureDetail: {
         const int k = read_number(dlg, kPrefectures - 1, prefecture_names.data());
-        result = single ? write_prefecture_detail_single(dlg, k) : write_prefecture_detail_multi(dlg, k);
+        result = single ? write_prefecture_detail_single(ed, output, log, k, &places)
+                        : write_prefecture_detail_multi(ed, output, log, k);
         break;
     }
     case kPartyDetail: {
         const int p = read_number(dlg, kParties - 1, party_names[ed.is_1993 == 1 ? 1 : 0].data());
-        result = single ? write_party_detail_single(dlg, p) : write_party_detail_multi(dlg, p);
+        result = single ? write_party_detail_single(ed, output, log, p, &places)
+                        : write_party_detail_multi(ed, output, log, p);
         break;
     }
     default:
         return; // no report chosen
     }
-    dlg.win.message_box(result == 0 ? "正常に保存しました" : "保存はできませんでした");
+    for (int r = 0; r < 3; ++r)
+        for (int t = 0; t < 5; ++t)
+            ed.rank_winners[r][t] = places.count[r][t];
+    dlg.win.message_box(result == ReportStatus::Written ? "正常に保存しました" : "保存はできませんでした");
 }
 
 // Saves one edited source table after a question; the saver's failure is shown

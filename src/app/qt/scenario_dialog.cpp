@@ -1,0 +1,581 @@
+#include "app/qt/scenario_dialog.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+
+// After the Qt headers: the scenario headers below name a member "slots".
+#undef slots
+
+#include <charconv>
+#include <stdexcept>
+
+#include "app/dialog_script.h"
+#include "app/qt/prompts.h"
+#include "app/sweep_scenario.h"
+#include "charts/scenario_charts.h"
+#include "charts/seat_chart.h"
+#include "reports/scenario_tables.h"
+#include "tally/source_swing.h"
+
+namespace quorix::qt {
+
+namespace {
+
+QString utf8(const std::string& text)
+{
+    return QString::fromUtf8(text.c_str());
+}
+
+// Yr as it would be typed: the shortest text that reads back as the same value.
+std::string real_text(double value)
+{
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// A swing in points with its sign ("+1.5", "−0.5", "0").
+QString signed_points(int32_t hundredths)
+{
+    const QString text = utf8(format_swing(hundredths < 0 ? -hundredths : hundredths));
+    if (hundredths > 0)
+        return QStringLiteral("+") + text;
+    if (hundredths < 0)
+        return QStringLiteral("−") + text;
+    return text;
+}
+
+QString fixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+// Replaces the chart a view shows; the view does not delete the old one.
+void replace_chart(QChartView* view, QChart* chart)
+{
+    QChart* old = view->chart();
+    view->setChart(chart);
+    delete old;
+}
+
+bool save_built_chart(QChart* chart, const QString& path, QString& error)
+{
+    std::unique_ptr<QChart> owned(chart);
+    return charts::save_chart(owned.get(), path, charts::kChartFileSize, error);
+}
+
+} // namespace
+
+const QString ScenarioDialog::kNoElection =
+    QStringLiteral("選挙タイプが指定されていません：選挙タイプを指定してから開いてください");
+
+bool ScenarioDialog::can_open(const ElectionData& ed)
+{
+    return ed.TY >= 0 && ed.TY <= 2;
+}
+
+ScenarioDialog::ScenarioDialog(const ElectionData& ed, const std::string& working_folder, QWidget* parent)
+    : QDialog(parent), setup_(std::make_unique<ScenarioSetup>()), current_(std::make_unique<ScenarioRun>()),
+      stats_(std::make_unique<SimulationStats>())
+{
+    setWindowTitle(QStringLiteral("シナリオ分析"));
+
+    // What every run repeats: the window's type, its last run (all slots
+    // when nothing has run yet) and the parameters it was computed with.
+    const int type = std::clamp(ed.TY, 0, 2);
+    const int last = last_filled_slot(ed);
+    setup_->data_dir = working_folder;
+    setup_->loaded = std::make_shared<const ElectionData>(ed);
+    setup_->settings.type = type;
+    setup_->settings.slot = last >= 0 ? last : slot_count_of_type(type) - 1;
+    setup_->settings.yr = real_text(ed.Yr[type]);
+    setup_->settings.cv = std::to_string(ed.Cv[type]);
+    setup_->settings.fdn = std::to_string(ed.Fdn);
+    setup_->sides = bloc_sides_of(profile_of_type(ed, type));
+    setup_->ruling = ruling_bloc_of(profile_of_type(ed, type));
+
+    // The slider's runs: one dialog of their own, its messages dropped (a
+    // failed run says so in the dialog). The tables it loads are replaced
+    // by the copied election before every run.
+    preview_ = std::make_unique<DialogScript>();
+    preview_->window().on_box = [](const ScriptedWindow::Box&) {};
+    preview_->open(working_folder);
+
+    auto* layout = new QVBoxLayout(this);
+
+    // Uniform swing.
+    auto* swing_box = new QGroupBox(QStringLiteral("一律スイング"), this);
+    auto* swing_layout = new QVBoxLayout(swing_box);
+    auto* slider_row = new QHBoxLayout;
+    slider_row->addWidget(new QLabel(QStringLiteral("与党へ −15"), swing_box));
+    slider_ = new QSlider(Qt::Horizontal, swing_box);
+    slider_->setRange(-kSliderLimit, kSliderLimit);
+    slider_->setSingleStep(5); // 0.5 points by the arrow keys
+    slider_->setPageStep(10);  // 1 point
+    slider_->setTickInterval(50);
+    slider_->setTickPosition(QSlider::TicksBelow);
+    slider_->setValue(0);
+    slider_row->addWidget(slider_, 1);
+    slider_row->addWidget(new QLabel(QStringLiteral("+15 野党へ"), swing_box));
+    swing_layout->addLayout(slider_row);
+    swing_label_ = new QLabel(swing_box);
+    swing_label_->setFont(charts::chart_font(14, true));
+    swing_layout->addWidget(swing_label_);
+    bloc_label_ = new QLabel(swing_box);
+    bloc_label_->setFont(charts::chart_font(13));
+    bloc_label_->setWordWrap(true);
+    swing_layout->addWidget(bloc_label_);
+    seat_view_ = new QChartView(swing_box);
+    seat_view_->setRenderHint(QPainter::Antialiasing);
+    seat_view_->setMinimumSize(640, 360);
+    swing_layout->addWidget(seat_view_, 1);
+    auto* seat_buttons = new QHBoxLayout;
+    seat_buttons->addStretch(1);
+    save_seats_ = new QPushButton(QStringLiteral("議席グラフを保存..."), swing_box);
+    seat_buttons->addWidget(save_seats_);
+    swing_layout->addLayout(seat_buttons);
+    layout->addWidget(swing_box, 3);
+    connect(slider_, &QSlider::valueChanged, this, [this](int value) {
+        swing_ = value * (kSwingScale / kSliderScale);
+        redraw_swing();
+    });
+    connect(save_seats_, &QPushButton::clicked, this, &ScenarioDialog::save_seat_chart);
+
+    // Simulation.
+    auto* sim_box = new QGroupBox(QStringLiteral("不確実性シミュレーション"), this);
+    auto* sim_layout = new QVBoxLayout(sim_box);
+    auto* fields = new QHBoxLayout;
+    auto add_field = [&](const QString& caption, const QString& value) {
+        fields->addWidget(new QLabel(caption, sim_box));
+        auto* field = new QLineEdit(value, sim_box);
+        field->setAlignment(Qt::AlignCenter);
+        field->setMaximumWidth(110);
+        fields->addWidget(field);
+        return field;
+    };
+    draws_ = add_field(QStringLiteral("試行回数 N"), QStringLiteral("1000"));
+    noise_ = add_field(QStringLiteral("選挙区SD(ポイント)"), QStringLiteral("3"));
+    national_ = add_field(QStringLiteral("全国SD(ポイント)"), QStringLiteral("1"));
+    seed_ = add_field(QStringLiteral("乱数シード"), QStringLiteral("1"));
+    start_ = new QPushButton(QStringLiteral("開始"), sim_box);
+    cancel_ = new QPushButton(QStringLiteral("中止"), sim_box);
+    cancel_->setEnabled(false);
+    // Enter in a field starts the simulation, never closes the dialog.
+    start_->setDefault(true);
+    fields->addWidget(start_);
+    fields->addWidget(cancel_);
+    fields->addStretch(1);
+    sim_layout->addLayout(fields);
+    auto* progress_row = new QHBoxLayout;
+    progress_ = new QProgressBar(sim_box);
+    progress_->setRange(0, 1);
+    progress_->setValue(0);
+    progress_->setFormat(QStringLiteral("%v / %m"));
+    progress_row->addWidget(progress_, 1);
+    sim_label_ = new QLabel(QStringLiteral("「開始」でシミュレーションを実行します"), sim_box);
+    progress_row->addWidget(sim_label_);
+    sim_layout->addLayout(progress_row);
+    auto* results = new QHBoxLayout;
+    table_ = new QTableWidget(0, 7, sim_box);
+    table_->setHorizontalHeaderLabels({QStringLiteral("方式"), QStringLiteral("政党"), QStringLiteral("平均"),
+                                       QStringLiteral("中央値"), QStringLiteral("5%点"),
+                                       QStringLiteral("95%点"), QStringLiteral("過半数確率")});
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->setVisible(false);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->setMinimumWidth(480);
+    results->addWidget(table_, 2);
+    sim_view_ = new QChartView(sim_box);
+    sim_view_->setRenderHint(QPainter::Antialiasing);
+    sim_view_->setMinimumSize(480, 300);
+    results->addWidget(sim_view_, 3);
+    sim_layout->addLayout(results, 1);
+    auto* sim_buttons = new QHBoxLayout;
+    sim_buttons->addStretch(1);
+    save_table_ = new QPushButton(QStringLiteral("表を保存..."), sim_box);
+    save_sim_chart_ = new QPushButton(QStringLiteral("区間グラフを保存..."), sim_box);
+    save_table_->setEnabled(false);
+    save_sim_chart_->setEnabled(false);
+    sim_buttons->addWidget(save_table_);
+    sim_buttons->addWidget(save_sim_chart_);
+    sim_layout->addLayout(sim_buttons);
+    layout->addWidget(sim_box, 2);
+    connect(start_, &QPushButton::clicked, this, &ScenarioDialog::start_simulation);
+    connect(cancel_, &QPushButton::clicked, this, &ScenarioDialog::cancel_simulation);
+    connect(save_table_, &QPushButton::clicked, this, &ScenarioDialog::save_table);
+    connect(save_sim_chart_, &QPushButton::clicked, this, &ScenarioDialog::save_simulation_chart);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    redraw_swing();
+    resize(1200, 960);
+}
+
+ScenarioDialog::~ScenarioDialog()
+{
+    stop_worker();
+    // The charts shown belong to their views, which delete them.
+}
+
+void ScenarioDialog::set_swing(int32_t hundredths)
+{
+    slider_->setValue(hundredths / (kSwingScale / kSliderScale));
+}
+
+int ScenarioDialog::ruling_seats(int slot) const
+{
+    int seats = 0;
+    for (int p = 0; p < kParties; ++p) {
+        if (setup_->ruling.contains(p))
+            seats += current_->seats.seats[slot][p];
+    }
+    return seats;
+}
+
+std::string ScenarioDialog::slot_label_of(int slot) const
+{
+    return slot_label(setup_->settings.type, slot, current_->seats.fdn);
+}
+
+void ScenarioDialog::redraw_swing()
+{
+    // The election at this swing, on a fresh copy of the window's election.
+    preview_error_.clear();
+    const int type = setup_->settings.type;
+    const SweepSettings& s = setup_->settings;
+    ElectionData& ed = preview_->data();
+    ed = *setup_->loaded;
+    apply_uniform_source_swing(*setup_->loaded, type, swing_, setup_->sides, ed);
+    std::string error;
+    if (preview_->choose_election_type(type, s.yr, s.cv, error) &&
+        preview_->run_tally(s.slot, s.fdn, error)) {
+        current_->seats = collect_seats(ed, s.slot);
+        current_->vote_share = source_bloc_votes(ed, type, setup_->ruling).share();
+    } else {
+        *current_ = ScenarioRun{};
+        preview_error_ = QStringLiteral("この値では集計できませんでした");
+    }
+
+    swing_label_->setText(
+        swing_ == 0 ? QStringLiteral("スイング 0ポイント（実際の得票）")
+        : swing_ > 0 ? QStringLiteral("スイング %1ポイント（与党から野党へ）").arg(signed_points(swing_))
+                     : QStringLiteral("スイング %1ポイント（野党から与党へ）").arg(signed_points(swing_)));
+    if (!preview_error_.isEmpty()) {
+        bloc_label_->setText(preview_error_);
+    } else {
+        QStringList seats;
+        for (int slot = 0; slot < current_->seats.slot_count; ++slot)
+            seats << QStringLiteral("%1 %2/%3")
+                         .arg(utf8(slot_label_of(slot)))
+                         .arg(ruling_seats(slot))
+                         .arg(current_->seats.slot_total(slot));
+        bloc_label_->setText(
+            QStringLiteral("与党の得票率 %1%　与党の議席 ").arg(fixed(current_->vote_share, 2)) +
+            seats.join(QStringLiteral("　")));
+    }
+
+    QChart* chart = charts::make_seat_chart(current_->seats);
+    chart->setTitle(chart->title() + QStringLiteral("<br>スイング %1ポイント　与党の得票率 %2%")
+                                         .arg(signed_points(swing_), fixed(current_->vote_share, 2)));
+    replace_chart(seat_view_, chart);
+}
+
+// ---------------------------------------------------------------------------
+// Simulation
+
+void ScenarioDialog::start_simulation()
+{
+    if (simulation_running())
+        return;
+    // The typed values are checked before anything runs.
+    std::string ignored;
+    const std::optional<int32_t> draws = parse_draw_count(draws_->text().trimmed().toStdString(), ignored);
+    if (!draws) {
+        Prompts::message(this, QStringLiteral("試行回数は 1 から 1,000,000 までの整数で入力してください"));
+        return;
+    }
+    const std::optional<double> noise = parse_noise(noise_->text().trimmed().toStdString(), ignored);
+    if (!noise) {
+        Prompts::message(this, QStringLiteral("選挙区SDは 0 以上の数で入力してください"));
+        return;
+    }
+    const std::optional<double> national = parse_noise(national_->text().trimmed().toStdString(), ignored);
+    if (!national) {
+        Prompts::message(this, QStringLiteral("全国SDは 0 以上の数で入力してください"));
+        return;
+    }
+    const std::optional<uint64_t> seed = parse_seed(seed_->text().trimmed().toStdString(), ignored);
+    if (!seed) {
+        Prompts::message(this, QStringLiteral("乱数シードは 0 以上の整数で入力してください"));
+        return;
+    }
+    SimulationRequest request;
+    request.draws = *draws;
+    request.noise = *noise;
+    request.national_noise = *national;
+    request.seed = *seed;
+
+    cancel_flag_ = false;
+    start_->setEnabled(false);
+    cancel_->setEnabled(true);
+    progress_->setRange(0, request.draws);
+    progress_->setValue(0);
+    sim_label_->setText(QStringLiteral("実行中..."));
+
+    // The draws run on a thread of their own (spread over the worker threads
+    // of parallel_for); progress and the end come back through the event loop.
+    worker_ = std::thread([this, setup = *setup_, request, threads = threads_] {
+        ParallelOptions options;
+        options.threads = threads;
+        options.cancel = &cancel_flag_;
+        options.progress_interval = std::chrono::milliseconds(100);
+        options.progress = [this](size_t done, size_t count) {
+            QMetaObject::invokeMethod(
+                this, [this, done, count] { show_progress(done, count); }, Qt::QueuedConnection);
+        };
+        auto result = std::make_shared<SimulationResult>();
+        std::string error;
+        const bool ok = run_simulation(setup, request, options, *result, error);
+        const QString message = utf8(error);
+        QMetaObject::invokeMethod(
+            this, [this, result, ok, message] { finish_simulation(result, ok, message); },
+            Qt::QueuedConnection);
+    });
+}
+
+void ScenarioDialog::cancel_simulation()
+{
+    if (!simulation_running())
+        return;
+    cancel_flag_ = true;
+    cancel_->setEnabled(false);
+    sim_label_->setText(QStringLiteral("中止しています..."));
+}
+
+void ScenarioDialog::show_progress(size_t done, size_t count)
+{
+    if (!simulation_running())
+        return;
+    progress_->setRange(0, static_cast<int>(count));
+    progress_->setValue(static_cast<int>(done));
+}
+
+void ScenarioDialog::stop_worker()
+{
+    if (!worker_.joinable())
+        return;
+    cancel_flag_ = true;
+    worker_.join();
+}
+
+void ScenarioDialog::finish_simulation(std::shared_ptr<SimulationResult> result, bool ok,
+                                       const QString& error)
+{
+    if (worker_.joinable())
+        worker_.join();
+    start_->setEnabled(true);
+    cancel_->setEnabled(false);
+    if (result->cancelled) {
+        progress_->setValue(static_cast<int>(result->draws.size()));
+        sim_label_->setText(
+            QStringLiteral("中止しました（%1 回で中止、結果は表示しません）").arg(result->draws.size()));
+        emit simulation_finished(false);
+        return;
+    }
+    if (!ok) {
+        sim_label_->setText(QStringLiteral("実行できませんでした"));
+        Prompts::message(this, QStringLiteral("シミュレーションを実行できませんでした：") + error);
+        emit simulation_finished(false);
+        return;
+    }
+    *stats_ = simulation_stats(result->draws, result->slot_count, setup_->ruling);
+    sim_slot_names_ = scenario_slot_names(setup_->settings.type, static_cast<int>(result->slot_count),
+                                          std::atoi(setup_->settings.fdn->c_str()));
+    progress_->setValue(progress_->maximum());
+    sim_label_->setText(QStringLiteral("完了しました（%1 回）").arg(stats_->draws));
+    fill_table();
+    SimulationTable chart_table;
+    std::string read_error;
+    if (read_simulation_table(
+            simulation_csv_text(*stats_, sim_slot_names_,
+                                scenario_party_names(*setup_->loaded, setup_->settings.type)),
+            chart_table, read_error))
+        replace_chart(sim_view_, charts::make_simulation_chart(chart_table));
+    save_table_->setEnabled(true);
+    save_sim_chart_->setEnabled(true);
+    emit simulation_finished(true);
+}
+
+void ScenarioDialog::fill_table()
+{
+    const std::vector<std::string> parties = scenario_party_names(*setup_->loaded, setup_->settings.type);
+    table_->setRowCount(0);
+    auto add_row = [this](const QString& slot, const QString& party, const SeatStats& seats,
+                          const QString& majority) {
+        const int row = table_->rowCount();
+        table_->insertRow(row);
+        const QStringList cells{slot,
+                                party,
+                                fixed(seats.mean, 2),
+                                fixed(seats.median, 1),
+                                fixed(seats.p5, 1),
+                                fixed(seats.p95, 1),
+                                majority};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto* item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(c < 2 ? (Qt::AlignLeft | Qt::AlignVCenter)
+                                         : (Qt::AlignRight | Qt::AlignVCenter));
+            table_->setItem(row, c, item);
+        }
+    };
+    for (size_t s = 0; s < stats_->slots.size(); ++s) {
+        const SlotSimulationStats& slot = stats_->slots[s];
+        const QString name = s < sim_slot_names_.size() ? utf8(sim_slot_names_[s]) : QString::number(s);
+        add_row(name, QStringLiteral("与党計"), slot.bloc, fixed(slot.majority_probability * 100.0, 1) + "%");
+        for (size_t p = 0; p < slot.party.size(); ++p) {
+            if (slot.party[p].p95 <= 0.0 && slot.party[p].mean <= 0.0)
+                continue; // no seat in any draw
+            add_row(name, p < parties.size() ? utf8(parties[p]) : QString::number(p), slot.party[p],
+                    QString());
+        }
+    }
+}
+
+void ScenarioDialog::reject()
+{
+    // Closing stops a simulation under way; nothing of it is kept.
+    stop_worker();
+    QDialog::reject();
+}
+
+// ---------------------------------------------------------------------------
+// Files
+
+QString ScenarioDialog::proposed_save_path(const QString& name) const
+{
+    return save_folder_.isEmpty() ? name : QDir(save_folder_).filePath(name);
+}
+
+bool ScenarioDialog::save_table_to(const QString& path, bool cp932, QString& error) const
+{
+    if (stats_->draws == 0) {
+        error = QStringLiteral("シミュレーションの結果がありません");
+        return false;
+    }
+    std::string message;
+    if (!write_simulation_csv(*stats_, sim_slot_names_,
+                              scenario_party_names(*setup_->loaded, setup_->settings.type),
+                              QFile::encodeName(path).toStdString(), cp932, message)) {
+        error = utf8(message);
+        return false;
+    }
+    return true;
+}
+
+bool ScenarioDialog::save_simulation_chart_to(const QString& path, QString& error) const
+{
+    if (stats_->draws == 0) {
+        error = QStringLiteral("シミュレーションの結果がありません");
+        return false;
+    }
+    SimulationTable table;
+    std::string message;
+    if (!read_simulation_table(
+            simulation_csv_text(*stats_, sim_slot_names_,
+                                scenario_party_names(*setup_->loaded, setup_->settings.type)),
+            table, message)) {
+        error = utf8(message);
+        return false;
+    }
+    return save_built_chart(charts::make_simulation_chart(table), path, error);
+}
+
+bool ScenarioDialog::save_seat_chart_to(const QString& path, QString& error) const
+{
+    if (current_->seats.slot_count <= 0) {
+        error = preview_error_;
+        return false;
+    }
+    QChart* chart = charts::make_seat_chart(current_->seats);
+    chart->setTitle(chart->title() + QStringLiteral("<br>スイング %1ポイント　与党の得票率 %2%")
+                                         .arg(signed_points(swing_), fixed(current_->vote_share, 2)));
+    return save_built_chart(chart, path, error);
+}
+
+QString ScenarioDialog::choose_file(const QString& title, const QString& name, const QString& filters,
+                                    QString* selected_filter) const
+{
+    return QFileDialog::getSaveFileName(const_cast<ScenarioDialog*>(this), title, proposed_save_path(name),
+                                        filters, selected_filter);
+}
+
+namespace {
+
+QString with_image_ending(QString path)
+{
+    if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) &&
+        !path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        path += QLatin1String(".png");
+    return path;
+}
+
+} // namespace
+
+void ScenarioDialog::save_seat_chart()
+{
+    const QString name = QStringLiteral("swing_%1.png").arg(utf8(format_swing(swing_)));
+    const QString path = choose_file(QStringLiteral("議席グラフの保存"), name,
+                                     QStringLiteral("PNG (*.png);;SVG (*.svg)"), nullptr);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!save_seat_chart_to(with_image_ending(path), error))
+        Prompts::message(this, QStringLiteral("保存できませんでした：") + error);
+}
+
+void ScenarioDialog::save_simulation_chart()
+{
+    const QString path = choose_file(QStringLiteral("区間グラフの保存"), QStringLiteral("simulation.png"),
+                                     QStringLiteral("PNG (*.png);;SVG (*.svg)"), nullptr);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!save_simulation_chart_to(with_image_ending(path), error))
+        Prompts::message(this, QStringLiteral("保存できませんでした：") + error);
+}
+
+void ScenarioDialog::save_table()
+{
+    const QString sjis = QStringLiteral("CSV Shift-JIS (*.csv)");
+    const QString utf = QStringLiteral("CSV UTF-8 (*.csv)");
+    QString selected = sjis;
+    QString path = choose_file(QStringLiteral("シミュレーション表の保存"), QStringLiteral("simulation.csv"),
+                               sjis + QStringLiteral(";;") + utf, &selected);
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))
+        path += QLatin1String(".csv");
+    QString error;
+    if (!save_table_to(path, selected != utf, error))
+        Prompts::message(this, QStringLiteral("保存できませんでした：") + error);
+}
+
+} // namespace quorix::qt

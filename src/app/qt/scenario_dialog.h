@@ -1,0 +1,164 @@
+// The window's "シナリオ分析" dialog: the election the window holds (its type,
+// the last tally or allocation run and its Yr, Cv and Fdn) run again on swung
+// copies of its source votes. A slider moves a uniform swing and redraws the
+// seat chart at once; a simulation draws random swings on worker threads,
+// with a progress bar and a cancel button, and shows the seat intervals as a
+// chart and a table that can be saved.
+//
+// The window's election is copied when the dialog opens and never changed:
+// every run works on election records of its own.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "data/election_data.h"
+
+QT_BEGIN_NAMESPACE
+class QChart;
+class QChartView;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSlider;
+class QTableWidget;
+QT_END_NAMESPACE
+
+// The scenario headers name a member "slots", which Qt's keyword macro would
+// swallow: they are included by the .cpp alone, after undefining it.
+namespace quorix {
+class DialogScript;
+struct ScenarioRun;
+struct ScenarioSetup;
+struct SimulationResult;
+struct SimulationStats;
+} // namespace quorix
+
+namespace quorix::qt {
+
+class ScenarioDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The analysis of `ed` (an election type must be chosen: see can_open).
+    // The runs read their source tables from working_folder ("" for the
+    // current folder) and then take the copied election's tables over them,
+    // so edits not yet saved count.
+    ScenarioDialog(const ElectionData& ed, const std::string& working_folder, QWidget* parent = nullptr);
+    ~ScenarioDialog() override;
+
+    // Shown instead of the dialog while no election type has been chosen.
+    static const QString kNoElection;
+    static bool can_open(const ElectionData& ed);
+
+    // Slider positions are tenths of a point.
+    static constexpr int kSliderScale = 10;
+    static constexpr int kSliderLimit = 15 * kSliderScale;
+
+    // The swing shown, in hundredths of a point.
+    int32_t swing() const { return swing_; }
+    // Moves the slider to the swing (hundredths, a multiple of 10 within
+    // ±15 points) and redraws, as the user's move does.
+    void set_swing(int32_t hundredths);
+    // The run at the swing shown: seats of slots 0..slot and the ruling
+    // bloc's vote share after the swing.
+    const ScenarioRun& current() const { return *current_; }
+    // Seats of the ruling bloc under a slot of the current run.
+    int ruling_seats(int slot) const;
+    const ScenarioSetup& setup() const { return *setup_; }
+
+    QSlider* swing_slider() const { return slider_; }
+    QLabel* swing_label() const { return swing_label_; }
+    QLabel* bloc_label() const { return bloc_label_; }
+    QChartView* seat_view() const { return seat_view_; }
+
+    // The simulation.
+    QLineEdit* draws_field() const { return draws_; }
+    QLineEdit* noise_field() const { return noise_; }
+    QLineEdit* national_field() const { return national_; }
+    QLineEdit* seed_field() const { return seed_; }
+    QPushButton* start_button() const { return start_; }
+    QPushButton* cancel_button() const { return cancel_; }
+    QProgressBar* progress_bar() const { return progress_; }
+    QLabel* simulation_label() const { return sim_label_; }
+    QTableWidget* table() const { return table_; }
+    QChartView* simulation_view() const { return sim_view_; }
+    bool simulation_running() const { return worker_.joinable(); }
+    // Statistics of the last completed simulation (draws 0 before one).
+    const SimulationStats& simulation() const { return *stats_; }
+    // Threads of a simulation (0 = all the machine has).
+    void set_threads(unsigned threads) { threads_ = threads; }
+
+    // Files. The save dialogs open in the report folder once one has been
+    // chosen ("" for the current folder).
+    void set_save_folder(const QString& folder) { save_folder_ = folder; }
+    QString proposed_save_path(const QString& name) const;
+    // The simulation table (UTF-8 with LF, or code page 932 with CR LF).
+    bool save_table_to(const QString& path, bool cp932, QString& error) const;
+    // The interval chart of the simulation, and the seat chart at the
+    // current swing; SVG or PNG by the name's ending.
+    bool save_simulation_chart_to(const QString& path, QString& error) const;
+    bool save_seat_chart_to(const QString& path, QString& error) const;
+
+    void reject() override;
+
+signals:
+    // A simulation ended: completed, cancelled, or stopped by an error.
+    void simulation_finished(bool completed);
+
+private:
+    void redraw_swing();
+    void start_simulation();
+    void cancel_simulation();
+    void show_progress(size_t done, size_t count);
+    void finish_simulation(std::shared_ptr<SimulationResult> result, bool ok, const QString& error);
+    void fill_table();
+    void stop_worker();
+    std::string slot_label_of(int slot) const;
+    void save_seat_chart();
+    void save_simulation_chart();
+    void save_table();
+    QString choose_file(const QString& title, const QString& name, const QString& filters,
+                        QString* selected_filter) const;
+
+    std::unique_ptr<ScenarioSetup> setup_;
+    std::unique_ptr<DialogScript> preview_; // runs the slider's swings
+    int32_t swing_ = 0;
+    std::unique_ptr<ScenarioRun> current_;
+    QString preview_error_;
+
+    QSlider* slider_ = nullptr;
+    QLabel* swing_label_ = nullptr;
+    QLabel* bloc_label_ = nullptr;
+    QChartView* seat_view_ = nullptr;
+    QPushButton* save_seats_ = nullptr;
+
+    QLineEdit* draws_ = nullptr;
+    QLineEdit* noise_ = nullptr;
+    QLineEdit* national_ = nullptr;
+    QLineEdit* seed_ = nullptr;
+    QPushButton* start_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QLabel* sim_label_ = nullptr;
+    QTableWidget* table_ = nullptr;
+    QChartView* sim_view_ = nullptr;
+    QPushButton* save_table_ = nullptr;
+    QPushButton* save_sim_chart_ = nullptr;
+
+    std::unique_ptr<SimulationStats> stats_;
+    std::vector<std::string> sim_slot_names_;
+    unsigned threads_ = 0;
+    std::thread worker_;
+    std::atomic<bool> cancel_flag_{false};
+    QString save_folder_;
+};
+
+} // namespace quorix::qt

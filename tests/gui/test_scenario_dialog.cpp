@@ -1,0 +1,575 @@
+// The window's scenario dialog on the shipped tables: opened by its menu item
+// and Ctrl+J (a message before any election type), the slider at 0 giving the
+// window's own result, moves of the slider redrawing the chart and the
+// labels, a simulation run to its end (the same table as the batch runner's
+// runs), cancelled, refused on bad values, saved; and the window's election
+// untouched by all of it.
+//
+// The scenario headers come before the Qt headers: they name a member
+// "slots", which is a keyword macro of Qt.
+#include "app/dialog_script.h"
+#include "app/sweep_scenario.h"
+#include "reports/seat_summary.h"
+#include "reports/simulation_stats.h"
+#include "tally/source_swing.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QBarSet>
+#include <QtCharts/QChart>
+#include <QtCharts/QChartView>
+#include <QtTest>
+
+#include <memory>
+
+#include "app/qt/quorix_app.h"
+#include "app/qt/scenario_dialog.h"
+#include "app/quorix_dlg.h"
+#include "gui_support.h"
+#include "support/test_support.h"
+#include "ui/controls.h"
+
+using namespace quorix;
+using quorix::qt::Prompts;
+using quorix::qt::ScenarioDialog;
+
+namespace {
+
+// A dialog on the shipped tables with a type chosen and a slot run.
+struct Run
+{
+    int type;
+    int slot;
+    const char* yr;
+    const char* cv;
+    const char* fdn;
+};
+
+std::unique_ptr<DialogScript> run_election(const Run& run)
+{
+    auto script = std::make_unique<DialogScript>();
+    if (script->open(test::shipped_tables_dir()) != 0)
+        return nullptr;
+    std::string error;
+    if (!script->choose_election_type(run.type, std::string(run.yr), std::string(run.cv), error) ||
+        !script->run_tally(run.slot, std::string(run.fdn), error))
+        return nullptr;
+    return script;
+}
+
+bool same_seats(const SeatSummary& a, const SeatSummary& b)
+{
+    if (a.type != b.type || a.slot_count != b.slot_count || a.total_seats != b.total_seats)
+        return false;
+    for (int s = 0; s < a.slot_count; ++s) {
+        for (int p = 0; p < kParties; ++p) {
+            if (a.seats[s][p] != b.seats[s][p])
+                return false;
+        }
+    }
+    return true;
+}
+
+// The election record as the window keeps it: source tables, parameters and results.
+void expect_same_election(const ElectionData& now, const ElectionData& before)
+{
+    QVERIFY(now.sd_votes.cells() == before.sd_votes.cells());
+    QVERIFY(now.md_votes.cells() == before.md_votes.cells());
+    QCOMPARE(now.TY, before.TY);
+    QCOMPARE(now.Fdn, before.Fdn);
+    for (int t = 0; t < kTypes; ++t) {
+        QCOMPARE(now.Yr[t], before.Yr[t]);
+        QCOMPARE(now.Cv[t], before.Cv[t]);
+        QCOMPARE(now.total_votes[t], before.total_votes[t]);
+    }
+    QCOMPARE(now.candidate_list.size(), before.candidate_list.size());
+    QVERIFY(same_seats(collect_seats(now, kSlots - 1), collect_seats(before, kSlots - 1)));
+}
+
+// Seats of the ruling bloc drawn in the bar chart for one category.
+int drawn_ruling_seats(QChart* chart, int category, const PartySet& ruling, int party_set)
+{
+    int seats = 0;
+    for (QAbstractSeries* series : chart->series()) {
+        auto* bars = qobject_cast<QBarSeries*>(series);
+        if (!bars)
+            continue;
+        for (QBarSet* set : bars->barSets()) {
+            for (int p = 0; p < kParties; ++p) {
+                if (ruling.contains(p) &&
+                    set->label() == QString::fromUtf8(party_short_name(party_set, p).c_str()))
+                    seats += static_cast<int>(set->at(category));
+            }
+        }
+    }
+    return seats;
+}
+
+QByteArray read_all(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestScenarioDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void shortcut_is_no_standard_key();
+    void window_opens_the_dialog_after_a_type_is_chosen();
+    void slider_at_zero_gives_the_current_result_data();
+    void slider_at_zero_gives_the_current_result();
+    void moving_the_slider_redraws_the_chart_and_labels();
+    void simulation_runs_to_its_end_as_the_batch_runs_do();
+    void simulation_can_be_cancelled();
+    void bad_simulation_values_are_refused_data();
+    void bad_simulation_values_are_refused();
+    void table_and_charts_are_saved();
+
+private:
+    bool have_tables_ = false;
+};
+
+void TestScenarioDialog::initTestCase()
+{
+    have_tables_ = test::file_exists(test::shipped_tables_dir() + "SDC-1.csv");
+}
+
+void TestScenarioDialog::shortcut_is_no_standard_key()
+{
+    // A standard key (Ctrl+K deletes to the end of a line in X11 and macOS
+    // fields) would be taken by the field with the focus instead.
+    const QKeySequence shortcut(Qt::CTRL | Qt::Key_J);
+    for (int key = QKeySequence::UnknownKey + 1; key <= QKeySequence::Cancel; ++key) {
+        const QList<QKeySequence> bindings =
+            QKeySequence::keyBindings(static_cast<QKeySequence::StandardKey>(key));
+        QVERIFY2(!bindings.contains(shortcut), qPrintable(QStringLiteral("standard key %1").arg(key)));
+    }
+}
+
+void TestScenarioDialog::window_opens_the_dialog_after_a_type_is_chosen()
+{
+    if (!have_tables_)
+        QSKIP("the shipped source tables are missing");
+    Prompts::reset();
+    Prompts::setAutoAnswer(true);
+    test::TempDir tables;
+    test::copy_shipped_tables(tables.path());
+    auto app = std::make_unique<quorix::qt::CQuorixApp>();
+    QCOMPARE(app->create(tables.path()), 0);
+    quorix::qt::QuorixWindow& w = app->window();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(gui_test::settle(w));
+
+    QAction* action = w.scenario_action();
+    QVERIFY(action);
+    QCOMPARE(action->text(), QStringLiteral("シナリオ分析(&J)..."));
+    QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_J));
+    QVERIFY(w.actions().contains(action));
+    // No other action of the window has the key.
+    for (QAction* other : w.actions())
+        QVERIFY(other == action || other->shortcut() != action->shortcut());
+
+    // The context menu lists it right after the seat chart.
+    QList<QAction*> menu_actions;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menu_actions = menu->actions();
+            menu->close();
+        }
+    });
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(20, 20), w.mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(&w, &context);
+    const qsizetype chart_at = menu_actions.indexOf(w.chart_action());
+    QVERIFY(chart_at >= 0);
+    QCOMPARE(menu_actions.value(chart_at + 1), action);
+
+    // Before any election type: a message, no dialog.
+    action->trigger();
+    QCOMPARE(Prompts::texts(Prompts::Kind::Ok), QStringList{ScenarioDialog::kNoElection});
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // Election type 1, then method 5 with Fdn 30, as the user does it.
+    auto choose = [&](int id, int index) {
+        w.list(id)->setCurrentIndex(index);
+        QVERIFY(gui_test::settle(w));
+    };
+    auto press = [&](int id) {
+        QTest::mouseClick(w.button(id), Qt::LeftButton);
+        QVERIFY(gui_test::settle(w));
+    };
+    choose(ctl::Menu1, 0);
+    choose(ctl::Menu2, 1);
+    press(ctl::Command);
+    choose(ctl::Menu1, 1);
+    choose(ctl::Menu2, 5);
+    w.edit(ctl::Param)->setText(QStringLiteral("30"));
+    press(ctl::Command);
+    ElectionData& ed = app->dialog().ed;
+    const auto before = std::make_unique<ElectionData>(ed);
+    const SeatSummary result = collect_seats(ed, 5);
+
+    // Ctrl+J with the focus in a field opens the dialog on that result;
+    // the slider is moved and the dialog closed.
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    w.edit(ctl::Param)->setFocus();
+    bool opened = false;
+    bool same_at_zero = false;
+    bool moved = false;
+    int slot = -1;
+    QTimer poll;
+    int tries = 0;
+    connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<ScenarioDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            slot = dialog->setup().settings.slot;
+            same_at_zero = same_seats(dialog->current().seats, result);
+            dialog->set_swing(800);
+            moved = !same_seats(dialog->current().seats, result);
+            dialog->reject();
+        }
+        if (opened) {
+            poll.stop();
+        } else if (++tries > 500) {
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            poll.stop();
+        }
+    });
+    poll.start(10);
+    QTest::keyClick(w.edit(ctl::Param), Qt::Key_J, Qt::ControlModifier);
+    poll.stop();
+    QVERIFY(opened);
+    QCOMPARE(slot, 5);
+    QVERIFY(same_at_zero);
+    QVERIFY(moved);
+    QCOMPARE(w.edit(ctl::Param)->text(), QStringLiteral("30")); // the key did not reach the field
+    expect_same_election(ed, *before);
+    Prompts::reset();
+}
+
+void TestScenarioDialog::slider_at_zero_gives_the_current_result_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("yr");
+    QTest::addColumn<QString>("cv");
+    QTest::addColumn<QString>("fdn");
+    QTest::newRow("type 0, Borda then cooperation") << 0 << 4 << "2.5"
+                                                    << "1"
+                                                    << "50";
+    QTest::newRow("type 0, plain tally, Yr 1.25") << 0 << 0 << "1.25"
+                                                  << "1"
+                                                  << "50";
+    QTest::newRow("type 1, method 5, Fdn 30") << 1 << 5 << "2.5"
+                                              << "1"
+                                              << "30";
+    QTest::newRow("type 1, method 2, Yr 0.5 Cv 2") << 1 << 2 << "0.5"
+                                                   << "2"
+                                                   << "50";
+    QTest::newRow("type 2, method 4, Fdn 70") << 2 << 4 << "0"
+                                              << "-1"
+                                              << "70";
+}
+
+void TestScenarioDialog::slider_at_zero_gives_the_current_result()
+{
+    if (!have_tables_)
+        QSKIP("the shipped source tables are missing");
+    QFETCH(int, type);
+    QFETCH(int, slot);
+    QFETCH(QString, yr);
+    QFETCH(QString, cv);
+    QFETCH(QString, fdn);
+    const std::string y = yr.toStdString(), c = cv.toStdString(), f = fdn.toStdString();
+    auto script = run_election(Run{type, slot, y.c_str(), c.c_str(), f.c_str()});
+    QVERIFY(script);
+    const ElectionData& ed = script->data();
+    ScenarioDialog dialog(ed, test::shipped_tables_dir());
+    QCOMPARE(dialog.swing(), 0);
+    QCOMPARE(dialog.swing_slider()->value(), 0);
+    QCOMPARE(dialog.current().seats.slot_count, slot + 1);
+    QVERIFY(same_seats(dialog.current().seats, collect_seats(ed, slot)));
+    const PartySet ruling = ruling_bloc_of(profile_of_type(ed, type));
+    QCOMPARE(dialog.current().vote_share, source_bloc_votes(ed, type, ruling).share());
+    // Back at 0 after a move: the same result again.
+    dialog.set_swing(-1500);
+    dialog.set_swing(0);
+    QVERIFY(same_seats(dialog.current().seats, collect_seats(ed, slot)));
+}
+
+void TestScenarioDialog::moving_the_slider_redraws_the_chart_and_labels()
+{
+    if (!have_tables_)
+        QSKIP("the shipped source tables are missing");
+    auto script = run_election(Run{1, 5, "2.5", "1", "50"});
+    QVERIFY(script);
+    const auto before = std::make_unique<ElectionData>(script->data());
+    ScenarioDialog dialog(script->data(), test::shipped_tables_dir());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const PartySet ruling = dialog.setup().ruling;
+
+    struct Seen
+    {
+        double share;
+        int seats0;
+        QString swing_text, bloc_text, title;
+    };
+    auto seen = [&] {
+        return Seen{dialog.current().vote_share, dialog.ruling_seats(0), dialog.swing_label()->text(),
+                    dialog.bloc_label()->text(), dialog.seat_view()->chart()->title()};
+    };
+    const Seen zero = seen();
+
+    // The arrow key: half a point towards the opposition.
+    dialog.swing_slider()->setFocus();
+    QTest::keyClick(dialog.swing_slider(), Qt::Key_Right);
+    QCOMPARE(dialog.swing(), 50);
+    QVERIFY(dialog.swing_label()->text().contains(QStringLiteral("+0.5")));
+
+    dialog.set_swing(1000);
+    const Seen plus = seen();
+    dialog.set_swing(-1000);
+    const Seen minus = seen();
+    QCOMPARE(dialog.swing_slider()->value(), -100);
+
+    // The ruling bloc loses votes and seats to the opposition with a positive
+    // swing, and gains with a negative one.
+    QVERIFY(plus.share < zero.share - 5.0);
+    QVERIFY(minus.share > zero.share + 5.0);
+    QVERIFY(plus.seats0 < zero.seats0);
+    QVERIFY(minus.seats0 > zero.seats0);
+    QVERIFY(plus.swing_text.contains(QStringLiteral("+10")));
+    QVERIFY(minus.swing_text.contains(QStringLiteral("−10")));
+    QVERIFY(plus.bloc_text != zero.bloc_text);
+    QVERIFY(plus.bloc_text.contains(QString::number(plus.share, 'f', 2)));
+    QVERIFY(plus.title.contains(QStringLiteral("+10")));
+    QVERIFY(plus.title != zero.title);
+    // The chart shows the seats of the swing now shown, slot by slot.
+    for (int s = 0; s < 6; ++s)
+        QCOMPARE(drawn_ruling_seats(dialog.seat_view()->chart(), s, ruling, 0), dialog.ruling_seats(s));
+    expect_same_election(script->data(), *before);
+}
+
+void TestScenarioDialog::simulation_runs_to_its_end_as_the_batch_runs_do()
+{
+    if (!have_tables_)
+        QSKIP("the shipped source tables are missing");
+    Prompts::reset();
+    Prompts::setAutoAnswer(true);
+    auto script = run_election(Run{1, 5, "2.5", "1", "50"});
+    QVERIFY(script);
+    const auto before = std::make_unique<ElectionData>(script->data());
+    ScenarioDialog dialog(script->data(), test::shipped_tables_dir());
+    dialog.set_threads(2);
+    dialog.show();
+    dialog.set_swing(300); // the slider does not change what the simulation runs
+    dialog.draws_field()->setText(QStringLiteral("20"));
+    dialog.noise_field()->setText(QStringLiteral("3"));
+    dialog.national_field()->setText(QStringLiteral("1.5"));
+    dialog.seed_field()->setText(QStringLiteral("7"));
+    QSignalSpy finished(&dialog, &ScenarioDialog::simulation_finished);
+    QTest::mouseClick(dialog.start_button(), Qt::LeftButton);
+    QVERIFY(dialog.simulation_running() || finished.count() == 1);
+    QVERIFY(finished.count() == 1 || finished.wait(60000));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().at(0).toBool(), true);
+    QVERIFY(!dialog.simulation_running());
+    QVERIFY(dialog.start_button()->isEnabled());
+    QVERIFY(!dialog.cancel_button()->isEnabled());
+    QCOMPARE(dialog.progress_bar()->value(), 20);
+    QCOMPARE(dialog.simulation().draws, size_t{20});
+    QVERIFY(dialog.table()->rowCount() >= 6 * 3);
+    QCOMPARE(dialog.table()->item(0, 1)->text(), QStringLiteral("与党計"));
+    QVERIFY(dialog.simulation_view()->chart()->series().size() == 6);
+    QVERIFY(Prompts::texts(Prompts::Kind::Ok).isEmpty());
+
+    // The same draws as the batch runner's, on one thread.
+    ScenarioSetup setup = dialog.setup();
+    SimulationRequest request;
+    request.draws = 20;
+    request.noise = 3.0;
+    request.national_noise = 1.5;
+    request.seed = 7;
+    ParallelOptions one;
+    one.threads = 1;
+    SimulationResult expected;
+    std::string error;
+    QVERIFY(run_simulation(setup, request, one, expected, error));
+    const SimulationStats stats = simulation_stats(expected.draws, expected.slot_count, setup.ruling);
+    const std::string text =
+        simulation_csv_text(stats, scenario_slot_names(1, 6, 50), scenario_party_names(*setup.loaded, 1));
+    test::TempDir out;
+    const QString path = QString::fromStdString(out.path() + "/simulation.csv");
+    QString save_error;
+    QVERIFY2(dialog.save_table_to(path, false, save_error), qPrintable(save_error));
+    QCOMPARE(read_all(path), QByteArray::fromStdString(text));
+    expect_same_election(script->data(), *before);
+    Prompts::reset();
+}
+
+void TestScenarioDialog::simulation_can_be_cancelled()
+{
+    if (!have_tables_)
+        QSKIP("the shipped source tables are missing");
+    Prompts::reset();
+    Prompts::setAutoAnswer(true);
+    auto script = run_election(Run{0, 4, "2.5", "1", "50"});
+    QVERIFY(script);
+    ScenarioDialog dialog(script->data(), test::shipped_tables_dir());
+    dialog.show();
+    dialog.draws_field()->setText(QStringLiteral("1000000"));
+    QSignalSpy finished(&dialog, &ScenarioDialog::simulation_finished);
+    QTest::mouseClick(dialog.start_button(), Qt::LeftButton);
+    QVERIFY(dialog.simulation_running());
+    QVERIFY(!dialog.start_button()->isEnabled());
+    QVERIFY(dialog.cancel_button()->isEnabled());
+    QCOMPARE(dialog.progress_bar()->maximum(), 1000000);
+    // The window thread is free while the draws run: the slider still redraws.
+    dialog.set_swing(500);
+    QCOMPARE(dialog.swing(), 500);
+    QTest::mouseClick(dialog.cancel_button(), Qt::LeftButton);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().at(0).toBool(), false);
+    QVERIFY(!dialog.simulation_running());
+    QVERIFY(dialog.simulation_label()->text().contains(QStringLiteral("中止しました")));
+    QCOMPARE(dialog.simulation().draws, size_t{0});
+    QCOMPARE(dialog.table()->rowCount(), 0);
+    QVERIFY(dialog.start_button()->isEnabled());
+
+    // A new run after the cancel goes to its end; Enter in a field starts
+    // it and leaves the dialog open.
+    dialog.draws_field()->setText(QStringLiteral("5"));
+    finished.clear();
+    dialog.draws_field()->setFocus();
+    QTest::keyClick(dialog.draws_field(), Qt::Key_Return);
+    QVERIFY(finished.count() == 1 || finished.wait(60000));
+    QCOMPARE(finished.first().at(0).toBool(), true);
+    QCOMPARE(dialog.simulation().draws, size_t{5});
+    QVERIFY(dialog.isVisible());
+
+    // Closing while a run is under way stops it.
+    dialog.draws_field()->setText(QStringLiteral("1000000"));
+    QTest::mouseClick(dialog.start_button(), Qt::LeftButton);
+    QVERIFY(dialog.simulation_running());
+    dialog.reject();
+    QVERIFY(!dialog.simulation_running());
+    Prompts::reset();
+}
+
+void TestScenarioDialog::bad_simulation_values_are_refused_data()
+{
+    QTest::addColumn<int>("field"); // 0 N, 1 district SD, 2 national SD, 3 seed
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("N 0") << 0 << "0"
+                         << "試行回数";
+    QTest::newRow("N beyond a million") << 0 << "1000001"
+                                        << "試行回数";
+    QTest::newRow("N not a number") << 0 << "abc"
+                                    << "試行回数";
+    QTest::newRow("N empty") << 0 << ""
+                             << "試行回数";
+    QTest::newRow("negative district SD") << 1 << "-1"
+                                          << "選挙区SD";
+    QTest::newRow("negative national SD") << 2 << "-0.5"
+                                          << "全国SD";
+    QTest::newRow("national SD not a number") << 2 << "x"
+                                              << "全国SD";
+    QTest::newRow("negative seed") << 3 << "-3"
+                                   << "乱数シード";
+}
+
+void TestScenarioDialog::bad_simulation_values_are_refused()
+{
+    if (!have_tables_)
+        QSKIP("the shipped source tables are missing");
+    QFETCH(int, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, named);
+    Prompts::reset();
+    Prompts::setAutoAnswer(true);
+    auto script = run_election(Run{1, 5, "2.5", "1", "50"});
+    QVERIFY(script);
+    ScenarioDialog dialog(script->data(), test::shipped_tables_dir());
+    QLineEdit* fields[] = {dialog.draws_field(), dialog.noise_field(), dialog.national_field(),
+                           dialog.seed_field()};
+    fields[field]->setText(typed);
+    QSignalSpy finished(&dialog, &ScenarioDialog::simulation_finished);
+    QTest::mouseClick(dialog.start_button(), Qt::LeftButton);
+    QVERIFY(!dialog.simulation_running());
+    const QStringList messages = Prompts::texts(Prompts::Kind::Ok);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages[0].startsWith(named), qPrintable(messages[0]));
+    QCoreApplication::processEvents();
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(dialog.start_button()->isEnabled());
+    Prompts::reset();
+}
+
+void TestScenarioDialog::table_and_charts_are_saved()
+{
+    if (!have_tables_)
+        QSKIP("the shipped source tables are missing");
+    Prompts::reset();
+    Prompts::setAutoAnswer(true);
+    auto script = run_election(Run{2, 5, "0", "-1", "50"});
+    QVERIFY(script);
+    ScenarioDialog dialog(script->data(), test::shipped_tables_dir());
+    QCOMPARE(dialog.proposed_save_path(QStringLiteral("simulation.csv")), QStringLiteral("simulation.csv"));
+    dialog.set_save_folder(QStringLiteral("/tmp/レポート/"));
+    QCOMPARE(dialog.proposed_save_path(QStringLiteral("simulation.csv")),
+             QStringLiteral("/tmp/レポート/simulation.csv"));
+
+    test::TempDir out;
+    const QString dir = QString::fromStdString(out.path()) + QLatin1Char('/');
+    QString error;
+    // Nothing to save before a simulation has run.
+    QVERIFY(!dialog.save_table_to(dir + QStringLiteral("none.csv"), false, error));
+    QVERIFY(!QFile::exists(dir + QStringLiteral("none.csv")));
+
+    dialog.draws_field()->setText(QStringLiteral("10"));
+    QSignalSpy finished(&dialog, &ScenarioDialog::simulation_finished);
+    QTest::mouseClick(dialog.start_button(), Qt::LeftButton);
+    QVERIFY(finished.count() == 1 || finished.wait(60000));
+
+    QVERIFY2(dialog.save_table_to(dir + QStringLiteral("utf8.csv"), false, error), qPrintable(error));
+    QVERIFY2(dialog.save_table_to(dir + QStringLiteral("sjis.csv"), true, error), qPrintable(error));
+    const QByteArray utf8 = read_all(dir + QStringLiteral("utf8.csv"));
+    const QByteArray sjis = read_all(dir + QStringLiteral("sjis.csv"));
+    QVERIFY(utf8.startsWith("slot,"));
+    QVERIFY(utf8.contains(QStringLiteral("自民").toUtf8())); // the 1993 ruling party's short name
+    QVERIFY(!utf8.contains('\r'));
+    QVERIFY(sjis.contains("\r\n"));
+    QVERIFY(sjis != utf8);
+    for (const QString& name : {QStringLiteral("intervals.svg"), QStringLiteral("intervals.png")}) {
+        QVERIFY2(dialog.save_simulation_chart_to(dir + name, error), qPrintable(error));
+        QVERIFY(read_all(dir + name).size() > 1000);
+    }
+    dialog.set_swing(-500);
+    QVERIFY2(dialog.save_seat_chart_to(dir + QStringLiteral("swing.svg"), error), qPrintable(error));
+    QVERIFY(read_all(dir + QStringLiteral("swing.svg")).contains(QStringLiteral("−5").toUtf8()));
+    Prompts::reset();
+}
+
+QUORIX_GUI_TEST_MAIN(TestScenarioDialog)
+#include "test_scenario_dialog.moc"
