@@ -250,9 +250,12 @@ TEST(BatchRunnerBuild, SyncsTheDiskOncePerBatchNotOncePerReport)
     TempDir out;
     if (run_command("strace -o /dev/null true", out.file("probe")) != 0)
         GTEST_SKIP() << "strace cannot run here";
-    ASSERT_EQ(run_command("strace -f -e trace=fsync,fdatasync,syncfs -o '" + out.file("trace") + "' '" +
-                              batch_binary() + "' --data '" + test::shipped_tables_dir() +
-                              "' --type 1 --out '" + out.path() + "r'",
+    // LeakSanitizer cannot run under a tracer: in a sanitizer build the leak
+    // check is left to the other tests.
+    ASSERT_EQ(run_command("ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" strace -f -e "
+                          "trace=fsync,fdatasync,syncfs -o '" +
+                              out.file("trace") + "' '" + batch_binary() + "' --data '" +
+                              test::shipped_tables_dir() + "' --type 1 --out '" + out.path() + "r'",
                           out.file("output")),
               0);
     int syncfs_calls = 0, file_syncs = 0;
