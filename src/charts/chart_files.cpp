@@ -10,33 +10,21 @@
 
 namespace quorix::charts {
 
-namespace {
-
-// A Qt application for the drawing when the caller has none. Without a
-// platform chosen in QT_QPA_PLATFORM the offscreen one is used: the charts go
-// to files, so no display is needed. Qt sets the locale from the environment
-// when it starts; the C locale of the caller's number formats is restored.
-class DrawingApplication
+DrawingApplication::DrawingApplication()
 {
-public:
-    DrawingApplication()
-    {
-        if (QCoreApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        const char* current = std::setlocale(LC_ALL, nullptr);
-        const std::string locale = current ? current : "C";
-        app_ = std::make_unique<QApplication>(argc_, argv_);
-        std::setlocale(LC_ALL, locale.c_str());
-    }
+    if (QCoreApplication::instance())
+        return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const char* current = std::setlocale(LC_ALL, nullptr);
+    const std::string locale = current ? current : "C";
+    app_ = std::make_unique<QApplication>(argc_, argv_);
+    std::setlocale(LC_ALL, locale.c_str());
+}
 
-private:
-    int argc_ = 1;
-    char name_[8] = "quorix";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
+DrawingApplication::~DrawingApplication() = default;
+
+namespace {
 
 bool ends_with(const std::string& text, const char* end)
 {

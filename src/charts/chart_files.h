@@ -4,12 +4,34 @@
 // is needed.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "reports/seat_summary.h"
 
+class QApplication;
+
 namespace quorix::charts {
+
+// A Qt application for the drawing when the caller has none. Without a
+// platform chosen in QT_QPA_PLATFORM the offscreen one is used: the charts go
+// to files, so no display is needed. Qt sets the locale from the environment
+// when it starts; the C locale of the caller's number formats is restored.
+class DrawingApplication
+{
+public:
+    DrawingApplication();
+    ~DrawingApplication();
+    DrawingApplication(const DrawingApplication&) = delete;
+    DrawingApplication& operator=(const DrawingApplication&) = delete;
+
+private:
+    int argc_ = 1;
+    char name_[8] = "quorix";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> app_;
+};
 
 // The files a chart named `file` goes to: `file` alone when it ends in ".svg"
 // or ".png" (any case), else file + ".svg" and file + ".png".

@@ -52,31 +52,6 @@ void style_axis(QAbstractAxis* axis, const QString& title)
     axis->setTitleText(title);
 }
 
-// A Qt application for the drawing when the caller has none, on the
-// offscreen platform unless QT_QPA_PLATFORM says otherwise; the caller's
-// locale is kept.
-class DrawingApplication
-{
-public:
-    DrawingApplication()
-    {
-        if (QCoreApplication::instance())
-            return;
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        const char* current = std::setlocale(LC_ALL, nullptr);
-        const std::string locale = current ? current : "C";
-        app_ = std::make_unique<QApplication>(argc_, argv_);
-        std::setlocale(LC_ALL, locale.c_str());
-    }
-
-private:
-    int argc_ = 1;
-    char name_[8] = "quorix";
-    char* argv_[2] = {name_, nullptr};
-    std::unique_ptr<QApplication> app_;
-};
-
 bool write_chart(QChart* chart, const std::string& file, std::vector<std::string>& written,
                  std::string& error)
 {

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <vector>
 
+#include "data/election_import.h"
 #include "data/text_file.h"
 
 namespace quorix {
@@ -59,28 +60,7 @@ std::vector<std::string> lines_of(const std::string& text)
 // The cells of a CSV line; a quoted cell may hold commas and doubled quotes.
 std::vector<std::string> cells_of(const std::string& line)
 {
-    std::vector<std::string> cells(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                cells.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                cells.back() += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            cells.emplace_back();
-        } else {
-            cells.back() += c;
-        }
-    }
-    return cells;
+    return split_csv_line(line);
 }
 
 bool to_int(const std::string& text, int& value)

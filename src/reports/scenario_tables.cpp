@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "data/election_import.h"
 #include "data/text_codec.h"
 
 namespace quorix {
@@ -44,28 +45,7 @@ std::vector<std::string> lines_of(const std::string& text)
 // Cells of a line: split at commas, a cell between double quotes taken whole.
 std::vector<std::string> cells_of(const std::string& line)
 {
-    std::vector<std::string> cells(1);
-    bool quoted = false;
-    for (size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (quoted) {
-            if (c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
-                cells.back() += '"';
-                ++i;
-            } else if (c == '"') {
-                quoted = false;
-            } else {
-                cells.back() += c;
-            }
-        } else if (c == '"') {
-            quoted = true;
-        } else if (c == ',') {
-            cells.emplace_back();
-        } else {
-            cells.back() += c;
-        }
-    }
-    return cells;
+    return split_csv_line(line);
 }
 
 bool to_real(const std::string& text, double& value)

@@ -56,7 +56,7 @@ const SwingCase kSwingCases[] = {
     {"capped_by_losing_votes", {50, 950}, {0, 2}, 1000, nullptr, {0, 1000}},
     // Independents count in T (M = 10) and keep their votes.
     {"independents_keep_votes", {500, 300, 200}, {0, 2, 10}, 100, nullptr, {490, 310, 200}},
-    // T = 999, s = 1: 9.99 votes, the whole part 9 moves.
+    // T = 999, s = 1: 9.99 votes, of which 9 whole votes move.
     {"moved_votes_floored", {599, 400}, {0, 2}, 100, nullptr, {590, 409}},
     // s = 0.01 of 1000 votes is 0.1 vote: nothing.
     {"too_small_to_move_a_vote", {600, 400}, {0, 2}, 1, nullptr, {600, 400}},
