@@ -41,6 +41,8 @@ bool ends_with(const std::string& text, const char* end)
     return true;
 }
 
+} // namespace
+
 bool write_chart(QChart* chart, const std::string& file, std::vector<std::string>& written,
                  std::string& error)
 {
@@ -55,8 +57,6 @@ bool write_chart(QChart* chart, const std::string& file, std::vector<std::string
     }
     return true;
 }
-
-} // namespace
 
 std::vector<std::string> chart_file_names(const std::string& file)
 {

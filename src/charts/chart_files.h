@@ -11,6 +11,7 @@
 #include "reports/seat_summary.h"
 
 class QApplication;
+class QChart;
 
 namespace quorix::charts {
 
@@ -46,5 +47,10 @@ bool write_seat_chart(const SeatSummary& seats, const std::string& file, std::ve
 // value.
 bool write_sweep_chart(const SweepTable& table, int slot, const std::string& file,
                        std::vector<std::string>& written, std::string& error);
+
+// Writes a chart to the files chart_file_names(file) gives and deletes it;
+// the names written go to `written`. False with `error` at the first failure.
+bool write_chart(QChart* chart, const std::string& file, std::vector<std::string>& written,
+                 std::string& error);
 
 } // namespace quorix::charts

@@ -35,38 +35,6 @@ QString utf8(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void style_chart(QChart* chart)
-{
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setTheme(QChart::ChartThemeLight);
-    chart->setBackgroundRoundness(0);
-    chart->setTitleFont(chart_font(18, true));
-    chart->legend()->setFont(chart_font(14));
-    chart->legend()->setAlignment(Qt::AlignBottom);
-}
-
-void style_axis(QAbstractAxis* axis, const QString& title)
-{
-    axis->setLabelsFont(chart_font(13));
-    axis->setTitleFont(chart_font(14));
-    axis->setTitleText(title);
-}
-
-bool write_chart(QChart* chart, const std::string& file, std::vector<std::string>& written,
-                 std::string& error)
-{
-    std::unique_ptr<QChart> owned(chart);
-    for (const std::string& name : chart_file_names(file)) {
-        QString message;
-        if (!save_chart(chart, QString::fromStdString(name), kChartFileSize, message)) {
-            error = message.toStdString();
-            return false;
-        }
-        written.push_back(name);
-    }
-    return true;
-}
-
 } // namespace
 
 QChart* make_seat_vote_chart(const SeatVoteCurves& curves)

@@ -161,6 +161,8 @@ QString plain_text(QString text)
     return text;
 }
 
+} // namespace
+
 void style_chart(QChart* chart)
 {
     chart->setAnimationOptions(QChart::NoAnimation);
@@ -177,8 +179,6 @@ void style_axis(QAbstractAxis* axis, const QString& title)
     axis->setTitleFont(chart_font(14));
     axis->setTitleText(title);
 }
-
-} // namespace
 
 QColor party_color(int party)
 {

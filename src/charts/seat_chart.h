@@ -12,6 +12,7 @@
 #include "reports/seat_summary.h"
 
 QT_BEGIN_NAMESPACE
+class QAbstractAxis;
 class QChart;
 QT_END_NAMESPACE
 
@@ -27,6 +28,10 @@ QColor party_color(int party);
 // installed, else any family with Japanese glyphs ("" when there is none).
 QString japanese_font_family();
 QFont chart_font(int pixel_size, bool bold = false);
+// The look every chart shares: light theme, no animation, the chart fonts,
+// the legend below.
+void style_chart(QChart* chart);
+void style_axis(QAbstractAxis* axis, const QString& title);
 
 // Caption lines of a seat chart: the election type, the total seats and the
 // parameters the slots were computed with.

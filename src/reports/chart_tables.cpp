@@ -1,4 +1,5 @@
 #include "reports/chart_tables.h"
+#include "reports/tidy_csv.h"
 
 #include <algorithm>
 #include <charconv>
@@ -15,19 +16,6 @@ namespace {
 
 constexpr std::string_view kSeatHeader = "type,yr,cv,fdn,total_seats,slot,slot_name,party_code,party,seats";
 constexpr std::string_view kSweepHeader = "param,value,type,slot,slot_name,party_code,party,seats";
-
-std::string csv_cell(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
 
 // "%g" of the C library, whatever the process locale.
 std::string real_text(double value)
@@ -110,10 +98,11 @@ std::string seat_csv_text(const SeatSummary& seats)
                              std::to_string(seats.cv) + "," + std::to_string(seats.fdn) + "," +
                              std::to_string(seats.total_seats) + ",";
     for (int s = 0; s < seats.slot_count; ++s) {
-        const std::string slot = lead + std::to_string(s) + "," + csv_cell(slot_name(seats.type, s)) + ",";
+        const std::string slot =
+            lead + std::to_string(s) + "," + tidy_csv_cell(slot_name(seats.type, s)) + ",";
         for (int p = 0; p < kParties; ++p) {
-            text += slot + std::to_string(p) + "," + csv_cell(party_short_name(seats.party_set, p)) + "," +
-                    std::to_string(seats.seats[s][p]) + "\n";
+            text += slot + std::to_string(p) + "," + tidy_csv_cell(party_short_name(seats.party_set, p)) +
+                    "," + std::to_string(seats.seats[s][p]) + "\n";
         }
         text += slot + ",total," + std::to_string(seats.slot_total(s)) + "\n";
     }

@@ -1,4 +1,5 @@
 #include "reports/seat_summary.h"
+#include "reports/tidy_csv.h"
 
 #include <algorithm>
 #include <array>
@@ -23,20 +24,6 @@ const std::array<const char*, kTypes> kTypeNames = {
     "2014年小→中変換",
     "1993年中選挙区直接",
 };
-
-// A CSV cell: quoted only when it holds a separator, a quote or a line break.
-std::string csv_cell(const std::string& text)
-{
-    if (text.find_first_of(",\"\r\n") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (char c : text) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + '"';
-}
 
 } // namespace
 
@@ -136,13 +123,14 @@ std::string sweep_csv_text(const SweepTable& table)
     std::string text = "param,value,type,slot,slot_name,party_code,party,seats\n";
     for (const SweepPoint& point : table.points) {
         const SeatSummary& seats = point.seats;
-        const std::string lead =
-            csv_cell(table.param) + "," + csv_cell(point.value_text) + "," + format_int(seats.type) + ",";
+        const std::string lead = tidy_csv_cell(table.param) + "," + tidy_csv_cell(point.value_text) + "," +
+                                 format_int(seats.type) + ",";
         for (int s = 0; s < seats.slot_count; ++s) {
-            const std::string slot = lead + format_int(s) + "," + csv_cell(slot_name(seats.type, s)) + ",";
+            const std::string slot =
+                lead + format_int(s) + "," + tidy_csv_cell(slot_name(seats.type, s)) + ",";
             for (int p = 0; p < kParties; ++p) {
-                text += slot + format_int(p) + "," + csv_cell(party_short_name(seats.party_set, p)) + "," +
-                        format_int(seats.seats[s][p]) + "\n";
+                text += slot + format_int(p) + "," + tidy_csv_cell(party_short_name(seats.party_set, p)) +
+                        "," + format_int(seats.seats[s][p]) + "\n";
             }
             // The total row has no party code: an empty cell, not a made-up number.
             text += slot + ",total," + format_int(seats.slot_total(s)) + "\n";
