@@ -38,10 +38,10 @@ bool choose_output_folder(CQuorixDlg& dlg)
 // Reads the number typed into edit 1030 like atoi, clamps it and shows the
 // chosen name there instead; the name begins with the number, so a second
 // press reads the same number back.
-int read_number(CQuorixDlg& dlg, int highest, const std::string* names)
+template <typename NameOf> int read_number(CQuorixDlg& dlg, int highest, NameOf name_of)
 {
     const int number = std::clamp<int32_t>(c_atoi(dlg.win.text(ctl::Param)), 0, highest);
-    dlg.win.set_text(ctl::Param, names[number]);
+    dlg.win.set_text(ctl::Param, name_of(number));
     return number;
 }
 
@@ -82,13 +82,14 @@ void write_report(CQuorixDlg& dlg, int report)
                         : write_party_summary_multi(ed, output, log);
         break;
     case kPrefectureDetail: {
-        const int k = read_number(dlg, kPrefectures - 1, prefecture_names.data());
+        const int k = read_number(dlg, kPrefectures - 1, [](int n) { return prefecture_names[n]; });
         result = single ? write_prefecture_detail_single(ed, output, log, k, &places)
                         : write_prefecture_detail_multi(ed, output, log, k);
         break;
     }
     case kPartyDetail: {
-        const int p = read_number(dlg, kParties - 1, party_names[ed.is_1993 == 1 ? 1 : 0].data());
+        const ElectionProfile& profile = profile_of_type(ed, ed.TY);
+        const int p = read_number(dlg, kParties - 1, [&](int n) { return profile.party_display_name(n); });
         result = single ? write_party_detail_single(ed, output, log, p, &places)
                         : write_party_detail_multi(ed, output, log, p);
         break;
@@ -108,18 +109,19 @@ void save_source_table(CQuorixDlg& dlg, int table)
 {
     struct Saver
     {
-        const char* question;
+        const char* question; // with the year of the table's election
         TableKind kind;
     };
     static const Saver savers[] = {
-        {"SDC(2014小選挙区)更新情報を保存します\n宜しいですか(y/n)", TableKind::SDC},
-        {"MDC(1993中選挙区)更新情報を保存します\n宜しいですか(y/n)", TableKind::MDC},
-        {"SDP(2014小選挙区)情報を保存します\n宜しいですか(y/n)", TableKind::SDP},
-        {"MDP(1993中選挙区)情報を保存します\n宜しいですか(y/n)", TableKind::MDP},
+        {"SDC(%d小選挙区)更新情報を保存します\n宜しいですか(y/n)", TableKind::SDC},
+        {"MDC(%d中選挙区)更新情報を保存します\n宜しいですか(y/n)", TableKind::MDC},
+        {"SDP(%d小選挙区)情報を保存します\n宜しいですか(y/n)", TableKind::SDP},
+        {"MDP(%d中選挙区)情報を保存します\n宜しいですか(y/n)", TableKind::MDP},
     };
     if (table < 0 || table >= 4)
         return; // the restart entry is run by the command button
-    if (dlg.win.ask_yes_no(savers[table].question) &&
+    const int year = (table % 2 != 0 ? dlg.ed.md_profile : dlg.ed.sd_profile).year;
+    if (dlg.win.ask_yes_no(with_number(savers[table].question, year)) &&
         dlg.save_source_table(savers[table].kind) == TableStatus::Ok)
         table_saved(dlg, table);
 }

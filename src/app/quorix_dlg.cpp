@@ -5,6 +5,7 @@
 #include "data/startup.h"
 #include "data/text_format.h"
 #include "ui/controls.h"
+#include "ui/election_choice.h"
 #include "ui/menus.h"
 #include "ui/table_view.h"
 
@@ -79,6 +80,16 @@ void CQuorixDlg::on_about()
 void CQuorixDlg::on_district_edited()
 {
     district_number_changed(*this);
+}
+
+void CQuorixDlg::on_sd_election_changed()
+{
+    election_selection_changed(*this, ElectionKind::SingleMember);
+}
+
+void CQuorixDlg::on_md_election_changed()
+{
+    election_selection_changed(*this, ElectionKind::MultiMember);
 }
 
 bool CQuorixDlg::can_end()

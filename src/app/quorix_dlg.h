@@ -32,6 +32,8 @@ public:
     void on_fast_mode_clicked();   // 1041
     void on_about();               // about item
     void on_district_edited();     // 1003 typed or stepped by the user
+    void on_sd_election_changed(); // 1046
+    void on_md_election_changed(); // 1047
 
     // Asked before the window ends ("処理終了", Escape, close box): true to
     // end. With source tables updated but not saved, the user is asked first

@@ -176,7 +176,7 @@ int choose_election_type(CQuorixDlg& dlg, int e)
     dlg.win.set_text(ctl::YrLabel, "選挙タイプ");
     dlg.win.set_read_only(ctl::YrField, true);
     dlg.win.set_text(ctl::YrField, format_int(ed.TY));
-    show_party_legend(dlg, ed.is_1993);
+    show_party_legend(dlg, profile_of_type(ed, ed.TY));
     return 0;
 }
 

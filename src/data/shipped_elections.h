@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "data/election_profile.h"
 #include "data/startup.h"
@@ -38,6 +39,17 @@ ElectionLookup shipped_election(const std::string& data_root, int32_t year);
 
 // The election whose profile.txt is in `folder` ("" or ending in its separator).
 ElectionLookup election_in_folder(const std::string& folder);
+
+// Every election held under `root` ("" or ending in its separator) in a
+// folder named by its year, such as "2024/", in year order. A folder whose
+// profile cannot be read, or is of another year, is passed over.
+std::vector<ElectionFolder> elections_under(const std::string& root);
+
+// Copies an election's profile and its two source tables into `to_folder`
+// (ending in its separator; created when missing), each file written whole
+// through a temporary file. False, with `error` naming the file, when a file
+// cannot be read or written.
+bool copy_election(const ElectionFolder& election, const std::string& to_folder, std::string& error);
 
 // Makes the election the one of the source tables of its kind (use_election)
 // and loads its two tables from its folder, district table first, as the

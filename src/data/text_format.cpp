@@ -184,4 +184,18 @@ std::string format_int_grouped(int32_t value)
     return text;
 }
 
+std::string with_number(std::string_view text, int32_t value)
+{
+    const std::string number = format_int(value);
+    std::string result;
+    size_t pos = 0;
+    for (size_t mark = text.find("%d"); mark != std::string_view::npos; mark = text.find("%d", pos)) {
+        result.append(text.substr(pos, mark - pos));
+        result += number;
+        pos = mark + 2;
+    }
+    result.append(text.substr(pos));
+    return result;
+}
+
 } // namespace quorix

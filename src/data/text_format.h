@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace quorix {
 
@@ -26,5 +27,8 @@ double c_atof(const std::string& text);
 
 // printf into a std::string (the C locale's formatting: "%d", "%lg", "%s").
 std::string string_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A text with every "%d" in it replaced by a whole number (for texts chosen
+// at run time, which printf cannot check).
+std::string with_number(std::string_view text, int32_t value);
 
 } // namespace quorix

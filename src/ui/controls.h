@@ -31,6 +31,8 @@ enum : int {
     CandidatesLabel = 1043, // label over 1005
     SeatsLabel = 1044,      // label over 1029
     YrLabel = 1045,         // label of 1039
+    SdElection = 1046,      // the single-member election (types 0 and 1)
+    MdElection = 1047,      // the multi-member election (type 2)
 };
 
 constexpr int kGridColumns = 6;

@@ -4,6 +4,7 @@
 
 #include "data/text_format.h"
 #include "ui/controls.h"
+#include "ui/election_choice.h"
 #include "ui/session.h"
 #include "ui/table_view.h"
 
@@ -19,10 +20,12 @@ const std::array<const char*, 4> kMenu1Entries = {
     "3:元テーブル編集",
 };
 
-const std::vector<std::string> kTypeEntries = {
-    "0:2014年小選挙区直接",
-    "1:2014年小→中変換",
-    "2:1993年中選挙区直接",
+// Entries of the election-type menu: the year of the single-member election
+// (types 0 and 1) or of the multi-member one (type 2) goes before each text.
+const std::array<const char*, 3> kTypeEntryTexts = {
+    "0:%d年小選挙区直接",
+    "1:%d年小→中変換",
+    "2:%d年中選挙区直接",
 };
 const std::vector<std::string> kTallyEntries = {
     "0:単純集計", "1:野党協力集計↑", "2:ボルダ化集計↑", "3:協力→ボルダ↑", "4:ボルダ→協力↑",
@@ -39,11 +42,11 @@ const std::vector<std::string> kTableEntries = {
     "0:小選挙区設定(SDC)", "1:中選挙区設定(MDC)", "2:小選挙区得票(SDP)", "3:中選挙区得票(MDP)", "4:再起動",
 };
 
-// Texts of the election-type menu, by type.
+// Texts of the election-type menu, by type, with the year of its election.
 const std::array<const char*, 3> kTypeGuidance = {
-    "'2014年衆議院選挙'での小選挙区を集計:'ボルダ率(Yr)↑'を指定します",
-    "'2014年衆議院選挙'での県内での'小選挙区'を纏めて中選挙区を形成します:'集約限界(Cv)↑'/'ボルダ率(Yr)'を指定します",
-    "'1993年衆議院選挙'での中選挙区をそのまま集計します:'集約限界(Cv)↑'/'ボルダ率(Yr)'を指定します",
+    "'%d年衆議院選挙'での小選挙区を集計:'ボルダ率(Yr)↑'を指定します",
+    "'%d年衆議院選挙'での県内での'小選挙区'を纏めて中選挙区を形成します:'集約限界(Cv)↑'/'ボルダ率(Yr)'を指定します",
+    "'%d年衆議院選挙'での中選挙区をそのまま集計します:'集約限界(Cv)↑'/'ボルダ率(Yr)'を指定します",
 };
 const char* const kBordaCaption =
     "ボルダ率(Yr)=2位指定する投票者の割合(r=0～1)と無所属の与野党率Yを指定します：Yr=0(ボルダ指定なし),0＜Yr≦1(Y=0:無所属は対象外),1＜Yr≦2(Y=1/8),2＜Yr≦3(Y=2/8),3<Yr≦4(Y=4/8)";
@@ -92,8 +95,9 @@ const char* const kResultReportCaption = "実際の集計結果がメニューM2
 
 // Texts of the table menu.
 const char* const kTableCaption = "集計タイプの指定とは無関係に基本情報を表示/更新(出来るのは得票情報のみです)します";
+// With the year of the multi-member election.
 const char* const kDefinitionGuidance =
-    "選挙区毎の'候補者数'(1993の場合は'定数'も)の指定テーブルを対象にします：'更新/保存は不可'です";
+    "選挙区毎の'候補者数'(%dの場合は'定数'も)の指定テーブルを対象にします：'更新/保存は不可'です";
 const char* const kVoteGuidance =
     "選挙区毎の候補者の'得票'テーブルを対象にします：'更新'したら'保存'して、次の'再起動'を実行します";
 const char* const kRestartGuidance =
@@ -106,12 +110,26 @@ const Rgb kBlack{0, 0, 0};
 const Rgb kRed{255, 0, 0};
 const Rgb kWhite{255, 255, 255};
 
-const std::vector<std::string>& menu2_entries(int m1, int ty)
+// The year of the election an election type is built from.
+int type_year(const ElectionData& ed, int type)
 {
-    static const std::vector<std::string> none;
+    return profile_of_type(ed, type).year;
+}
+
+std::vector<std::string> type_entries(const ElectionData& ed)
+{
+    std::vector<std::string> entries;
+    for (int type = 0; type < kTypes; ++type)
+        entries.push_back(with_number(kTypeEntryTexts[static_cast<size_t>(type)], type_year(ed, type)));
+    return entries;
+}
+
+std::vector<std::string> menu2_entries(int m1, const ElectionData& ed)
+{
+    const int ty = ed.TY;
     switch (m1) {
     case 0:
-        return kTypeEntries;
+        return type_entries(ed);
     case 1:
         return ty == 0 ? kTallyEntries : kMethodEntries;
     case 2:
@@ -119,7 +137,7 @@ const std::vector<std::string>& menu2_entries(int m1, int ty)
     case 3:
         return kTableEntries;
     default:
-        return none;
+        return {};
     }
 }
 
@@ -210,7 +228,8 @@ void type_menu_state(Session& dlg, int m2, MenuTexts& texts)
     set_button_captions(win, "", "指定", "");
     set_arrow_captions(win, "", "");
 
-    texts.guidance_line = text_at(kTypeGuidance, m2);
+    if (valid_type)
+        texts.guidance_line = with_number(kTypeGuidance[static_cast<size_t>(m2)], type_year(ed, m2));
     if (m2 == 0)
         texts.caption_line = kBordaCaption;
     else if (m2 == 1 || m2 == 2)
@@ -311,7 +330,7 @@ void table_menu_state(Session& dlg, int m2, MenuTexts& texts)
 
     const bool vote_table = m2 == 2 || m2 == 3;
     set_button_captions(win, m2 <= 3 ? "表示" : "", vote_table ? "更新" : "", vote_table ? "出力" : "");
-    if (m2 == 3)
+    if (pages_table(dlg, m2))
         set_arrow_captions(win, "←", "→");
     else
         set_arrow_captions(win, "", "");
@@ -328,7 +347,7 @@ void table_menu_state(Session& dlg, int m2, MenuTexts& texts)
     texts.seats_label = odd ? "定員" : "";
     texts.caption_line = kTableCaption;
     if (m2 == 0 || m2 == 1)
-        texts.guidance_line = kDefinitionGuidance;
+        texts.guidance_line = with_number(kDefinitionGuidance, dlg.ed.md_profile.year);
     else if (vote_table)
         texts.guidance_line = kVoteGuidance;
 
@@ -359,13 +378,23 @@ void fill_menu2(Session& dlg)
 {
     const int m1 = dlg.ui.menu1_choice;
     dlg.win.list_clear(ctl::Menu2);
-    const std::vector<std::string>& entries = menu2_entries(m1, dlg.ed.TY);
+    const std::vector<std::string> entries = menu2_entries(m1, dlg.ed);
     for (const std::string& entry : entries)
         dlg.win.list_append(ctl::Menu2, entry);
     if (entries.empty())
         return;
     dlg.ui.menu2_choice = menu2_default(m1, dlg.ed.TY);
     dlg.win.list_select(ctl::Menu2, dlg.ui.menu2_choice);
+}
+
+void refill_menu2(Session& dlg)
+{
+    const int kept = dlg.ui.menu2_choice;
+    fill_menu2(dlg);
+    if (kept >= 0 && kept < static_cast<int>(menu2_entries(dlg.ui.menu1_choice, dlg.ed).size())) {
+        dlg.ui.menu2_choice = kept;
+        dlg.win.list_select(ctl::Menu2, kept);
+    }
 }
 
 void fill_prefectures(Session& dlg)
@@ -452,7 +481,7 @@ void refresh_menu_state(Session& dlg, int m1, int m2)
     if (m2 >= 0 && m2 <= 3)
         win.set_text(ctl::DistrictLabel, texts.district_label);
     paint_guidance(dlg, texts.guidance_line);
-    win.set_title(texts.caption_line);
+    win.set_title(elections_in_title(dlg) + texts.caption_line);
 }
 
 void refresh_district_counter(Session& dlg, int mode, int prefecture)
@@ -466,21 +495,23 @@ void refresh_district_counter(Session& dlg, int mode, int prefecture)
         return;
     }
     const bool md_table = dlg.ui.menu2_choice % 2 != 0;
-    const int32_t n = md_table ? md_district_counts[prefecture] : sd_district_counts[prefecture];
+    const ElectionProfile& profile = md_table ? dlg.ed.md_profile : dlg.ed.sd_profile;
+    const int32_t n = profile.districts[static_cast<size_t>(prefecture)];
     win.set_text(ctl::DistrictCount, format_int(n));
     win.set_spinner_range(ctl::Spinner, 1, n);
     win.set_spinner_pos(ctl::Spinner, 1);
 }
 
-void show_party_legend(Session& dlg, int set)
+void show_party_legend(Session& dlg, const ElectionProfile& profile)
 {
-    if (set < 0 || set > 1)
-        return;
     std::string legend;
     for (int p = 0; p < kParties; ++p) {
-        if (p > 0)
+        // A code no candidate of the election has is left out.
+        if (profile.parties[static_cast<size_t>(p)].short_name.empty())
+            continue;
+        if (!legend.empty())
             legend += ",";
-        legend += party_names[set][p];
+        legend += profile.party_display_name(p);
     }
     dlg.win.set_text(ctl::MessageLine, legend);
 }

@@ -8,10 +8,14 @@
 namespace quorix {
 
 struct Session;
+struct ElectionProfile;
 
 void fill_menu1(Session& dlg);
 void fill_menu2(Session& dlg);
 void fill_prefectures(Session& dlg);
+// Fills M2 again for texts that changed (the elections' years), keeping its
+// selection.
+void refill_menu2(Session& dlg);
 
 void menu1_selection_changed(Session& dlg);
 void menu2_selection_changed(Session& dlg);
@@ -24,8 +28,8 @@ void refresh_menu_state(Session& dlg, int m1, int m2);
 // parameter first.
 void enter_menu_state(Session& dlg, int m1, int m2);
 void refresh_district_counter(Session& dlg, int mode, int prefecture);
-// Legend of the party numbers of a set (0 = 2014, 1 = 1993) in line 1028.
-void show_party_legend(Session& dlg, int set);
+// Legend of the party numbers of an election in line 1028.
+void show_party_legend(Session& dlg, const ElectionProfile& profile);
 
 struct GuidanceSegment
 {

@@ -3,6 +3,7 @@
 #include "data/startup.h"
 #include "data/text_format.h"
 #include "ui/controls.h"
+#include "ui/election_choice.h"
 #include "ui/menus.h"
 
 namespace quorix {
@@ -36,8 +37,22 @@ int Session::startup_load()
     fill_menu2(*this);
     fill_prefectures(*this);
 
+    // The four tables of the built-in elections first, as always; an election
+    // chosen in their place is loaded again after them.
+    const ElectionProfile chosen[] = {ed.sd_profile, ed.md_profile};
+    for (const ElectionProfile* built_in : {&profile_2014(), &profile_1993()}) {
+        if (!same_election(profile_of_type(ed, built_in->multi_member() ? 2 : 0), *built_in))
+            use_election(ed, *built_in);
+    }
     MessageBoxLog log(win);
     const StartupResult result = load_source_tables(working_folder, ed, log);
+    if (result.ok()) {
+        for (const ElectionProfile& profile : chosen) {
+            if (!built_in_election(profile))
+                load_chosen_election(*this, profile, tables_folder(profile.kind));
+        }
+    }
+    fill_election_lists(*this);
     if (result.failed != TableKind::SDC) {
         // No election type yet: 1039 shows the type, read-only, until the
         // election-type menu makes it the Borda rate field again.
@@ -50,7 +65,17 @@ int Session::startup_load()
 TableStatus Session::save_source_table(TableKind kind)
 {
     MessageBoxLog log(win);
-    return save_table(kind, working_folder, ed, log);
+    const bool multi = kind == TableKind::MDC || kind == TableKind::MDP;
+    return save_table(kind, tables_folder(multi ? ElectionKind::MultiMember : ElectionKind::SingleMember), ed,
+                      log);
+}
+
+std::string Session::tables_folder(ElectionKind kind) const
+{
+    const ElectionProfile& profile = kind == ElectionKind::MultiMember ? ed.md_profile : ed.sd_profile;
+    if (built_in_election(profile))
+        return working_folder;
+    return working_folder + std::to_string(profile.year) + "/";
 }
 
 } // namespace quorix

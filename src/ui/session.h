@@ -37,9 +37,13 @@ struct Session
     // working folder. Returns 0, or the number (1..4) of the step whose file
     // could not be loaded; the failure is shown in message boxes.
     int startup_load();
-    // Saves one source table into the working folder; a failure is shown in
-    // a message box.
+    // Saves one source table into the folder of its election; a failure is
+    // shown in a message box.
     TableStatus save_source_table(TableKind kind);
+    // The folder of the source tables of one kind: the working folder for the
+    // built-in elections (2014, 1993), its folder named by the year for any
+    // other ("2024/" in the working folder).
+    std::string tables_folder(ElectionKind kind) const;
 
     WindowOps& win;
     UiState ui;
@@ -47,6 +51,10 @@ struct Session
     // Folder the source tables are read from and saved to: "" for the
     // current folder, else a path ending in '/'.
     std::string working_folder;
+    // The program's shipped data folder ("" for none, else ending in '/'),
+    // holding an election's folder named by its year: chosen for the first
+    // time, the election is copied from there into the working folder.
+    std::string shipped_folder;
     // When a report reaches the disk: the window syncs every report it saves;
     // the batch runner writes all of them unsynced and syncs the folder once.
     Durability report_durability = Durability::SyncEachFile;

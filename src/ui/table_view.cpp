@@ -13,7 +13,6 @@ namespace quorix {
 
 namespace {
 
-constexpr int kMaxPageIndex = kMdMaxCandidates - ctl::kGridColumns; // last page shows slots 6-11
 constexpr int kMaxMdSeats = 9; // "MDC-1.csv" packs the seats into one decimal digit
 
 int32_t selection_or(const Session& dlg, int id, int32_t current)
@@ -35,12 +34,31 @@ bool is_md_table(int m2)
     return m2 == 1 || m2 == 3;
 }
 
+const ElectionProfile& table_profile(const ElectionData& ed, bool md_table)
+{
+    return md_table ? ed.md_profile : ed.sd_profile;
+}
+
+// Candidate slots of a district in the election's vote table.
+int table_width(const ElectionData& ed, bool md_table)
+{
+    return md_table ? ed.md_votes.candidates() : ed.sd_votes.candidates();
+}
+
+// First slot of the last page of a vote table's grid (0 when one page shows
+// every slot).
+int last_page(const ElectionData& ed, bool md_table)
+{
+    return std::max(0, table_width(ed, md_table) - ctl::kGridColumns);
+}
+
 // Short names and files of the four source tables, by menu M2 index.
 constexpr const char* kTableNames[kSourceTables] = {"SDC", "MDC", "SDP", "MDP"};
 constexpr const char* kTableFiles[kSourceTables] = {"SDC-1.csv", "MDC-1.csv", "SDP-1.csv", "MDP-1.csv"};
 
-// "SDP 東京都 第1区", with the slots on screen for MDP ("MDP 東京都 第1区 スロット6～11").
-std::string shown_text(const ShownTable& shown)
+// "SDP 東京都 第1区", with the slots on screen for a vote table of more slots
+// than the grid ("MDP 東京都 第1区 スロット6～11").
+std::string shown_text(const ElectionData& ed, const ShownTable& shown)
 {
     if (shown.table < 0 || shown.table >= kSourceTables || shown.prefecture < 0 ||
         shown.prefecture >= kPrefectures)
@@ -48,7 +66,7 @@ std::string shown_text(const ShownTable& shown)
     std::string text =
         string_printf("%s %s 第%d区", kTableNames[shown.table],
                       short_name(prefecture_names[shown.prefecture]).c_str(), shown.district + 1);
-    if (shown.table == 3)
+    if (shown.table >= 2 && last_page(ed, shown.table == 3) > 0)
         text += string_printf(" スロット%d～%d", shown.page, shown.page + ctl::kGridColumns - 1);
     return text;
 }
@@ -61,7 +79,7 @@ int checked_district(Session& dlg, bool md_table)
     const int p = dlg.ui.prefecture_choice;
     if (p < 0 || p >= kPrefectures)
         return -1;
-    const int32_t districts = md_table ? md_district_counts[p] : sd_district_counts[p];
+    const int32_t districts = table_profile(dlg.ed, md_table).districts[static_cast<size_t>(p)];
     const int32_t k = c_atoi(dlg.win.text(ctl::District));
     if (k < 1 || k > districts) {
         dlg.win.message_box(string_printf("選挙区番号が範囲外です：1～%dを指定してください", districts));
@@ -77,12 +95,12 @@ int shown_candidates(int32_t count, int width)
     return std::clamp<int32_t>(count, 0, width);
 }
 
-std::string party_name(int set, int32_t party, bool with_number)
+std::string party_name(const ElectionProfile& profile, int32_t party, bool with_number)
 {
     if (party < 0 || party >= kParties)
         return std::string();
-    const std::string& name = party_names[set][party];
-    return with_number ? name : short_name(name);
+    return with_number ? profile.party_display_name(party)
+                       : profile.parties[static_cast<size_t>(party)].short_name;
 }
 
 void show_candidate(WindowOps& win, int column, int32_t votes, const std::string& party_text,
@@ -104,17 +122,20 @@ void clear_candidate(WindowOps& win, int column)
     win.set_read_only(ctl::GridParty + column, true);
 }
 
-void show_sd_district(Session& dlg, int p, int d)
+// One page of a single-member district's candidates: slots page..page+5.
+void show_sd_district(Session& dlg, int p, int d, int page)
 {
     WindowOps& win = dlg.win;
     const int32_t count = dlg.ed.sd_candidates[p][d];
     win.set_text(ctl::Candidates, format_int(count));
-    const int n = shown_candidates(count, kSdMaxCandidates);
+    const int n = shown_candidates(count, table_width(dlg.ed, false));
     for (int i = 0; i < ctl::kGridColumns; ++i) {
-        if (i < n) {
-            const SdVote& vote = dlg.ed.sd_votes[p][d][i];
-            win.set_text(ctl::GridSlot + i, format_int(i));
-            show_candidate(win, i, vote.votes, format_int(vote.party), party_name(0, vote.party, false));
+        const int s = page + i;
+        if (s < n) {
+            const SdVote& vote = dlg.ed.sd_votes[p][d][s];
+            win.set_text(ctl::GridSlot + i, format_int(s));
+            show_candidate(win, i, vote.votes, format_int(vote.party),
+                           party_name(dlg.ed.sd_profile, vote.party, false));
         } else {
             win.set_text(ctl::GridSlot + i, "");
             clear_candidate(win, i);
@@ -218,8 +239,9 @@ bool total_within_limit(Session& dlg, int64_t total_without, int first_slot, int
 bool update_sd_count(Session& dlg, int p, int d, bool& changed)
 {
     const int32_t count = c_atoi(dlg.win.text(ctl::Candidates));
-    if (count < 0 || count > kSdMaxCandidates) {
-        dlg.win.message_box(string_printf("候補者数が範囲外です：0～%dを指定してください", kSdMaxCandidates));
+    const int most = table_width(dlg.ed, false);
+    if (count < 0 || count > most) {
+        dlg.win.message_box(string_printf("候補者数が範囲外です：0～%dを指定してください", most));
         return false;
     }
     changed = dlg.ed.sd_candidates[p][d] != count;
@@ -231,8 +253,9 @@ bool update_md_counts(Session& dlg, int p, int d, bool& changed)
 {
     const int32_t seats = c_atoi(dlg.win.text(ctl::Seats));
     const int32_t count = c_atoi(dlg.win.text(ctl::Candidates));
-    if (count < 0 || count > kMdMaxCandidates) {
-        dlg.win.message_box(string_printf("候補者数が範囲外です：0～%dを指定してください", kMdMaxCandidates));
+    const int most = table_width(dlg.ed, true);
+    if (count < 0 || count > most) {
+        dlg.win.message_box(string_printf("候補者数が範囲外です：0～%dを指定してください", most));
         return false;
     }
     if (seats < 0 || seats > kMaxMdSeats) {
@@ -245,63 +268,49 @@ bool update_md_counts(Session& dlg, int p, int d, bool& changed)
     return true;
 }
 
+// Candidates of a district of SDP or MDP.
+int32_t district_candidates(const ElectionData& ed, bool md_table, int k, int d)
+{
+    return md_table ? ed.md_districts[k][d].candidates : ed.sd_candidates[k][d];
+}
+
+// Votes and party of a slot of SDP or MDP (the multi-member vote also has
+// flags the grid does not show).
+template <typename Visit> void visit_vote(ElectionData& ed, bool md_table, int k, int d, int c, Visit visit)
+{
+    if (md_table)
+        visit(ed.md_votes[k][d][c].votes, ed.md_votes[k][d][c].party);
+    else
+        visit(ed.sd_votes[k][d][c].votes, ed.sd_votes[k][d][c].party);
+}
+
 // Vote total of SDP or MDP over every district, as the loader adds it up,
 // leaving out slots first..first+columns-1 of district (p, d).
-int64_t sd_total_without(const ElectionData& ed, int p, int d, int first, int columns)
+int64_t total_without(ElectionData& ed, bool md_table, int p, int d, int first, int columns)
 {
+    const ElectionProfile& profile = table_profile(ed, md_table);
+    const int width = table_width(ed, md_table);
     int64_t total = 0;
     for (int k = 0; k < kPrefectures; ++k) {
-        for (int dd = 0; dd < std::clamp(sd_district_counts[k], 0, kSdMaxDistricts); ++dd) {
-            const int n = shown_candidates(ed.sd_candidates[k][dd], kSdMaxCandidates);
+        for (int dd = 0; dd < profile.districts[static_cast<size_t>(k)]; ++dd) {
+            const int n = shown_candidates(district_candidates(ed, md_table, k, dd), width);
             for (int c = 0; c < n; ++c) {
                 if (k == p && dd == d && c >= first && c < first + columns)
                     continue;
-                total += ed.sd_votes[k][dd][c].votes;
+                visit_vote(ed, md_table, k, dd, c, [&](int32_t votes, int32_t) { total += votes; });
             }
         }
     }
     return total;
 }
 
-int64_t md_total_without(const ElectionData& ed, int p, int d, int first, int columns)
+// Writes the grid back into the vote table it shows (SDP or MDP), from the
+// page's first slot.
+bool update_votes(Session& dlg, bool md_table, int p, int d, bool& changed)
 {
-    int64_t total = 0;
-    for (int k = 0; k < kPrefectures; ++k) {
-        for (int dd = 0; dd < std::clamp(md_district_counts[k], 0, kMdMaxDistricts); ++dd) {
-            const int n = shown_candidates(ed.md_districts[k][dd].candidates, kMdMaxCandidates);
-            for (int c = 0; c < n; ++c) {
-                if (k == p && dd == d && c >= first && c < first + columns)
-                    continue;
-                total += ed.md_votes[k][dd][c].votes;
-            }
-        }
-    }
-    return total;
-}
-
-bool update_sd_votes(Session& dlg, int p, int d, bool& changed)
-{
-    const int n = shown_candidates(dlg.ed.sd_candidates[p][d], kSdMaxCandidates);
-    GridEntry entries[ctl::kGridColumns];
-    if (!read_grid(dlg, n, 0, entries))
-        return false;
-    int32_t stored[ctl::kGridColumns] = {};
-    for (int i = 0; i < n; ++i)
-        stored[i] = dlg.ed.sd_votes[p][d][i].votes;
-    if (!total_within_limit(dlg, sd_total_without(dlg.ed, p, d, 0, n), 0, n, entries, stored, kTableFiles[2]))
-        return false;
-    for (int i = 0; i < n; ++i) {
-        SdVote& vote = dlg.ed.sd_votes[p][d][i];
-        changed = changed || vote.votes != entries[i].votes || vote.party != entries[i].party;
-        vote = SdVote{entries[i].votes, entries[i].party};
-    }
-    return true;
-}
-
-bool update_md_votes(Session& dlg, int p, int d, bool& changed)
-{
-    const int page = std::clamp<int32_t>(dlg.ui.page_index, 0, kMaxPageIndex);
-    const int n = shown_candidates(dlg.ed.md_districts[p][d].candidates, kMdMaxCandidates);
+    ElectionData& ed = dlg.ed;
+    const int page = std::clamp<int32_t>(dlg.ui.page_index, 0, last_page(ed, md_table));
+    const int n = shown_candidates(district_candidates(ed, md_table, p, d), table_width(ed, md_table));
     // Columns on screen that hold a candidate: slots page .. n-1.
     const int columns = std::clamp(n - page, 0, ctl::kGridColumns);
     GridEntry entries[ctl::kGridColumns];
@@ -309,15 +318,16 @@ bool update_md_votes(Session& dlg, int p, int d, bool& changed)
         return false;
     int32_t stored[ctl::kGridColumns] = {};
     for (int i = 0; i < columns; ++i)
-        stored[i] = dlg.ed.md_votes[p][d][page + i].votes;
-    if (!total_within_limit(dlg, md_total_without(dlg.ed, p, d, page, columns), page, columns, entries,
-                            stored, kTableFiles[3]))
+        visit_vote(ed, md_table, p, d, page + i, [&](int32_t votes, int32_t) { stored[i] = votes; });
+    if (!total_within_limit(dlg, total_without(ed, md_table, p, d, page, columns), page, columns, entries,
+                            stored, kTableFiles[md_table ? 3 : 2]))
         return false;
     for (int i = 0; i < columns; ++i) {
-        MdVote& vote = dlg.ed.md_votes[p][d][page + i];
-        changed = changed || vote.votes != entries[i].votes || vote.party != entries[i].party;
-        vote.votes = entries[i].votes;
-        vote.party = entries[i].party;
+        visit_vote(ed, md_table, p, d, page + i, [&](int32_t& votes, int32_t& party) {
+            changed = changed || votes != entries[i].votes || party != entries[i].party;
+            votes = entries[i].votes;
+            party = entries[i].party;
+        });
     }
     return true;
 }
@@ -362,6 +372,11 @@ std::string unsaved_table_names(const Session& dlg)
     return names;
 }
 
+const char* table_file_of(int table)
+{
+    return table >= 0 && table < kSourceTables ? kTableFiles[table] : "";
+}
+
 void table_saved(Session& dlg, int table)
 {
     if (table < 0 || table >= kSourceTables)
@@ -388,25 +403,26 @@ void display_table(Session& dlg)
         // A count table has no grid: what an earlier display left there
         // belongs to another table.
         clear_table_view(dlg);
-        show_party_legend(dlg, 0);
+        show_party_legend(dlg, dlg.ed.sd_profile);
         win.set_text(ctl::Candidates, format_int(dlg.ed.sd_candidates[p][d]));
         dlg.ui.shown = ShownTable{0, p, d, 0};
         break;
     case 1:
         clear_table_view(dlg);
-        show_party_legend(dlg, 1);
+        show_party_legend(dlg, dlg.ed.md_profile);
         win.set_text(ctl::Seats, format_int(dlg.ed.md_districts[p][d].seats));
         win.set_text(ctl::Candidates, format_int(dlg.ed.md_districts[p][d].candidates));
         dlg.ui.shown = ShownTable{1, p, d, 0};
         break;
     case 2:
-        show_party_legend(dlg, 0);
+        show_party_legend(dlg, dlg.ed.sd_profile);
         win.set_text(ctl::Seats, "");
-        show_sd_district(dlg, p, d);
+        dlg.ui.page_index = 0;
+        show_sd_district(dlg, p, d, 0);
         dlg.ui.shown = ShownTable{2, p, d, 0};
         break;
     case 3:
-        show_party_legend(dlg, 1);
+        show_party_legend(dlg, dlg.ed.md_profile);
         dlg.ui.page_index = 0;
         show_md_page(dlg);
         break;
@@ -422,18 +438,19 @@ void show_md_page(Session& dlg)
     if (d < 0)
         return;
     const int p = dlg.ui.prefecture_choice;
-    const int page = std::clamp<int32_t>(dlg.ui.page_index, 0, kMaxPageIndex);
+    const int page = std::clamp<int32_t>(dlg.ui.page_index, 0, last_page(dlg.ed, true));
     WindowOps& win = dlg.win;
     const MdDistrict& district = dlg.ed.md_districts[p][d];
     win.set_text(ctl::Candidates, format_int(district.candidates));
     win.set_text(ctl::Seats, format_int(district.seats));
-    const int n = shown_candidates(district.candidates, kMdMaxCandidates);
+    const int n = shown_candidates(district.candidates, table_width(dlg.ed, true));
     for (int i = 0; i < ctl::kGridColumns; ++i) {
         const int s = page + i;
         win.set_text(ctl::GridSlot + i, format_int(s));
         if (s < n) {
             const MdVote& vote = dlg.ed.md_votes[p][d][s];
-            show_candidate(win, i, vote.votes, format_int(vote.party), party_name(1, vote.party, true));
+            show_candidate(win, i, vote.votes, format_int(vote.party),
+                           party_name(dlg.ed.md_profile, vote.party, true));
         } else {
             clear_candidate(win, i);
         }
@@ -441,22 +458,43 @@ void show_md_page(Session& dlg)
     dlg.ui.shown = ShownTable{3, p, d, page};
 }
 
+bool pages_table(const Session& dlg, int m2)
+{
+    return m2 == 3 || (m2 == 2 && last_page(dlg.ed, false) > 0);
+}
+
+namespace {
+
+// The arrows step through the slots of the vote table under M2 by one.
+void step_page(Session& dlg, int step)
+{
+    const int m2 = dlg.ui.menu2_choice;
+    if (dlg.ui.menu1_choice != 3 || !pages_table(dlg, m2))
+        return;
+    const bool md_table = m2 == 3;
+    dlg.ui.page_index = std::clamp<int32_t>(dlg.ui.page_index + step, 0, last_page(dlg.ed, md_table));
+    if (md_table) {
+        show_md_page(dlg);
+        return;
+    }
+    dlg.ui.prefecture_choice = selection_or(dlg, ctl::Prefecture, dlg.ui.prefecture_choice);
+    const int d = checked_district(dlg, false);
+    if (d < 0)
+        return;
+    show_sd_district(dlg, dlg.ui.prefecture_choice, d, dlg.ui.page_index);
+    dlg.ui.shown = ShownTable{2, dlg.ui.prefecture_choice, d, dlg.ui.page_index};
+}
+
+} // namespace
+
 void page_left(Session& dlg)
 {
-    if (dlg.ui.menu1_choice != 3 || dlg.ui.menu2_choice != 3)
-        return;
-    if (dlg.ui.page_index > 0)
-        --dlg.ui.page_index;
-    show_md_page(dlg);
+    step_page(dlg, -1);
 }
 
 void page_right(Session& dlg)
 {
-    if (dlg.ui.menu1_choice != 3 || dlg.ui.menu2_choice != 3)
-        return;
-    if (dlg.ui.page_index < kMaxPageIndex)
-        ++dlg.ui.page_index;
-    show_md_page(dlg);
+    step_page(dlg, 1);
 }
 
 void update_table(Session& dlg)
@@ -486,15 +524,16 @@ void update_table(Session& dlg)
     const int p = dlg.ui.prefecture_choice;
     // The grid is written back only into what it shows: after a change of the
     // table, prefecture, district or page it belongs to something else.
-    const ShownTable selected{m2, p, d,
-                              m2 == 3 ? std::clamp<int32_t>(dlg.ui.page_index, 0, kMaxPageIndex) : 0};
+    const ShownTable selected{
+        m2, p, d, m2 >= 2 ? std::clamp<int32_t>(dlg.ui.page_index, 0, last_page(dlg.ed, m2 == 3)) : 0};
     if (dlg.ui.shown.table < 0) {
         dlg.win.message_box("更新できません：表示中のデータがありません。「表示」してから更新してください");
         return;
     }
     if (!(dlg.ui.shown == selected)) {
-        dlg.win.message_box("更新できません：表示中のデータ（" + shown_text(dlg.ui.shown) + "）と選択（" +
-                            shown_text(selected) + "）が違います。「表示」し直してから更新してください");
+        dlg.win.message_box("更新できません：表示中のデータ（" + shown_text(dlg.ed, dlg.ui.shown) +
+                            "）と選択（" + shown_text(dlg.ed, selected) +
+                            "）が違います。「表示」し直してから更新してください");
         return;
     }
     bool changed = false;
@@ -507,10 +546,8 @@ void update_table(Session& dlg)
         written = update_md_counts(dlg, p, d, changed);
         break;
     case 2:
-        written = update_sd_votes(dlg, p, d, changed);
-        break;
     case 3:
-        written = update_md_votes(dlg, p, d, changed);
+        written = update_votes(dlg, m2 == 3, p, d, changed);
         break;
     default:
         break;
@@ -519,10 +556,10 @@ void update_table(Session& dlg)
         return;
     dlg.ui.unsaved[m2] = dlg.ui.unsaved[m2] || changed;
     if (dlg.ui.unsaved[m2])
-        dlg.win.set_status(shown_text(selected) + " を更新しました：未保存です（「出力」で " +
+        dlg.win.set_status(shown_text(dlg.ed, selected) + " を更新しました：未保存です（「出力」で " +
                            kTableFiles[m2] + " に保存）");
     else
-        dlg.win.set_status(shown_text(selected) + "：変更はありません");
+        dlg.win.set_status(shown_text(dlg.ed, selected) + "：変更はありません");
 }
 
 } // namespace quorix

@@ -1,5 +1,5 @@
 // Showing one district of a source table in the edit grid, paging through the
-// 1993 candidates, and writing edits back.
+// candidates of a district wider than the grid, and writing edits back.
 #pragma once
 
 #include <string>
@@ -25,6 +25,11 @@ void district_number_changed(Session& dlg);
 // Names of the source files whose tables were changed by an update and not
 // saved since ("SDP-1.csv, MDP-1.csv"), or "" when there are none.
 std::string unsaved_table_names(const Session& dlg);
+// The file of a source table (0 SDC .. 3 MDP), "" for any other number.
+const char* table_file_of(int table);
+// Whether the arrows page through the table under M2: MDP always, SDP when
+// the election has districts of more candidates than the grid shows.
+bool pages_table(const Session& dlg, int m2);
 // A source table (0 SDC .. 3 MDP) was saved to its file.
 void table_saved(Session& dlg, int table);
 

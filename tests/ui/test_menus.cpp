@@ -547,10 +547,10 @@ TEST_F(MenuTest, RepaintReappliesTheSameState)
 
 TEST_F(MenuTest, PartyLegendJoinsTheElevenNames)
 {
-    show_party_legend(*s.dlg, 0);
+    show_party_legend(*s.dlg, profile_2014());
     EXPECT_EQ(s.win.text(ctl::MessageLine),
               " 0:自民, 1:公明, 2:民主, 3:維新, 4:次世, 5:共産, 6:生活, 7:社民, 8:改革, 9:諸派,10:無所");
-    show_party_legend(*s.dlg, 1);
+    show_party_legend(*s.dlg, profile_1993());
     EXPECT_EQ(s.win.text(ctl::MessageLine),
               " 0:自民, 1:公明, 2:社会, 3:新生, 4:日新, 5:共産, 6:民社, 7:さき, 8:社連, 9:諸派,10:無所");
 }

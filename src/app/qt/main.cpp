@@ -48,8 +48,11 @@ void settle(quorix::qt::QuorixWindow& window)
 // start-up; "table" the 2014 votes of 東京都 第1区 after an update that is not
 // saved yet (status line visible); "chart" the seat chart window of the 1993
 // election after method 5; "scenario" the scenario dialog of the 2014 type 1
-// election after method 5, at a swing of +3 points, after 500 draws.
-enum class Scene { Window, Table, Chart, Scenario };
+// election after method 5, at a swing of +3 points, after 500 draws;
+// "election" the window with the 2024 single-member election chosen and
+// type 0 set (its menu entry and party legend); "election-chart" the seat
+// chart of that election after all five tallies.
+enum class Scene { Window, Table, Chart, Scenario, Election, ElectionChart };
 
 void choose(quorix::qt::QuorixWindow& window, int id, int index)
 {
@@ -73,7 +76,26 @@ int take_screenshot(const char* path, Scene scene)
     window.show();
     settle(window);
     QImage image;
-    if (scene == Scene::Table) {
+    if (scene == Scene::Election || scene == Scene::ElectionChart) {
+        QComboBox* elections = window.list(ctl::SdElection);
+        choose(window, ctl::SdElection, elections->findText(QStringLiteral("2024年")));
+        choose(window, ctl::Menu1, 0);
+        choose(window, ctl::Menu2, 0);
+        press(window, ctl::Command);
+        if (scene == Scene::Election) {
+            image = window.screenshot();
+        } else {
+            choose(window, ctl::Menu1, 1);
+            choose(window, ctl::Menu2, 4);
+            press(window, ctl::Command);
+            quorix::charts::SeatChartDialog chart(quorix::charts::SeatChartDialog::last_run(app.dialog().ed),
+                                                  &window);
+            chart.show();
+            for (int i = 0; i < 20; ++i)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+            image = chart.grab().toImage();
+        }
+    } else if (scene == Scene::Table) {
         choose(window, ctl::Menu1, 3);
         choose(window, ctl::Prefecture, 7);
         press(window, ctl::Display);
@@ -155,6 +177,10 @@ int main(int argc, char** argv)
         return take_screenshot(argv[2], Scene::Chart);
     if (argc == 3 && std::strcmp(argv[1], "--screenshot-scenario") == 0)
         return take_screenshot(argv[2], Scene::Scenario);
+    if (argc == 3 && std::strcmp(argv[1], "--screenshot-election") == 0)
+        return take_screenshot(argv[2], Scene::Election);
+    if (argc == 3 && std::strcmp(argv[1], "--screenshot-election-chart") == 0)
+        return take_screenshot(argv[2], Scene::ElectionChart);
 
     quorix::qt::CQuorixApp app;
     return app.InitInstance();

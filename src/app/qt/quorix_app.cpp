@@ -24,6 +24,7 @@ int CQuorixApp::create(const std::string& working_folder)
     // The dialog holds all election data (over half a megabyte): on the heap.
     dlg_ = std::make_unique<CQuorixDlg>(*window_);
     dlg_->working_folder = working_folder;
+    dlg_->shipped_folder = QUORIX_DATA_DIR;
     window_->attach(dlg_.get());
     return dlg_->OnInitDialog();
 }

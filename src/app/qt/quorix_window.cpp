@@ -145,6 +145,10 @@ QComboBox* QuorixWindow::add_list(int id, const QRect& geometry, int dropped_hei
             run(&CQuorixDlg::on_menu2_changed);
         else if (id == ctl::Prefecture)
             run(&CQuorixDlg::on_prefecture_changed);
+        else if (id == ctl::SdElection)
+            run(&CQuorixDlg::on_sd_election_changed);
+        else if (id == ctl::MdElection)
+            run(&CQuorixDlg::on_md_election_changed);
     });
     return list;
 }
@@ -158,6 +162,12 @@ void QuorixWindow::build_controls()
         add_button(ctl::EndButton, QStringLiteral("処理終了"), du.rect(523, 7, 42, 14)));
     end_button->setDefault(true);
     connect(end_button, &QPushButton::clicked, this, &QDialog::accept);
+
+    // The elections worked on, above the menus: always in sight.
+    add_label(QStringLiteral("小選挙区選挙"), du.rect(7, 10, 52, 10), Qt::AlignLeft);
+    add_list(ctl::SdElection, du.rect(60, 8, 50, field_h), du.y(99));
+    add_label(QStringLiteral("中選挙区選挙"), du.rect(122, 10, 52, 10), Qt::AlignLeft);
+    add_list(ctl::MdElection, du.rect(175, 8, 50, field_h), du.y(99));
 
     add_list(ctl::Menu1, du.rect(7, 47, 82, field_h), du.y(99));
     add_label(QStringLiteral("メニュー(M1)"), du.rect(7, 33, 83, 9), Qt::AlignHCenter);

@@ -1,0 +1,196 @@
+#include "ui/election_choice.h"
+
+#include <algorithm>
+
+#include "data/shipped_elections.h"
+#include "data/startup.h"
+#include "data/text_format.h"
+#include "ui/controls.h"
+#include "ui/menus.h"
+#include "ui/session.h"
+#include "ui/table_view.h"
+
+namespace quorix {
+
+namespace {
+
+const ElectionProfile& built_in_of(ElectionKind kind)
+{
+    return kind == ElectionKind::MultiMember ? profile_1993() : profile_2014();
+}
+
+const ElectionProfile& in_use(const Session& dlg, ElectionKind kind)
+{
+    return kind == ElectionKind::MultiMember ? dlg.ed.md_profile : dlg.ed.sd_profile;
+}
+
+int list_of(ElectionKind kind)
+{
+    return kind == ElectionKind::MultiMember ? ctl::MdElection : ctl::SdElection;
+}
+
+// The source tables of a kind, indexed like the table menu (0 SDC, 1 MDC, 2 SDP, 3 MDP).
+std::array<int, 2> tables_of(ElectionKind kind)
+{
+    return kind == ElectionKind::MultiMember ? std::array<int, 2>{1, 3} : std::array<int, 2>{0, 2};
+}
+
+const char* kind_name(ElectionKind kind)
+{
+    return kind == ElectionKind::MultiMember ? "中選挙区" : "小選挙区";
+}
+
+int index_in(const std::vector<ElectionOffer>& offers, const ElectionProfile& profile)
+{
+    for (size_t i = 0; i < offers.size(); ++i) {
+        if (same_election(offers[i].profile, profile))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void fill_list(Session& dlg, ElectionKind kind)
+{
+    const int id = list_of(kind);
+    const std::vector<ElectionOffer> offers = offered_elections(dlg, kind);
+    dlg.win.list_clear(id);
+    for (const ElectionOffer& offer : offers)
+        dlg.win.list_append(id, election_entry(offer.profile));
+    dlg.win.list_select(id, index_in(offers, in_use(dlg, kind)));
+}
+
+} // namespace
+
+bool built_in_election(const ElectionProfile& profile)
+{
+    return same_election(profile, built_in_of(profile.kind));
+}
+
+std::string election_entry(const ElectionProfile& profile)
+{
+    return format_int(profile.year) + "年";
+}
+
+std::vector<ElectionOffer> offered_elections(const Session& dlg, ElectionKind kind)
+{
+    std::vector<ElectionOffer> offers;
+    offers.push_back(ElectionOffer{built_in_of(kind), dlg.working_folder, false});
+    auto add = [&](const std::vector<ElectionFolder>& found, bool shipped) {
+        for (const ElectionFolder& election : found) {
+            if (election.profile.kind != kind || index_in(offers, election.profile) >= 0)
+                continue;
+            offers.push_back(ElectionOffer{election.profile, election.folder, shipped});
+        }
+    };
+    // The working folder's copy first: it holds the user's saved edits.
+    add(elections_under(dlg.working_folder), false);
+    if (!dlg.shipped_folder.empty() && dlg.shipped_folder != dlg.working_folder)
+        add(elections_under(dlg.shipped_folder), true);
+    // The election in use stays on the list even when its folder has gone.
+    if (index_in(offers, in_use(dlg, kind)) < 0)
+        offers.push_back(ElectionOffer{in_use(dlg, kind), dlg.tables_folder(kind), false});
+    std::sort(offers.begin(), offers.end(),
+              [](const ElectionOffer& a, const ElectionOffer& b) { return a.profile.year < b.profile.year; });
+    return offers;
+}
+
+void fill_election_lists(Session& dlg)
+{
+    fill_list(dlg, ElectionKind::SingleMember);
+    fill_list(dlg, ElectionKind::MultiMember);
+}
+
+bool load_chosen_election(Session& dlg, const ElectionProfile& profile, const std::string& folder)
+{
+    MessageBoxLog log(dlg.win);
+    if (built_in_election(profile)) {
+        use_election(dlg.ed, profile);
+    } else if (load_election(ElectionFolder{folder, profile}, dlg.ed, log).ok()) {
+        return true;
+    } else {
+        use_election(dlg.ed, built_in_of(profile.kind));
+    }
+    const bool multi = profile.multi_member();
+    bool loaded = true;
+    for (const TableKind kind :
+         {multi ? TableKind::MDC : TableKind::SDC, multi ? TableKind::MDP : TableKind::SDP}) {
+        if (loaded && load_table(kind, dlg.working_folder, dlg.ed, log) != TableStatus::Ok) {
+            log.message(startup_failure_message(kind));
+            loaded = false;
+        }
+    }
+    return loaded && built_in_election(profile);
+}
+
+bool election_selection_changed(Session& dlg, ElectionKind kind)
+{
+    const int id = list_of(kind);
+    const std::vector<ElectionOffer> offers = offered_elections(dlg, kind);
+    const int current = index_in(offers, in_use(dlg, kind));
+    const int chosen = dlg.win.list_selected(id);
+    if (chosen < 0 || chosen >= static_cast<int>(offers.size()) || chosen == current)
+        return false;
+    ElectionOffer offer = offers[static_cast<size_t>(chosen)];
+    auto keep_former = [&] {
+        dlg.win.list_select(id, current);
+        return false;
+    };
+
+    // Edits of the tables about to be replaced are lost unless the user saved them.
+    std::string unsaved;
+    for (const int table : tables_of(kind)) {
+        if (dlg.ui.unsaved[table])
+            unsaved += std::string(unsaved.empty() ? "" : ", ") + table_file_of(table);
+    }
+    if (!unsaved.empty() &&
+        !dlg.win.ask_yes_no_default_no("保存されていない更新があります：" + unsaved +
+                                       "\n選挙を切り替えると更新は失われます。切り替えますか(y/n)"))
+        return keep_former();
+
+    if (offer.shipped) {
+        // The user works on a copy: saves go to the working folder, never
+        // into the shipped data.
+        const std::string copy = dlg.working_folder + format_int(offer.profile.year) + "/";
+        std::string error;
+        if (!copy_election(ElectionFolder{offer.folder, offer.profile}, copy, error)) {
+            dlg.win.message_box("選挙データを作業フォルダーに複写できませんでした：" + error);
+            return keep_former();
+        }
+        offer.folder = copy;
+    }
+
+    const bool loaded = load_chosen_election(dlg, offer.profile, offer.folder);
+    for (const int table : tables_of(kind))
+        dlg.ui.unsaved[table] = false;
+    if (dlg.ui.shown.table >= 0 && (dlg.ui.shown.table % 2 != 0) == (kind == ElectionKind::MultiMember))
+        clear_table_view(dlg);
+    // A working election built from the former tables no longer matches them.
+    const bool type_of_kind =
+        kind == ElectionKind::MultiMember ? dlg.ed.TY == 2 : dlg.ed.TY == 0 || dlg.ed.TY == 1;
+    if (type_of_kind)
+        dlg.ed.TY = -1;
+    fill_list(dlg, kind);
+    // The menus name the election: the type menu's entries and the table
+    // menu's district counts follow it.
+    refill_menu2(dlg);
+    enter_menu_state(dlg, dlg.ui.menu1_choice, dlg.ui.menu2_choice);
+    const std::string name = election_entry(in_use(dlg, kind)) + kind_name(kind) + "選挙";
+    if (loaded)
+        dlg.win.set_status(name + "を読み込みました" +
+                           (type_of_kind ? "：選挙タイプの指定から始めます" : ""));
+    else
+        dlg.win.set_status(election_entry(offer.profile) + kind_name(kind) + "選挙を読み込めませんでした：" +
+                           name + "に戻しました");
+    dlg.win.repaint();
+    return loaded;
+}
+
+std::string elections_in_title(const Session& dlg)
+{
+    if (built_in_election(dlg.ed.sd_profile) && built_in_election(dlg.ed.md_profile))
+        return std::string();
+    return election_entry(dlg.ed.sd_profile) + "小選挙区・" + election_entry(dlg.ed.md_profile) +
+           "中選挙区：";
+}
+
+} // namespace quorix

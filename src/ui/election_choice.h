@@ -1,0 +1,53 @@
+// The choice of the two elections the window works on: the single-member one
+// of election types 0 and 1 and the multi-member one of type 2. 2014 and 1993
+// are built in; every other election is a folder named by its year, in the
+// working folder or, until it is first chosen, in the shipped data (from where
+// it is copied, so the user's edits and saves never reach the shipped files).
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/election_profile.h"
+
+namespace quorix {
+
+struct Session;
+
+struct ElectionOffer
+{
+    ElectionProfile profile;
+    std::string folder;   // where its tables are read from
+    bool shipped = false; // still in the shipped data: copied on first choice
+};
+
+// The elections of one kind the user can choose, in year order.
+std::vector<ElectionOffer> offered_elections(const Session& dlg, ElectionKind kind);
+
+// "2024年"
+std::string election_entry(const ElectionProfile& profile);
+
+// Fills the two election lists and selects the elections in use.
+void fill_election_lists(Session& dlg);
+
+// The user chose an entry of an election list: the election's tables replace
+// those of its kind. Unsaved edits of those tables are given up only after a
+// question; a choice that is not carried out leaves the former election
+// selected and loaded. Returns true when the election changed.
+bool election_selection_changed(Session& dlg, ElectionKind kind);
+
+// Loads the tables of an election of its kind from its folder. When one of
+// them cannot be loaded the built-in election of that kind is loaded again
+// from the working folder, so the tables never stay half read. True when the
+// election's own tables were loaded.
+bool load_chosen_election(Session& dlg, const ElectionProfile& profile, const std::string& folder);
+
+// Whether an election is one of the two the program has always known.
+bool built_in_election(const ElectionProfile& profile);
+
+// The title prefix naming the elections in use when they are not the built-in
+// ones ("2024年小選挙区・1993年中選挙区："), else "".
+std::string elections_in_title(const Session& dlg);
+
+} // namespace quorix
