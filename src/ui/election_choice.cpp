@@ -159,16 +159,15 @@ bool election_selection_changed(Session& dlg, ElectionKind kind)
         offer.folder = copy;
     }
 
+    // A working election built from the former tables goes with them (the
+    // load sets no type then).
+    const bool type_of_kind =
+        kind == ElectionKind::MultiMember ? dlg.ed.TY == 2 : dlg.ed.TY == 0 || dlg.ed.TY == 1;
     const bool loaded = load_chosen_election(dlg, offer.profile, offer.folder);
     for (const int table : tables_of(kind))
         dlg.ui.unsaved[table] = false;
     if (dlg.ui.shown.table >= 0 && (dlg.ui.shown.table % 2 != 0) == (kind == ElectionKind::MultiMember))
         clear_table_view(dlg);
-    // A working election built from the former tables no longer matches them.
-    const bool type_of_kind =
-        kind == ElectionKind::MultiMember ? dlg.ed.TY == 2 : dlg.ed.TY == 0 || dlg.ed.TY == 1;
-    if (type_of_kind)
-        dlg.ed.TY = -1;
     fill_list(dlg, kind);
     // The menus name the election: the type menu's entries and the table
     // menu's district counts follow it.

@@ -49,7 +49,7 @@ int Session::startup_load()
     if (result.ok()) {
         for (const ElectionProfile& profile : chosen) {
             if (!built_in_election(profile))
-                load_chosen_election(*this, profile, tables_folder(profile.kind));
+                load_chosen_election(*this, profile, election_folder(profile));
         }
     }
     fill_election_lists(*this);
@@ -72,7 +72,11 @@ TableStatus Session::save_source_table(TableKind kind)
 
 std::string Session::tables_folder(ElectionKind kind) const
 {
-    const ElectionProfile& profile = kind == ElectionKind::MultiMember ? ed.md_profile : ed.sd_profile;
+    return election_folder(kind == ElectionKind::MultiMember ? ed.md_profile : ed.sd_profile);
+}
+
+std::string Session::election_folder(const ElectionProfile& profile) const
+{
     if (built_in_election(profile))
         return working_folder;
     return working_folder + std::to_string(profile.year) + "/";

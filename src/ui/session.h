@@ -44,6 +44,8 @@ struct Session
     // built-in elections (2014, 1993), its folder named by the year for any
     // other ("2024/" in the working folder).
     std::string tables_folder(ElectionKind kind) const;
+    // The folder of an election's tables, by the same rule.
+    std::string election_folder(const ElectionProfile& profile) const;
 
     WindowOps& win;
     UiState ui;

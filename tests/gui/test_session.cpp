@@ -317,6 +317,24 @@ private slots:
         QVERIFY(!quorix::test::file_exists(out.file("dummy.csv")));
     }
 
+    void choosing_an_election_in_the_window()
+    {
+        QuorixWindow& w = open();
+        QComboBox* elections = w.list(ctl::SdElection);
+        QCOMPARE(elections->currentText(), QStringLiteral("2014年"));
+        const int index = elections->findText(QStringLiteral("2024年"));
+        QVERIFY(index > 0);
+        choose(ctl::SdElection, index);
+        QCOMPARE(dlg().ed.sd_profile.year, 2024);
+        QVERIFY(quorix::test::file_exists(tables->file("2024/SDP-1.csv")));
+        choose(ctl::Menu2, 0);
+        QCOMPARE(current(ctl::Menu2), QStringLiteral("0:2024年小選挙区直接"));
+        QVERIFY(w.windowTitle().startsWith(QStringLiteral("2024年小選挙区・1993年中選挙区：")));
+        press(ctl::Command);
+        QVERIFY(text(ctl::MessageLine).startsWith(QStringLiteral(" 0:自民, 1:公明, 2:立憲")));
+        QVERIFY(drawn().startsWith(QStringLiteral("2024年衆議院選挙")));
+    }
+
     void painting_settles_and_restores_texts()
     {
         QuorixWindow& w = open();
