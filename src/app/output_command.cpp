@@ -38,10 +38,10 @@ bool choose_output_folder(CQuorixDlg& dlg)
 // Reads the number typed into edit 1030 like atoi, clamps it and shows the
 // chosen name there instead; the name begins with the number, so a second
 // press reads the same number back.
-int read_number(CQuorixDlg& dlg, int highest, const std::string* names)
+template <typename NameOf> int read_number(CQuorixDlg& dlg, int highest, NameOf name_of)
 {
     const int number = std::clamp<int32_t>(c_atoi(dlg.win.text(ctl::Param)), 0, highest);
-    dlg.win.set_text(ctl::Param, names[number]);
+    dlg.win.set_text(ctl::Param, name_of(number));
     return number;
 }
 
@@ -82,13 +82,15 @@ void write_report(CQuorixDlg& dlg, int report)
                         : write_party_summary_multi(ed, output, log);
         break;
     case kPrefectureDetail: {
-        const int k = read_number(dlg, kPrefectures - 1, prefecture_names.data());
+        const int k = read_number(dlg, kPrefectures - 1, [](int n) { return prefecture_names[n]; });
         result = single ? write_prefecture_detail_single(ed, output, log, k, &places)
                         : write_prefecture_detail_multi(ed, output, log, k);
         break;
     }
     case kPartyDetail: {
-        const int p = read_number(dlg, kParties - 1, party_names[ed.is_1993 == 1 ? 1 : 0].data());
+        // The parties of the election of the working one (" 2:中道" in 2026).
+        const ElectionProfile& profile = profile_of_type(ed, ed.TY);
+        const int p = read_number(dlg, kParties - 1, [&](int n) { return profile.party_display_name(n); });
         result = single ? write_party_detail_single(ed, output, log, p, &places)
                         : write_party_detail_multi(ed, output, log, p);
         break;

@@ -177,7 +177,7 @@ void TestSeatChart::seat_chart_has_a_bar_set_per_party_with_seats()
             continue;
         QVERIFY(next < sets.size());
         QBarSet* set = sets[next++];
-        QCOMPARE(set->label(), utf8(party_short_name(0, p)));
+        QCOMPARE(set->label(), utf8(profile_2014().parties[static_cast<size_t>(p)].short_name));
         QCOMPARE(set->color(), party_color(p));
         QCOMPARE(set->count(), 6);
         for (int m = 0; m < 6; ++m) {
@@ -226,7 +226,7 @@ void TestSeatChart::svg_file_is_well_formed_and_names_every_party_with_seats()
     QCOMPARE(svg.root, QStringLiteral("svg"));
     const QString all = svg.joined();
     for (int p = 0; p < kParties; ++p) {
-        const QString name = utf8(party_short_name(0, p));
+        const QString name = utf8(profile_2014().parties[static_cast<size_t>(p)].short_name);
         QVERIFY2(all.contains(name) == seats2014_.party_has_seats(p), qPrintable(name));
     }
     for (int m = 0; m < 6; ++m)
@@ -273,7 +273,7 @@ void TestSeatChart::sweep_chart_has_a_line_per_party_with_seats()
         QCOMPARE(line->at(0).x(), 0.0);
         QCOMPARE(line->at(4).x(), 100.0);
         for (int p = 0; p < kParties; ++p) {
-            if (line->name() == utf8(party_short_name(1, p)))
+            if (line->name() == utf8(profile_1993().parties[static_cast<size_t>(p)].short_name))
                 QCOMPARE(line->pen().color(), party_color(p));
         }
     }
@@ -283,7 +283,7 @@ void TestSeatChart::sweep_chart_has_a_line_per_party_with_seats()
         for (const SweepPoint& point : sweep1993_.points)
             any = any || point.seats.seats[4][p] > 0;
         if (any) {
-            QVERIFY(names.contains(utf8(party_short_name(1, p))));
+            QVERIFY(names.contains(utf8(profile_1993().parties[static_cast<size_t>(p)].short_name)));
             ++expected;
         }
     }

@@ -15,7 +15,7 @@ SeatSummary sample_seats(int type, int slots, int shift)
 {
     SeatSummary seats;
     seats.type = type;
-    seats.party_set = type == 2 ? 1 : 0;
+    seats.party_names = party_short_names(type == 2 ? profile_1993() : profile_2014());
     seats.slot_count = slots;
     for (int s = 0; s < slots; ++s) {
         for (int p = 0; p < kParties; ++p)
@@ -32,7 +32,7 @@ SeatSummary sample_seats(int type, int slots, int shift)
 void expect_same_seats(const SeatSummary& a, const SeatSummary& b, const std::string& where)
 {
     EXPECT_EQ(a.type, b.type) << where;
-    EXPECT_EQ(a.party_set, b.party_set) << where;
+    EXPECT_EQ(a.party_names, b.party_names) << where;
     ASSERT_EQ(a.slot_count, b.slot_count) << where;
     EXPECT_EQ(a.total_seats, b.total_seats) << where;
     for (int s = 0; s < a.slot_count; ++s) {
