@@ -23,6 +23,7 @@
 #include <QtCharts/QValueAxis>
 #include <QtTest>
 
+#include <array>
 #include <memory>
 #include <set>
 
@@ -98,6 +99,7 @@ private slots:
     void svg_file_is_well_formed_and_names_every_party_with_seats();
     void png_file_shows_every_party_colour();
     void sweep_chart_has_a_line_per_party_with_seats();
+    void charts_name_the_parties_of_their_election();
     void batch_runner_draws_without_a_display();
     void dialog_shows_the_last_run();
     void window_opens_the_chart_from_its_menu_and_ctrl_g();
@@ -591,6 +593,53 @@ void TestSeatChart::save_dialog_opens_in_the_report_folder()
     QCOMPARE(dialog.proposed_save_path(), QStringLiteral("seats.png"));
     dialog.set_save_folder(QStringLiteral("/tmp/レポート/"));
     QCOMPARE(dialog.proposed_save_path(), QStringLiteral("/tmp/レポート/seats.png"));
+}
+
+// Seats of an election other than 2014: the names the run carries label the
+// bars and lines. Code 7 has no candidates (no name, no seats): no entry.
+// Code 8 has no name but seats (only hand-edited tables give it any): its
+// entry is labelled with its code rather than left blank.
+void TestSeatChart::charts_name_the_parties_of_their_election()
+{
+    const std::array<std::string, kParties> names = {"自民", "維新", "中道", "国民", "参政",  "共産",
+                                                     "減ゆ", "",     "",     "諸派", "無所属"};
+    SeatSummary seats;
+    seats.type = 0;
+    seats.party_names = names;
+    seats.slot_count = 2;
+    const int won[kParties] = {248, 20, 7, 8, 0, 0, 1, 0, 2, 0, 5};
+    for (int s = 0; s < 2; ++s)
+        for (int p = 0; p < kParties; ++p)
+            seats.seats[s][p] = won[p] + s;
+    seats.seats[0][7] = seats.seats[1][7] = 0;
+    seats.seats[0][4] = seats.seats[1][4] = 0;
+    SweepTable table;
+    table.param = "Yr";
+    for (const double value : {0.0, 2.5}) {
+        SweepPoint point;
+        point.value = value;
+        point.value_text = value == 0.0 ? "0" : "2.5";
+        point.seats = seats;
+        table.points.push_back(point);
+    }
+    // The labels each chart shows, in code order.
+    const QStringList expected = {QStringLiteral("自民"), QStringLiteral("維新"), QStringLiteral("中道"),
+                                  QStringLiteral("国民"), QStringLiteral("共産"), QStringLiteral("減ゆ"),
+                                  QStringLiteral("8"),    QStringLiteral("諸派"), QStringLiteral("無所属")};
+
+    std::unique_ptr<QChart> bars(make_seat_chart(seats));
+    QBarSeries* series = bar_series(bars.get());
+    QVERIFY(series);
+    QStringList bar_labels;
+    for (QBarSet* set : series->barSets())
+        bar_labels << set->label();
+    QCOMPARE(bar_labels, expected);
+
+    std::unique_ptr<QChart> lines(make_sweep_chart(table, 1));
+    QStringList line_names;
+    for (QAbstractSeries* line : lines->series())
+        line_names << line->name();
+    QCOMPARE(line_names, expected);
 }
 
 QUORIX_GUI_TEST_MAIN(TestSeatChart)

@@ -3,6 +3,7 @@
 // table that is not one is refused with the line at fault.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "data/text_file.h"
@@ -98,6 +99,45 @@ TEST(ChartTables, SweepTableReadsBackPointByPoint)
             EXPECT_EQ(read.points[i].value, written.points[i].value);
             expect_same_seats(read.points[i].seats, written.points[i].seats, "point " + std::to_string(i));
             EXPECT_EQ(read.points[i].seats.fdn, static_cast<int>(written.points[i].value)); // the swept value
+        }
+    }
+}
+
+// A table of an election other than 2014 and 1993 brings its own party
+// names back, a code without candidates with its empty name, in every
+// encoding a table is found in.
+TEST(ChartTables, TablesOfAnotherElectionReadBackWithItsPartyNames)
+{
+    const std::array<std::string, kParties> names = {"自民", "維新", "中道", "国民", "参政",  "共産",
+                                                     "減ゆ", "",     "",     "諸派", "無所属"};
+    SeatSummary written = sample_seats(0, 5, 1);
+    written.party_names = names;
+    SweepTable sweep;
+    sweep.param = "Yr";
+    for (const char* value : {"0", "2.5"}) {
+        SweepPoint point;
+        point.value_text = value;
+        point.value = std::stod(value);
+        point.seats = written;
+        sweep.points.push_back(point);
+    }
+    for (const bool seat_table : {true, false}) {
+        const std::string text = seat_table ? seat_csv_text(written) : sweep_csv_text(sweep);
+        std::string cp932;
+        ASSERT_TRUE(encode_for_disk(text, cp932));
+        for (const std::string& variant : {text, crlf(text), cp932}) {
+            std::string error;
+            if (seat_table) {
+                SeatSummary read;
+                ASSERT_TRUE(read_seat_table(variant, read, error)) << error;
+                EXPECT_EQ(read.party_names, names);
+            } else {
+                SweepTable read;
+                ASSERT_TRUE(read_sweep_table(variant, read, error)) << error;
+                ASSERT_EQ(read.points.size(), 2u);
+                for (const SweepPoint& point : read.points)
+                    EXPECT_EQ(point.seats.party_names, names);
+            }
         }
     }
 }
