@@ -88,7 +88,6 @@ void write_report(CQuorixDlg& dlg, int report)
         break;
     }
     case kPartyDetail: {
-        // The parties of the election of the working one (" 2:中道" in 2026).
         const ElectionProfile& profile = profile_of_type(ed, ed.TY);
         const int p = read_number(dlg, kParties - 1, [&](int n) { return profile.party_display_name(n); });
         result = single ? write_party_detail_single(ed, output, log, p, &places)
