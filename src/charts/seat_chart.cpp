@@ -59,6 +59,15 @@ QString real_text(double value)
     return utf8(string_printf("%g", value));
 }
 
+// A party's name in a legend: the short name the election's profile gives
+// it, or its code when the profile names none (a code without candidates,
+// which only hand-edited tables give seats).
+QString party_label(const SeatSummary& seats, int party)
+{
+    const std::string name = seats.party_name(party);
+    return name.empty() ? QString::number(party) : utf8(name);
+}
+
 // The parameters the results shown depend on: the share only matters to
 // methods 4 and 5, and the single-member election has neither Cv nor Fdn.
 QString parameter_text(const SeatSummary& seats)
@@ -230,7 +239,7 @@ QChart* make_seat_chart(const SeatSummary& seats)
     for (int p = 0; p < kParties; ++p) {
         if (!seats.party_has_seats(p))
             continue;
-        auto* set = new QBarSet(utf8(party_short_name(seats.party_set, p)));
+        auto* set = new QBarSet(party_label(seats, p));
         set->setColor(party_color(p));
         set->setBorderColor(party_color(p).darker(130));
         for (int s = 0; s < seats.slot_count; ++s) {
@@ -322,7 +331,7 @@ QChart* make_sweep_chart(const SweepTable& table, int slot)
         if (!any)
             continue;
         auto* line = new QLineSeries;
-        line->setName(utf8(party_short_name(first.party_set, p)));
+        line->setName(party_label(first, p));
         QPen pen(party_color(p));
         pen.setWidthF(2.5);
         line->setPen(pen);

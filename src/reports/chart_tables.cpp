@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/election_import.h"
+#include "data/text_codec.h"
 #include "data/text_file.h"
 
 namespace quorix {
@@ -26,17 +27,46 @@ std::string real_text(double value)
     return error == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
-// The lines of a table without their breaks (LF or CR LF); a last empty line
-// is dropped.
+// Whether the bytes are well-formed UTF-8 (ASCII is).
+bool is_utf8(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x6  ? 2
+                              : (lead >> 4) == 0xE  ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// The lines of a table as UTF-8 without their breaks (LF or CR LF); a last
+// empty line is dropped. A table that is not UTF-8 was written in code page
+// 932: the party names are read, so they are decoded.
 std::vector<std::string> lines_of(const std::string& text)
 {
+    std::string utf8 = text;
+    if (!is_utf8(text)) {
+        std::string decoded;
+        if (cp932_to_utf8(text, decoded))
+            utf8 = std::move(decoded);
+    }
     std::vector<std::string> lines;
     size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
+    while (start < utf8.size()) {
+        size_t end = utf8.find('\n', start);
         if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(start, end - start);
+            end = utf8.size();
+        std::string line = utf8.substr(start, end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         lines.push_back(std::move(line));
@@ -81,9 +111,18 @@ bool party_row(const std::vector<std::string>& cells, size_t first, int& slot, i
     return ok;
 }
 
+// A party row's seats and the party's name: the table names the parties of
+// the election it was written for.
+void read_party(const std::vector<std::string>& cells, size_t first, int slot, int party, int count,
+                SeatSummary& seats)
+{
+    seats.seats[slot][party] = count;
+    seats.party_names[static_cast<size_t>(party)] = cells[first + 3];
+    seats.slot_count = std::max(seats.slot_count, slot + 1);
+}
+
 void finish_point(SeatSummary& seats)
 {
-    seats.party_set = seats.type == 2 ? 1 : 0;
     for (int s = 0; s < seats.slot_count; ++s)
         seats.total_seats = std::max(seats.total_seats, seats.slot_total(s));
 }
@@ -101,8 +140,8 @@ std::string seat_csv_text(const SeatSummary& seats)
         const std::string slot =
             lead + std::to_string(s) + "," + tidy_csv_cell(slot_name(seats.type, s)) + ",";
         for (int p = 0; p < kParties; ++p) {
-            text += slot + std::to_string(p) + "," + tidy_csv_cell(party_short_name(seats.party_set, p)) +
-                    "," + std::to_string(seats.seats[s][p]) + "\n";
+            text += slot + std::to_string(p) + "," + tidy_csv_cell(seats.party_name(p)) + "," +
+                    std::to_string(seats.seats[s][p]) + "\n";
         }
         text += slot + ",total," + std::to_string(seats.slot_total(s)) + "\n";
     }
@@ -167,16 +206,13 @@ bool read_seat_table(const std::string& text, SeatSummary& seats, std::string& e
         seats.fdn = fdn;
         seats.total_seats = total;
         any = true;
-        if (is_party) {
-            seats.seats[slot][party] = count;
-            seats.slot_count = std::max(seats.slot_count, slot + 1);
-        }
+        if (is_party)
+            read_party(cells, 5, slot, party, count, seats);
     }
     if (!any) {
         error = "the seat table has no rows";
         return false;
     }
-    seats.party_set = seats.type == 2 ? 1 : 0;
     return true;
 }
 
@@ -227,10 +263,8 @@ bool read_sweep_table(const std::string& text, SweepTable& table, std::string& e
             error = line_error(i, "a second election type within one value");
             return false;
         }
-        if (is_party) {
-            seats.seats[slot][party] = count;
-            seats.slot_count = std::max(seats.slot_count, slot + 1);
-        }
+        if (is_party)
+            read_party(cells, 3, slot, party, count, seats);
     }
     if (table.points.empty()) {
         error = "the sweep table has no rows";

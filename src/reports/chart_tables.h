@@ -25,9 +25,10 @@ enum class ChartTable { Seats, Sweep, Unknown };
 // Which table the text is, by its header line.
 ChartTable chart_table_kind(const std::string& text);
 
-// Reads a seat table back. UTF-8 or code page 932, LF or CR LF: only the ASCII
-// columns are read (the names come from the program's own tables). False with
-// `error` set (naming the line) when the text is not such a table.
+// Reads a seat table back: UTF-8 or code page 932, LF or CR LF. The party
+// names are those of the table, so a table of any election
+// is drawn with its own parties. False with `error` set (naming the line)
+// when the text is not such a table.
 bool read_seat_table(const std::string& text, SeatSummary& seats, std::string& error);
 
 // Reads a sweep table back: the points in the order of the table, each with

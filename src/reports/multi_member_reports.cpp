@@ -437,9 +437,8 @@ ReportStatus write_party_summary_multi(const ElectionData& ed, const ReportOutpu
                     ed.work_sources[record->prefecture][record->district][record->position]);
         }
         const double expected = party.expected_seats;
-        out.printf("\n%s,%d,%d,%d,%d,%d,%lg,", report::party_display(ed.is_1993, p).c_str(),
-                   party.candidate_count, party.member_count, i32(raw), party.base_votes, party.votes,
-                   expected);
+        out.printf("\n%s,%d,%d,%d,%d,%d,%lg,", report::party_display(ed, p).c_str(), party.candidate_count,
+                   party.member_count, i32(raw), party.base_votes, party.votes, expected);
         MethodCounts row;
         row.add(party);
         row.put(out, party.base_votes, party.base_votes <= 0);
@@ -459,7 +458,7 @@ ReportStatus write_party_summary_multi(const ElectionData& ed, const ReportOutpu
             }
         }
         // A party without votes counts in the whole but not in its bloc.
-        for (int b : {3, party.base_votes > 0 ? bloc_of(p) : -1}) {
+        for (int b : {3, party.base_votes > 0 ? report::bloc_index(ed, p) : -1}) {
             if (b < 0)
                 continue;
             Totals& sum = totals[b];
@@ -534,7 +533,7 @@ ReportStatus write_prefecture_detail_multi(const ElectionData& ed, const ReportO
                 c < left ? report::candidate_at(ed, candidate.global_index) : nullptr;
             const int place = record ? report::member_place(ed, candidate.party, candidate.global_index) : -1;
             const std::string sequence =
-                report::party_short(ed.is_1993, candidate.party) + string_printf("%3d", place);
+                report::party_short(ed, candidate.party) + string_printf("%3d", place);
             const double expected = share_of(candidate.votes * district.expected_seats, district.votes);
             const std::string origin =
                 string_printf("%2d;%2d", source.source_district, source.source_position);
@@ -560,11 +559,11 @@ ReportStatus write_prefecture_detail_multi(const ElectionData& ed, const ReportO
 ReportStatus write_party_detail_multi(const ElectionData& ed, const ReportOutput& output, LogSink& log,
                                       int party_code)
 {
-    if (party_code < 0 || party_code >= kParties)
+    if (!party_has_detail(ed, party_code))
         return ReportStatus::NoSuchEntry;
     const int p = party_code;
-    const std::string short_party = report::party_short(ed.is_1993, p);
-    const std::string display = report::party_display(ed.is_1993, p);
+    const std::string short_party = report::party_short(ed, p);
+    const std::string display = report::party_display(ed, p);
     const std::string path = report::path_of(ed, output, short_party + file_suffix(ed));
     const StatsRecord& party = ed.party_stats[p];
     const double cv_votes = party.base_votes;

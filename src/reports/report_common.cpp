@@ -15,23 +15,34 @@ bool save(const ReportOutput& output, LogSink& log, const TextFileWriter& out, c
     return false;
 }
 
-static int party_set(int set)
-{
-    return set == 1 ? 1 : 0;
-}
-
-std::string party_display(int set, int32_t party)
+std::string party_display(const ElectionData& ed, int32_t party)
 {
     if (party < 0 || party >= kParties)
         return format_int(party);
-    return party_names[party_set(set)][party];
+    return report_profile(ed).party_display_name(party);
 }
 
-std::string party_short(int set, int32_t party)
+std::string party_short(const ElectionData& ed, int32_t party)
 {
     if (party < 0 || party >= kParties)
         return format_int(party);
-    return short_name(party_names[party_set(set)][party]);
+    return report_profile(ed).parties[static_cast<size_t>(party)].short_name;
+}
+
+int bloc_index(const ElectionData& ed, int32_t party)
+{
+    const std::optional<Bloc> bloc = report_profile(ed).bloc_of(party);
+    if (!bloc)
+        return -1;
+    switch (*bloc) {
+    case Bloc::Ruling:
+        return 0;
+    case Bloc::Opposition:
+        return 1;
+    case Bloc::Independent:
+        return 2;
+    }
+    return -1;
 }
 
 // For type 1 the working districts come from the 2014 table, for type 2 from
@@ -103,3 +114,13 @@ const StatsRecord& district_record(const ElectionData& ed, int k, int d)
 }
 
 } // namespace quorix::report
+
+namespace quorix {
+
+bool party_has_detail(const ElectionData& ed, int party)
+{
+    return party >= 0 && party < kParties &&
+           !report::report_profile(ed).parties[static_cast<size_t>(party)].name.empty();
+}
+
+} // namespace quorix

@@ -34,10 +34,21 @@ inline int i32(Sum value)
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
 }
 
-// Display and short names of a party code in a party set; a code outside
-// 0..10 (hand-edited tables) is shown as its number.
-std::string party_display(int set, int32_t party);
-std::string party_short(int set, int32_t party);
+// The election the working election of the reports is built from: the
+// multi-member one for type 2, the single-member one otherwise.
+inline const ElectionProfile& report_profile(const ElectionData& ed)
+{
+    return profile_of_type(ed, ed.TY);
+}
+
+// Display (" 0:自民") and short ("自民") names of a party code of the
+// election of the reports; a code outside 0..10 (hand-edited tables) is
+// shown as its number.
+std::string party_display(const ElectionData& ed, int32_t party);
+std::string party_short(const ElectionData& ed, int32_t party);
+// The bloc totals a party code counts in: 0 ruling, 1 opposition, 2
+// independents, by the election's profile; -1 for a code outside 0..10.
+int bloc_index(const ElectionData& ed, int32_t party);
 
 // Raw votes and party of the loaded source candidate a working position came
 // from: the 2014 table for type 1, the 1993 table for type 2; 0 and -1 when

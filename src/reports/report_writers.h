@@ -49,8 +49,16 @@ ReportStatus write_party_summary_single(const ElectionData& ed, const ReportOutp
 ReportStatus write_prefecture_detail_single(const ElectionData& ed, const ReportOutput& output, LogSink& log,
                                             int prefecture,
                                             WinnerPlaceCounts* places = nullptr); // <name>Stat-0.csv
+// <short name>Stat-0.csv; NoSuchEntry for a code without a detail (party_has_detail).
 ReportStatus write_party_detail_single(const ElectionData& ed, const ReportOutput& output, LogSink& log,
-                                       int party, WinnerPlaceCounts* places = nullptr); // <name>Stat-0.csv
+                                       int party, WinnerPlaceCounts* places = nullptr);
+
+// Whether party code `party` has a detail report: a code in 0..10 that the
+// election's profile names. A code the profile leaves without a name had no
+// candidates in that election, so its detail writers write nothing and
+// return NoSuchEntry. The built-in elections name all 11 codes (2014 names
+// code 8 although it had no candidates), so each of them has all 11 details.
+bool party_has_detail(const ElectionData& ed, int party);
 
 // Election types 1 and 2, the six allocation methods side by side; the message
 // names the full path.
@@ -60,7 +68,8 @@ ReportStatus write_party_summary_multi(const ElectionData& ed, const ReportOutpu
                                        LogSink& log); // PtyStat-1.csv / PtyStat-2.csv
 ReportStatus write_prefecture_detail_multi(const ElectionData& ed, const ReportOutput& output, LogSink& log,
                                            int prefecture); // <name>Stat-1.csv / -2
+// <short name>Stat-1.csv / -2; NoSuchEntry for a code without a detail.
 ReportStatus write_party_detail_multi(const ElectionData& ed, const ReportOutput& output, LogSink& log,
-                                      int party); // <name>Stat-1.csv / -2
+                                      int party);
 
 } // namespace quorix

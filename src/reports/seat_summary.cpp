@@ -48,6 +48,11 @@ bool SeatSummary::party_has_seats(int party) const
     return false;
 }
 
+std::string SeatSummary::party_name(int party) const
+{
+    return party >= 0 && party < kParties ? party_names[static_cast<size_t>(party)] : std::string();
+}
+
 int slot_count_of_type(int type)
 {
     if (type == 0)
@@ -61,7 +66,7 @@ SeatSummary collect_seats(const ElectionData& ed, int last_slot)
 {
     SeatSummary summary;
     summary.type = ed.TY;
-    summary.party_set = ed.is_1993 != 0 ? 1 : 0;
+    summary.party_names = party_short_names(profile_of_type(ed, ed.TY));
     const int type = ed.TY;
     if (type < 0 || type >= kTypes)
         return summary;
@@ -111,11 +116,12 @@ std::string election_type_name(int type)
     return type >= 0 && type < kTypes ? kTypeNames[type] : "";
 }
 
-std::string party_short_name(int party_set, int party)
+std::array<std::string, kParties> party_short_names(const ElectionProfile& profile)
 {
-    if (party < 0 || party >= kParties)
-        return "";
-    return short_name(party_names[party_set != 0 ? 1 : 0][party]);
+    std::array<std::string, kParties> names;
+    for (int p = 0; p < kParties; ++p)
+        names[static_cast<size_t>(p)] = profile.parties[static_cast<size_t>(p)].short_name;
+    return names;
 }
 
 std::string sweep_csv_text(const SweepTable& table)
@@ -129,8 +135,8 @@ std::string sweep_csv_text(const SweepTable& table)
             const std::string slot =
                 lead + format_int(s) + "," + tidy_csv_cell(slot_name(seats.type, s)) + ",";
             for (int p = 0; p < kParties; ++p) {
-                text += slot + format_int(p) + "," + tidy_csv_cell(party_short_name(seats.party_set, p)) +
-                        "," + format_int(seats.seats[s][p]) + "\n";
+                text += slot + format_int(p) + "," + tidy_csv_cell(seats.party_name(p)) + "," +
+                        format_int(seats.seats[s][p]) + "\n";
             }
             // The total row has no party code: an empty cell, not a made-up number.
             text += slot + ",total," + format_int(seats.slot_total(s)) + "\n";

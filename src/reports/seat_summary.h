@@ -3,6 +3,7 @@
 // seat charts and the parameter sweeps, and the tidy table of a sweep.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,10 @@ namespace quorix {
 
 struct SeatSummary
 {
-    int type = -1;      // election type of the working election
-    int party_set = 0;  // 0 = the 2014 parties, 1 = the 1993 parties
+    int type = -1; // election type of the working election
+    // Short names of party codes 0..10 as the election's profile gives them
+    // ("自民"); "" for a code without candidates in that election.
+    std::array<std::string, kParties> party_names;
     int slot_count = 0; // slots 0..slot_count-1 hold results
     int seats[kSlots][kParties] = {};
     int total_seats = 0; // seats the election fills
@@ -24,6 +27,8 @@ struct SeatSummary
     int slot_total(int slot) const;
     // Whether the party won a seat under any slot held.
     bool party_has_seats(int party) const;
+    // Short name of a party code, "" outside 0..10.
+    std::string party_name(int party) const;
 };
 
 // Number of result slots an election type has: 5 tally types for type 0, 6
@@ -46,8 +51,8 @@ std::string slot_name(int type, int slot);
 std::string slot_label(int type, int slot, int fdn);
 // "2014年小→中変換" and so on.
 std::string election_type_name(int type);
-// Short party name of a party set ("自民").
-std::string party_short_name(int party_set, int party);
+// The short names of the 11 party codes of an election ("自民", ...).
+std::array<std::string, kParties> party_short_names(const ElectionProfile& profile);
 
 // A parameter sweep: the seats of every slot at each value of one parameter.
 struct SweepPoint

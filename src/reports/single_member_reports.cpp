@@ -14,7 +14,6 @@ using report::i32;
 using report::Sum;
 
 constexpr int kTallies = 5;
-constexpr int kPartySet2014 = 0;
 
 constexpr const char* kColumnLabels = "0:原当選,1:協力,2:ボルダ,3:協→ボ,4:ボ→協,0:原得票,1:協力,2:ボルダ,3:"
                                       "協→ボ,4:ボ→協,0:原反映,1:協力,2:ボルダ,"
@@ -292,7 +291,7 @@ ReportStatus write_party_summary_single(const ElectionData& ed, const ReportOutp
     for (int p = 0; p < kParties; ++p) {
         const StatsRecord& party = ed.party_stats[p];
         const double expected = party.expected_seats;
-        out.printf("\n%d,%s,%d,%d,%lg,", p, report::party_short(kPartySet2014, p).c_str(), party.member_count,
+        out.printf("\n%d,%s,%d,%d,%lg,", p, report::party_short(ed, p).c_str(), party.member_count,
                    party.votes, expected);
         for (int t = 0; t < kTallies; ++t)
             out.printf("%d,", party.elected[t]);
@@ -329,7 +328,12 @@ ReportStatus write_party_summary_single(const ElectionData& ed, const ReportOutp
                 deviation[t] += (q - 1) * (q - 1) * expected;
             }
         }
-        for (Totals* sum : {&totals[bloc_of(p)], &totals[3]}) {
+        // The bloc of the election's profile: which parties were governing
+        // differs from one election to the next.
+        const int bloc = report::bloc_index(ed, p);
+        for (Totals* sum : {bloc >= 0 ? &totals[bloc] : nullptr, &totals[3]}) {
+            if (!sum)
+                continue;
             sum->members += party.member_count;
             sum->votes += party.base_votes;
             sum->expected += expected;
@@ -408,7 +412,7 @@ ReportStatus write_prefecture_detail_single(const ElectionData& ed, const Report
             const WorkCandidate& work = ed.work_candidates[k][d][c];
             const CandidateRecord* record = report::candidate_at(ed, work.global_index);
             const std::string sequence =
-                report::party_short(kPartySet2014, work.party) +
+                report::party_short(ed, work.party) +
                 string_printf("%3d", report::member_place(ed, work.party, work.global_index));
             const int32_t raw = ed.sd_votes[k][d][c].votes;
             const double share = raw / total;
@@ -453,10 +457,10 @@ ReportStatus write_prefecture_detail_single(const ElectionData& ed, const Report
 ReportStatus write_party_detail_single(const ElectionData& ed, const ReportOutput& output, LogSink& log,
                                        int party_code, WinnerPlaceCounts* counts)
 {
-    if (party_code < 0 || party_code >= kParties)
+    if (!party_has_detail(ed, party_code))
         return ReportStatus::NoSuchEntry;
     const int p = party_code;
-    const std::string short_party = report::party_short(kPartySet2014, p);
+    const std::string short_party = report::party_short(ed, p);
     const std::string path = report::path_of(ed, output, short_party + "Stat-0.csv");
     const StatsRecord& party = ed.party_stats[p];
     const int32_t base = party.base_votes;

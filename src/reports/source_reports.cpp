@@ -67,7 +67,7 @@ ReportStatus write_tdp_report(const ElectionData& ed, const ReportOutput& output
             }
             out.printf("\n%d,%d,", d, district.seats);
             for (int c = 0; c < shown; ++c)
-                out.printf("%s,", report::party_short(ed.is_1993, ed.work_candidates[k][d][c].party).c_str());
+                out.printf("%s,", report::party_short(ed, ed.work_candidates[k][d][c].party).c_str());
 
             const Sum spread = Sum{district.candidates} - district.seats;
             if (spread > max_spread) {

@@ -146,6 +146,40 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputNumber,
                                            NumberCase{2, 5, "2", " 2:社会", "社会Stat-2.csv"},
                                            NumberCase{1, 5, "99999999999", "10:無所", "無所Stat-1.csv"}));
 
+// An election other than 2014 shows its own party in the edit and names the
+// file by it; a code it leaves unnamed (no candidates) writes nothing.
+TEST(OutputCommand, PartyNumberShowsTheElectionsPartyAndAnUnnamedCodeWritesNothing)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* shown;
+        std::vector<std::string> files;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"2", " 2:中道", {"中道Stat-0-2026.csv"}, kSaved},
+        {"7", " 7:", {}, kNotSaved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        OutputSession s;
+        test::build_single_member_election(s.ed());
+        s.ed().sd_profile.year = 2026;
+        s.ed().sd_profile.parties[2].name = "中道改革連合";
+        s.ed().sd_profile.parties[2].short_name = "中道";
+        s.ed().sd_profile.parties[7].name.clear();
+        s.ed().sd_profile.parties[7].short_name.clear();
+        s.ed().output_folder = s.out.path();
+        choose(s.win(), 2, 5);
+        s.win().user_type(ctl::Param, c.typed);
+        s.session.dlg->on_output();
+        EXPECT_EQ(s.win().text(ctl::Param), c.shown);
+        EXPECT_EQ(s.win().message_texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(files_in(s.out.path()), c.files);
+    }
+}
+
 TEST(OutputCommand, UnwritableFolderReportsBothFailures)
 {
     OutputSession s;

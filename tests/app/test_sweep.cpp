@@ -118,7 +118,7 @@ TEST_F(SweepOnShippedTables, FdnOver1993FillsEverySeatAndMixedMethodsMeetTheirEn
     for (const SweepPoint& point : table.points) {
         SCOPED_TRACE("Fdn " + point.value_text);
         EXPECT_EQ(point.seats.type, 2);
-        EXPECT_EQ(point.seats.party_set, 1);
+        EXPECT_EQ(point.seats.party_names, party_short_names(profile_1993()));
         EXPECT_EQ(point.seats.fdn, static_cast<int>(point.value));
         ASSERT_EQ(point.seats.slot_count, 6);
         EXPECT_EQ(point.seats.total_seats, 511);

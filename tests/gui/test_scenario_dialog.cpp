@@ -99,7 +99,7 @@ void expect_same_election(const ElectionData& now, const ElectionData& before)
 }
 
 // Seats of the ruling bloc drawn in the bar chart for one category.
-int drawn_ruling_seats(QChart* chart, int category, const PartySet& ruling, int party_set)
+int drawn_ruling_seats(QChart* chart, int category, const PartySet& ruling, const ElectionProfile& profile)
 {
     int seats = 0;
     for (QAbstractSeries* series : chart->series()) {
@@ -109,7 +109,8 @@ int drawn_ruling_seats(QChart* chart, int category, const PartySet& ruling, int 
         for (QBarSet* set : bars->barSets()) {
             for (int p = 0; p < kParties; ++p) {
                 if (ruling.contains(p) &&
-                    set->label() == QString::fromUtf8(party_short_name(party_set, p).c_str()))
+                    set->label() ==
+                        QString::fromUtf8(profile.parties[static_cast<size_t>(p)].short_name.c_str()))
                     seats += static_cast<int>(set->at(category));
             }
         }
@@ -366,7 +367,8 @@ void TestScenarioDialog::moving_the_slider_redraws_the_chart_and_labels()
     QVERIFY(plus.title != zero.title);
     // The chart shows the seats of the swing now shown, slot by slot.
     for (int s = 0; s < 6; ++s)
-        QCOMPARE(drawn_ruling_seats(dialog.seat_view()->chart(), s, ruling, 0), dialog.ruling_seats(s));
+        QCOMPARE(drawn_ruling_seats(dialog.seat_view()->chart(), s, ruling, profile_2014()),
+                 dialog.ruling_seats(s));
     expect_same_election(script->data(), *before);
 }
 

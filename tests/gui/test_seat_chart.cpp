@@ -23,6 +23,7 @@
 #include <QtCharts/QValueAxis>
 #include <QtTest>
 
+#include <array>
 #include <memory>
 #include <set>
 
@@ -98,6 +99,7 @@ private slots:
     void svg_file_is_well_formed_and_names_every_party_with_seats();
     void png_file_shows_every_party_colour();
     void sweep_chart_has_a_line_per_party_with_seats();
+    void charts_name_the_parties_of_their_election();
     void batch_runner_draws_without_a_display();
     void dialog_shows_the_last_run();
     void window_opens_the_chart_from_its_menu_and_ctrl_g();
@@ -177,7 +179,7 @@ void TestSeatChart::seat_chart_has_a_bar_set_per_party_with_seats()
             continue;
         QVERIFY(next < sets.size());
         QBarSet* set = sets[next++];
-        QCOMPARE(set->label(), utf8(party_short_name(0, p)));
+        QCOMPARE(set->label(), utf8(profile_2014().parties[static_cast<size_t>(p)].short_name));
         QCOMPARE(set->color(), party_color(p));
         QCOMPARE(set->count(), 6);
         for (int m = 0; m < 6; ++m) {
@@ -226,7 +228,7 @@ void TestSeatChart::svg_file_is_well_formed_and_names_every_party_with_seats()
     QCOMPARE(svg.root, QStringLiteral("svg"));
     const QString all = svg.joined();
     for (int p = 0; p < kParties; ++p) {
-        const QString name = utf8(party_short_name(0, p));
+        const QString name = utf8(profile_2014().parties[static_cast<size_t>(p)].short_name);
         QVERIFY2(all.contains(name) == seats2014_.party_has_seats(p), qPrintable(name));
     }
     for (int m = 0; m < 6; ++m)
@@ -273,7 +275,7 @@ void TestSeatChart::sweep_chart_has_a_line_per_party_with_seats()
         QCOMPARE(line->at(0).x(), 0.0);
         QCOMPARE(line->at(4).x(), 100.0);
         for (int p = 0; p < kParties; ++p) {
-            if (line->name() == utf8(party_short_name(1, p)))
+            if (line->name() == utf8(profile_1993().parties[static_cast<size_t>(p)].short_name))
                 QCOMPARE(line->pen().color(), party_color(p));
         }
     }
@@ -283,7 +285,7 @@ void TestSeatChart::sweep_chart_has_a_line_per_party_with_seats()
         for (const SweepPoint& point : sweep1993_.points)
             any = any || point.seats.seats[4][p] > 0;
         if (any) {
-            QVERIFY(names.contains(utf8(party_short_name(1, p))));
+            QVERIFY(names.contains(utf8(profile_1993().parties[static_cast<size_t>(p)].short_name)));
             ++expected;
         }
     }
@@ -591,6 +593,53 @@ void TestSeatChart::save_dialog_opens_in_the_report_folder()
     QCOMPARE(dialog.proposed_save_path(), QStringLiteral("seats.png"));
     dialog.set_save_folder(QStringLiteral("/tmp/レポート/"));
     QCOMPARE(dialog.proposed_save_path(), QStringLiteral("/tmp/レポート/seats.png"));
+}
+
+// Seats of an election other than 2014: the names the run carries label the
+// bars and lines. Code 7 has no candidates (no name, no seats): no entry.
+// Code 8 has no name but seats (only hand-edited tables give it any): its
+// entry is labelled with its code rather than left blank.
+void TestSeatChart::charts_name_the_parties_of_their_election()
+{
+    const std::array<std::string, kParties> names = {"自民", "維新", "中道", "国民", "参政",  "共産",
+                                                     "減ゆ", "",     "",     "諸派", "無所属"};
+    SeatSummary seats;
+    seats.type = 0;
+    seats.party_names = names;
+    seats.slot_count = 2;
+    const int won[kParties] = {248, 20, 7, 8, 0, 0, 1, 0, 2, 0, 5};
+    for (int s = 0; s < 2; ++s)
+        for (int p = 0; p < kParties; ++p)
+            seats.seats[s][p] = won[p] + s;
+    seats.seats[0][7] = seats.seats[1][7] = 0;
+    seats.seats[0][4] = seats.seats[1][4] = 0;
+    SweepTable table;
+    table.param = "Yr";
+    for (const double value : {0.0, 2.5}) {
+        SweepPoint point;
+        point.value = value;
+        point.value_text = value == 0.0 ? "0" : "2.5";
+        point.seats = seats;
+        table.points.push_back(point);
+    }
+    // The labels each chart shows, in code order.
+    const QStringList expected = {QStringLiteral("自民"), QStringLiteral("維新"), QStringLiteral("中道"),
+                                  QStringLiteral("国民"), QStringLiteral("共産"), QStringLiteral("減ゆ"),
+                                  QStringLiteral("8"),    QStringLiteral("諸派"), QStringLiteral("無所属")};
+
+    std::unique_ptr<QChart> bars(make_seat_chart(seats));
+    QBarSeries* series = bar_series(bars.get());
+    QVERIFY(series);
+    QStringList bar_labels;
+    for (QBarSet* set : series->barSets())
+        bar_labels << set->label();
+    QCOMPARE(bar_labels, expected);
+
+    std::unique_ptr<QChart> lines(make_sweep_chart(table, 1));
+    QStringList line_names;
+    for (QAbstractSeries* line : lines->series())
+        line_names << line->name();
+    QCOMPARE(line_names, expected);
 }
 
 QUORIX_GUI_TEST_MAIN(TestSeatChart)

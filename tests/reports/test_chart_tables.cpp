@@ -3,6 +3,7 @@
 // table that is not one is refused with the line at fault.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "data/text_file.h"
@@ -15,7 +16,7 @@ SeatSummary sample_seats(int type, int slots, int shift)
 {
     SeatSummary seats;
     seats.type = type;
-    seats.party_set = type == 2 ? 1 : 0;
+    seats.party_names = party_short_names(type == 2 ? profile_1993() : profile_2014());
     seats.slot_count = slots;
     for (int s = 0; s < slots; ++s) {
         for (int p = 0; p < kParties; ++p)
@@ -32,7 +33,7 @@ SeatSummary sample_seats(int type, int slots, int shift)
 void expect_same_seats(const SeatSummary& a, const SeatSummary& b, const std::string& where)
 {
     EXPECT_EQ(a.type, b.type) << where;
-    EXPECT_EQ(a.party_set, b.party_set) << where;
+    EXPECT_EQ(a.party_names, b.party_names) << where;
     ASSERT_EQ(a.slot_count, b.slot_count) << where;
     EXPECT_EQ(a.total_seats, b.total_seats) << where;
     for (int s = 0; s < a.slot_count; ++s) {
@@ -98,6 +99,45 @@ TEST(ChartTables, SweepTableReadsBackPointByPoint)
             EXPECT_EQ(read.points[i].value, written.points[i].value);
             expect_same_seats(read.points[i].seats, written.points[i].seats, "point " + std::to_string(i));
             EXPECT_EQ(read.points[i].seats.fdn, static_cast<int>(written.points[i].value)); // the swept value
+        }
+    }
+}
+
+// A table of an election other than 2014 and 1993 brings its own party
+// names back, a code without candidates with its empty name, in every
+// encoding a table is found in.
+TEST(ChartTables, TablesOfAnotherElectionReadBackWithItsPartyNames)
+{
+    const std::array<std::string, kParties> names = {"自民", "維新", "中道", "国民", "参政",  "共産",
+                                                     "減ゆ", "",     "",     "諸派", "無所属"};
+    SeatSummary written = sample_seats(0, 5, 1);
+    written.party_names = names;
+    SweepTable sweep;
+    sweep.param = "Yr";
+    for (const char* value : {"0", "2.5"}) {
+        SweepPoint point;
+        point.value_text = value;
+        point.value = std::stod(value);
+        point.seats = written;
+        sweep.points.push_back(point);
+    }
+    for (const bool seat_table : {true, false}) {
+        const std::string text = seat_table ? seat_csv_text(written) : sweep_csv_text(sweep);
+        std::string cp932;
+        ASSERT_TRUE(encode_for_disk(text, cp932));
+        for (const std::string& variant : {text, crlf(text), cp932}) {
+            std::string error;
+            if (seat_table) {
+                SeatSummary read;
+                ASSERT_TRUE(read_seat_table(variant, read, error)) << error;
+                EXPECT_EQ(read.party_names, names);
+            } else {
+                SweepTable read;
+                ASSERT_TRUE(read_sweep_table(variant, read, error)) << error;
+                ASSERT_EQ(read.points.size(), 2u);
+                for (const SweepPoint& point : read.points)
+                    EXPECT_EQ(point.seats.party_names, names);
+            }
         }
     }
 }

@@ -2,6 +2,7 @@
 // contents that the golden files do not show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -270,6 +271,116 @@ TEST(DetailReports, NumbersOutOfRangeWriteNothing)
     EXPECT_TRUE(multi.log.messages.empty());
     EXPECT_TRUE(std::filesystem::is_empty(single.out.path()));
     EXPECT_TRUE(std::filesystem::is_empty(multi.out.path()));
+}
+
+// The election of the session's type, to be given other parties.
+ElectionProfile& profile_of(ReportSession& s, int type)
+{
+    return type == 2 ? s.ed().md_profile : s.ed().sd_profile;
+}
+
+TEST(DetailReports, PartyDetailsAreNamedByTheProfileAndUnnamedCodesHaveNone)
+{
+    struct Case
+    {
+        int type;
+        int year; // the profile's: another year than 2014 and 1993 goes into the name
+        int code;
+        const char* name; // short name given to the code; nullptr: left unnamed
+        const char* file; // nullptr: nothing written
+        const char* sum;  // start of the detail's sum line
+    };
+    const Case cases[] = {
+        {0, 2026, 2, "中道", "中道Stat-0-2026.csv", "Sum,中道,"},
+        {0, 2017, 7, nullptr, nullptr, nullptr},
+        {1, 2026, 2, "中道", "中道Stat-1-2026.csv", " 2:中道,Sum,"},
+        {1, 2017, 8, nullptr, nullptr, nullptr},
+        {2, 1983, 5, "新自ク", "新自クStat-2-1983.csv", " 5:新自ク,Sum,"},
+        {2, 1983, 7, nullptr, nullptr, nullptr},
+        // The built-in 2014 election names code 8, which stood nowhere: its
+        // detail is written as it always was.
+        {0, 2014, 8, "改革", "改革Stat-0.csv", "Sum,改革,"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + "/" + std::to_string(c.year) + " code " +
+                     std::to_string(c.code));
+        ReportSession s(c.type);
+        ElectionProfile& profile = profile_of(s, c.type);
+        PartyProfile& party = profile.parties[static_cast<size_t>(c.code)];
+        profile.year = c.year;
+        party.name = c.name ? std::string(c.name) + "党" : std::string();
+        party.short_name = c.name ? c.name : "";
+        EXPECT_EQ(party_has_detail(s.ed(), c.code), c.name != nullptr);
+        const ReportStatus status = c.type == 0 ? write_party_detail_single(s.ed(), s.output, s.log, c.code)
+                                                : write_party_detail_multi(s.ed(), s.output, s.log, c.code);
+        EXPECT_TRUE(s.log.messages.empty());
+        if (!c.file) {
+            EXPECT_EQ(status, ReportStatus::NoSuchEntry);
+            EXPECT_TRUE(std::filesystem::is_empty(s.out.path()));
+            continue;
+        }
+        ASSERT_EQ(status, ReportStatus::Written);
+        const std::vector<std::string> lines = s.lines(c.file);
+        ASSERT_GT(lines.size(), 2u);
+        EXPECT_EQ(lines[1].rfind(std::string(c.name) + "要約,", 0), 0u) << lines[1];
+        bool sum = false;
+        for (const std::string& line : lines)
+            sum = sum || line.rfind(c.sum, 0) == 0;
+        EXPECT_TRUE(sum) << c.sum;
+    }
+}
+
+TEST(PartySummaries, NamesAndBlocTotalsFollowTheProfile)
+{
+    // Codes 1 and 3 change sides and code 3 is renamed: the ruling bloc is
+    // now codes 0 and 3.
+    struct Case
+    {
+        int type;
+        const char* file;
+        const char* renamed_row; // start of code 3's row
+        const char* ruling_row;  // start of the ruling bloc's row, up to its label
+        int count_cell;          // the cell of the candidates counted
+    };
+    const Case cases[] = {
+        {0, "PtyStat-0.csv", "3,新名,", ",与党合計,", 2},
+        {1, "PtyStat-1.csv", " 3:新名,", "与党合計,", 1},
+        {2, "PtyStat-2.csv", " 3:新名,", "与党合計,", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ReportSession s(c.type);
+        ElectionProfile& profile = profile_of(s, c.type);
+        profile.parties[1].bloc = Bloc::Opposition;
+        profile.parties[3].bloc = Bloc::Ruling;
+        profile.parties[3].short_name = "新名";
+        for (int p : {0, 3})
+            s.ed().party_stats[p].base_votes = std::max(s.ed().party_stats[p].base_votes, 1);
+        int ruling = 0;
+        for (int p : {0, 3}) {
+            const StatsRecord& party = s.ed().party_stats[p];
+            ruling += c.type == 0 ? party.member_count : party.candidate_count;
+        }
+        ASSERT_GT(s.ed().party_stats[1].candidate_count, 0) << "the fixture's code 1 has candidates";
+        ASSERT_EQ(c.type == 0 ? write_party_summary_single(s.ed(), s.output, s.log)
+                              : write_party_summary_multi(s.ed(), s.output, s.log),
+                  ReportStatus::Written);
+        bool renamed = false, counted = false;
+        for (const std::string& line : s.lines(c.file)) {
+            renamed = renamed || line.rfind(c.renamed_row, 0) == 0;
+            if (line.rfind(c.ruling_row, 0) == 0) {
+                std::vector<std::string> cells;
+                std::istringstream in(line);
+                for (std::string cell; std::getline(in, cell, ',');)
+                    cells.push_back(cell);
+                ASSERT_GT(cells.size(), static_cast<size_t>(c.count_cell));
+                EXPECT_EQ(cells[static_cast<size_t>(c.count_cell)], std::to_string(ruling)) << line;
+                counted = true;
+            }
+        }
+        EXPECT_TRUE(renamed);
+        EXPECT_TRUE(counted);
+    }
 }
 
 TEST(ReportWriters, UnwritableFolderShowsNotFoundAndLeavesNoFile)

@@ -41,7 +41,7 @@ TEST(SeatSummary, GathersTheSlotsOfTheRunFromThePartyRecords)
     EXPECT_EQ(last_filled_slot(*ed), 5);
     const SeatSummary seats = collect_seats(*ed, 5);
     EXPECT_EQ(seats.type, 2);
-    EXPECT_EQ(seats.party_set, 1);
+    EXPECT_EQ(seats.party_names, party_short_names(profile_1993()));
     EXPECT_EQ(seats.slot_count, 6);
     EXPECT_EQ(seats.total_seats, ed->total_seats[2]);
     EXPECT_EQ(seats.fdn, ed->Fdn);
@@ -72,7 +72,7 @@ TEST(SeatSummary, SingleMemberElectionHasFiveTallyTypes)
     EXPECT_EQ(last_filled_slot(*ed), 4);
     const SeatSummary seats = collect_seats(*ed, 5);
     EXPECT_EQ(seats.slot_count, 5);
-    EXPECT_EQ(seats.party_set, 0);
+    EXPECT_EQ(seats.party_names, party_short_names(profile_2014()));
     for (int t = 0; t < 5; ++t)
         EXPECT_EQ(seats.slot_total(t), 3) << "tally type " << t;
     EXPECT_FALSE(seats.party_has_seats(8));
@@ -86,8 +86,8 @@ TEST(SeatSummary, SlotLabelsCarryTheShareOfTheMixedMethods)
     EXPECT_EQ(slot_label(1, 1, 35), "1:選挙区優先");
     EXPECT_EQ(slot_label(0, 4, 35), "4:ボルダ→協力");
     EXPECT_EQ(slot_name(0, 5), ""); // type 0 has no sixth tally type
-    EXPECT_EQ(party_short_name(0, 2), "民主");
-    EXPECT_EQ(party_short_name(1, 2), "社会");
+    EXPECT_EQ(party_short_names(profile_2014())[2], "民主");
+    EXPECT_EQ(party_short_names(profile_1993())[2], "社会");
 }
 
 SweepTable two_value_table()
@@ -126,7 +126,7 @@ TEST(SweepTable, OneRowPerValueSlotAndPartyAndATotalThatAddsThemUp)
                 EXPECT_EQ(rows[r][3], std::to_string(s));
                 EXPECT_EQ(rows[r][4], slot_name(1, s));
                 EXPECT_EQ(rows[r][5], std::to_string(p));
-                EXPECT_EQ(rows[r][6], party_short_name(0, p));
+                EXPECT_EQ(rows[r][6], profile_2014().parties[static_cast<size_t>(p)].short_name);
                 EXPECT_EQ(rows[r][7], std::to_string(point.seats.seats[s][p]));
                 sum += point.seats.seats[s][p];
             }

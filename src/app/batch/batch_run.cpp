@@ -25,6 +25,7 @@
 #include "data/shipped_elections.h"
 #include "data/text_file.h"
 #include "reports/chart_tables.h"
+#include "reports/report_writers.h"
 #include "reports/seat_summary.h"
 #include "reports/tidy_csv.h"
 #include "tally/simulation.h"
@@ -43,14 +44,16 @@ const char* const kDescription =
     "the shipped 2014 and 1993 tables), chooses the election type, runs the tally or\n"
     "the allocation in fast mode answering every question with Yes, and writes every\n"
     "report into OUTDIR: TDC, TDP, the district summary, the party summary, the\n"
-    "detail of each of the 47 prefectures and of each of the 11 parties.\n"
+    "detail of each of the 47 prefectures and of each party the election names (a\n"
+    "code without candidates, such as codes 7 and 8 of 2017, has none).\n"
     "\n"
     "--election YEAR chooses the election of the type's kind: a single-member one\n"
     "(2014, 2017, 2021, 2024, 2026) for types 0 and 1, a multi-member one (1993,\n"
     "1983, 1986) for type 2. Without --data its shipped tables are used; with\n"
     "--data DIR, DIR holds its profile.txt and its two tables (for 2014 and 1993:\n"
     "the four tables). The reports of an election other than 2014 and 1993 carry\n"
-    "its year in their names (PtyStat-0-2024.csv).";
+    "its year in their names (PtyStat-0-2024.csv) and name its parties\n"
+    "(中道Stat-0-2026.csv).";
 
 const char* const kFooter =
     "Parameter sweeps:\n"
@@ -682,6 +685,9 @@ private:
                 continue;
             }
             for (int n = 0; n < numbers; ++n) {
+                // A party code the election does not name had no candidates: no detail.
+                if (report == 5 && !party_has_detail(script_.data(), n))
+                    continue;
                 script_.window().user_type(ctl::Param, std::to_string(n));
                 press_output();
             }

@@ -1,0 +1,242 @@
+// Runs the built quorix-batch on shipped elections and checks that what it
+// writes names the parties of that election, as its profile gives them: the
+// party summary, the bloc totals, the party detail files, the seat table and
+// the sweep table. A code the profile leaves unnamed (no candidates) writes
+// no detail. 2014 is a case too: its code 8 has no candidates but a name, and
+// keeps its detail file as it always had.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/election_profile.h"
+#include "support/report_fixture.h"
+#include "support/test_support.h"
+
+namespace quorix {
+namespace {
+
+using test::TempDir;
+
+int run_batch(const std::string& arguments)
+{
+    const std::string command =
+        "'" + std::string(QUORIX_BINARY_DIR) + "/quorix-batch' " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> split(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator))
+        parts.push_back(part);
+    return parts;
+}
+
+std::vector<std::vector<std::string>> rows_of(const std::string& text)
+{
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& line : split(text, '\n'))
+        rows.push_back(split(line, ','));
+    return rows;
+}
+
+ElectionProfile profile_of(int year)
+{
+    if (year == 2014)
+        return profile_2014();
+    if (year == 1993)
+        return profile_1993();
+    const std::string path =
+        std::string(QUORIX_SOURCE_DIR) + "/data/" + std::to_string(year) + "/profile.txt";
+    const ProfileParse parsed = parse_profile(test::read_bytes(path));
+    EXPECT_TRUE(parsed.profile) << path << ": " << parsed.error;
+    return parsed.profile.value_or(ElectionProfile{});
+}
+
+const PartyProfile& party(const ElectionProfile& profile, int code)
+{
+    return profile.parties[static_cast<size_t>(code)];
+}
+
+struct Case
+{
+    int year;
+    int type;
+    const char* run; // tally type or method
+    // What the fixed 2014/1993 tables would print for a code: a name the
+    // profile must have replaced ("" when the election's name is the same).
+    std::map<int, const char*> replaced;
+    std::vector<int> unnamed; // codes without candidates: no detail file
+};
+
+void PrintTo(const Case& c, std::ostream* os)
+{
+    *os << c.year << " type " << c.type;
+}
+
+std::string report_name(const Case& c, const std::string& name)
+{
+    if (c.year == 2014 || c.year == 1993)
+        return name + ".csv";
+    return name + "-" + std::to_string(c.year) + ".csv";
+}
+
+const Case kCases[] = {
+    {2026, 0, "--tally 0", {{1, "公明"}, {2, "民主"}, {3, "維新"}}, {}},
+    {2017, 0, "--tally 4", {{2, "民主"}, {4, "次世"}}, {7, 8}},
+    {2024, 1, "--method 5", {{2, "民主"}, {6, "生活"}}, {}},
+    // 1983: the Komeito (code 1) was in opposition, so the ruling bloc is code 0 alone.
+    {1983, 2, "--method 5", {{3, "新生"}, {5, "共産"}}, {7, 8}},
+    // Code 8 of 2014 stood nowhere, but the election names it: its detail stays.
+    {2014, 0, "--tally 0", {}, {}},
+};
+
+class PartiesByProfile : public ::testing::TestWithParam<Case>
+{
+protected:
+    void SetUp() override
+    {
+        const Case& c = GetParam();
+        if (c.year != 2014 && !test::file_exists(std::string(QUORIX_SOURCE_DIR) + "/data/" +
+                                                 std::to_string(c.year) + "/profile.txt"))
+            GTEST_SKIP() << "the shipped elections are missing";
+        if (c.year == 2014 && !test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
+            GTEST_SKIP() << "the shipped source tables are missing";
+    }
+
+    std::string arguments(const Case& c) const
+    {
+        const std::string election = c.year == 2014 ? "--data '" + test::shipped_tables_dir() + "'"
+                                                    : "--election " + std::to_string(c.year);
+        return election + " --type " + std::to_string(c.type) + " " + c.run;
+    }
+};
+
+TEST_P(PartiesByProfile, ReportsAndTablesNameTheElectionsParties)
+{
+    const Case& c = GetParam();
+    const ElectionProfile profile = profile_of(c.year);
+    TempDir out;
+    ASSERT_EQ(run_batch(arguments(c) + " --chart '" + out.file("seats") + "' --out '" + out.path() + "'"), 0)
+        << test::read_bytes(out.file("messages.txt"));
+    EXPECT_EQ(test::read_bytes(out.file("messages.txt")).find("保存はできませんでした"), std::string::npos);
+
+    // The party summary: one row a code, by the profile's name.
+    const std::string summary = "PtyStat-" + std::to_string(c.type);
+    const auto rows = rows_of(test::decode_report(test::read_bytes(out.file(report_name(c, summary)))));
+    const bool single = c.type == 0;
+    std::map<std::string, std::vector<std::string>> by_first;
+    for (const auto& row : rows) {
+        if (row.size() > 3)
+            by_first[single ? row[0] + "|" + row[1] : row[0]] = row;
+    }
+    for (int p = 0; p < 11; ++p) {
+        const std::string key =
+            single ? std::to_string(p) + "|" + party(profile, p).short_name : profile.party_display_name(p);
+        EXPECT_TRUE(by_first.count(key)) << c.year << ": no summary row " << key;
+    }
+    for (const auto& [p, old_name] : c.replaced)
+        EXPECT_NE(party(profile, p).short_name, old_name) << c.year << " code " << p;
+
+    // Bloc totals: the candidates of the parties of each bloc of the profile.
+    const char* const labels[] = {"与党合計", "野党合計", "無所属計"};
+    const size_t candidates_cell = single ? 2 : 1;
+    for (int b = 0; b < 3; ++b) {
+        int expected = 0;
+        for (int p = 0; p < 11; ++p) {
+            if (static_cast<int>(*profile.bloc_of(p)) != b)
+                continue;
+            const std::string key = single ? std::to_string(p) + "|" + party(profile, p).short_name
+                                           : profile.party_display_name(p);
+            if (by_first.count(key))
+                expected += std::atoi(by_first[key][candidates_cell].c_str());
+        }
+        const std::string key = single ? std::string("|") + labels[b] : labels[b];
+        ASSERT_TRUE(by_first.count(key)) << c.year << ": no row " << labels[b];
+        EXPECT_EQ(std::atoi(by_first[key][candidates_cell].c_str()), expected) << c.year << " " << labels[b];
+    }
+
+    // Party details: one a named code, carrying its short name; none for a
+    // code without candidates.
+    const std::string suffix = "Stat-" + std::to_string(c.type);
+    int details = 0;
+    for (int p = 0; p < 11; ++p) {
+        const std::string& name = party(profile, p).short_name;
+        const bool unnamed = std::find(c.unnamed.begin(), c.unnamed.end(), p) != c.unnamed.end();
+        EXPECT_EQ(name.empty(), unnamed) << c.year << " code " << p;
+        if (unnamed)
+            continue;
+        const std::string file = out.file(report_name(c, name + suffix));
+        ASSERT_TRUE(test::file_exists(file)) << file;
+        const auto detail = rows_of(test::decode_report(test::read_bytes(file)));
+        ASSERT_GT(detail.size(), 1u);
+        EXPECT_EQ(detail[1][0], name + "要約") << file;
+        ++details;
+    }
+    EXPECT_FALSE(test::file_exists(out.file(report_name(c, suffix))));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(out.path()))
+        files += entry.path().extension() == ".csv" ? 1 : 0;
+    // TDC, TDP, the two summaries, 47 prefectures, the details, seats.csv.
+    EXPECT_EQ(files, 4 + 47 + details + 1) << c.year;
+
+    // The seat table names every code by the profile ("" when unnamed).
+    for (const auto& row : rows_of(test::read_bytes(out.file("seats.csv")))) {
+        if (row.size() < 10 || row[7].empty() || row[7] == "party_code")
+            continue;
+        EXPECT_EQ(row[8], party(profile, std::atoi(row[7].c_str())).short_name) << c.year;
+    }
+    // The chart's legend holds the parties with seats, by the profile.
+    const std::string svg = test::read_bytes(out.file("seats.svg"));
+    for (const auto& [p, old_name] : c.replaced) {
+        if (svg.find(party(profile, p).short_name) == std::string::npos)
+            continue; // won no seat, so it has no bar
+        bool elsewhere = false;
+        for (const PartyProfile& other : profile.parties)
+            elsewhere = elsewhere || other.short_name == old_name;
+        if (!elsewhere) {
+            EXPECT_EQ(svg.find(old_name), std::string::npos) << c.year << ": " << old_name;
+        }
+    }
+}
+
+TEST_P(PartiesByProfile, TheSweepTableNamesTheElectionsParties)
+{
+    const Case& c = GetParam();
+    const ElectionProfile profile = profile_of(c.year);
+    TempDir out;
+    ASSERT_EQ(run_batch(arguments(c) + " --sweep " + (c.type == 0 ? "yr=0:2.5:2.5" : "fdn=0:50:50") +
+                        " --cp932 --out '" + out.path() + "'"),
+              0);
+    // Each value and slot has one row a code 0..10.
+    std::map<std::string, int> codes; // value|slot -> rows
+    for (const auto& row : rows_of(test::decode_report(test::read_bytes(out.file("sweep.csv"))))) {
+        if (row.size() < 7 || row[5].empty() || row[5] == "party_code")
+            continue;
+        const int code = std::atoi(row[5].c_str());
+        EXPECT_EQ(row[5], std::to_string(codes[row[1] + "|" + row[3]]++)) << c.year;
+        EXPECT_EQ(row[6], party(profile, code).short_name) << c.year << " code " << code;
+    }
+    EXPECT_GE(codes.size(), 2u) << c.year; // two values, a slot or more each
+    for (const auto& [point, count] : codes)
+        EXPECT_EQ(count, 11) << c.year << " " << point;
+}
+
+std::string case_name(const ::testing::TestParamInfo<Case>& info)
+{
+    return "Y" + std::to_string(info.param.year) + "Type" + std::to_string(info.param.type);
+}
+
+INSTANTIATE_TEST_SUITE_P(Elections, PartiesByProfile, ::testing::ValuesIn(kCases), case_name);
+
+} // namespace
+} // namespace quorix
