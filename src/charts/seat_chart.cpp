@@ -222,7 +222,7 @@ QString seat_chart_title(const SeatSummary& seats)
     return QStringLiteral("政党別議席数（%1）<br>TY=%2 %3　総議席 %4　%5")
         .arg(what)
         .arg(seats.type)
-        .arg(utf8(election_type_name(seats.type)))
+        .arg(utf8(election_type_name(seats.type, seats.year)))
         .arg(seats.total_seats)
         .arg(parameter_text(seats));
 }
@@ -312,7 +312,7 @@ QChart* make_sweep_chart(const SweepTable& table, int slot)
                         .arg(slot)
                         .arg(utf8(name))
                         .arg(first.type)
-                        .arg(utf8(election_type_name(first.type)))
+                        .arg(utf8(election_type_name(first.type, first.year)))
                         .arg(first.total_seats)
                         .arg(fixed));
 

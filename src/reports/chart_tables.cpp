@@ -17,6 +17,27 @@ namespace {
 
 constexpr std::string_view kSeatHeader = "type,yr,cv,fdn,total_seats,slot,slot_name,party_code,party,seats";
 constexpr std::string_view kSweepHeader = "param,value,type,slot,slot_name,party_code,party,seats";
+constexpr std::string_view kYearColumn = ",year";
+
+// Reads the year cell a row of a table with a year column ends in: the row
+// then has one cell more than `cells_without_year`. False for a row of
+// another width or a year that is not a number.
+bool read_year(std::vector<std::string>& cells, size_t cells_without_year, int& year)
+{
+    if (cells.size() == cells_without_year)
+        return true;
+    if (cells.size() != cells_without_year + 1)
+        return false;
+    const std::string text = cells.back();
+    cells.pop_back();
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || value <= 0 ||
+        (year != 0 && value != year))
+        return false;
+    year = value;
+    return true;
+}
 
 // "%g" of the C library, whatever the process locale.
 std::string real_text(double value)
@@ -132,7 +153,7 @@ void finish_point(SeatSummary& seats)
 std::string seat_csv_text(const SeatSummary& seats)
 {
     std::string text(kSeatHeader);
-    text += '\n';
+    text += seats.names_year() ? ",year\n" : "\n";
     const std::string lead = std::to_string(seats.type) + "," + real_text(seats.yr) + "," +
                              std::to_string(seats.cv) + "," + std::to_string(seats.fdn) + "," +
                              std::to_string(seats.total_seats) + ",";
@@ -141,9 +162,9 @@ std::string seat_csv_text(const SeatSummary& seats)
             lead + std::to_string(s) + "," + tidy_csv_cell(slot_name(seats.type, s)) + ",";
         for (int p = 0; p < kParties; ++p) {
             text += slot + std::to_string(p) + "," + tidy_csv_cell(seats.party_name(p)) + "," +
-                    std::to_string(seats.seats[s][p]) + "\n";
+                    std::to_string(seats.seats[s][p]) + seats.year_cell() + "\n";
         }
-        text += slot + ",total," + std::to_string(seats.slot_total(s)) + "\n";
+        text += slot + ",total," + std::to_string(seats.slot_total(s)) + seats.year_cell() + "\n";
     }
     return text;
 }
@@ -165,6 +186,9 @@ ChartTable chart_table_kind(const std::string& text)
     first = first.substr(0, first.find('\n'));
     if (!first.empty() && first.back() == '\r')
         first.remove_suffix(1);
+    // A table of an election other than 2014 and 1993 ends in a year column.
+    if (first.ends_with(kYearColumn))
+        first.remove_suffix(kYearColumn.size());
     if (first == kSeatHeader)
         return ChartTable::Seats;
     if (first == kSweepHeader)
@@ -184,9 +208,9 @@ bool read_seat_table(const std::string& text, SeatSummary& seats, std::string& e
     for (size_t i = 1; i < lines.size(); ++i) {
         if (lines[i].empty())
             continue;
-        const std::vector<std::string> cells = cells_of(lines[i]);
-        if (cells.size() != 10) {
-            error = line_error(i, "10 cells expected");
+        std::vector<std::string> cells = cells_of(lines[i]);
+        if (!read_year(cells, 10, seats.year)) {
+            error = line_error(i, "10 cells expected (11 with a year)");
             return false;
         }
         int type = 0, cv = 0, fdn = 0, total = 0, slot = 0, party = 0, count = 0;
@@ -224,12 +248,13 @@ bool read_sweep_table(const std::string& text, SweepTable& table, std::string& e
     }
     const std::vector<std::string> lines = lines_of(text);
     table = SweepTable{};
+    int year = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
         if (lines[i].empty())
             continue;
-        const std::vector<std::string> cells = cells_of(lines[i]);
-        if (cells.size() != 8) {
-            error = line_error(i, "8 cells expected");
+        std::vector<std::string> cells = cells_of(lines[i]);
+        if (!read_year(cells, 8, year)) {
+            error = line_error(i, "8 cells expected (9 with a year)");
             return false;
         }
         int type = 0, slot = 0, party = 0, count = 0;
@@ -250,6 +275,7 @@ bool read_sweep_table(const std::string& text, SweepTable& table, std::string& e
             point.value_text = cells[1];
             point.value = value;
             point.seats.type = type;
+            point.seats.year = year;
             if (table.param == "Yr")
                 point.seats.yr = value;
             else if (table.param == "Cv")

@@ -75,11 +75,15 @@ void put_column_labels(TextFileWriter& out, Variant v)
 void put_help(TextFileWriter& out, const ElectionData& ed, Variant v)
 {
     const int e = type_index(ed);
+    // With the year of the election.
     const char* type_text = ed.TY == 1
-                                ? "2014年の小選挙区区を纏めて定員(2～4)人の中選挙区として得票を集計します："
+                                ? "%d年の小選挙区区を纏めて定員(2～4)人の中選挙区として得票を集計します："
                                   "無所属以外の政党での複数候補者は調整します"
-                            : ed.TY == 2 ? "1993年の最期の中選挙区での衆議院選挙の得票をベースにしています"
-                                         : "";
+                            : ed.TY != 2 ? ""
+                            // 1993 was the last election of multi-member districts.
+                            : same_election(ed.md_profile, profile_1993())
+                                ? "%d年の最期の中選挙区での衆議院選挙の得票をベースにしています"
+                                : "%d年の中選挙区での衆議院選挙の得票をベースにしています";
     const std::string consolidation =
         ed.Cv[e] >= 0 ? "政党内での候補者のレベルで、その選挙区の既定定数+" + std::to_string(ed.Cv[e]) +
                             "以下の候補者(無所属は除く)の票を同じ党の上位候補者に譲ります"
@@ -90,7 +94,7 @@ void put_help(TextFileWriter& out, const ElectionData& ed, Variant v)
     const bool district = district_side(v);
 
     out.put("\n\n,");
-    out.printf("\nHelp1,TY%d,%s,", ed.TY, type_text);
+    out.printf("\nHelp1,TY%d,%s,", ed.TY, with_number(type_text, profile_of_type(ed, ed.TY).year).c_str());
     out.printf("\n,Cv=%d,%s,", ed.Cv[e], consolidation.c_str());
     out.printf("\n,%s,", ed.borda_note[0].c_str());
     out.printf("\n,%s,", ed.borda_note[1].c_str());

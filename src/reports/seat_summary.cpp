@@ -20,10 +20,15 @@ const std::array<const char*, kSlots> kMethodNames = {
     "単純集計", "選挙区優先", "政党優先", "選挙区＝政党", "選挙区(?%)→政党", "政党(?%)→選挙区",
 };
 const std::array<const char*, kTypes> kTypeNames = {
-    "2014年小選挙区直接",
-    "2014年小→中変換",
-    "1993年中選挙区直接",
+    "小選挙区直接",
+    "小→中変換",
+    "中選挙区直接",
 };
+
+int built_in_year(int type)
+{
+    return type == 2 ? profile_1993().year : profile_2014().year;
+}
 
 } // namespace
 
@@ -67,6 +72,7 @@ SeatSummary collect_seats(const ElectionData& ed, int last_slot)
     SeatSummary summary;
     summary.type = ed.TY;
     summary.party_names = party_short_names(profile_of_type(ed, ed.TY));
+    summary.year = profile_of_type(ed, ed.TY).year;
     const int type = ed.TY;
     if (type < 0 || type >= kTypes)
         return summary;
@@ -111,9 +117,21 @@ std::string slot_label(int type, int slot, int fdn)
     return format_int(slot) + ":" + name;
 }
 
-std::string election_type_name(int type)
+std::string election_type_name(int type, int year)
 {
-    return type >= 0 && type < kTypes ? kTypeNames[type] : "";
+    if (type < 0 || type >= kTypes)
+        return "";
+    return format_int(year != 0 ? year : built_in_year(type)) + "年" + kTypeNames[type];
+}
+
+bool SeatSummary::names_year() const
+{
+    return year != 0 && year != built_in_year(type);
+}
+
+std::string SeatSummary::year_cell() const
+{
+    return names_year() ? "," + format_int(year) : std::string();
 }
 
 std::array<std::string, kParties> party_short_names(const ElectionProfile& profile)
@@ -126,7 +144,8 @@ std::array<std::string, kParties> party_short_names(const ElectionProfile& profi
 
 std::string sweep_csv_text(const SweepTable& table)
 {
-    std::string text = "param,value,type,slot,slot_name,party_code,party,seats\n";
+    std::string text = "param,value,type,slot,slot_name,party_code,party,seats";
+    text += !table.points.empty() && table.points.front().seats.names_year() ? ",year\n" : "\n";
     for (const SweepPoint& point : table.points) {
         const SeatSummary& seats = point.seats;
         const std::string lead = tidy_csv_cell(table.param) + "," + tidy_csv_cell(point.value_text) + "," +
@@ -136,10 +155,10 @@ std::string sweep_csv_text(const SweepTable& table)
                 lead + format_int(s) + "," + tidy_csv_cell(slot_name(seats.type, s)) + ",";
             for (int p = 0; p < kParties; ++p) {
                 text += slot + format_int(p) + "," + tidy_csv_cell(seats.party_name(p)) + "," +
-                        format_int(seats.seats[s][p]) + "\n";
+                        format_int(seats.seats[s][p]) + seats.year_cell() + "\n";
             }
             // The total row has no party code: an empty cell, not a made-up number.
-            text += slot + ",total," + format_int(seats.slot_total(s)) + "\n";
+            text += slot + ",total," + format_int(seats.slot_total(s)) + seats.year_cell() + "\n";
         }
     }
     return text;

@@ -23,8 +23,17 @@ struct SeatSummary
     double yr = 0.0;     // parameters the results were computed with
     int cv = 0;
     int fdn = 0;
+    // Year of the election the type was built from; 0 when not known (a
+    // table of 2014 or 1993, which does not name it).
+    int year = 0;
 
     int slot_total(int slot) const;
+    // Whether the election is not the built-in one of its type (2014 for
+    // types 0 and 1, 1993 for type 2): its tables then name the year.
+    bool names_year() const;
+    // The last cell of a table row: ",2024" when the table names the year,
+    // else nothing (the tables of 2014 and 1993 keep their columns).
+    std::string year_cell() const;
     // Whether the party won a seat under any slot held.
     bool party_has_seats(int party) const;
     // Short name of a party code, "" outside 0..10.
@@ -49,8 +58,9 @@ std::string slot_name(int type, int slot);
 // Label of a slot for a chart: its number and name, the share filled in
 // ("4:選挙区(50%)→政党").
 std::string slot_label(int type, int slot, int fdn);
-// "2014年小→中変換" and so on.
-std::string election_type_name(int type);
+// "2014年小→中変換" and so on: the year of the election (0 for the
+// built-in one of the type) goes first.
+std::string election_type_name(int type, int year = 0);
 // The short names of the 11 party codes of an election ("自民", ...).
 std::array<std::string, kParties> party_short_names(const ElectionProfile& profile);
 

@@ -21,8 +21,9 @@ constexpr const char* kColumnLabels = "0:原当選,1:協力,2:ボルダ,3:協→
 constexpr const char* kColumnGuide =
     ",,,,//各候補の(各集計後の)得票→,,,,,//民意反映率=当選者投票者合計/全投票者→,";
 
+// With the year of the election.
 constexpr const char* kHelpIntro =
-    "\n\n2014年の衆議院選挙での小選挙区での各候補者の実得票をベースに各集計方式で集計して、結果を纏めます,";
+    "\n\n%d年の衆議院選挙での小選挙区での各候補者の実得票をベースに各集計方式で集計して、結果を纏めます,";
 constexpr const char* kHelpTallies[] = {
     "\n得票集計は下記の0:～4:の５方式で行います：各方式での当落(各方式でのTop得票者がその方式での当選者)"
     "状況と得票"
@@ -111,7 +112,7 @@ void put_parameters(TextFileWriter& out, const ElectionData& ed)
 
 void put_help(TextFileWriter& out, const ElectionData& ed, HelpVariant variant)
 {
-    out.put(kHelpIntro);
+    out.put(with_number(kHelpIntro, ed.sd_profile.year));
     out.printf("\n  %s,", ed.borda_note[0].c_str());
     out.printf("\n  %s,", ed.borda_note[1].c_str());
     for (const char* line : kHelpTallies)

@@ -132,7 +132,15 @@ TEST_P(PartiesByProfile, ReportsAndTablesNameTheElectionsParties)
 
     // The party summary: one row a code, by the profile's name.
     const std::string summary = "PtyStat-" + std::to_string(c.type);
-    const auto rows = rows_of(test::decode_report(test::read_bytes(out.file(report_name(c, summary)))));
+    const std::string summary_text = test::decode_report(test::read_bytes(out.file(report_name(c, summary))));
+    const auto rows = rows_of(summary_text);
+    // Its help names the election, and no other.
+    EXPECT_NE(summary_text.find(std::to_string(c.year) + "年の"), std::string::npos) << c.year;
+    for (const char* other : {"2014年の", "1993年の"}) {
+        if (std::to_string(c.year) + "年の" != other) {
+            EXPECT_EQ(summary_text.find(other), std::string::npos) << c.year << ": " << other;
+        }
+    }
     const bool single = c.type == 0;
     std::map<std::string, std::vector<std::string>> by_first;
     for (const auto& row : rows) {
@@ -197,6 +205,7 @@ TEST_P(PartiesByProfile, ReportsAndTablesNameTheElectionsParties)
     }
     // The chart's legend holds the parties with seats, by the profile.
     const std::string svg = test::read_bytes(out.file("seats.svg"));
+    EXPECT_NE(svg.find(std::to_string(c.year) + "年"), std::string::npos) << c.year << ": the chart's title";
     for (const auto& [p, old_name] : c.replaced) {
         if (svg.find(party(profile, p).short_name) == std::string::npos)
             continue; // won no seat, so it has no bar

@@ -103,6 +103,8 @@ TEST(ChartTables, SweepTableReadsBackPointByPoint)
     }
 }
 
+const std::string kSeatHeadOf2026 = "type,yr,cv,fdn,total_seats,slot,slot_name,party_code,party,seats,year\n";
+
 // A table of an election other than 2014 and 1993 brings its own party
 // names back, a code without candidates with its empty name, in every
 // encoding a table is found in.
@@ -112,6 +114,7 @@ TEST(ChartTables, TablesOfAnotherElectionReadBackWithItsPartyNames)
                                                      "減ゆ", "",     "",     "諸派", "無所属"};
     SeatSummary written = sample_seats(0, 5, 1);
     written.party_names = names;
+    written.year = 2026;
     SweepTable sweep;
     sweep.param = "Yr";
     for (const char* value : {"0", "2.5"}) {
@@ -121,6 +124,15 @@ TEST(ChartTables, TablesOfAnotherElectionReadBackWithItsPartyNames)
         point.seats = written;
         sweep.points.push_back(point);
     }
+    // The year closes every row, the header naming it; a 2014 table has no such column.
+    EXPECT_EQ(seat_csv_text(written).substr(0, kSeatHeadOf2026.size()), kSeatHeadOf2026);
+    const std::string sweep_text = sweep_csv_text(sweep);
+    for (size_t end = sweep_text.find('\n'); end + 1 < sweep_text.size();
+         end = sweep_text.find('\n', end + 1))
+        EXPECT_EQ(sweep_text.substr(sweep_text.rfind(',', sweep_text.find('\n', end + 1)), 6), ",2026\n");
+    SeatSummary of_2014 = written;
+    of_2014.year = 2014;
+    EXPECT_EQ(seat_csv_text(of_2014).find("year"), std::string::npos);
     for (const bool seat_table : {true, false}) {
         const std::string text = seat_table ? seat_csv_text(written) : sweep_csv_text(sweep);
         std::string cp932;
@@ -131,12 +143,16 @@ TEST(ChartTables, TablesOfAnotherElectionReadBackWithItsPartyNames)
                 SeatSummary read;
                 ASSERT_TRUE(read_seat_table(variant, read, error)) << error;
                 EXPECT_EQ(read.party_names, names);
+                EXPECT_EQ(read.year, 2026);
+                EXPECT_EQ(election_type_name(read.type, read.year), "2026年小選挙区直接");
             } else {
                 SweepTable read;
                 ASSERT_TRUE(read_sweep_table(variant, read, error)) << error;
                 ASSERT_EQ(read.points.size(), 2u);
-                for (const SweepPoint& point : read.points)
+                for (const SweepPoint& point : read.points) {
                     EXPECT_EQ(point.seats.party_names, names);
+                    EXPECT_EQ(point.seats.year, 2026);
+                }
             }
         }
     }
