@@ -410,25 +410,30 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     }
 
     if (!status.trial_failed) {
-        if (ComOk == total + 1) {
-            // One common winner too many: drop the first (in list order) that
-            // was not yet common one step below the total.
+        if (ComOk > total) {
+            // Common winners beyond the total: one more trial seat can make
+            // several candidates common at once (1986 at Yr 0, Cv -1 goes from
+            // 511 to 514 of 512). Drop the excess, first in list order, among
+            // those that were not yet common one step below the total, so
+            // exactly the total is elected.
             if (!snapshot_taken) {
                 for (size_t g = 0; g < n; ++g)
                     ed.candidate_list[g].common_before = last_short[g];
             }
             for (CandidateRecord& rec : ed.candidate_list) {
+                if (ComOk == total)
+                    break;
                 if (rec.elected[3] == side_code(Side::both) && rec.common_before == 0) {
                     rec.elected[3] = side_code(Side::none);
                     rec.score[3] = 0;
                     --ComOk;
-                    break;
                 }
             }
             log_common();
-        } else if (ComOk > total + 1) {
-            log.message("異常結果：最終結果>目標当選+1");
-            status.common_overshoot = true;
+            if (ComOk > total) {
+                log.message("異常結果：最終結果>目標当選+1");
+                status.common_overshoot = true;
+            }
         }
     }
 

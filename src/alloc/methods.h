@@ -47,7 +47,7 @@ struct MethodStatus
     int32_t engine_alarms = 0;     // candidates an engine picked twice ("ABC=", "AGC=")
     int32_t count_mismatch = 0;    // counts of winners that differ from the seats ("EditCAN=NG")
     bool trial_failed = false;     // method 3: an engine did not fill a trial seat count
-    bool common_overshoot = false; // method 3: common winners beyond the seats + 1
+    bool common_overshoot = false; // method 3: common winners beyond the seats left after the drop
 };
 
 // The yes/no question of method m (1..5) that the user confirms before it

@@ -177,21 +177,11 @@ TEST_F(Elections, EveryTypeTallyAndMethodFillsExactlyTheSeatsWithoutACheckMessag
         const Seats seats = run_election(arguments, single ? "yr=2.5:2.5:1" : "fdn=50:50:1");
         ASSERT_EQ(seats.status, 0) << arguments;
         const int total = c.year == 2014 ? 295 : c.year == 1993 ? 511 : official_seats(c.year).total;
-        // 1986 with the start values (Yr 0, Cv -1) under equal district and
-        // party priority (method 3) has 514 common winners for its 512 seats:
-        // the method's own anomaly, which it reports ("異常結果" and the count
-        // check "EditCAN=NG") and leaves as computed. Any other Yr or Cv fills
-        // exactly 512. Pinned here so that a change of the method shows.
-        const bool overshoot = c.year == 1986;
         for (int slot = 0; slot <= (single ? 4 : 5); ++slot)
-            EXPECT_EQ(seats.total.at(slot), overshoot && slot == 3 ? total + 2 : total)
-                << arguments << " slot " << slot;
+            EXPECT_EQ(seats.total.at(slot), total) << arguments << " slot " << slot;
         for (const char* check : kCheckMessages) {
-            const bool reported =
-                overshoot && (std::string(check) == "異常結果" || std::string(check) == "EditCAN=NG");
-            EXPECT_EQ(seats.messages.find(check) != std::string::npos, reported)
-                << arguments << ": " << check << "\n"
-                << seats.messages;
+            EXPECT_EQ(seats.messages.find(check), std::string::npos) << arguments << ": " << check << "\n"
+                                                                     << seats.messages;
         }
     }
 }
