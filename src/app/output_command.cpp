@@ -132,9 +132,10 @@ void output_command(CQuorixDlg& dlg)
 {
     dlg.ui.menu1_choice = dlg.win.list_selected(ctl::Menu1);
     dlg.ui.menu2_choice = dlg.win.list_selected(ctl::Menu2);
-    if (dlg.ui.menu1_choice == 2)
+    const Activity activity = activity_of(dlg.ui.menu1_choice);
+    if (activity == Activity::Output)
         write_report(dlg, dlg.ui.menu2_choice);
-    else if (dlg.ui.menu1_choice == 3)
+    else if (activity == Activity::Tables)
         save_source_table(dlg, dlg.ui.menu2_choice);
 }
 

@@ -188,11 +188,11 @@ void tally_command(CQuorixDlg& dlg)
     dlg.ui.prefecture_choice = dlg.win.list_selected(ctl::Prefecture);
     const int m2 = dlg.ui.menu2_choice;
 
-    switch (dlg.ui.menu1_choice) {
-    case 0:
+    switch (activity_of(dlg.ui.menu1_choice)) {
+    case Activity::ElectionType:
         choose_election_type(dlg, m2);
         break;
-    case 1: {
+    case Activity::Tally: {
         if (ed.TY < 0 || ed.TY >= kTypes) {
             dlg.win.message_box("集計タイプが未設定です");
             break;
@@ -227,12 +227,12 @@ void tally_command(CQuorixDlg& dlg)
         run_allocation_method(dlg, m2);
         break;
     }
-    case 3:
+    case Activity::Tables:
         // Items 0..3 write the table view back; item 4 runs the start-up load again.
         update_table(dlg);
         break;
-    default:
-        // M1 = 2: the reports have their own button.
+    case Activity::Output: // the reports have their own button
+    case Activity::None:
         break;
     }
 }

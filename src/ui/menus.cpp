@@ -126,29 +126,27 @@ std::vector<std::string> type_entries(const ElectionData& ed)
 
 std::vector<std::string> menu2_entries(int m1, const ElectionData& ed)
 {
-    const int ty = ed.TY;
-    switch (m1) {
-    case 0:
+    switch (activity_of(m1)) {
+    case Activity::ElectionType:
         return type_entries(ed);
-    case 1:
-        return ty == 0 ? kTallyEntries : kMethodEntries;
-    case 2:
+    case Activity::Tally:
+        return ed.TY == 0 ? kTallyEntries : kMethodEntries;
+    case Activity::Output:
         return kReportEntries;
-    case 3:
+    case Activity::Tables:
         return kTableEntries;
-    default:
-        return {};
+    case Activity::None:
+        break;
     }
+    return {};
 }
 
 int menu2_default(int m1, int ty)
 {
-    switch (m1) {
-    case 1:
+    // The tally menu starts on its last entry, which runs every other one.
+    if (activity_of(m1) == Activity::Tally)
         return ty == 0 ? 4 : 5;
-    default:
-        return 2;
-    }
+    return 2;
 }
 
 // The selected index of a list, or the stored choice when the list has no
@@ -328,8 +326,10 @@ void table_menu_state(Session& dlg, int m2, MenuTexts& texts)
     win.set_text(ctl::ParamLabel, "");
     win.set_text(ctl::Param, "");
 
-    const bool vote_table = m2 == 2 || m2 == 3;
-    set_button_captions(win, m2 <= 3 ? "表示" : "", vote_table ? "更新" : "", vote_table ? "出力" : "");
+    const TableEntry entry = table_entry_of(m2);
+    const bool vote_table = is_vote_table(entry);
+    set_button_captions(win, entry != TableEntry::Restart ? "表示" : "", vote_table ? "更新" : "",
+                        vote_table ? "出力" : "");
     if (pages_table(dlg, m2))
         set_arrow_captions(win, "←", "→");
     else
@@ -337,21 +337,21 @@ void table_menu_state(Session& dlg, int m2, MenuTexts& texts)
     set_fast_mode(dlg, false);
 
     dlg.ui.prefecture_choice = selection_or(dlg, ctl::Prefecture, dlg.ui.prefecture_choice);
-    refresh_district_counter(dlg, 3, dlg.ui.prefecture_choice);
+    refresh_district_counter(dlg, Activity::Tables, dlg.ui.prefecture_choice);
 
     win.set_text(ctl::Seats, "");
 
-    const bool odd = m2 % 2 != 0;
+    const bool md_table = is_md_table(entry);
     texts.candidates_label = "候補";
-    texts.district_label = odd ? "中選挙区" : "小選挙区";
-    texts.seats_label = odd ? "定員" : "";
+    texts.district_label = md_table ? "中選挙区" : "小選挙区";
+    texts.seats_label = md_table ? "定員" : "";
     texts.caption_line = kTableCaption;
-    if (m2 == 0 || m2 == 1)
+    if (entry == TableEntry::Sdc || entry == TableEntry::Mdc)
         texts.guidance_line = with_number(kDefinitionGuidance, dlg.ed.md_profile.year);
     else if (vote_table)
         texts.guidance_line = kVoteGuidance;
 
-    if (m2 == 4) {
+    if (entry == TableEntry::Restart) {
         set_button_captions(win, "", "実行", "");
         set_arrow_captions(win, "", "");
         // The restart works on no table: no district number, count or label
@@ -412,7 +412,7 @@ void fill_prefectures(Session& dlg)
 // the window never changes the election.
 void enter_menu_state(Session& dlg, int m1, int m2)
 {
-    if (m1 == 0 && m2 == 2)
+    if (activity_of(m1) == Activity::ElectionType && m2 == 2)
         dlg.ed.Cv[2] = -1;
     refresh_menu_state(dlg, m1, m2);
 }
@@ -449,7 +449,7 @@ void prefecture_selection_changed(Session& dlg)
     ui.menu1_choice = selection_or(dlg, ctl::Menu1, ui.menu1_choice);
     if (ui.shown.table >= 0 && ui.prefecture_choice != ui.shown.prefecture)
         clear_table_view(dlg);
-    refresh_district_counter(dlg, ui.menu1_choice, ui.prefecture_choice);
+    refresh_district_counter(dlg, activity_of(ui.menu1_choice), ui.prefecture_choice);
 }
 
 void refresh_menu_state(Session& dlg, int m1, int m2)
@@ -457,20 +457,20 @@ void refresh_menu_state(Session& dlg, int m1, int m2)
     // Every text is rebuilt from the stored values, so running this again
     // (it runs at every repaint) sets the same texts.
     MenuTexts texts;
-    switch (m1) {
-    case 0:
+    switch (activity_of(m1)) {
+    case Activity::ElectionType:
         type_menu_state(dlg, m2, texts);
         break;
-    case 1:
+    case Activity::Tally:
         tally_menu_state(dlg, m2, texts);
         break;
-    case 2:
+    case Activity::Output:
         report_menu_state(dlg, m2, texts);
         break;
-    case 3:
+    case Activity::Tables:
         table_menu_state(dlg, m2, texts);
         break;
-    default:
+    case Activity::None:
         break;
     }
 
@@ -484,18 +484,19 @@ void refresh_menu_state(Session& dlg, int m1, int m2)
     win.set_title(elections_in_title(dlg) + texts.caption_line);
 }
 
-void refresh_district_counter(Session& dlg, int mode, int prefecture)
+void refresh_district_counter(Session& dlg, Activity activity, int prefecture)
 {
     WindowOps& win = dlg.win;
-    if (mode != 3 || dlg.ui.menu2_choice == 4 || prefecture < 0 || prefecture >= kPrefectures) {
+    const TableEntry entry = table_entry_of(dlg.ui.menu2_choice);
+    if (activity != Activity::Tables || entry == TableEntry::Restart || prefecture < 0 ||
+        prefecture >= kPrefectures) {
         // Outside the table menu (and under its restart entry) the district
         // fields mean nothing: keep them empty, as the menu state leaves them.
         win.set_text(ctl::District, "");
         win.set_text(ctl::DistrictCount, "");
         return;
     }
-    const bool md_table = dlg.ui.menu2_choice % 2 != 0;
-    const ElectionProfile& profile = md_table ? dlg.ed.md_profile : dlg.ed.sd_profile;
+    const ElectionProfile& profile = is_md_table(entry) ? dlg.ed.md_profile : dlg.ed.sd_profile;
     const int32_t n = profile.districts[static_cast<size_t>(prefecture)];
     win.set_text(ctl::DistrictCount, format_int(n));
     win.set_spinner_range(ctl::Spinner, 1, n);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "ui/ui_state.h"
+
 namespace quorix {
 
 struct Session;
@@ -27,7 +29,9 @@ void refresh_menu_state(Session& dlg, int m1, int m2);
 // The same for a form the user has just chosen, which may reset the form's
 // parameter first.
 void enter_menu_state(Session& dlg, int m1, int m2);
-void refresh_district_counter(Session& dlg, int mode, int prefecture);
+// The district count of the prefecture in the table chosen under the table
+// activity; empty fields under any other activity and the restart.
+void refresh_district_counter(Session& dlg, Activity activity, int prefecture);
 // Legend of the party numbers of an election in line 1028.
 void show_party_legend(Session& dlg, const ElectionProfile& profile);
 

@@ -29,11 +29,6 @@ void store_selections(Session& dlg)
     ui.prefecture_choice = selection_or(dlg, ctl::Prefecture, ui.prefecture_choice);
 }
 
-bool is_md_table(int m2)
-{
-    return m2 == 1 || m2 == 3;
-}
-
 const ElectionProfile& table_profile(const ElectionData& ed, bool md_table)
 {
     return md_table ? ed.md_profile : ed.sd_profile;
@@ -388,18 +383,18 @@ void table_saved(Session& dlg, int table)
 void display_table(Session& dlg)
 {
     store_selections(dlg);
-    if (dlg.ui.menu1_choice != 3)
+    if (activity_of(dlg.ui.menu1_choice) != Activity::Tables)
         return;
-    const int m2 = dlg.ui.menu2_choice;
-    if (m2 < 0 || m2 > 3)
+    const TableEntry entry = table_entry_of(dlg.ui.menu2_choice);
+    if (!is_source_table(entry))
         return; // the restart entry shows nothing
-    const int d = checked_district(dlg, is_md_table(m2));
+    const int d = checked_district(dlg, is_md_table(entry));
     if (d < 0)
         return;
     const int p = dlg.ui.prefecture_choice;
     WindowOps& win = dlg.win;
-    switch (m2) {
-    case 0:
+    switch (entry) {
+    case TableEntry::Sdc:
         // A count table has no grid: what an earlier display left there
         // belongs to another table.
         clear_table_view(dlg);
@@ -407,26 +402,27 @@ void display_table(Session& dlg)
         win.set_text(ctl::Candidates, format_int(dlg.ed.sd_candidates[p][d]));
         dlg.ui.shown = ShownTable{0, p, d, 0};
         break;
-    case 1:
+    case TableEntry::Mdc:
         clear_table_view(dlg);
         show_party_legend(dlg, dlg.ed.md_profile);
         win.set_text(ctl::Seats, format_int(dlg.ed.md_districts[p][d].seats));
         win.set_text(ctl::Candidates, format_int(dlg.ed.md_districts[p][d].candidates));
         dlg.ui.shown = ShownTable{1, p, d, 0};
         break;
-    case 2:
+    case TableEntry::Sdp:
         show_party_legend(dlg, dlg.ed.sd_profile);
         win.set_text(ctl::Seats, "");
         dlg.ui.page_index = 0;
         show_sd_district(dlg, p, d, 0);
         dlg.ui.shown = ShownTable{2, p, d, 0};
         break;
-    case 3:
+    case TableEntry::Mdp:
         show_party_legend(dlg, dlg.ed.md_profile);
         dlg.ui.page_index = 0;
         show_md_page(dlg);
         break;
-    default:
+    case TableEntry::Restart:
+    case TableEntry::None:
         break;
     }
 }
@@ -460,7 +456,8 @@ void show_md_page(Session& dlg)
 
 bool pages_table(const Session& dlg, int m2)
 {
-    return m2 == 3 || (m2 == 2 && last_page(dlg.ed, false) > 0);
+    const TableEntry entry = table_entry_of(m2);
+    return entry == TableEntry::Mdp || (entry == TableEntry::Sdp && last_page(dlg.ed, false) > 0);
 }
 
 namespace {
@@ -469,9 +466,9 @@ namespace {
 void step_page(Session& dlg, int step)
 {
     const int m2 = dlg.ui.menu2_choice;
-    if (dlg.ui.menu1_choice != 3 || !pages_table(dlg, m2))
+    if (activity_of(dlg.ui.menu1_choice) != Activity::Tables || !pages_table(dlg, m2))
         return;
-    const bool md_table = m2 == 3;
+    const bool md_table = table_entry_of(m2) == TableEntry::Mdp;
     dlg.ui.page_index = std::clamp<int32_t>(dlg.ui.page_index + step, 0, last_page(dlg.ed, md_table));
     if (md_table) {
         show_md_page(dlg);
@@ -500,10 +497,11 @@ void page_right(Session& dlg)
 void update_table(Session& dlg)
 {
     store_selections(dlg);
-    if (dlg.ui.menu1_choice != 3)
+    if (activity_of(dlg.ui.menu1_choice) != Activity::Tables)
         return;
     const int m2 = dlg.ui.menu2_choice;
-    if (m2 == 4) {
+    const TableEntry entry = table_entry_of(m2);
+    if (entry == TableEntry::Restart) {
         // Restart: everything comes back from the source files; the result
         // has already been reported by the load itself. The repaint brings
         // the captions and fields in line with the reset menus.
@@ -516,16 +514,18 @@ void update_table(Session& dlg)
         dlg.win.repaint();
         return;
     }
-    if (m2 < 0 || m2 > 3)
+    if (!is_source_table(entry))
         return;
-    const int d = checked_district(dlg, is_md_table(m2));
+    const bool md_table = is_md_table(entry);
+    const int d = checked_district(dlg, md_table);
     if (d < 0)
         return;
     const int p = dlg.ui.prefecture_choice;
     // The grid is written back only into what it shows: after a change of the
     // table, prefecture, district or page it belongs to something else.
     const ShownTable selected{
-        m2, p, d, m2 >= 2 ? std::clamp<int32_t>(dlg.ui.page_index, 0, last_page(dlg.ed, m2 == 3)) : 0};
+        m2, p, d,
+        is_vote_table(entry) ? std::clamp<int32_t>(dlg.ui.page_index, 0, last_page(dlg.ed, md_table)) : 0};
     if (dlg.ui.shown.table < 0) {
         dlg.win.message_box("更新できません：表示中のデータがありません。「表示」してから更新してください");
         return;
@@ -538,18 +538,19 @@ void update_table(Session& dlg)
     }
     bool changed = false;
     bool written = false;
-    switch (m2) {
-    case 0:
+    switch (entry) {
+    case TableEntry::Sdc:
         written = update_sd_count(dlg, p, d, changed);
         break;
-    case 1:
+    case TableEntry::Mdc:
         written = update_md_counts(dlg, p, d, changed);
         break;
-    case 2:
-    case 3:
-        written = update_votes(dlg, m2 == 3, p, d, changed);
+    case TableEntry::Sdp:
+    case TableEntry::Mdp:
+        written = update_votes(dlg, md_table, p, d, changed);
         break;
-    default:
+    case TableEntry::Restart:
+    case TableEntry::None:
         break;
     }
     if (!written)

@@ -333,8 +333,8 @@ void QuorixWindow::enter_pressed()
     // tally menu (both only compute from the tables). Under the report and
     // table menus Enter does nothing: their buttons write files or tables
     // or restart, which takes a deliberate click.
-    const int m1 = list_selected(ctl::Menu1);
-    if (m1 == 0 || m1 == 1) {
+    const Activity activity = activity_of(list_selected(ctl::Menu1));
+    if (activity == Activity::ElectionType || activity == Activity::Tally) {
         if (QAbstractButton* command = button(ctl::Command))
             command->click();
     }
