@@ -37,6 +37,7 @@
 #include "app/qt/quorix_app.h"
 #include "app/qt/scenario_dialog.h"
 #include "app/quorix_dlg.h"
+#include "data/shipped_elections.h"
 #include "gui_support.h"
 #include "support/test_support.h"
 #include "ui/controls.h"
@@ -55,6 +56,7 @@ struct Run
     const char* yr;
     const char* cv;
     const char* fdn;
+    int year = 0; // another shipped election than 2014/1993 of the type's kind
 };
 
 std::unique_ptr<DialogScript> run_election(const Run& run)
@@ -62,6 +64,13 @@ std::unique_ptr<DialogScript> run_election(const Run& run)
     auto script = std::make_unique<DialogScript>();
     if (script->open(test::shipped_tables_dir()) != 0)
         return nullptr;
+    if (run.year != 0) {
+        const std::string data = test::shipped_tables_dir() + "../";
+        const ElectionLookup lookup = shipped_election(data, run.year);
+        NullLog log;
+        if (!lookup.election || !load_election(*lookup.election, script->data(), log).ok())
+            return nullptr;
+    }
     std::string error;
     if (!script->choose_election_type(run.type, std::string(run.yr), std::string(run.cv), error) ||
         !script->run_tally(run.slot, std::string(run.fdn), error))
@@ -274,21 +283,29 @@ void TestScenarioDialog::slider_at_zero_gives_the_current_result_data()
     QTest::addColumn<QString>("yr");
     QTest::addColumn<QString>("cv");
     QTest::addColumn<QString>("fdn");
+    QTest::addColumn<int>("year");
     QTest::newRow("type 0, Borda then cooperation") << 0 << 4 << "2.5"
                                                     << "1"
-                                                    << "50";
+                                                    << "50" << 0;
     QTest::newRow("type 0, plain tally, Yr 1.25") << 0 << 0 << "1.25"
                                                   << "1"
-                                                  << "50";
+                                                  << "50" << 0;
     QTest::newRow("type 1, method 5, Fdn 30") << 1 << 5 << "2.5"
                                               << "1"
-                                              << "30";
+                                              << "30" << 0;
     QTest::newRow("type 1, method 2, Yr 0.5 Cv 2") << 1 << 2 << "0.5"
                                                    << "2"
-                                                   << "50";
+                                                   << "50" << 0;
     QTest::newRow("type 2, method 4, Fdn 70") << 2 << 4 << "0"
                                               << "-1"
-                                              << "70";
+                                              << "70" << 0;
+    // Another election: its runs start from its own tables and blocs.
+    QTest::newRow("2024, type 0, cooperation") << 0 << 1 << "0"
+                                               << "1"
+                                               << "50" << 2024;
+    QTest::newRow("1986, type 2, method 5") << 2 << 5 << "2.5"
+                                            << "1"
+                                            << "50" << 1986;
 }
 
 void TestScenarioDialog::slider_at_zero_gives_the_current_result()
@@ -300,8 +317,9 @@ void TestScenarioDialog::slider_at_zero_gives_the_current_result()
     QFETCH(QString, yr);
     QFETCH(QString, cv);
     QFETCH(QString, fdn);
+    QFETCH(int, year);
     const std::string y = yr.toStdString(), c = cv.toStdString(), f = fdn.toStdString();
-    auto script = run_election(Run{type, slot, y.c_str(), c.c_str(), f.c_str()});
+    auto script = run_election(Run{type, slot, y.c_str(), c.c_str(), f.c_str(), year});
     QVERIFY(script);
     const ElectionData& ed = script->data();
     ScenarioDialog dialog(ed, test::shipped_tables_dir());
