@@ -8,36 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "support/batch_support.h"
 #include "support/report_fixture.h"
 #include "support/test_support.h"
 
 namespace quorix {
 namespace {
 
+using test::batch_binary;
+using test::run_batch;
+using test::split;
 using test::TempDir;
-
-std::string batch_binary()
-{
-    return std::string(QUORIX_BINARY_DIR) + "/quorix-batch";
-}
-
-// Runs quorix-batch with the arguments; standard error goes to `err_file`.
-int run_batch(const std::string& arguments, const std::string& err_file)
-{
-    const std::string command = "'" + batch_binary() + "' " + arguments + " >/dev/null 2>'" + err_file + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<std::string> split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator))
-        parts.push_back(part);
-    return parts;
-}
 
 std::vector<std::string> report_lines(const std::string& path)
 {

@@ -15,39 +15,15 @@
 #include <vector>
 
 #include "data/election_profile.h"
+#include "support/batch_support.h"
 #include "support/report_fixture.h"
 #include "support/test_support.h"
 
 namespace quorix {
 namespace {
 
+using test::run_batch;
 using test::TempDir;
-
-int run_batch(const std::string& arguments)
-{
-    const std::string command =
-        "'" + std::string(QUORIX_BINARY_DIR) + "/quorix-batch' " + arguments + " >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-std::vector<std::string> split(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    std::istringstream in(text);
-    while (std::getline(in, part, separator))
-        parts.push_back(part);
-    return parts;
-}
-
-std::vector<std::vector<std::string>> rows_of(const std::string& text)
-{
-    std::vector<std::vector<std::string>> rows;
-    for (const std::string& line : split(text, '\n'))
-        rows.push_back(split(line, ','));
-    return rows;
-}
 
 ElectionProfile profile_of(int year)
 {
@@ -133,7 +109,7 @@ TEST_P(PartiesByProfile, ReportsAndTablesNameTheElectionsParties)
     // The party summary: one row a code, by the profile's name.
     const std::string summary = "PtyStat-" + std::to_string(c.type);
     const std::string summary_text = test::decode_report(test::read_bytes(out.file(report_name(c, summary))));
-    const auto rows = rows_of(summary_text);
+    const auto rows = test::csv_rows(summary_text);
     // Its help names the election, and no other.
     EXPECT_NE(summary_text.find(std::to_string(c.year) + "年の"), std::string::npos) << c.year;
     for (const char* other : {"2014年の", "1993年の"}) {
@@ -185,7 +161,7 @@ TEST_P(PartiesByProfile, ReportsAndTablesNameTheElectionsParties)
             continue;
         const std::string file = out.file(report_name(c, name + suffix));
         ASSERT_TRUE(test::file_exists(file)) << file;
-        const auto detail = rows_of(test::decode_report(test::read_bytes(file)));
+        const auto detail = test::csv_rows(test::decode_report(test::read_bytes(file)));
         ASSERT_GT(detail.size(), 1u);
         EXPECT_EQ(detail[1][0], name + "要約") << file;
         ++details;
@@ -198,7 +174,7 @@ TEST_P(PartiesByProfile, ReportsAndTablesNameTheElectionsParties)
     EXPECT_EQ(files, 4 + 47 + details + 1) << c.year;
 
     // The seat table names every code by the profile ("" when unnamed).
-    for (const auto& row : rows_of(test::read_bytes(out.file("seats.csv")))) {
+    for (const auto& row : test::csv_rows(test::read_bytes(out.file("seats.csv")))) {
         if (row.size() < 10 || row[7].empty() || row[7] == "party_code")
             continue;
         EXPECT_EQ(row[8], party(profile, std::atoi(row[7].c_str())).short_name) << c.year;
@@ -228,7 +204,7 @@ TEST_P(PartiesByProfile, TheSweepTableNamesTheElectionsParties)
               0);
     // Each value and slot has one row a code 0..10.
     std::map<std::string, int> codes; // value|slot -> rows
-    for (const auto& row : rows_of(test::decode_report(test::read_bytes(out.file("sweep.csv"))))) {
+    for (const auto& row : test::csv_rows(test::decode_report(test::read_bytes(out.file("sweep.csv"))))) {
         if (row.size() < 7 || row[5].empty() || row[5] == "party_code")
             continue;
         const int code = std::atoi(row[5].c_str());

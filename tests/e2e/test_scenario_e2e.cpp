@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "data/text_codec.h"
+#include "support/batch_support.h"
 #include "support/test_support.h"
 
 namespace quorix {
@@ -32,40 +33,19 @@ std::string batch_command(const std::string& arguments)
            "' " + arguments;
 }
 
+// quorix-batch on the shipped tables.
 int run_batch(const std::string& arguments, const std::string& err_file)
 {
-    const std::string command = batch_command(arguments) + " >/dev/null 2>'" + err_file + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return test::run_batch("--data '" + test::shipped_tables_dir() + "' " + arguments, err_file);
 }
 
 using Rows = std::vector<std::vector<std::string>>;
-
-Rows rows_of(const std::string& text)
-{
-    Rows rows;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        std::vector<std::string> cells;
-        std::istringstream in(line);
-        std::string cell;
-        while (std::getline(in, cell, ','))
-            cells.push_back(cell);
-        if (!line.empty() && line.back() == ',')
-            cells.emplace_back();
-        rows.push_back(cells);
-    }
-    return rows;
-}
 
 Rows cp932_rows(const std::string& path)
 {
     std::string text;
     EXPECT_TRUE(cp932_to_utf8(test::read_bytes(path), text)) << path;
-    return rows_of(text);
+    return test::csv_rows(text);
 }
 
 std::set<std::string> files_in(const std::string& dir)
@@ -193,7 +173,7 @@ TEST_F(ScenarioBatch, SwingSweepGivesAMonotoneCurveAndItsSummary)
               (std::set<std::string>{"messages.txt", "seat_vote.csv", "seat_vote_summary.csv", "sweep.csv"}));
 
     // The sweep table: the other sweeps' columns and the vote share.
-    const Rows sweep = rows_of(test::read_bytes(out + "sweep.csv"));
+    const Rows sweep = test::csv_rows(test::read_bytes(out + "sweep.csv"));
     ASSERT_EQ(sweep.size(), 1u + 9u * 5u * 12u);
     EXPECT_EQ(sweep[0], (std::vector<std::string>{"param", "value", "type", "slot", "slot_name", "party_code",
                                                   "party", "seats", "vote_share"}));
@@ -202,7 +182,7 @@ TEST_F(ScenarioBatch, SwingSweepGivesAMonotoneCurveAndItsSummary)
 
     // The curve: under plain plurality (slot 0) the ruling bloc's seats never
     // grow as votes move away from it, and its vote share falls strictly.
-    const Rows curve = rows_of(test::read_bytes(out + "seat_vote.csv"));
+    const Rows curve = test::csv_rows(test::read_bytes(out + "seat_vote.csv"));
     ASSERT_EQ(curve.size(), 1u + 9u * 5u);
     EXPECT_EQ(curve[0], (std::vector<std::string>{"swing", "vote_share", "slot", "slot_name", "bloc_seats",
                                                   "seats", "seat_share"}));
@@ -227,7 +207,7 @@ TEST_F(ScenarioBatch, SwingSweepGivesAMonotoneCurveAndItsSummary)
     // The summary: one row a tally type, each with a bias (the sweep crosses
     // half of the vote) and a responsiveness; plurality favours the larger
     // party, so its responsiveness is above 1.
-    const Rows summary = rows_of(test::read_bytes(out + "seat_vote_summary.csv"));
+    const Rows summary = test::csv_rows(test::read_bytes(out + "seat_vote_summary.csv"));
     ASSERT_EQ(summary.size(), 6u);
     EXPECT_EQ(summary[0], (std::vector<std::string>{"slot", "slot_name", "bias", "responsiveness"}));
     for (size_t r = 1; r < summary.size(); ++r) {
@@ -274,7 +254,7 @@ TEST_F(ScenarioBatch, SimulationIsTheSameForOneAndFourThreadsAndFollowsTheSeed)
     EXPECT_TRUE(one == four);
     EXPECT_FALSE(one == other);
 
-    const Rows rows = rows_of(one);
+    const Rows rows = test::csv_rows(one);
     ASSERT_EQ(rows.size(), 1u + 6u * 12u); // all six methods, 11 parties and the ruling bloc
     EXPECT_EQ(rows[0], (std::vector<std::string>{"slot", "slot_name", "party_code", "party", "mean", "median",
                                                  "p5", "p95", "majority_probability"}));
@@ -300,7 +280,7 @@ TEST_F(ScenarioBatch, SimulationWithoutNoiseRepeatsTheActualResult)
                         dir_.file("err.txt")),
               0)
         << err();
-    const Rows rows = rows_of(test::read_bytes(out + "simulation.csv"));
+    const Rows rows = test::csv_rows(test::read_bytes(out + "simulation.csv"));
     ASSERT_EQ(rows.size(), 1u + 12u);
     EXPECT_EQ(rows[1][3], "自民");
     EXPECT_EQ(rows[1][4], "222.00"); // every draw is the actual result

@@ -8,40 +8,18 @@
 #include <vector>
 
 #include "data/text_codec.h"
+#include "support/batch_support.h"
 #include "support/test_support.h"
 
 namespace quorix {
 namespace {
 
+using test::run_batch;
 using test::TempDir;
-
-int run_batch(const std::string& arguments, const std::string& err_file)
-{
-    const std::string command = "'" + std::string(QUORIX_BINARY_DIR) + "/quorix-batch' " + arguments +
-                                " >/dev/null 2>'" + err_file + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string shipped()
 {
     return "--data '" + test::shipped_tables_dir() + "' ";
-}
-
-std::vector<std::vector<std::string>> rows_of(const std::string& text)
-{
-    std::vector<std::vector<std::string>> rows;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::vector<std::string> cells;
-        std::istringstream in(line);
-        std::string cell;
-        while (std::getline(in, cell, ','))
-            cells.push_back(cell);
-        rows.push_back(cells);
-    }
-    return rows;
 }
 
 std::vector<std::string> files_in(const std::string& dir)
@@ -83,7 +61,7 @@ TEST_F(SweepBatch, WritesOnlyTheTableInCodePage932ForExcel)
         if (c != '\r')
             plain += c;
     }
-    const std::vector<std::vector<std::string>> rows = rows_of(plain);
+    const std::vector<std::vector<std::string>> rows = test::csv_rows(plain);
     ASSERT_EQ(rows.size(), 1u + 3u * 6u * 12u);
     for (size_t r = 1; r < rows.size(); ++r) {
         ASSERT_EQ(rows[r].size(), 8u) << r;
@@ -103,7 +81,7 @@ TEST_F(SweepBatch, TallyTypesUpToTheChosenOneIntoOutdirByDefault)
         << test::read_bytes(dir_.file("err.txt"));
     const std::string text = test::read_bytes(out + "sweep.csv");
     EXPECT_EQ(text.find('\r'), std::string::npos);
-    const std::vector<std::vector<std::string>> rows = rows_of(text);
+    const std::vector<std::vector<std::string>> rows = test::csv_rows(text);
     ASSERT_EQ(rows.size(), 1u + 3u * 3u * 12u);
     EXPECT_EQ(rows.back()[0], "Yr");
     EXPECT_EQ(rows.back()[1], "2");

@@ -66,6 +66,17 @@ void press(quorix::qt::QuorixWindow& window, int id)
     settle(window);
 }
 
+// The seat chart window of the dialog's last run, drawn.
+QImage seat_chart_picture(quorix::qt::CQuorixApp& app)
+{
+    quorix::charts::SeatChartDialog chart(quorix::charts::SeatChartDialog::last_run(app.dialog().ed),
+                                          &app.window());
+    chart.show();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return chart.grab().toImage();
+}
+
 int take_screenshot(const char* path, Scene scene)
 {
     namespace ctl = quorix::ctl;
@@ -88,12 +99,7 @@ int take_screenshot(const char* path, Scene scene)
             choose(window, ctl::Menu1, 1);
             choose(window, ctl::Menu2, 4);
             press(window, ctl::Command);
-            quorix::charts::SeatChartDialog chart(quorix::charts::SeatChartDialog::last_run(app.dialog().ed),
-                                                  &window);
-            chart.show();
-            for (int i = 0; i < 20; ++i)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            image = chart.grab().toImage();
+            image = seat_chart_picture(app);
         }
     } else if (scene == Scene::Table) {
         choose(window, ctl::Menu1, 3);
@@ -111,12 +117,7 @@ int take_screenshot(const char* path, Scene scene)
         choose(window, ctl::Menu1, 1);
         choose(window, ctl::Menu2, 5);
         press(window, ctl::Command);
-        quorix::charts::SeatChartDialog chart(quorix::charts::SeatChartDialog::last_run(app.dialog().ed),
-                                              &window);
-        chart.show();
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        image = chart.grab().toImage();
+        image = seat_chart_picture(app);
     } else if (scene == Scene::Scenario) {
         choose(window, ctl::Menu1, 0);
         choose(window, ctl::Menu2, 1);
