@@ -22,10 +22,13 @@ void pick(int32_t& flag, int32_t& alarm)
     ++flag;
 }
 
-// Room for every working district of all prefectures.
-size_t max_districts(const ElectionData& ed)
+// Room for n values in a working array of the engine tables: grown when too
+// small, never cleared (every run writes the entries it reads first).
+template <class T> T* room(std::vector<T>& values, size_t n)
 {
-    return static_cast<size_t>(kPrefectures) * static_cast<size_t>(ed.work_districts.districts());
+    if (values.size() < n)
+        values.resize(n);
+    return values.data();
 }
 
 } // namespace
@@ -192,21 +195,22 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
     return Med1(ed, tables, target_seats, stage, pass_logs, log);
 }
 
-EngineResult Med1(ElectionData& ed, const EngineTables& tables, int32_t target_seats, Stage stage,
-                  bool pass_logs, LogSink& log)
+EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
+                  LogSink& log)
 {
     EngineResult result;
     if (ed.TY < 0 || ed.TY >= kTypes)
         return result;
 
     // Every district with the votes and number of its candidates that are not
-    // excluded, which stay the same through the passes. At most 47 x 25
-    // districts: kept on the stack.
+    // excluded, which stay the same through the passes.
     const EngineTables::Member* members = tables.members.data();
     const int count = static_cast<int>(tables.districts.size());
-    std::vector<StatsRecord*> stats(max_districts(ed));
-    std::vector<int64_t> district_votes(max_districts(ed));
-    std::vector<int32_t> district_members(max_districts(ed));
+    const size_t units = tables.districts.size();
+    EngineTables::Scratch& work = tables.scratch;
+    StatsRecord** stats = room(work.stats, units);
+    int64_t* district_votes = room(work.votes, units);
+    int32_t* district_members = room(work.unit_members, units);
     const bool excluded = any_excluded(ed);
     for (int i = 0; i < count; ++i) {
         const EngineTables::District& district = tables.districts[static_cast<size_t>(i)];
@@ -221,15 +225,15 @@ EngineResult Med1(ElectionData& ed, const EngineTables& tables, int32_t target_s
         rec.provisional = 0;
     }
 
-    std::vector<int> open(max_districts(ed));
-    std::vector<int64_t> open_votes(max_districts(ed));
-    std::vector<double> quota(max_districts(ed));
-    std::vector<int32_t> seats(max_districts(ed));
-    std::vector<double> remainder(max_districts(ed));
-    std::vector<int32_t> order(max_districts(ed));
+    int32_t* open = room(work.open, units);
+    int64_t* open_votes = room(work.unit_votes, units);
+    double* quota = room(work.quota, units);
+    int32_t* seats = room(work.seats, units);
+    double* remainder = room(work.remainder, units);
+    int32_t* order = room(work.order, units);
     // The provisional picks of the pass, cleared when the next pass starts.
-    std::vector<CandidateRecord*> picked;
-    picked.reserve(ed.candidate_list.size());
+    std::vector<CandidateRecord*>& picked = work.picked;
+    picked.clear();
 
     int32_t Tov = 0;
     int32_t Rpc = 0;
@@ -260,9 +264,8 @@ EngineResult Med1(ElectionData& ed, const EngineTables& tables, int32_t target_s
         }
 
         const int32_t Scn = saturate_int32(static_cast<int64_t>(target_seats) - Tov);
-        const int32_t Tad =
-            largest_remainder(open_votes.data(), n_open, Scn, LeftOver::seats_minus_parts,
-                              Shares{quota.data(), seats.data(), remainder.data(), order.data()});
+        const int32_t Tad = largest_remainder(open_votes, n_open, Scn, LeftOver::seats_minus_parts,
+                                              Shares{quota, seats, remainder, order});
         for (int j = 0; j < n_open; ++j) {
             StatsRecord& st = *stats[static_cast<size_t>(open[static_cast<size_t>(j)])];
             st.quota = quota[static_cast<size_t>(j)];
@@ -402,8 +405,8 @@ EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
     return Pty1(ed, tables, target_seats, stage, pass_logs, log);
 }
 
-EngineResult Pty1(ElectionData& ed, const EngineTables& tables, int32_t target_seats, Stage stage,
-                  bool pass_logs, LogSink& log)
+EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
+                  LogSink& log)
 {
     EngineResult result;
     if (ed.TY < 0 || ed.TY >= kTypes)
@@ -434,24 +437,22 @@ EngineResult Pty1(ElectionData& ed, const EngineTables& tables, int32_t target_s
     const bool excluded = any_excluded(ed);
     for (int q = 0; q < kIndependent; ++q)
         open_members(members, tables.parties[q], excluded, party_votes[q], party_members[q]);
-    // Scratch of the passes, one block per element type: each independent's
-    // votes and each unit's votes; quotas and remainders; seats and order.
-    std::vector<int64_t> votes_scratch(indeps + N);
-    std::vector<double> share_scratch(2 * N);
-    std::vector<int32_t> index_scratch(2 * N);
-    int64_t* indep_votes = votes_scratch.data();
-    int64_t* unit_votes = indep_votes + indeps;
-    double* quota = share_scratch.data();
-    double* remainder = quota + N;
-    int32_t* seats = index_scratch.data();
-    int32_t* order = seats + N;
+    // Working arrays of the passes: each independent's votes, and each unit's
+    // votes, quota, remainder, seats and order.
+    EngineTables::Scratch& work = tables.scratch;
+    int64_t* indep_votes = room(work.votes, indeps);
+    int64_t* unit_votes = room(work.unit_votes, N);
+    double* quota = room(work.quota, N);
+    double* remainder = room(work.remainder, N);
+    int32_t* seats = room(work.seats, N);
+    int32_t* order = room(work.order, N);
     for (size_t i = 0; i < indeps; ++i) {
         const EngineTables::Member& indep = tables.independents[i];
         indep_votes[i] = (indep.rec && !indep.rec->excluded) ? indep.votes : 0;
     }
     // The provisional picks of the pass, cleared when the next pass starts.
-    std::vector<CandidateRecord*> picked;
-    picked.reserve(ed.candidate_list.size());
+    std::vector<CandidateRecord*>& picked = work.picked;
+    picked.clear();
 
     int32_t Tov = 0;
     int32_t Rpc = 0;

@@ -34,7 +34,7 @@ bool engine_elected(const CandidateRecord& rec)
     return rec.provisional + rec.definitive == 1;
 }
 
-using Engine = EngineResult (*)(ElectionData&, const EngineTables&, int32_t, Stage, bool, LogSink&);
+using Engine = EngineResult (*)(ElectionData&, EngineTables&, int32_t, Stage, bool, LogSink&);
 constexpr Engine kMed1 = &Med1;
 constexpr Engine kPty1 = &Pty1;
 
@@ -47,7 +47,7 @@ bool pass_logs(const MethodParams& params, Engine engine)
 
 // Runs one engine for a trial of method 3 and copies its winners into slot m;
 // returns the number elected.
-int32_t trial_side(ElectionData& ed, const EngineTables& tables, int m, Engine engine, int32_t target,
+int32_t trial_side(ElectionData& ed, EngineTables& tables, int m, Engine engine, int32_t target,
                    const MethodParams& params, LogSink& log, MethodStatus& status)
 {
     clear_excluded(ed);
@@ -455,8 +455,8 @@ struct TwoSteps
     std::string (*second_log)(int32_t count, int32_t target, int32_t sd);
 };
 
-void run_two_steps(ElectionData& ed, const EngineTables& tables, const TwoSteps& steps,
-                   const MethodParams& params, LogSink& log, MethodStatus& status)
+void run_two_steps(ElectionData& ed, EngineTables& tables, const TwoSteps& steps, const MethodParams& params,
+                   LogSink& log, MethodStatus& status)
 {
     const int m = steps.method;
     const Stage stage = static_cast<Stage>(m);
