@@ -77,12 +77,18 @@ int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver r
 
 namespace {
 
-// Whether a candidate of the list is excluded: without any, the engines take
-// each unit's votes and members from the tables instead of counting them.
-bool any_excluded(const ElectionData& ed)
+// Clears every candidate's picks of an earlier run and tells whether a
+// candidate of the list is excluded: without any, the engines take each
+// unit's votes and members from the tables instead of counting them.
+bool clear_picks(ElectionData& ed)
 {
-    return std::any_of(ed.candidate_list.begin(), ed.candidate_list.end(),
-                       [](const CandidateRecord& rec) { return rec.excluded != 0; });
+    int32_t excluded = 0;
+    for (CandidateRecord& rec : ed.candidate_list) {
+        rec.definitive = 0;
+        rec.provisional = 0;
+        excluded |= rec.excluded;
+    }
+    return excluded != 0;
 }
 
 // The votes and number of a unit's members that are not excluded.
@@ -211,7 +217,7 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
     StatsRecord** stats = room(work.stats, units);
     int64_t* district_votes = room(work.votes, units);
     int32_t* district_members = room(work.unit_members, units);
-    const bool excluded = any_excluded(ed);
+    const bool excluded = clear_picks(ed);
     for (int i = 0; i < count; ++i) {
         const EngineTables::District& district = tables.districts[static_cast<size_t>(i)];
         StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
@@ -219,10 +225,6 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
         stats[static_cast<size_t>(i)] = &st;
         open_members(members, district.unit, excluded, district_votes[static_cast<size_t>(i)],
                      district_members[static_cast<size_t>(i)]);
-    }
-    for (CandidateRecord& rec : ed.candidate_list) {
-        rec.definitive = 0;
-        rec.provisional = 0;
     }
 
     int32_t* open = room(work.open, units);
@@ -424,17 +426,13 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
 
     for (int q = 0; q < kParties; ++q)
         parties[q].closed = 0;
-    for (CandidateRecord& rec : ed.candidate_list) {
-        rec.definitive = 0;
-        rec.provisional = 0;
-    }
+    const bool excluded = clear_picks(ed);
     // What stays the same through the passes: each party's votes and number
     // of members that are not excluded, and each independent's votes (0 when
     // excluded).
     const EngineTables::Member* members = tables.members.data();
     int64_t party_votes[kIndependent];
     int32_t party_members[kIndependent];
-    const bool excluded = any_excluded(ed);
     for (int q = 0; q < kIndependent; ++q)
         open_members(members, tables.parties[q], excluded, party_votes[q], party_members[q]);
     // Working arrays of the passes: each independent's votes, and each unit's

@@ -46,19 +46,17 @@ bool pass_logs(const MethodParams& params, Engine engine)
 }
 
 // Runs one engine for a trial of method 3 and copies its winners into slot m;
-// returns the number elected.
+// returns the number elected. Nobody is excluded during the trials.
 int32_t trial_side(ElectionData& ed, EngineTables& tables, int m, Engine engine, int32_t target,
                    const MethodParams& params, LogSink& log, MethodStatus& status)
 {
-    clear_excluded(ed);
     status.engine_alarms +=
         engine(ed, tables, target, static_cast<Stage>(m), pass_logs(params, engine), log).alarms;
     int32_t count = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.score[m] = rec.definitive;
         rec.elected[m] = rec.provisional + rec.definitive;
-        if (rec.elected[m] == 1)
-            ++count;
+        count += rec.elected[m] == 1 ? 1 : 0;
     }
     return count;
 }
@@ -344,14 +342,16 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     }
     // The common winners of the last classification that fell short of the
     // total: the reference for the drop below when no trial gave exactly
-    // total - 1.
+    // total - 1. Each trial classifies into `current`, which becomes
+    // last_short when the trial falls short.
     std::vector<char> last_short(n, 0);
-    auto remember_short = [&] {
+    std::vector<char> current(n, 0);
+    if (ComOk < total) {
         for (size_t g = 0; g < n; ++g)
             last_short[g] = ed.candidate_list[g].elected[3] == side_code(Side::both);
-    };
-    if (ComOk < total)
-        remember_short();
+    }
+    // The trials exclude nobody.
+    clear_excluded(ed);
 
     bool snapshot_taken = false;
     int32_t district_only = 0;
@@ -380,11 +380,13 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
         ComOk = 0;
         district_only = 0;
         party_only = 0;
-        for (CandidateRecord& rec : ed.candidate_list) {
+        for (size_t g = 0; g < n; ++g) {
+            CandidateRecord& rec = ed.candidate_list[g];
             rec.elected[3] = side_code(Side::none);
             rec.score[3] = 0;
             const bool district_side = rec.elected[4] == 1;
             const bool party_side = rec.elected[5] == 1;
+            current[g] = district_side && party_side;
             if (district_side && party_side) {
                 rec.elected[3] = side_code(Side::both);
                 rec.score[3] = rec.score[4] * rec.score[5];
@@ -406,7 +408,7 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
             snapshot_taken = true;
         }
         if (ComOk < total)
-            remember_short();
+            last_short.swap(current);
     }
 
     if (!status.trial_failed) {
