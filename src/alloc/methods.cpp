@@ -1,6 +1,7 @@
 #include "alloc/methods.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "alloc/alloc_tables.h"
@@ -141,22 +142,24 @@ int32_t count_method_results_with(ElectionData& ed, const EngineTables& tables, 
 
     // The working votes are Borda points, about twice the votes, whenever a
     // second preference is counted.
-    const int32_t divisor = ed.borda_r == 0.0 ? 1 : 2;
+    const bool halve = ed.borda_r != 0.0;
+    // Method 3 counts only the common winners (code 1); the other methods
+    // count every nonzero code. A code c counts when c - 1, taken unsigned,
+    // is below `codes`.
+    const uint32_t codes = m == 3 ? 1u : static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
     int32_t Scn = 0;
     const size_t n = std::min(ed.candidate_list.size(), tables.places.size());
     for (size_t g = 0; g < n; ++g) {
         const CandidateRecord& rec = ed.candidate_list[g];
-        // Method 3 counts only the common winners (code 1); the other methods
-        // count every nonzero code.
-        const bool elected = m == 3 ? rec.elected[m] == 1 : rec.elected[m] >= 1;
-        const bool definitive = m == 3 ? rec.score[m] == 1 : rec.score[m] >= 1;
+        const bool elected = static_cast<uint32_t>(rec.elected[m]) - 1u < codes;
+        const bool definitive = static_cast<uint32_t>(rec.score[m]) - 1u < codes;
         if (!elected && !definitive)
             continue;
         const EngineTables::Place& place = tables.places[g];
         StatsRecord* district = place.district;
         StatsRecord& party = *place.party;
         if (elected) {
-            const int32_t share = place.votes / divisor;
+            const int32_t share = halve ? place.votes / 2 : place.votes;
             if (district) {
                 ++district->elected[m];
                 district->elected_votes[m] =
