@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "data/election_data.h"
+#include "tally/blocs.h"
 #include "tally/scratch.h"
 #include "tally/single_member.h"
 #include "tally/tally_arith.h"
@@ -186,28 +187,33 @@ SetupResult convert_to_multi_member(ElectionData& ed)
     int64_t points_total = 0;
     int32_t candidates_total = 0;
     const int width = ed.work_candidates.candidates();
-    Scratch<int32_t> V(width);
-    Scratch<int32_t> P(width);
+    const PartyBlocs blocs = working_blocs(ed);
+    // One block of work arrays: votes, parties, points and their order.
+    Scratch<int32_t, 64> block(4 * width);
+    int32_t* const V = block;
+    int32_t* const P = V + width;
+    int32_t* const B = P + width;
+    int32_t* const order = B + width;
     Scratch<CandidateSource> source(width);
-    Scratch<int32_t> B(width);
-    Scratch<int32_t> order(width);
     for (int k = 0; k < kPrefectures; ++k) {
         for (int d = 0; d < ed.district_count[1][k]; ++d) {
             WorkDistrict& wd = ed.work_districts[k][d];
+            WorkCandidate* const candidates = ed.work_candidates[k][d];
+            CandidateSource* const sources = ed.work_sources[k][d];
             StatsRecord& district = ed.district_stats[k][static_cast<size_t>(d)];
             const int n = clamp_count(wd.candidates, width);
             int64_t base = 0;
             for (int c = 0; c < n; ++c) {
-                V[c] = ed.work_candidates[k][d][c].votes;
-                P[c] = ed.work_candidates[k][d][c].party;
-                source[c] = ed.work_sources[k][d][c];
+                V[c] = candidates[c].votes;
+                P[c] = candidates[c].party;
+                source[c] = sources[c];
                 base += V[c];
                 add_saturating(ed.party_stats[party_slot(P[c])].base_votes, V[c]);
             }
             district.base_votes = saturate_int32(base);
             district.candidates_before = wd.candidates_before;
 
-            borda_points(ed, V, P, B, n);
+            borda_points(blocs, ed, V, P, B, n);
             int eligible = 0;
             const int32_t zero_place = order_all_by_votes(B, order, n, eligible);
             // Candidates left with no points (those consolidated away) drop out.
@@ -215,11 +221,11 @@ SetupResult convert_to_multi_member(ElectionData& ed)
             candidates_total += wd.candidates;
             for (int c = 0; c < n; ++c) {
                 const int o = order[c];
-                WorkCandidate& slot = ed.work_candidates[k][d][c];
+                WorkCandidate& slot = candidates[c];
                 slot.votes = B[o];
                 slot.party = P[o];
                 slot.votes_before = V[o];
-                ed.work_sources[k][d][c] = source[o];
+                sources[c] = source[o];
                 points_total += B[o];
             }
         }
@@ -282,35 +288,43 @@ void consolidate_district(ElectionData& ed, int k, int d, int32_t Cv, std::vecto
         return;
     WorkDistrict& wd = ed.work_districts[k][d];
     const int n = clamp_count(wd.candidates, ed.work_candidates.candidates());
-    Scratch<int32_t> V(n);
-    Scratch<int32_t> P(n);
-    Scratch<CandidateSource> source(n);
+    WorkCandidate* const candidates = ed.work_candidates[k][d];
+    CandidateSource* const sources = ed.work_sources[k][d];
+    // One block of work arrays: the votes, their order, the votes and parties
+    // in that order, the consolidated votes, and the sources (two values).
+    Scratch<int32_t, 128> block(7 * n);
+    int32_t* const V = block;
+    int32_t* const order = V + n;
+    int32_t* const ranked_votes = order + n;
+    int32_t* const ranked_parties = ranked_votes + n;
+    int32_t* const out = ranked_parties + n;
+    int32_t* const source_district = out + n;
+    int32_t* const source_position = source_district + n;
     for (int c = 0; c < n; ++c) {
-        V[c] = ed.work_candidates[k][d][c].votes;
-        P[c] = ed.work_candidates[k][d][c].party;
-        source[c] = ed.work_sources[k][d][c];
+        V[c] = candidates[c].votes;
+        source_district[c] = sources[c].source_district;
+        source_position[c] = sources[c].source_position;
     }
-    Scratch<int32_t> order(n);
     int eligible = 0;
     order_all_by_votes(V, order, n, eligible);
     // Ranking order: most votes first, equal votes in their earlier order.
-    Scratch<int32_t> ranked_votes(n);
-    Scratch<int32_t> ranked_parties(n);
     int64_t t0 = 0;
     for (int c = 0; c < n; ++c) {
         const int o = order[c];
         ranked_votes[c] = V[o];
-        ranked_parties[c] = P[o];
-        ed.work_candidates[k][d][c].party = P[o];
-        ed.work_sources[k][d][c] = source[o];
+        ranked_parties[c] = candidates[o].party;
         t0 += V[o];
     }
-    Scratch<int32_t> out(n);
+    for (int c = 0; c < n; ++c) {
+        const int o = order[c];
+        candidates[c].party = ranked_parties[c];
+        sources[c] = CandidateSource{source_district[o], source_position[o]};
+    }
     consolidate_votes(ranked_votes, ranked_parties, out, consolidation_limit(wd.seats, Cv, n), n);
     int64_t t1 = 0;
     for (int c = 0; c < n; ++c) {
-        ed.work_candidates[k][d][c].votes = out[c];
-        ed.work_candidates[k][d][c].votes_before = out[c];
+        candidates[c].votes = out[c];
+        candidates[c].votes_before = out[c];
         t1 += out[c];
     }
     if (t0 != t1) {
@@ -377,6 +391,7 @@ SetupResult setup_1993(ElectionData& ed)
     // The working tables take every district and candidate of the source tables.
     size_working_tables(ed, ed.md_districts.districts(), ed.md_votes.candidates());
     const int width = ed.work_candidates.candidates();
+    const PartyBlocs blocs = working_blocs(ed);
     Scratch<int32_t> V(width);
     Scratch<int32_t> P(width);
     Scratch<int32_t> out(width);
@@ -445,7 +460,7 @@ SetupResult setup_1993(ElectionData& ed)
                 add_saturating(ed.party_stats[party_slot(WP[c])].base_votes, W[c]);
             }
             district.base_votes = saturate_int32(base);
-            borda_points(ed, W, WP, B, candidates);
+            borda_points(blocs, ed, W, WP, B, candidates);
             int eligible = 0;
             order_all_by_votes(B, order, candidates, eligible);
             for (int c = 0; c < candidates; ++c) {

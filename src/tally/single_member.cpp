@@ -260,16 +260,16 @@ void tally_single_member(ElectionData& ed, int T)
                 record_tally_result(ed, 1, largest_result(R, n), k, d, 1, R);
             }
             if (T >= 2) {
-                borda_points(ed, V, P, R, n);
+                borda_points(blocs, ed, V, P, R, n);
                 record_tally_result(ed, 2, largest_result(R, n), k, d, divisor, R);
             }
             if (T >= 3) {
                 opposition_cooperation(blocs, V, P, R2, n);
-                borda_points(ed, R2, P, R, n);
+                borda_points(blocs, ed, R2, P, R, n);
                 record_tally_result(ed, 3, largest_result(R, n), k, d, divisor, R);
             }
             if (T >= 4) {
-                borda_points(ed, V, P, R2, n);
+                borda_points(blocs, ed, V, P, R2, n);
                 opposition_cooperation(blocs, R2, P, R, n);
                 record_tally_result(ed, 4, largest_result(R, n), k, d, divisor, R);
             }
@@ -332,6 +332,13 @@ void borda_transform(ElectionData& ed, const int32_t* votes, const int32_t* part
 
 void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* parties, int32_t* out, int n)
 {
+    // Second preferences stay inside the blocs of the election's profile.
+    borda_points(working_blocs(ed), ed, votes, parties, out, n);
+}
+
+void borda_points(const PartyBlocs& blocs, const ElectionData& ed, const int32_t* votes,
+                  const int32_t* parties, int32_t* out, int n)
+{
     n = std::max(n, 0);
     const int64_t W = independent_weight(ed.borda_Y);
     // borda_r is 0..1 after the election-type choice; hold anything else to that range.
@@ -344,15 +351,17 @@ void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* p
     }
 
     // Points are about twice the votes: they are summed in 64 bits and stored
-    // saturated, so no sum can overflow.
-    Scratch<int64_t> points(n);
-    Scratch<int64_t> weight(n);
-    // Second preferences stay inside the blocs of the election's profile.
-    const PartyBlocs blocs = working_blocs(ed);
+    // saturated, so no sum can overflow. One block for the points and weights,
+    // one for each candidate's group and the receivers below.
+    Scratch<int64_t, 64> wide(2 * n);
+    int64_t* const points = wide;
+    int64_t* const weight = points + n;
+    Scratch<int32_t, 64> narrow(2 * n);
     // Each candidate's group: a party bloc, the independents (codes 10 and
     // above, never in a party bloc), or none of these.
     enum Group : int32_t { kRulingGroup, kOppositionGroup, kOtherGroup, kIndependentGroup, kGroups };
-    Scratch<int32_t> group(n);
+    int32_t* const group = narrow;
+    int32_t* const receivers = group + n;
     // Weights summed per bloc once; the pools of one first choice leave out
     // its own weight.
     int64_t ruling_weight = 0;
@@ -390,7 +399,6 @@ void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* p
     begin[0] = 0;
     for (int g = 0; g < kGroups; ++g)
         begin[g + 1] = begin[g] + counts[g];
-    Scratch<int32_t> receivers(n);
     {
         int next[kGroups];
         std::copy(begin, begin + kGroups, next);
