@@ -293,14 +293,23 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
             if (a <= m) {
                 // The candidates with the most votes; excluded ones, and votes
                 // of -1 or less, are never ranked.
-                int32_t taken = 0;
-                for (int32_t c = unit.begin; c < unit.rankable && taken < a; ++c) {
-                    CandidateRecord* rec = members[c].rec;
-                    if (rec->excluded)
-                        continue;
-                    pick(rec->provisional, ABC);
-                    picked.push_back(rec);
-                    ++taken;
+                if (!excluded) {
+                    const int32_t last = unit.begin + std::clamp<int32_t>(a, 0, unit.rankable - unit.begin);
+                    for (int32_t c = unit.begin; c < last; ++c) {
+                        CandidateRecord* rec = members[c].rec;
+                        pick(rec->provisional, ABC);
+                        picked.push_back(rec);
+                    }
+                } else {
+                    int32_t taken = 0;
+                    for (int32_t c = unit.begin; c < unit.rankable && taken < a; ++c) {
+                        CandidateRecord* rec = members[c].rec;
+                        if (rec->excluded)
+                            continue;
+                        pick(rec->provisional, ABC);
+                        picked.push_back(rec);
+                        ++taken;
+                    }
                 }
             } else if (m > 0) {
                 // The district's share exceeds its open candidates: all of them
@@ -530,15 +539,25 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
             if (a <= m) {
                 // The members with the most votes; excluded ones, and votes of
                 // -1 or less, are never ranked.
-                int32_t taken = 0;
-                for (int32_t j = unit.begin; j < unit.rankable && taken < a; ++j) {
-                    CandidateRecord* rec = members[j].rec;
-                    if (rec->excluded)
-                        continue;
-                    pick(rec->provisional, AGC);
-                    picked.push_back(rec);
-                    ++Nok;
-                    ++taken;
+                if (!excluded) {
+                    const int32_t last = unit.begin + std::clamp<int32_t>(a, 0, unit.rankable - unit.begin);
+                    for (int32_t j = unit.begin; j < last; ++j) {
+                        CandidateRecord* rec = members[j].rec;
+                        pick(rec->provisional, AGC);
+                        picked.push_back(rec);
+                    }
+                    Nok += last - unit.begin;
+                } else {
+                    int32_t taken = 0;
+                    for (int32_t j = unit.begin; j < unit.rankable && taken < a; ++j) {
+                        CandidateRecord* rec = members[j].rec;
+                        if (rec->excluded)
+                            continue;
+                        pick(rec->provisional, AGC);
+                        picked.push_back(rec);
+                        ++Nok;
+                        ++taken;
+                    }
                 }
             } else {
                 // The party's share exceeds its open members: all of them are

@@ -55,9 +55,10 @@ int32_t trial_side(ElectionData& ed, EngineTables& tables, int m, Engine engine,
         engine(ed, tables, target, static_cast<Stage>(m), pass_logs(params, engine), log).alarms;
     int32_t count = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
+        const int32_t code = rec.provisional + rec.definitive;
         rec.score[m] = rec.definitive;
-        rec.elected[m] = rec.provisional + rec.definitive;
-        count += rec.elected[m] == 1 ? 1 : 0;
+        rec.elected[m] = code;
+        count += code == 1 ? 1 : 0;
     }
     return count;
 }
