@@ -125,20 +125,31 @@ int32_t allocate_plain(ElectionData& ed)
 
 namespace {
 
-int32_t count_method_results_with(ElectionData& ed, const EngineTables& tables, int m, LogSink& log)
+// Counts method m's winners (count_method_results); with OneSide (m = 3..5)
+// also its one-sided winners (count_one_side of i = m - 3), in the same walk.
+template <bool OneSide> int32_t count_slot(ElectionData& ed, const EngineTables& tables, int m, LogSink& log)
 {
-    if (!is_multi_member(ed) || m < 0 || m >= kSlots)
+    if (!is_multi_member(ed) || m < 0 || m >= kSlots || (OneSide && m < 3))
         return 0;
+    const int i = OneSide ? m - 3 : 0;
     for (const EngineTables::District& district : tables.districts) {
         StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
         st.elected[m] = 0;
         st.elected_votes[m] = 0;
         st.tally_total[m] = 0;
+        if (OneSide) {
+            st.one_side[i] = 0;
+            st.one_side_capped[i] = 0;
+        }
     }
     for (StatsRecord& st : ed.party_stats) {
         st.elected[m] = 0;
         st.elected_votes[m] = 0;
         st.tally_total[m] = 0;
+        if (OneSide) {
+            st.one_side[i] = 0;
+            st.one_side_capped[i] = 0;
+        }
     }
 
     // The working votes are Borda points, about twice the votes, whenever a
@@ -152,13 +163,26 @@ int32_t count_method_results_with(ElectionData& ed, const EngineTables& tables, 
     const size_t n = std::min(ed.candidate_list.size(), tables.places.size());
     for (size_t g = 0; g < n; ++g) {
         const CandidateRecord& rec = ed.candidate_list[g];
-        const bool elected = static_cast<uint32_t>(rec.elected[m]) - 1u < codes;
-        const bool definitive = static_cast<uint32_t>(rec.score[m]) - 1u < codes;
-        if (!elected && !definitive)
+        const int32_t code = rec.elected[m];
+        const int32_t score = rec.score[m];
+        const bool elected = static_cast<uint32_t>(code) - 1u < codes;
+        const bool definitive = static_cast<uint32_t>(score) - 1u < codes;
+        // Only the one-sided codes 2 and 3 count one-sided.
+        const bool one_sided = OneSide && (code >= 2 || score >= 2);
+        if (!elected && !definitive && !one_sided)
             continue;
         const EngineTables::Place& place = tables.places[g];
         StatsRecord* district = place.district;
         StatsRecord& party = *place.party;
+        if (one_sided) {
+            if (district) {
+                district->one_side[i] += code == 2 ? 1 : 0;
+                district->one_side_capped[i] += score == 2 ? 1 : 0;
+            }
+            // Every independent counts under party code 10.
+            place.alloc_party->one_side[i] += code == 3 ? 1 : 0;
+            place.alloc_party->one_side_capped[i] += score == 3 ? 1 : 0;
+        }
         if (elected) {
             const int32_t share = halve ? place.votes / 2 : place.votes;
             if (district) {
@@ -180,6 +204,11 @@ int32_t count_method_results_with(ElectionData& ed, const EngineTables& tables, 
     if (Scn != ed.total_seats[ed.TY])
         log.message(format_text("EditCAN=NG:(Scn,GST.Scn)=(%d,%d)@Sta=%d", Scn, ed.total_seats[ed.TY], m));
     return Scn;
+}
+
+int32_t count_method_results_with(ElectionData& ed, const EngineTables& tables, int m, LogSink& log)
+{
+    return count_slot<false>(ed, tables, m, log);
 }
 
 void count_one_side_with(ElectionData& ed, const EngineTables& tables, int i)
@@ -239,6 +268,14 @@ namespace {
 void count_results(ElectionData& ed, const EngineTables& tables, int m, LogSink& log, MethodStatus& status)
 {
     if (count_method_results_with(ed, tables, m, log) != ed.total_seats[ed.TY])
+        ++status.count_mismatch;
+}
+
+// count_results and, in the same walk, count_one_side of slot m (3..5).
+void count_results_and_one_side(ElectionData& ed, const EngineTables& tables, int m, LogSink& log,
+                                MethodStatus& status)
+{
+    if (count_slot<true>(ed, tables, m, log) != ed.total_seats[ed.TY])
         ++status.count_mismatch;
 }
 
@@ -440,8 +477,7 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
 
     if (!params.fast_mode)
         log.message(format_text("2:集計最終結果,共通当選/仮定数=%d/%d,目標当選=%d", ComOk, target, total));
-    count_results(ed, tables, 3, log, status);
-    count_one_side_with(ed, tables, 0);
+    count_results_and_one_side(ed, tables, 3, log, status);
     return status;
 }
 
@@ -509,8 +545,7 @@ void run_two_steps(ElectionData& ed, EngineTables& tables, const TwoSteps& steps
     }
     if (!params.fast_mode)
         log.message(steps.second_log(second_count, target, sd));
-    count_results(ed, tables, m, log, status);
-    count_one_side_with(ed, tables, m - 3);
+    count_results_and_one_side(ed, tables, m, log, status);
 }
 
 } // namespace
