@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "alloc/alloc_tables.h"
@@ -353,14 +354,11 @@ void prepare_party_lists(ElectionData& ed)
         st.members.clear();
     }
 
-    // Each candidate's party and votes looked up once.
-    struct Member
-    {
-        int32_t votes;
-        int32_t index;
-    };
+    // Each candidate's party looked up once, and a key that sorts most votes
+    // first and equal votes in list order: the votes inverted (any int32
+    // value fits 32 bits once subtracted from the largest) above the index.
     const size_t n = ed.candidate_list.size();
-    std::vector<Member> keyed(n);
+    std::vector<uint64_t> keyed(n);
     std::vector<int8_t> party(n);
     int64_t party_votes[kParties] = {};
     for (size_t g = 0; g < n; ++g) {
@@ -369,7 +367,8 @@ void prepare_party_lists(ElectionData& ed)
         const int q = party_slot(code);
         const int32_t votes = work ? work->votes : 0;
         party[g] = static_cast<int8_t>(q);
-        keyed[g] = {votes, static_cast<int32_t>(g)};
+        const uint64_t inverted = static_cast<uint64_t>(int64_t{std::numeric_limits<int32_t>::max()} - votes);
+        keyed[g] = inverted << 32 | static_cast<uint32_t>(g);
         ++ed.party_stats[q].member_count;
         party_votes[q] += votes;
     }
@@ -380,7 +379,7 @@ void prepare_party_lists(ElectionData& ed)
     begin[0] = 0;
     for (int q = 0; q < kParties; ++q)
         begin[q + 1] = begin[q] + static_cast<size_t>(ed.party_stats[q].member_count);
-    std::vector<Member> grouped(n);
+    std::vector<uint64_t> grouped(n);
     size_t next[kParties];
     std::copy(begin, begin + kParties, next);
     for (size_t g = 0; g < n; ++g)
@@ -390,15 +389,13 @@ void prepare_party_lists(ElectionData& ed)
         st.votes = saturate_int32(party_votes[q]);
         const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(begin[q]);
         const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(begin[q + 1]);
-        std::sort(first, last, [](const Member& a, const Member& b) {
-            return a.votes > b.votes || (a.votes == b.votes && a.index < b.index);
-        });
+        std::sort(first, last);
         st.members.reserve(static_cast<size_t>(last - first));
         int32_t rank = 0;
         for (auto it = first; it != last; ++it, ++rank) {
-            st.members.push_back(it->index);
-            ed.candidate_list[static_cast<size_t>(it->index)].alloc_party =
-                q < kIndependent ? q : kIndependent + rank;
+            const auto index = static_cast<int32_t>(*it & 0xffffffffu);
+            st.members.push_back(index);
+            ed.candidate_list[static_cast<size_t>(index)].alloc_party = q < kIndependent ? q : kIndependent + rank;
         }
     }
 
