@@ -395,7 +395,8 @@ void prepare_party_lists(ElectionData& ed)
         for (auto it = first; it != last; ++it, ++rank) {
             const auto index = static_cast<int32_t>(*it & 0xffffffffu);
             st.members.push_back(index);
-            ed.candidate_list[static_cast<size_t>(index)].alloc_party = q < kIndependent ? q : kIndependent + rank;
+            ed.candidate_list[static_cast<size_t>(index)].alloc_party =
+                q < kIndependent ? q : kIndependent + rank;
         }
     }
 
