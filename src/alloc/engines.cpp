@@ -203,7 +203,7 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
 }
 
 EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
-                  LogSink& log)
+                  LogSink& log, Picks picks)
 {
     EngineResult result;
     if (ed.TY < 0 || ed.TY >= kTypes)
@@ -218,7 +218,7 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
     StatsRecord** stats = room(work.stats, units);
     int64_t* district_votes = room(work.votes, units);
     int32_t* district_members = room(work.unit_members, units);
-    const bool excluded = clear_picks(ed);
+    const bool excluded = picks == Picks::as_found ? clear_picks(ed) : false;
     for (int i = 0; i < count; ++i) {
         const EngineTables::District& district = tables.districts[static_cast<size_t>(i)];
         StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
@@ -415,7 +415,7 @@ EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
 }
 
 EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
-                  LogSink& log)
+                  LogSink& log, Picks picks)
 {
     EngineResult result;
     if (ed.TY < 0 || ed.TY >= kTypes)
@@ -433,7 +433,7 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
 
     for (int q = 0; q < kParties; ++q)
         parties[q].closed = 0;
-    const bool excluded = clear_picks(ed);
+    const bool excluded = picks == Picks::as_found ? clear_picks(ed) : false;
     // What stays the same through the passes: each party's votes and number
     // of members that are not excluded, and each independent's votes (0 when
     // excluded).

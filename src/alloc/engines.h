@@ -123,13 +123,21 @@ struct EngineTables
     void build(ElectionData& ed);
 };
 
+// What the caller of an engine run with tables has done to the candidates:
+// nothing (the run clears every candidate's picks and looks for exclusions
+// itself), or cleared every pick and every exclusion in a walk of its own.
+enum class Picks : int32_t {
+    as_found,
+    cleared_none_excluded,
+};
+
 // District priority: seats shared among the districts by their open votes,
 // each district's share going to its candidates with the most votes. The pass
 // logs go to `log` when pass_logs is set; the "ABC=" alarm always does.
 EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log);
 // The same with the tables of the election built before.
 EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
-                  LogSink& log);
+                  LogSink& log, Picks picks = Picks::as_found);
 
 // Rebuilds the party member lists (ordered by votes) and every candidate's
 // alloc_party; independents become parties of one (10 + rank by votes).
@@ -140,6 +148,6 @@ void prepare_party_lists(ElectionData& ed);
 // votes. Logs as Med1 (alarm "AGC=").
 EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log);
 EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
-                  LogSink& log);
+                  LogSink& log, Picks picks = Picks::as_found);
 
 } // namespace quorix

@@ -30,12 +30,23 @@ void clear_excluded(ElectionData& ed)
         rec.excluded = 0;
 }
 
+// Clears every exclusion and, in the same walk, every pick, for an engine run
+// told so (Picks::cleared_none_excluded).
+void clear_for_engine(ElectionData& ed)
+{
+    for (CandidateRecord& rec : ed.candidate_list) {
+        rec.excluded = 0;
+        rec.provisional = 0;
+        rec.definitive = 0;
+    }
+}
+
 bool engine_elected(const CandidateRecord& rec)
 {
     return rec.provisional + rec.definitive == 1;
 }
 
-using Engine = EngineResult (*)(ElectionData&, EngineTables&, int32_t, Stage, bool, LogSink&);
+using Engine = EngineResult (*)(ElectionData&, EngineTables&, int32_t, Stage, bool, LogSink&, Picks);
 constexpr Engine kMed1 = &Med1;
 constexpr Engine kPty1 = &Pty1;
 
@@ -44,23 +55,6 @@ constexpr Engine kPty1 = &Pty1;
 bool pass_logs(const MethodParams& params, Engine engine)
 {
     return engine == kMed1 ? params.chosen_method == 1 : params.chosen_method == 2;
-}
-
-// Runs one engine for a trial of method 3 and copies its winners into slot m;
-// returns the number elected. Nobody is excluded during the trials.
-int32_t trial_side(ElectionData& ed, EngineTables& tables, int m, Engine engine, int32_t target,
-                   const MethodParams& params, LogSink& log, MethodStatus& status)
-{
-    status.engine_alarms +=
-        engine(ed, tables, target, static_cast<Stage>(m), pass_logs(params, engine), log).alarms;
-    int32_t count = 0;
-    for (CandidateRecord& rec : ed.candidate_list) {
-        const int32_t code = rec.provisional + rec.definitive;
-        rec.score[m] = rec.definitive;
-        rec.elected[m] = code;
-        count += code == 1 ? 1 : 0;
-    }
-    return count;
 }
 
 } // namespace
@@ -324,10 +318,10 @@ static MethodStatus district_priority_with(ElectionData& ed, const MethodParams&
     MethodStatus status = actual_winners_with(ed, params, log, tables);
     if (!status.ran)
         return status;
-    clear_excluded(ed);
-    status.engine_alarms +=
-        Med1(ed, tables, ed.total_seats[ed.TY], Stage::district_priority, pass_logs(params, kMed1), log)
-            .alarms;
+    clear_for_engine(ed);
+    status.engine_alarms += Med1(ed, tables, ed.total_seats[ed.TY], Stage::district_priority,
+                                 pass_logs(params, kMed1), log, Picks::cleared_none_excluded)
+                                .alarms;
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.score[1] = rec.definitive;
         rec.elected[1] = rec.definitive + rec.provisional;
@@ -343,9 +337,10 @@ static MethodStatus party_priority_with(ElectionData& ed, const MethodParams& pa
     MethodStatus status = district_priority_with(ed, params, log, tables);
     if (!status.ran)
         return status;
-    clear_excluded(ed);
-    status.engine_alarms +=
-        Pty1(ed, tables, ed.total_seats[ed.TY], Stage::party_priority, pass_logs(params, kPty1), log).alarms;
+    clear_for_engine(ed);
+    status.engine_alarms += Pty1(ed, tables, ed.total_seats[ed.TY], Stage::party_priority,
+                                 pass_logs(params, kPty1), log, Picks::cleared_none_excluded)
+                                .alarms;
     int32_t tcn = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.score[2] = rec.definitive;
@@ -393,6 +388,7 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     }
     // The trials exclude nobody.
     clear_excluded(ed);
+    std::vector<int32_t> saved(2 * n);
 
     bool snapshot_taken = false;
     int32_t district_only = 0;
@@ -409,39 +405,76 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     while (ComOk < total) {
         const int64_t raise = std::max<int64_t>(1, (static_cast<int64_t>(total) - ComOk) / 2);
         target = saturate_int32(target + raise);
-        const int32_t c0 = trial_side(ed, tables, 4, kMed1, target, params, log, status);
-        const int32_t c1 = trial_side(ed, tables, 5, kPty1, target, params, log, status);
+        // The district side; the walk that copies its winners into slot 4
+        // also clears the picks for the party side (nobody is excluded).
+        status.engine_alarms +=
+            Med1(ed, tables, target, Stage::district_side, pass_logs(params, kMed1), log).alarms;
+        int32_t c0 = 0;
+        for (CandidateRecord& rec : ed.candidate_list) {
+            const int32_t code = rec.provisional + rec.definitive;
+            rec.score[4] = rec.definitive;
+            rec.elected[4] = code;
+            c0 += code == 1 ? 1 : 0;
+            rec.provisional = 0;
+            rec.definitive = 0;
+        }
+        status.engine_alarms += Pty1(ed, tables, target, Stage::party_side, pass_logs(params, kPty1), log,
+                                     Picks::cleared_none_excluded)
+                                    .alarms;
+        // The party side's winners into slot 5 and, when the district side
+        // filled the trial, the classification into slot 3 in the same walk;
+        // slot 3 is kept in `saved` until the party side is known to have
+        // filled it too.
+        int32_t c1 = 0;
+        int32_t both = 0;
+        int32_t district_side_only = 0;
+        int32_t party_side_only = 0;
+        const bool classify = c0 == target;
+        for (size_t g = 0; g < n; ++g) {
+            CandidateRecord& rec = ed.candidate_list[g];
+            const int32_t code = rec.provisional + rec.definitive;
+            rec.score[5] = rec.definitive;
+            rec.elected[5] = code;
+            c1 += code == 1 ? 1 : 0;
+            if (!classify)
+                continue;
+            saved[2 * g] = rec.elected[3];
+            saved[2 * g + 1] = rec.score[3];
+            rec.elected[3] = side_code(Side::none);
+            rec.score[3] = 0;
+            const bool district_side = rec.elected[4] == 1;
+            const bool party_side = code == 1;
+            current[g] = district_side && party_side;
+            if (district_side && party_side) {
+                rec.elected[3] = side_code(Side::both);
+                rec.score[3] = rec.score[4] * rec.score[5];
+                ++both;
+            } else if (district_side) {
+                rec.elected[3] = side_code(Side::district);
+                rec.score[3] = side_code(Side::district) * rec.score[4];
+                ++district_side_only;
+            } else if (party_side) {
+                rec.elected[3] = side_code(Side::party);
+                rec.score[3] = side_code(Side::party) * rec.score[5];
+                ++party_side_only;
+            }
+        }
         if (c0 != target || c1 != target) {
+            if (classify) {
+                // The trial failed: slot 3 keeps the last classification.
+                for (size_t g = 0; g < n; ++g) {
+                    ed.candidate_list[g].elected[3] = saved[2 * g];
+                    ed.candidate_list[g].score[3] = saved[2 * g + 1];
+                }
+            }
             log.message(format_text("(c0,c1,WST.Scn)=(%d,%d,%d)", c0, c1, target));
             ComOk = 0;
             status.trial_failed = true;
             break;
         }
-
-        ComOk = 0;
-        district_only = 0;
-        party_only = 0;
-        for (size_t g = 0; g < n; ++g) {
-            CandidateRecord& rec = ed.candidate_list[g];
-            rec.elected[3] = side_code(Side::none);
-            rec.score[3] = 0;
-            const bool district_side = rec.elected[4] == 1;
-            const bool party_side = rec.elected[5] == 1;
-            current[g] = district_side && party_side;
-            if (district_side && party_side) {
-                rec.elected[3] = side_code(Side::both);
-                rec.score[3] = rec.score[4] * rec.score[5];
-                ++ComOk;
-            } else if (district_side) {
-                rec.elected[3] = side_code(Side::district);
-                rec.score[3] = side_code(Side::district) * rec.score[4];
-                ++district_only;
-            } else if (party_side) {
-                rec.elected[3] = side_code(Side::party);
-                rec.score[3] = side_code(Side::party) * rec.score[5];
-                ++party_only;
-            }
-        }
+        ComOk = both;
+        district_only = district_side_only;
+        party_only = party_side_only;
         log_common();
         if (ComOk == total - 1) {
             for (CandidateRecord& rec : ed.candidate_list)
@@ -504,10 +537,12 @@ void run_two_steps(ElectionData& ed, EngineTables& tables, const TwoSteps& steps
     const Stage stage = static_cast<Stage>(m);
 
     // First step: the initial share.
-    clear_excluded(ed);
+    clear_for_engine(ed);
     int32_t target = params.initial_seats;
-    status.engine_alarms +=
-        steps.first(ed, tables, target, stage, pass_logs(params, steps.first), log).alarms;
+    status.engine_alarms += steps
+                                .first(ed, tables, target, stage, pass_logs(params, steps.first), log,
+                                       Picks::cleared_none_excluded)
+                                .alarms;
     const int32_t first_code = side_code(steps.first_side);
     int32_t first_count = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
@@ -528,7 +563,7 @@ void run_two_steps(ElectionData& ed, EngineTables& tables, const TwoSteps& steps
     // Second step: the rest, among the others.
     target = saturate_int32(static_cast<int64_t>(ed.total_seats[ed.TY]) - params.initial_seats);
     status.engine_alarms +=
-        steps.second(ed, tables, target, stage, pass_logs(params, steps.second), log).alarms;
+        steps.second(ed, tables, target, stage, pass_logs(params, steps.second), log, Picks::as_found).alarms;
     const int32_t second_code = side_code(steps.second_side);
     int32_t second_count = 0;
     int32_t sd = 0;
