@@ -10,9 +10,9 @@ namespace {
 constexpr int kInsertionLimit = 32;
 
 template <typename T>
-int32_t order_values(const T* values, int32_t* order, int n, T excluded_at_or_below, T zero)
+int32_t order_values(const T* values, int32_t* order, int n, T excluded_at_or_below, T zero, int& eligible)
 {
-    int eligible = 0;
+    eligible = 0;
     for (int i = 0; i < n; ++i) {
         if (values[i] > excluded_at_or_below)
             order[eligible++] = i;
@@ -50,15 +50,21 @@ int32_t order_values(const T* values, int32_t* order, int n, T excluded_at_or_be
 
 int32_t order_by_votes(const int32_t* values, int32_t* order, int n)
 {
+    int eligible = 0;
+    return order_by_votes(values, order, n, eligible);
+}
+
+int32_t order_by_votes(const int32_t* values, int32_t* order, int n, int& eligible)
+{
     if (n > kInsertionLimit)
-        return order_values<int32_t>(values, order, n, -1, 0);
+        return order_values<int32_t>(values, order, n, -1, 0, eligible);
     // A short list sorted as keys that hold the value (0 and above), inverted
     // so the largest comes first, above the index, which breaks ties: the
     // same order as above, without reading the values through the indices
     // while sorting.
     constexpr uint64_t kLargest = 0x7fffffffu;
     uint64_t keys[kInsertionLimit];
-    int eligible = 0;
+    eligible = 0;
     for (int i = 0; i < n; ++i) {
         if (values[i] > -1)
             keys[eligible++] =
@@ -86,7 +92,8 @@ int32_t order_by_votes(const int32_t* values, int32_t* order, int n)
 
 int32_t order_by_value(const double* values, int32_t* order, int n)
 {
-    return order_values<double>(values, order, n, -1.0, 0.0);
+    int eligible = 0;
+    return order_values<double>(values, order, n, -1.0, 0.0, eligible);
 }
 
 } // namespace quorix

@@ -57,11 +57,18 @@ TEST(OrderByVotes, MatchesAStableSortOnShortAndLongLists)
                 if (zero_place < 0 && values[static_cast<size_t>(expected[k])] == 0)
                     zero_place = static_cast<int32_t>(k);
             }
+            const int taking_part = static_cast<int>(expected.size());
             expected.resize(static_cast<size_t>(n), -1);
 
             std::vector<int32_t> order(static_cast<size_t>(n), 99);
             EXPECT_EQ(order_by_votes(values.data(), order.data(), n), zero_place) << n << "/" << round;
             EXPECT_EQ(order, expected) << n << "/" << round;
+            std::vector<int32_t> counted(static_cast<size_t>(n), 99);
+            int eligible = -1;
+            EXPECT_EQ(order_by_votes(values.data(), counted.data(), n, eligible), zero_place)
+                << n << "/" << round;
+            EXPECT_EQ(counted, expected) << n << "/" << round;
+            EXPECT_EQ(eligible, taking_part) << n << "/" << round;
         }
     }
 }
