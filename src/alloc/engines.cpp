@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "alloc/alloc_tables.h"
@@ -22,10 +23,13 @@ void pick(int32_t& flag, int32_t& alarm)
     ++flag;
 }
 
-// Room for every working district of all prefectures.
-size_t max_districts(const ElectionData& ed)
+// Room for n values in a working array of the engine tables: grown when too
+// small, never cleared (every run writes the entries it reads first).
+template <class T> T* room(std::vector<T>& values, size_t n)
 {
-    return static_cast<size_t>(kPrefectures) * static_cast<size_t>(ed.work_districts.districts());
+    if (values.size() < n)
+        values.resize(n);
+    return values.data();
 }
 
 } // namespace
@@ -74,12 +78,18 @@ int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver r
 
 namespace {
 
-// Whether a candidate of the list is excluded: without any, the engines take
-// each unit's votes and members from the tables instead of counting them.
-bool any_excluded(const ElectionData& ed)
+// Clears every candidate's picks of an earlier run and tells whether a
+// candidate of the list is excluded: without any, the engines take each
+// unit's votes and members from the tables instead of counting them.
+bool clear_picks(ElectionData& ed)
 {
-    return std::any_of(ed.candidate_list.begin(), ed.candidate_list.end(),
-                       [](const CandidateRecord& rec) { return rec.excluded != 0; });
+    int32_t excluded = 0;
+    for (CandidateRecord& rec : ed.candidate_list) {
+        rec.definitive = 0;
+        rec.provisional = 0;
+        excluded |= rec.excluded;
+    }
+    return excluded != 0;
 }
 
 // The votes and number of a unit's members that are not excluded.
@@ -192,22 +202,23 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
     return Med1(ed, tables, target_seats, stage, pass_logs, log);
 }
 
-EngineResult Med1(ElectionData& ed, const EngineTables& tables, int32_t target_seats, Stage stage,
-                  bool pass_logs, LogSink& log)
+EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
+                  LogSink& log, Picks picks)
 {
     EngineResult result;
     if (ed.TY < 0 || ed.TY >= kTypes)
         return result;
 
     // Every district with the votes and number of its candidates that are not
-    // excluded, which stay the same through the passes. At most 47 x 25
-    // districts: kept on the stack.
+    // excluded, which stay the same through the passes.
     const EngineTables::Member* members = tables.members.data();
     const int count = static_cast<int>(tables.districts.size());
-    std::vector<StatsRecord*> stats(max_districts(ed));
-    std::vector<int64_t> district_votes(max_districts(ed));
-    std::vector<int32_t> district_members(max_districts(ed));
-    const bool excluded = any_excluded(ed);
+    const size_t units = tables.districts.size();
+    EngineTables::Scratch& work = tables.scratch;
+    StatsRecord** stats = room(work.stats, units);
+    int64_t* district_votes = room(work.votes, units);
+    int32_t* district_members = room(work.unit_members, units);
+    const bool excluded = picks == Picks::as_found ? clear_picks(ed) : false;
     for (int i = 0; i < count; ++i) {
         const EngineTables::District& district = tables.districts[static_cast<size_t>(i)];
         StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
@@ -216,20 +227,16 @@ EngineResult Med1(ElectionData& ed, const EngineTables& tables, int32_t target_s
         open_members(members, district.unit, excluded, district_votes[static_cast<size_t>(i)],
                      district_members[static_cast<size_t>(i)]);
     }
-    for (CandidateRecord& rec : ed.candidate_list) {
-        rec.definitive = 0;
-        rec.provisional = 0;
-    }
 
-    std::vector<int> open(max_districts(ed));
-    std::vector<int64_t> open_votes(max_districts(ed));
-    std::vector<double> quota(max_districts(ed));
-    std::vector<int32_t> seats(max_districts(ed));
-    std::vector<double> remainder(max_districts(ed));
-    std::vector<int32_t> order(max_districts(ed));
+    int32_t* open = room(work.open, units);
+    int64_t* open_votes = room(work.unit_votes, units);
+    double* quota = room(work.quota, units);
+    int32_t* seats = room(work.seats, units);
+    double* remainder = room(work.remainder, units);
+    int32_t* order = room(work.order, units);
     // The provisional picks of the pass, cleared when the next pass starts.
-    std::vector<CandidateRecord*> picked;
-    picked.reserve(ed.candidate_list.size());
+    std::vector<CandidateRecord*>& picked = work.picked;
+    picked.clear();
 
     int32_t Tov = 0;
     int32_t Rpc = 0;
@@ -260,9 +267,8 @@ EngineResult Med1(ElectionData& ed, const EngineTables& tables, int32_t target_s
         }
 
         const int32_t Scn = saturate_int32(static_cast<int64_t>(target_seats) - Tov);
-        const int32_t Tad =
-            largest_remainder(open_votes.data(), n_open, Scn, LeftOver::seats_minus_parts,
-                              Shares{quota.data(), seats.data(), remainder.data(), order.data()});
+        const int32_t Tad = largest_remainder(open_votes, n_open, Scn, LeftOver::seats_minus_parts,
+                                              Shares{quota, seats, remainder, order});
         for (int j = 0; j < n_open; ++j) {
             StatsRecord& st = *stats[static_cast<size_t>(open[static_cast<size_t>(j)])];
             st.quota = quota[static_cast<size_t>(j)];
@@ -288,14 +294,23 @@ EngineResult Med1(ElectionData& ed, const EngineTables& tables, int32_t target_s
             if (a <= m) {
                 // The candidates with the most votes; excluded ones, and votes
                 // of -1 or less, are never ranked.
-                int32_t taken = 0;
-                for (int32_t c = unit.begin; c < unit.rankable && taken < a; ++c) {
-                    CandidateRecord* rec = members[c].rec;
-                    if (rec->excluded)
-                        continue;
-                    pick(rec->provisional, ABC);
-                    picked.push_back(rec);
-                    ++taken;
+                if (!excluded) {
+                    const int32_t last = unit.begin + std::clamp<int32_t>(a, 0, unit.rankable - unit.begin);
+                    for (int32_t c = unit.begin; c < last; ++c) {
+                        CandidateRecord* rec = members[c].rec;
+                        pick(rec->provisional, ABC);
+                        picked.push_back(rec);
+                    }
+                } else {
+                    int32_t taken = 0;
+                    for (int32_t c = unit.begin; c < unit.rankable && taken < a; ++c) {
+                        CandidateRecord* rec = members[c].rec;
+                        if (rec->excluded)
+                            continue;
+                        pick(rec->provisional, ABC);
+                        picked.push_back(rec);
+                        ++taken;
+                    }
                 }
             } else if (m > 0) {
                 // The district's share exceeds its open candidates: all of them
@@ -339,14 +354,11 @@ void prepare_party_lists(ElectionData& ed)
         st.members.clear();
     }
 
-    // Each candidate's party and votes looked up once.
-    struct Member
-    {
-        int32_t votes;
-        int32_t index;
-    };
+    // Each candidate's party looked up once, and a key that sorts most votes
+    // first and equal votes in list order: the votes inverted (any int32
+    // value fits 32 bits once subtracted from the largest) above the index.
     const size_t n = ed.candidate_list.size();
-    std::vector<Member> keyed(n);
+    std::vector<uint64_t> keyed(n);
     std::vector<int8_t> party(n);
     int64_t party_votes[kParties] = {};
     for (size_t g = 0; g < n; ++g) {
@@ -355,7 +367,8 @@ void prepare_party_lists(ElectionData& ed)
         const int q = party_slot(code);
         const int32_t votes = work ? work->votes : 0;
         party[g] = static_cast<int8_t>(q);
-        keyed[g] = {votes, static_cast<int32_t>(g)};
+        const uint64_t inverted = static_cast<uint64_t>(int64_t{std::numeric_limits<int32_t>::max()} - votes);
+        keyed[g] = inverted << 32 | static_cast<uint32_t>(g);
         ++ed.party_stats[q].member_count;
         party_votes[q] += votes;
     }
@@ -366,7 +379,7 @@ void prepare_party_lists(ElectionData& ed)
     begin[0] = 0;
     for (int q = 0; q < kParties; ++q)
         begin[q + 1] = begin[q] + static_cast<size_t>(ed.party_stats[q].member_count);
-    std::vector<Member> grouped(n);
+    std::vector<uint64_t> grouped(n);
     size_t next[kParties];
     std::copy(begin, begin + kParties, next);
     for (size_t g = 0; g < n; ++g)
@@ -376,14 +389,13 @@ void prepare_party_lists(ElectionData& ed)
         st.votes = saturate_int32(party_votes[q]);
         const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(begin[q]);
         const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(begin[q + 1]);
-        std::sort(first, last, [](const Member& a, const Member& b) {
-            return a.votes > b.votes || (a.votes == b.votes && a.index < b.index);
-        });
+        std::sort(first, last);
         st.members.reserve(static_cast<size_t>(last - first));
         int32_t rank = 0;
         for (auto it = first; it != last; ++it, ++rank) {
-            st.members.push_back(it->index);
-            ed.candidate_list[static_cast<size_t>(it->index)].alloc_party =
+            const auto index = static_cast<int32_t>(*it & 0xffffffffu);
+            st.members.push_back(index);
+            ed.candidate_list[static_cast<size_t>(index)].alloc_party =
                 q < kIndependent ? q : kIndependent + rank;
         }
     }
@@ -402,8 +414,8 @@ EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
     return Pty1(ed, tables, target_seats, stage, pass_logs, log);
 }
 
-EngineResult Pty1(ElectionData& ed, const EngineTables& tables, int32_t target_seats, Stage stage,
-                  bool pass_logs, LogSink& log)
+EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
+                  LogSink& log, Picks picks)
 {
     EngineResult result;
     if (ed.TY < 0 || ed.TY >= kTypes)
@@ -421,37 +433,31 @@ EngineResult Pty1(ElectionData& ed, const EngineTables& tables, int32_t target_s
 
     for (int q = 0; q < kParties; ++q)
         parties[q].closed = 0;
-    for (CandidateRecord& rec : ed.candidate_list) {
-        rec.definitive = 0;
-        rec.provisional = 0;
-    }
+    const bool excluded = picks == Picks::as_found ? clear_picks(ed) : false;
     // What stays the same through the passes: each party's votes and number
     // of members that are not excluded, and each independent's votes (0 when
     // excluded).
     const EngineTables::Member* members = tables.members.data();
     int64_t party_votes[kIndependent];
     int32_t party_members[kIndependent];
-    const bool excluded = any_excluded(ed);
     for (int q = 0; q < kIndependent; ++q)
         open_members(members, tables.parties[q], excluded, party_votes[q], party_members[q]);
-    // Scratch of the passes, one block per element type: each independent's
-    // votes and each unit's votes; quotas and remainders; seats and order.
-    std::vector<int64_t> votes_scratch(indeps + N);
-    std::vector<double> share_scratch(2 * N);
-    std::vector<int32_t> index_scratch(2 * N);
-    int64_t* indep_votes = votes_scratch.data();
-    int64_t* unit_votes = indep_votes + indeps;
-    double* quota = share_scratch.data();
-    double* remainder = quota + N;
-    int32_t* seats = index_scratch.data();
-    int32_t* order = seats + N;
+    // Working arrays of the passes: each independent's votes, and each unit's
+    // votes, quota, remainder, seats and order.
+    EngineTables::Scratch& work = tables.scratch;
+    int64_t* indep_votes = room(work.votes, indeps);
+    int64_t* unit_votes = room(work.unit_votes, N);
+    double* quota = room(work.quota, N);
+    double* remainder = room(work.remainder, N);
+    int32_t* seats = room(work.seats, N);
+    int32_t* order = room(work.order, N);
     for (size_t i = 0; i < indeps; ++i) {
         const EngineTables::Member& indep = tables.independents[i];
         indep_votes[i] = (indep.rec && !indep.rec->excluded) ? indep.votes : 0;
     }
     // The provisional picks of the pass, cleared when the next pass starts.
-    std::vector<CandidateRecord*> picked;
-    picked.reserve(ed.candidate_list.size());
+    std::vector<CandidateRecord*>& picked = work.picked;
+    picked.clear();
 
     int32_t Tov = 0;
     int32_t Rpc = 0;
@@ -531,15 +537,25 @@ EngineResult Pty1(ElectionData& ed, const EngineTables& tables, int32_t target_s
             if (a <= m) {
                 // The members with the most votes; excluded ones, and votes of
                 // -1 or less, are never ranked.
-                int32_t taken = 0;
-                for (int32_t j = unit.begin; j < unit.rankable && taken < a; ++j) {
-                    CandidateRecord* rec = members[j].rec;
-                    if (rec->excluded)
-                        continue;
-                    pick(rec->provisional, AGC);
-                    picked.push_back(rec);
-                    ++Nok;
-                    ++taken;
+                if (!excluded) {
+                    const int32_t last = unit.begin + std::clamp<int32_t>(a, 0, unit.rankable - unit.begin);
+                    for (int32_t j = unit.begin; j < last; ++j) {
+                        CandidateRecord* rec = members[j].rec;
+                        pick(rec->provisional, AGC);
+                        picked.push_back(rec);
+                    }
+                    Nok += last - unit.begin;
+                } else {
+                    int32_t taken = 0;
+                    for (int32_t j = unit.begin; j < unit.rankable && taken < a; ++j) {
+                        CandidateRecord* rec = members[j].rec;
+                        if (rec->excluded)
+                            continue;
+                        pick(rec->provisional, AGC);
+                        picked.push_back(rec);
+                        ++Nok;
+                        ++taken;
+                    }
                 }
             } else {
                 // The party's share exceeds its open members: all of them are

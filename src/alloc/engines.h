@@ -102,7 +102,33 @@ struct EngineTables
     std::vector<Member> independents; // rec nullptr when the index names no record
     std::vector<Place> places;
 
+    // Working arrays of the engine runs, sized by build for its districts and
+    // allocation parties, so a run allocates nothing. Only their contents
+    // change between runs; they carry nothing from one run to the next.
+    struct Scratch
+    {
+        std::vector<StatsRecord*> stats;
+        std::vector<int64_t> votes;        // each unit's votes (Med1: per district, Pty1: per independent)
+        std::vector<int64_t> unit_votes;   // votes of the units in the round
+        std::vector<int32_t> unit_members; // Med1: open members per district
+        std::vector<int32_t> open;         // Med1: the open districts of the round
+        std::vector<double> quota;
+        std::vector<double> remainder;
+        std::vector<int32_t> seats;
+        std::vector<int32_t> order;
+        std::vector<CandidateRecord*> picked; // provisional picks of a pass
+    };
+    Scratch scratch;
+
     void build(ElectionData& ed);
+};
+
+// What the caller of an engine run with tables has done to the candidates:
+// nothing (the run clears every candidate's picks and looks for exclusions
+// itself), or cleared every pick and every exclusion in a walk of its own.
+enum class Picks : int32_t {
+    as_found,
+    cleared_none_excluded,
 };
 
 // District priority: seats shared among the districts by their open votes,
@@ -110,8 +136,8 @@ struct EngineTables
 // logs go to `log` when pass_logs is set; the "ABC=" alarm always does.
 EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log);
 // The same with the tables of the election built before.
-EngineResult Med1(ElectionData& ed, const EngineTables& tables, int32_t target_seats, Stage stage,
-                  bool pass_logs, LogSink& log);
+EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
+                  LogSink& log, Picks picks = Picks::as_found);
 
 // Rebuilds the party member lists (ordered by votes) and every candidate's
 // alloc_party; independents become parties of one (10 + rank by votes).
@@ -121,7 +147,7 @@ void prepare_party_lists(ElectionData& ed);
 // their open votes, each party's share going to its members with the most
 // votes. Logs as Med1 (alarm "AGC=").
 EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log);
-EngineResult Pty1(ElectionData& ed, const EngineTables& tables, int32_t target_seats, Stage stage,
-                  bool pass_logs, LogSink& log);
+EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
+                  LogSink& log, Picks picks = Picks::as_found);
 
 } // namespace quorix

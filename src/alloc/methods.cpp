@@ -1,6 +1,7 @@
 #include "alloc/methods.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "alloc/alloc_tables.h"
@@ -29,12 +30,23 @@ void clear_excluded(ElectionData& ed)
         rec.excluded = 0;
 }
 
+// Clears every exclusion and, in the same walk, every pick, for an engine run
+// told so (Picks::cleared_none_excluded).
+void clear_for_engine(ElectionData& ed)
+{
+    for (CandidateRecord& rec : ed.candidate_list) {
+        rec.excluded = 0;
+        rec.provisional = 0;
+        rec.definitive = 0;
+    }
+}
+
 bool engine_elected(const CandidateRecord& rec)
 {
     return rec.provisional + rec.definitive == 1;
 }
 
-using Engine = EngineResult (*)(ElectionData&, const EngineTables&, int32_t, Stage, bool, LogSink&);
+using Engine = EngineResult (*)(ElectionData&, EngineTables&, int32_t, Stage, bool, LogSink&, Picks);
 constexpr Engine kMed1 = &Med1;
 constexpr Engine kPty1 = &Pty1;
 
@@ -43,24 +55,6 @@ constexpr Engine kPty1 = &Pty1;
 bool pass_logs(const MethodParams& params, Engine engine)
 {
     return engine == kMed1 ? params.chosen_method == 1 : params.chosen_method == 2;
-}
-
-// Runs one engine for a trial of method 3 and copies its winners into slot m;
-// returns the number elected.
-int32_t trial_side(ElectionData& ed, const EngineTables& tables, int m, Engine engine, int32_t target,
-                   const MethodParams& params, LogSink& log, MethodStatus& status)
-{
-    clear_excluded(ed);
-    status.engine_alarms +=
-        engine(ed, tables, target, static_cast<Stage>(m), pass_logs(params, engine), log).alarms;
-    int32_t count = 0;
-    for (CandidateRecord& rec : ed.candidate_list) {
-        rec.score[m] = rec.definitive;
-        rec.elected[m] = rec.provisional + rec.definitive;
-        if (rec.elected[m] == 1)
-            ++count;
-    }
-    return count;
 }
 
 } // namespace
@@ -125,40 +119,66 @@ int32_t allocate_plain(ElectionData& ed)
 
 namespace {
 
-int32_t count_method_results_with(ElectionData& ed, const EngineTables& tables, int m, LogSink& log)
+// Counts method m's winners (count_method_results); with OneSide (m = 3..5)
+// also its one-sided winners (count_one_side of i = m - 3), in the same walk.
+template <bool OneSide> int32_t count_slot(ElectionData& ed, const EngineTables& tables, int m, LogSink& log)
 {
-    if (!is_multi_member(ed) || m < 0 || m >= kSlots)
+    if (!is_multi_member(ed) || m < 0 || m >= kSlots || (OneSide && m < 3))
         return 0;
+    const int i = OneSide ? m - 3 : 0;
     for (const EngineTables::District& district : tables.districts) {
         StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
         st.elected[m] = 0;
         st.elected_votes[m] = 0;
         st.tally_total[m] = 0;
+        if (OneSide) {
+            st.one_side[i] = 0;
+            st.one_side_capped[i] = 0;
+        }
     }
     for (StatsRecord& st : ed.party_stats) {
         st.elected[m] = 0;
         st.elected_votes[m] = 0;
         st.tally_total[m] = 0;
+        if (OneSide) {
+            st.one_side[i] = 0;
+            st.one_side_capped[i] = 0;
+        }
     }
 
     // The working votes are Borda points, about twice the votes, whenever a
     // second preference is counted.
-    const int32_t divisor = ed.borda_r == 0.0 ? 1 : 2;
+    const bool halve = ed.borda_r != 0.0;
+    // Method 3 counts only the common winners (code 1); the other methods
+    // count every nonzero code. A code c counts when c - 1, taken unsigned,
+    // is below `codes`.
+    const uint32_t codes = m == 3 ? 1u : static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
     int32_t Scn = 0;
     const size_t n = std::min(ed.candidate_list.size(), tables.places.size());
     for (size_t g = 0; g < n; ++g) {
         const CandidateRecord& rec = ed.candidate_list[g];
-        // Method 3 counts only the common winners (code 1); the other methods
-        // count every nonzero code.
-        const bool elected = m == 3 ? rec.elected[m] == 1 : rec.elected[m] >= 1;
-        const bool definitive = m == 3 ? rec.score[m] == 1 : rec.score[m] >= 1;
-        if (!elected && !definitive)
+        const int32_t code = rec.elected[m];
+        const int32_t score = rec.score[m];
+        const bool elected = static_cast<uint32_t>(code) - 1u < codes;
+        const bool definitive = static_cast<uint32_t>(score) - 1u < codes;
+        // Only the one-sided codes 2 and 3 count one-sided.
+        const bool one_sided = OneSide && (code >= 2 || score >= 2);
+        if (!elected && !definitive && !one_sided)
             continue;
         const EngineTables::Place& place = tables.places[g];
         StatsRecord* district = place.district;
         StatsRecord& party = *place.party;
+        if (one_sided) {
+            if (district) {
+                district->one_side[i] += code == 2 ? 1 : 0;
+                district->one_side_capped[i] += score == 2 ? 1 : 0;
+            }
+            // Every independent counts under party code 10.
+            place.alloc_party->one_side[i] += code == 3 ? 1 : 0;
+            place.alloc_party->one_side_capped[i] += score == 3 ? 1 : 0;
+        }
         if (elected) {
-            const int32_t share = place.votes / divisor;
+            const int32_t share = halve ? place.votes / 2 : place.votes;
             if (district) {
                 ++district->elected[m];
                 district->elected_votes[m] =
@@ -178,6 +198,11 @@ int32_t count_method_results_with(ElectionData& ed, const EngineTables& tables, 
     if (Scn != ed.total_seats[ed.TY])
         log.message(format_text("EditCAN=NG:(Scn,GST.Scn)=(%d,%d)@Sta=%d", Scn, ed.total_seats[ed.TY], m));
     return Scn;
+}
+
+int32_t count_method_results_with(ElectionData& ed, const EngineTables& tables, int m, LogSink& log)
+{
+    return count_slot<false>(ed, tables, m, log);
 }
 
 void count_one_side_with(ElectionData& ed, const EngineTables& tables, int i)
@@ -240,6 +265,14 @@ void count_results(ElectionData& ed, const EngineTables& tables, int m, LogSink&
         ++status.count_mismatch;
 }
 
+// count_results and, in the same walk, count_one_side of slot m (3..5).
+void count_results_and_one_side(ElectionData& ed, const EngineTables& tables, int m, LogSink& log,
+                                MethodStatus& status)
+{
+    if (count_slot<true>(ed, tables, m, log) != ed.total_seats[ed.TY])
+        ++status.count_mismatch;
+}
+
 } // namespace
 
 const char* confirmation_question(int m)
@@ -285,10 +318,10 @@ static MethodStatus district_priority_with(ElectionData& ed, const MethodParams&
     MethodStatus status = actual_winners_with(ed, params, log, tables);
     if (!status.ran)
         return status;
-    clear_excluded(ed);
-    status.engine_alarms +=
-        Med1(ed, tables, ed.total_seats[ed.TY], Stage::district_priority, pass_logs(params, kMed1), log)
-            .alarms;
+    clear_for_engine(ed);
+    status.engine_alarms += Med1(ed, tables, ed.total_seats[ed.TY], Stage::district_priority,
+                                 pass_logs(params, kMed1), log, Picks::cleared_none_excluded)
+                                .alarms;
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.score[1] = rec.definitive;
         rec.elected[1] = rec.definitive + rec.provisional;
@@ -304,9 +337,10 @@ static MethodStatus party_priority_with(ElectionData& ed, const MethodParams& pa
     MethodStatus status = district_priority_with(ed, params, log, tables);
     if (!status.ran)
         return status;
-    clear_excluded(ed);
-    status.engine_alarms +=
-        Pty1(ed, tables, ed.total_seats[ed.TY], Stage::party_priority, pass_logs(params, kPty1), log).alarms;
+    clear_for_engine(ed);
+    status.engine_alarms += Pty1(ed, tables, ed.total_seats[ed.TY], Stage::party_priority,
+                                 pass_logs(params, kPty1), log, Picks::cleared_none_excluded)
+                                .alarms;
     int32_t tcn = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.score[2] = rec.definitive;
@@ -344,14 +378,17 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     }
     // The common winners of the last classification that fell short of the
     // total: the reference for the drop below when no trial gave exactly
-    // total - 1.
+    // total - 1. Each trial classifies into `current`, which becomes
+    // last_short when the trial falls short.
     std::vector<char> last_short(n, 0);
-    auto remember_short = [&] {
+    std::vector<char> current(n, 0);
+    if (ComOk < total) {
         for (size_t g = 0; g < n; ++g)
             last_short[g] = ed.candidate_list[g].elected[3] == side_code(Side::both);
-    };
-    if (ComOk < total)
-        remember_short();
+    }
+    // The trials exclude nobody.
+    clear_excluded(ed);
+    std::vector<int32_t> saved(2 * n);
 
     bool snapshot_taken = false;
     int32_t district_only = 0;
@@ -368,37 +405,76 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     while (ComOk < total) {
         const int64_t raise = std::max<int64_t>(1, (static_cast<int64_t>(total) - ComOk) / 2);
         target = saturate_int32(target + raise);
-        const int32_t c0 = trial_side(ed, tables, 4, kMed1, target, params, log, status);
-        const int32_t c1 = trial_side(ed, tables, 5, kPty1, target, params, log, status);
+        // The district side; the walk that copies its winners into slot 4
+        // also clears the picks for the party side (nobody is excluded).
+        status.engine_alarms +=
+            Med1(ed, tables, target, Stage::district_side, pass_logs(params, kMed1), log).alarms;
+        int32_t c0 = 0;
+        for (CandidateRecord& rec : ed.candidate_list) {
+            const int32_t code = rec.provisional + rec.definitive;
+            rec.score[4] = rec.definitive;
+            rec.elected[4] = code;
+            c0 += code == 1 ? 1 : 0;
+            rec.provisional = 0;
+            rec.definitive = 0;
+        }
+        status.engine_alarms += Pty1(ed, tables, target, Stage::party_side, pass_logs(params, kPty1), log,
+                                     Picks::cleared_none_excluded)
+                                    .alarms;
+        // The party side's winners into slot 5 and, when the district side
+        // filled the trial, the classification into slot 3 in the same walk;
+        // slot 3 is kept in `saved` until the party side is known to have
+        // filled it too.
+        int32_t c1 = 0;
+        int32_t both = 0;
+        int32_t district_side_only = 0;
+        int32_t party_side_only = 0;
+        const bool classify = c0 == target;
+        for (size_t g = 0; g < n; ++g) {
+            CandidateRecord& rec = ed.candidate_list[g];
+            const int32_t code = rec.provisional + rec.definitive;
+            rec.score[5] = rec.definitive;
+            rec.elected[5] = code;
+            c1 += code == 1 ? 1 : 0;
+            if (!classify)
+                continue;
+            saved[2 * g] = rec.elected[3];
+            saved[2 * g + 1] = rec.score[3];
+            rec.elected[3] = side_code(Side::none);
+            rec.score[3] = 0;
+            const bool district_side = rec.elected[4] == 1;
+            const bool party_side = code == 1;
+            current[g] = district_side && party_side;
+            if (district_side && party_side) {
+                rec.elected[3] = side_code(Side::both);
+                rec.score[3] = rec.score[4] * rec.score[5];
+                ++both;
+            } else if (district_side) {
+                rec.elected[3] = side_code(Side::district);
+                rec.score[3] = side_code(Side::district) * rec.score[4];
+                ++district_side_only;
+            } else if (party_side) {
+                rec.elected[3] = side_code(Side::party);
+                rec.score[3] = side_code(Side::party) * rec.score[5];
+                ++party_side_only;
+            }
+        }
         if (c0 != target || c1 != target) {
+            if (classify) {
+                // The trial failed: slot 3 keeps the last classification.
+                for (size_t g = 0; g < n; ++g) {
+                    ed.candidate_list[g].elected[3] = saved[2 * g];
+                    ed.candidate_list[g].score[3] = saved[2 * g + 1];
+                }
+            }
             log.message(format_text("(c0,c1,WST.Scn)=(%d,%d,%d)", c0, c1, target));
             ComOk = 0;
             status.trial_failed = true;
             break;
         }
-
-        ComOk = 0;
-        district_only = 0;
-        party_only = 0;
-        for (CandidateRecord& rec : ed.candidate_list) {
-            rec.elected[3] = side_code(Side::none);
-            rec.score[3] = 0;
-            const bool district_side = rec.elected[4] == 1;
-            const bool party_side = rec.elected[5] == 1;
-            if (district_side && party_side) {
-                rec.elected[3] = side_code(Side::both);
-                rec.score[3] = rec.score[4] * rec.score[5];
-                ++ComOk;
-            } else if (district_side) {
-                rec.elected[3] = side_code(Side::district);
-                rec.score[3] = side_code(Side::district) * rec.score[4];
-                ++district_only;
-            } else if (party_side) {
-                rec.elected[3] = side_code(Side::party);
-                rec.score[3] = side_code(Side::party) * rec.score[5];
-                ++party_only;
-            }
-        }
+        ComOk = both;
+        district_only = district_side_only;
+        party_only = party_side_only;
         log_common();
         if (ComOk == total - 1) {
             for (CandidateRecord& rec : ed.candidate_list)
@@ -406,7 +482,7 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
             snapshot_taken = true;
         }
         if (ComOk < total)
-            remember_short();
+            last_short.swap(current);
     }
 
     if (!status.trial_failed) {
@@ -439,8 +515,7 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
 
     if (!params.fast_mode)
         log.message(format_text("2:集計最終結果,共通当選/仮定数=%d/%d,目標当選=%d", ComOk, target, total));
-    count_results(ed, tables, 3, log, status);
-    count_one_side_with(ed, tables, 0);
+    count_results_and_one_side(ed, tables, 3, log, status);
     return status;
 }
 
@@ -460,17 +535,19 @@ struct TwoSteps
     std::string (*second_log)(int32_t count, int32_t target, int32_t sd);
 };
 
-void run_two_steps(ElectionData& ed, const EngineTables& tables, const TwoSteps& steps,
-                   const MethodParams& params, LogSink& log, MethodStatus& status)
+void run_two_steps(ElectionData& ed, EngineTables& tables, const TwoSteps& steps, const MethodParams& params,
+                   LogSink& log, MethodStatus& status)
 {
     const int m = steps.method;
     const Stage stage = static_cast<Stage>(m);
 
     // First step: the initial share.
-    clear_excluded(ed);
+    clear_for_engine(ed);
     int32_t target = params.initial_seats;
-    status.engine_alarms +=
-        steps.first(ed, tables, target, stage, pass_logs(params, steps.first), log).alarms;
+    status.engine_alarms += steps
+                                .first(ed, tables, target, stage, pass_logs(params, steps.first), log,
+                                       Picks::cleared_none_excluded)
+                                .alarms;
     const int32_t first_code = side_code(steps.first_side);
     int32_t first_count = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
@@ -491,7 +568,7 @@ void run_two_steps(ElectionData& ed, const EngineTables& tables, const TwoSteps&
     // Second step: the rest, among the others.
     target = saturate_int32(static_cast<int64_t>(ed.total_seats[ed.TY]) - params.initial_seats);
     status.engine_alarms +=
-        steps.second(ed, tables, target, stage, pass_logs(params, steps.second), log).alarms;
+        steps.second(ed, tables, target, stage, pass_logs(params, steps.second), log, Picks::as_found).alarms;
     const int32_t second_code = side_code(steps.second_side);
     int32_t second_count = 0;
     int32_t sd = 0;
@@ -508,8 +585,7 @@ void run_two_steps(ElectionData& ed, const EngineTables& tables, const TwoSteps&
     }
     if (!params.fast_mode)
         log.message(steps.second_log(second_count, target, sd));
-    count_results(ed, tables, m, log, status);
-    count_one_side_with(ed, tables, m - 3);
+    count_results_and_one_side(ed, tables, m, log, status);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "data/election_data.h"
+#include "tally/blocs.h"
 #include "tally/scratch.h"
 #include "tally/single_member.h"
 #include "tally/tally_arith.h"
@@ -168,62 +169,131 @@ SetupResult convert_to_multi_member(ElectionData& ed)
     for (StatsRecord& party : ed.party_stats)
         reset_record(party);
 
-    int32_t districts_total = 0;
-    for (int k = 0; k < kPrefectures; ++k) {
-        Scratch<int32_t> sizes(source_districts(ed, k));
-        const int groups = merged_group_sizes(source_districts(ed, k), sizes);
-        for (int i = 0; i < groups; ++i)
-            merge_districts(ed, k, 3 * i, sizes[i], i, result.messages);
-        ed.district_count[1][k] = groups;
-        ed.district_stats[k].assign(static_cast<size_t>(groups), StatsRecord{});
-        districts_total += groups;
-    }
-    ed.total_districts[1] = districts_total;
-
     // Every district is transformed with the same parameters: the explanation
     // of the Borda assumptions is written once.
     write_borda_note(ed, independent_weight(ed.borda_Y));
+
+    // Each merged district is built in work arrays and written to the working
+    // tables once: its candidates as merge_districts gathers them, ordered and
+    // consolidated as consolidate_district does, then turned into Borda points
+    // and ordered by them.
+    const int32_t cv = current_cv(ed);
+    const PartyBlocs blocs = working_blocs(ed);
+    const int width = ed.work_candidates.candidates();
+    Scratch<int32_t, 192> block(11 * width);
+    int32_t* const V = block; // as merged
+    int32_t* const P = V + width;
+    int32_t* const SD = P + width;
+    int32_t* const SP = SD + width;
+    int32_t* const RV = SP + width; // ranked by votes
+    int32_t* const RP = RV + width;
+    int32_t* const RSD = RP + width;
+    int32_t* const RSP = RSD + width;
+    int32_t* const out = RSP + width; // consolidated
+    int32_t* const B = out + width;   // Borda points
+    int32_t* const order = B + width;
+    int32_t districts_total = 0;
     int64_t points_total = 0;
     int32_t candidates_total = 0;
-    const int width = ed.work_candidates.candidates();
-    Scratch<int32_t> V(width);
-    Scratch<int32_t> P(width);
-    Scratch<CandidateSource> source(width);
-    Scratch<int32_t> B(width);
-    Scratch<int32_t> order(width);
     for (int k = 0; k < kPrefectures; ++k) {
-        for (int d = 0; d < ed.district_count[1][k]; ++d) {
+        Scratch<int32_t> sizes(source_districts(ed, k));
+        const int groups = merged_group_sizes(source_districts(ed, k), sizes);
+        ed.district_stats[k].assign(static_cast<size_t>(groups), StatsRecord{});
+        for (int d = 0; d < groups; ++d) {
+            const int first = 3 * d;
+            const int size = sizes[d];
+            int n = 0;
+            for (int s = first; s < first + size; ++s)
+                n += source_candidates(ed, k, s);
+            if (n > std::min(merge_limit(ed), width)) {
+                // Refused (never after the check above): merge_districts says why.
+                merge_districts(ed, k, first, size, d, result.messages);
+                continue;
+            }
+            int cnt = 0;
+            for (int s = first; s < first + size; ++s) {
+                const int m = source_candidates(ed, k, s);
+                const SdVote* source = ed.sd_votes[k][s];
+                for (int c = 0; c < m; ++c, ++cnt) {
+                    V[cnt] = source[c].votes;
+                    P[cnt] = source[c].party;
+                    SD[cnt] = s;
+                    SP[cnt] = c;
+                    add_saturating(ed.total_votes[1], source[c].votes);
+                    if (counts_as_independent(source[c].party))
+                        ++ed.independent_candidates[1];
+                    ++ed.party_stats[party_slot(source[c].party)].candidate_count;
+                }
+            }
             WorkDistrict& wd = ed.work_districts[k][d];
+            wd = WorkDistrict{size, cnt, cnt};
+            ed.total_seats[1] += size;
+            ed.total_candidates[1] += cnt;
+
+            // A negative Cv (-1) leaves the candidates as they are.
+            const int32_t* votes = V;
+            const int32_t* parties = P;
+            const int32_t* source_district = SD;
+            const int32_t* source_position = SP;
+            if (cv >= 0) {
+                int eligible = 0;
+                order_all_by_votes(V, order, n, eligible);
+                // Ranking order: most votes first, equal votes in their earlier order.
+                int64_t t0 = 0;
+                for (int c = 0; c < n; ++c) {
+                    const int o = order[c];
+                    RV[c] = V[o];
+                    RP[c] = P[o];
+                    RSD[c] = SD[o];
+                    RSP[c] = SP[o];
+                    t0 += V[o];
+                }
+                consolidate_votes(RV, RP, out, consolidation_limit(size, cv, n), n);
+                int64_t t1 = 0;
+                for (int c = 0; c < n; ++c)
+                    t1 += out[c];
+                if (t0 != t1) {
+                    result.messages.push_back(format_text("(t0,t1)=(%lld,%lld),(k,d)=(%d,%d)",
+                                                          static_cast<long long>(t0),
+                                                          static_cast<long long>(t1), k, d));
+                }
+                votes = out;
+                parties = RP;
+                source_district = RSD;
+                source_position = RSP;
+            }
+
             StatsRecord& district = ed.district_stats[k][static_cast<size_t>(d)];
-            const int n = clamp_count(wd.candidates, width);
             int64_t base = 0;
             for (int c = 0; c < n; ++c) {
-                V[c] = ed.work_candidates[k][d][c].votes;
-                P[c] = ed.work_candidates[k][d][c].party;
-                source[c] = ed.work_sources[k][d][c];
-                base += V[c];
-                add_saturating(ed.party_stats[party_slot(P[c])].base_votes, V[c]);
+                base += votes[c];
+                add_saturating(ed.party_stats[party_slot(parties[c])].base_votes, votes[c]);
             }
             district.base_votes = saturate_int32(base);
             district.candidates_before = wd.candidates_before;
 
-            borda_points(ed, V, P, B, n);
+            borda_points(blocs, ed, votes, parties, B, n);
             int eligible = 0;
             const int32_t zero_place = order_all_by_votes(B, order, n, eligible);
             // Candidates left with no points (those consolidated away) drop out.
             wd.candidates = zero_place >= 0 ? zero_place : eligible;
             candidates_total += wd.candidates;
+            WorkCandidate* const candidates = ed.work_candidates[k][d];
+            CandidateSource* const sources = ed.work_sources[k][d];
             for (int c = 0; c < n; ++c) {
                 const int o = order[c];
-                WorkCandidate& slot = ed.work_candidates[k][d][c];
+                WorkCandidate& slot = candidates[c];
                 slot.votes = B[o];
-                slot.party = P[o];
-                slot.votes_before = V[o];
-                ed.work_sources[k][d][c] = source[o];
+                slot.party = parties[o];
+                slot.votes_before = votes[o];
+                sources[c] = CandidateSource{source_district[o], source_position[o]};
                 points_total += B[o];
             }
         }
+        ed.district_count[1][k] = groups;
+        districts_total += groups;
     }
+    ed.total_districts[1] = districts_total;
 
     // Without the Borda transform the points are the votes, so the totals must agree.
     if (points_total != ed.total_votes[1] && ed.borda_r == 0.0)
@@ -282,35 +352,43 @@ void consolidate_district(ElectionData& ed, int k, int d, int32_t Cv, std::vecto
         return;
     WorkDistrict& wd = ed.work_districts[k][d];
     const int n = clamp_count(wd.candidates, ed.work_candidates.candidates());
-    Scratch<int32_t> V(n);
-    Scratch<int32_t> P(n);
-    Scratch<CandidateSource> source(n);
+    WorkCandidate* const candidates = ed.work_candidates[k][d];
+    CandidateSource* const sources = ed.work_sources[k][d];
+    // One block of work arrays: the votes, their order, the votes and parties
+    // in that order, the consolidated votes, and the sources (two values).
+    Scratch<int32_t, 128> block(7 * n);
+    int32_t* const V = block;
+    int32_t* const order = V + n;
+    int32_t* const ranked_votes = order + n;
+    int32_t* const ranked_parties = ranked_votes + n;
+    int32_t* const out = ranked_parties + n;
+    int32_t* const source_district = out + n;
+    int32_t* const source_position = source_district + n;
     for (int c = 0; c < n; ++c) {
-        V[c] = ed.work_candidates[k][d][c].votes;
-        P[c] = ed.work_candidates[k][d][c].party;
-        source[c] = ed.work_sources[k][d][c];
+        V[c] = candidates[c].votes;
+        source_district[c] = sources[c].source_district;
+        source_position[c] = sources[c].source_position;
     }
-    Scratch<int32_t> order(n);
     int eligible = 0;
     order_all_by_votes(V, order, n, eligible);
     // Ranking order: most votes first, equal votes in their earlier order.
-    Scratch<int32_t> ranked_votes(n);
-    Scratch<int32_t> ranked_parties(n);
     int64_t t0 = 0;
     for (int c = 0; c < n; ++c) {
         const int o = order[c];
         ranked_votes[c] = V[o];
-        ranked_parties[c] = P[o];
-        ed.work_candidates[k][d][c].party = P[o];
-        ed.work_sources[k][d][c] = source[o];
+        ranked_parties[c] = candidates[o].party;
         t0 += V[o];
     }
-    Scratch<int32_t> out(n);
+    for (int c = 0; c < n; ++c) {
+        const int o = order[c];
+        candidates[c].party = ranked_parties[c];
+        sources[c] = CandidateSource{source_district[o], source_position[o]};
+    }
     consolidate_votes(ranked_votes, ranked_parties, out, consolidation_limit(wd.seats, Cv, n), n);
     int64_t t1 = 0;
     for (int c = 0; c < n; ++c) {
-        ed.work_candidates[k][d][c].votes = out[c];
-        ed.work_candidates[k][d][c].votes_before = out[c];
+        candidates[c].votes = out[c];
+        candidates[c].votes_before = out[c];
         t1 += out[c];
     }
     if (t0 != t1) {
@@ -377,6 +455,7 @@ SetupResult setup_1993(ElectionData& ed)
     // The working tables take every district and candidate of the source tables.
     size_working_tables(ed, ed.md_districts.districts(), ed.md_votes.candidates());
     const int width = ed.work_candidates.candidates();
+    const PartyBlocs blocs = working_blocs(ed);
     Scratch<int32_t> V(width);
     Scratch<int32_t> P(width);
     Scratch<int32_t> out(width);
@@ -445,7 +524,7 @@ SetupResult setup_1993(ElectionData& ed)
                 add_saturating(ed.party_stats[party_slot(WP[c])].base_votes, W[c]);
             }
             district.base_votes = saturate_int32(base);
-            borda_points(ed, W, WP, B, candidates);
+            borda_points(blocs, ed, W, WP, B, candidates);
             int eligible = 0;
             order_all_by_votes(B, order, candidates, eligible);
             for (int c = 0; c < candidates; ++c) {

@@ -1,6 +1,7 @@
 #include "tally/ordering.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace quorix {
 
@@ -9,9 +10,9 @@ namespace {
 constexpr int kInsertionLimit = 32;
 
 template <typename T>
-int32_t order_values(const T* values, int32_t* order, int n, T excluded_at_or_below, T zero)
+int32_t order_values(const T* values, int32_t* order, int n, T excluded_at_or_below, T zero, int& eligible)
 {
-    int eligible = 0;
+    eligible = 0;
     for (int i = 0; i < n; ++i) {
         if (values[i] > excluded_at_or_below)
             order[eligible++] = i;
@@ -49,12 +50,50 @@ int32_t order_values(const T* values, int32_t* order, int n, T excluded_at_or_be
 
 int32_t order_by_votes(const int32_t* values, int32_t* order, int n)
 {
-    return order_values<int32_t>(values, order, n, -1, 0);
+    int eligible = 0;
+    return order_by_votes(values, order, n, eligible);
+}
+
+int32_t order_by_votes(const int32_t* values, int32_t* order, int n, int& eligible)
+{
+    if (n > kInsertionLimit)
+        return order_values<int32_t>(values, order, n, -1, 0, eligible);
+    // A short list sorted as keys that hold the value (0 and above), inverted
+    // so the largest comes first, above the index, which breaks ties: the
+    // same order as above, without reading the values through the indices
+    // while sorting.
+    constexpr uint64_t kLargest = 0x7fffffffu;
+    uint64_t keys[kInsertionLimit];
+    eligible = 0;
+    for (int i = 0; i < n; ++i) {
+        if (values[i] > -1)
+            keys[eligible++] =
+                ((kLargest - static_cast<uint64_t>(values[i])) << 32) | static_cast<uint32_t>(i);
+    }
+    for (int i = 1; i < eligible; ++i) {
+        const uint64_t key = keys[i];
+        int j = i;
+        while (j > 0 && keys[j - 1] > key) {
+            keys[j] = keys[j - 1];
+            --j;
+        }
+        keys[j] = key;
+    }
+    int32_t zero_place = -1;
+    for (int k = 0; k < eligible; ++k) {
+        order[k] = static_cast<int32_t>(keys[k] & 0xffffffffu);
+        if (zero_place < 0 && keys[k] >> 32 == kLargest)
+            zero_place = k;
+    }
+    for (int k = eligible; k < n; ++k)
+        order[k] = -1;
+    return zero_place;
 }
 
 int32_t order_by_value(const double* values, int32_t* order, int n)
 {
-    return order_values<double>(values, order, n, -1.0, 0.0);
+    int eligible = 0;
+    return order_values<double>(values, order, n, -1.0, 0.0, eligible);
 }
 
 } // namespace quorix

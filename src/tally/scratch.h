@@ -3,6 +3,7 @@
 // district of any size is worked on whole.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -20,7 +21,8 @@ public:
             heap_.assign(size, T{});
             data_ = heap_.data();
         } else {
-            local_.fill(T{});
+            // Only the n values in use: the rest of the room is never read.
+            std::fill_n(local_.data(), size, T{});
             data_ = local_.data();
         }
     }

@@ -260,16 +260,16 @@ void tally_single_member(ElectionData& ed, int T)
                 record_tally_result(ed, 1, largest_result(R, n), k, d, 1, R);
             }
             if (T >= 2) {
-                borda_points(ed, V, P, R, n);
+                borda_points(blocs, ed, V, P, R, n);
                 record_tally_result(ed, 2, largest_result(R, n), k, d, divisor, R);
             }
             if (T >= 3) {
                 opposition_cooperation(blocs, V, P, R2, n);
-                borda_points(ed, R2, P, R, n);
+                borda_points(blocs, ed, R2, P, R, n);
                 record_tally_result(ed, 3, largest_result(R, n), k, d, divisor, R);
             }
             if (T >= 4) {
-                borda_points(ed, V, P, R2, n);
+                borda_points(blocs, ed, V, P, R2, n);
                 opposition_cooperation(blocs, R2, P, R, n);
                 record_tally_result(ed, 4, largest_result(R, n), k, d, divisor, R);
             }
@@ -332,6 +332,13 @@ void borda_transform(ElectionData& ed, const int32_t* votes, const int32_t* part
 
 void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* parties, int32_t* out, int n)
 {
+    // Second preferences stay inside the blocs of the election's profile.
+    borda_points(working_blocs(ed), ed, votes, parties, out, n);
+}
+
+void borda_points(const PartyBlocs& blocs, const ElectionData& ed, const int32_t* votes,
+                  const int32_t* parties, int32_t* out, int n)
+{
     n = std::max(n, 0);
     const int64_t W = independent_weight(ed.borda_Y);
     // borda_r is 0..1 after the election-type choice; hold anything else to that range.
@@ -344,30 +351,64 @@ void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* p
     }
 
     // Points are about twice the votes: they are summed in 64 bits and stored
-    // saturated, so no sum can overflow.
-    Scratch<int64_t> points(n);
-    Scratch<int64_t> weight(n);
-    // Second preferences stay inside the blocs of the election's profile.
-    const PartyBlocs blocs = working_blocs(ed);
-    const auto is_ruling = [&blocs](int32_t party) { return blocs.ruling(party); };
-    const auto is_opposition = [&blocs](int32_t party) { return blocs.opposition(party); };
+    // saturated, so no sum can overflow. One block for the points and weights,
+    // one for each candidate's group and the receivers below.
+    Scratch<int64_t, 64> wide(2 * n);
+    int64_t* const points = wide;
+    int64_t* const weight = points + n;
+    Scratch<int32_t, 64> narrow(2 * n);
+    // Each candidate's group: a party bloc, the independents (codes 10 and
+    // above, never in a party bloc), or none of these.
+    enum Group : int32_t { kRulingGroup, kOppositionGroup, kOtherGroup, kIndependentGroup, kGroups };
+    int32_t* const group = narrow;
+    int32_t* const receivers = group + n;
     // Weights summed per bloc once; the pools of one first choice leave out
     // its own weight.
     int64_t ruling_weight = 0;
     int64_t opposition_weight = 0;
     int64_t independent_weight_sum = 0;
     int64_t party_weight = 0; // codes below 10 (any bloc)
+    int counts[kGroups] = {};
     for (int i = 0; i < n; ++i) {
-        weight[i] = is_independent(parties[i]) ? static_cast<int64_t>(votes[i]) * W / 8 : votes[i];
-        if (is_ruling(parties[i]))
+        const int32_t party = parties[i];
+        const bool independent = is_independent(party);
+        weight[i] = independent ? static_cast<int64_t>(votes[i]) * W / 8 : votes[i];
+        Group g = kOtherGroup;
+        if (blocs.ruling(party)) {
             ruling_weight += weight[i];
-        else if (is_opposition(parties[i]))
+            g = kRulingGroup;
+        } else if (blocs.opposition(party)) {
             opposition_weight += weight[i];
-        if (is_independent(parties[i]))
+            g = kOppositionGroup;
+        } else if (independent) {
+            g = kIndependentGroup;
+        }
+        if (independent)
             independent_weight_sum += weight[i];
         else
             party_weight += weight[i];
+        group[i] = g;
+        // Only candidates with a weight receive second preferences.
+        if (weight[i] != 0)
+            ++counts[g];
     }
+    // The receivers grouped in the order of Group, each group in list order:
+    // every share is rounded on its own and the points are whole numbers, so
+    // the order in which a candidate's shares are added changes nothing.
+    int begin[kGroups + 1];
+    begin[0] = 0;
+    for (int g = 0; g < kGroups; ++g)
+        begin[g + 1] = begin[g] + counts[g];
+    {
+        int next[kGroups];
+        std::copy(begin, begin + kGroups, next);
+        for (int i = 0; i < n; ++i) {
+            if (weight[i] != 0)
+                receivers[next[group[i]]++] = i;
+        }
+    }
+    const int32_t* const independents_begin = receivers + begin[kIndependentGroup];
+    const int32_t* const independents_end = receivers + begin[kGroups];
 
     for (int j = 0; j < n; ++j) {
         points[j] += 2 * static_cast<int64_t>(votes[j]);
@@ -375,48 +416,49 @@ void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* p
         // second preference: every share would round to 0.
         if (votes[j] == 0)
             continue;
-        const int32_t pj = parties[j];
+        const int32_t gj = group[j];
         // x = votes[j] x r x weight[i] / pool, multiplied in that order.
         const double share = static_cast<double>(votes[j]) * r;
-        if (is_ruling(pj) || is_opposition(pj)) {
+        if (gj == kRulingGroup || gj == kOppositionGroup) {
             // Second preferences stay in the own bloc, with the independents at weight W/8.
-            const bool ruling = is_ruling(pj);
-            const int64_t A = (ruling ? ruling_weight : opposition_weight) - weight[j];
+            const int64_t A = (gj == kRulingGroup ? ruling_weight : opposition_weight) - weight[j];
             const int64_t I = independent_weight_sum;
             if (A + I <= 0)
                 continue;
             const double pool = static_cast<double>(A + I);
-            for (int i = 0; i < n; ++i) {
-                if (i == j || weight[i] == 0)
-                    continue;
-                const int32_t pi = parties[i];
-                if (ruling ? is_ruling(pi) : is_opposition(pi)) {
+            for (const int32_t* it = receivers + begin[gj]; it != receivers + begin[gj + 1]; ++it) {
+                const int i = *it;
+                if (i != j)
                     points[i] += round_half_away(share * static_cast<double>(weight[i]) / pool);
-                } else if (is_independent(pi)) {
-                    int64_t u = round_half_away(share * static_cast<double>(weight[i]) / pool) * W / 8;
-                    if (A <= 0)
-                        u = u * W / 8; // no other candidate of the bloc: scaled once more
-                    points[i] += u;
-                }
             }
-        } else if (is_independent(pj) && W >= 1) {
+            for (const int32_t* it = independents_begin; it != independents_end; ++it) {
+                const int i = *it;
+                int64_t u = round_half_away(share * static_cast<double>(weight[i]) / pool) * W / 8;
+                if (A <= 0)
+                    u = u * W / 8; // no other candidate of the bloc: scaled once more
+                points[i] += u;
+            }
+        } else if (gj == kIndependentGroup && W >= 1) {
             const int64_t A = party_weight;
             const int64_t I = independent_weight_sum - weight[j];
             if (A + I <= 0)
                 continue;
             const double pool = static_cast<double>(A + I);
-            for (int i = 0; i < n; ++i) {
-                if (i == j || weight[i] == 0)
+            // Every party candidate (codes below 10), then the other independents.
+            for (const int32_t* it = receivers; it != independents_begin; ++it) {
+                const int i = *it;
+                const int64_t t = round_half_away(share * static_cast<double>(weight[i]) / pool);
+                points[i] += t * W / 8;
+            }
+            for (const int32_t* it = independents_begin; it != independents_end; ++it) {
+                const int i = *it;
+                if (i == j)
                     continue;
                 const int64_t t = round_half_away(share * static_cast<double>(weight[i]) / pool);
-                if (parties[i] < kIndependent) {
-                    points[i] += t * W / 8;
-                } else {
-                    int64_t u = (t * W / 8) * W / 8;
-                    if (A <= 0)
-                        u = u * W / 8;
-                    points[i] += u;
-                }
+                int64_t u = (t * W / 8) * W / 8;
+                if (A <= 0)
+                    u = u * W / 8;
+                points[i] += u;
             }
         }
         // An independent first choice with W = 0 (or a code outside every bloc)

@@ -58,6 +58,10 @@ void borda_transform(ElectionData& ed, const int32_t* votes, const int32_t* part
 // The same points without touching borda_note: for loops over many districts
 // that write the note once (the parameters do not change within a run).
 void borda_points(const ElectionData& ed, const int32_t* votes, const int32_t* parties, int32_t* out, int n);
+// The same with the blocs of the working election looked up once by the caller
+// (working_blocs(ed)).
+void borda_points(const PartyBlocs& blocs, const ElectionData& ed, const int32_t* votes,
+                  const int32_t* parties, int32_t* out, int n);
 
 // The independents' weight W in eighths for borda_Y 0..3 (0, 1, 2, 4).
 int32_t independent_weight(int32_t borda_Y);

@@ -15,14 +15,13 @@ namespace quorix::tally {
 // entries through eligible, and order_by_votes's result.
 inline int32_t order_all_by_votes(const int32_t* values, int32_t* order, int n, int& eligible)
 {
-    const int32_t zero_place = order_by_votes(values, order, n);
-    eligible = 0;
-    while (eligible < n && order[eligible] >= 0)
-        ++eligible;
-    int next = eligible;
-    for (int i = 0; i < n; ++i) {
-        if (values[i] <= -1)
-            order[next++] = i;
+    const int32_t zero_place = order_by_votes(values, order, n, eligible);
+    if (eligible < n) {
+        int next = eligible;
+        for (int i = 0; i < n; ++i) {
+            if (values[i] <= -1)
+                order[next++] = i;
+        }
     }
     return zero_place;
 }

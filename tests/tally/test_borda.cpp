@@ -1,9 +1,15 @@
 // The Borda parameters and the five tally types on one worked district.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <random>
+#include <vector>
 
 #include "app/tally_command.h"
+#include "data/arith.h"
+#include "data/election_data.h"
+#include "tally/blocs.h"
 #include "tally/single_member.h"
 #include "tally_fixture.h"
 
@@ -177,6 +183,91 @@ TEST(BordaTransform, HugeVotesSaturateInsteadOfOverflowing)
     EXPECT_EQ(out[0], INT32_MAX);
     EXPECT_EQ(out[1], INT32_MAX);
     EXPECT_EQ(out[2], INT32_MAX);
+}
+
+// The points by their definition: each first choice j in turn hands its
+// second preferences to every other candidate i of its bloc and to the
+// independents (or, for an independent, to everyone), each share rounded on
+// its own.
+std::vector<int64_t> reference_points(const PartyBlocs& blocs, int64_t W, double r,
+                                      const std::vector<int32_t>& votes, const std::vector<int32_t>& parties)
+{
+    const size_t n = votes.size();
+    std::vector<int64_t> weight(n), points(n);
+    int64_t ruling = 0, opposition = 0, independents = 0, party = 0;
+    for (size_t i = 0; i < n; ++i) {
+        weight[i] = is_independent(parties[i]) ? static_cast<int64_t>(votes[i]) * W / 8 : votes[i];
+        ruling += blocs.ruling(parties[i]) ? weight[i] : 0;
+        opposition += blocs.opposition(parties[i]) ? weight[i] : 0;
+        (is_independent(parties[i]) ? independents : party) += weight[i];
+    }
+    for (size_t j = 0; j < n; ++j) {
+        points[j] += 2 * static_cast<int64_t>(votes[j]);
+        if (votes[j] == 0)
+            continue;
+        const double share = static_cast<double>(votes[j]) * r;
+        const bool in_bloc = blocs.ruling(parties[j]) || blocs.opposition(parties[j]);
+        if (!in_bloc && !(is_independent(parties[j]) && W >= 1))
+            continue;
+        const int64_t A = in_bloc ? (blocs.ruling(parties[j]) ? ruling : opposition) - weight[j] : party;
+        const int64_t I = in_bloc ? independents : independents - weight[j];
+        if (A + I <= 0)
+            continue;
+        for (size_t i = 0; i < n; ++i) {
+            if (i == j || weight[i] == 0)
+                continue;
+            const int64_t t =
+                round_half_away(share * static_cast<double>(weight[i]) / static_cast<double>(A + I));
+            if (in_bloc) {
+                const bool same =
+                    blocs.ruling(parties[j]) ? blocs.ruling(parties[i]) : blocs.opposition(parties[i]);
+                if (same)
+                    points[i] += t;
+                else if (is_independent(parties[i]))
+                    points[i] += A <= 0 ? (t * W / 8) * W / 8 : t * W / 8;
+            } else if (parties[i] < kIndependent) {
+                points[i] += t * W / 8;
+            } else {
+                const int64_t u = (t * W / 8) * W / 8;
+                points[i] += A <= 0 ? u * W / 8 : u;
+            }
+        }
+    }
+    return points;
+}
+
+// Random districts with every kind of code (a party in no bloc, negative and
+// hand-edited codes, independents), votes of 0 and below, every weight W and
+// several rates: the points are those of the definition.
+TEST(BordaPoints, MatchTheSharesOfEveryFirstChoice)
+{
+    std::mt19937 rng(2014);
+    ElectionData ed;
+    ed.TY = 1;
+    // Party 4 in no bloc: it neither gives to nor receives from a bloc.
+    ed.sd_profile.parties[4].bloc = Bloc::Independent;
+    const PartyBlocs blocs = working_blocs(ed);
+    for (int round = 0; round < 2000; ++round) {
+        const int n = static_cast<int>(rng() % 16);
+        std::vector<int32_t> votes(static_cast<size_t>(n)), parties(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const int kind = static_cast<int>(rng() % 10);
+            votes[static_cast<size_t>(i)] = kind == 0   ? 0
+                                            : kind == 1 ? -static_cast<int32_t>(rng() % 3)
+                                                        : static_cast<int32_t>(rng() % 200000);
+            parties[static_cast<size_t>(i)] = static_cast<int32_t>(rng() % 14) - 1; // -1 .. 12
+        }
+        ed.borda_Y = static_cast<int32_t>(rng() % 4);
+        const double rates[] = {0.25, 0.5, 0.75, 1.0};
+        ed.borda_r = rates[rng() % 4];
+        const std::vector<int64_t> expected =
+            reference_points(blocs, independent_weight(ed.borda_Y), ed.borda_r, votes, parties);
+        std::vector<int32_t> out(static_cast<size_t>(n), -7);
+        borda_points(ed, votes.data(), parties.data(), out.data(), n);
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(out[static_cast<size_t>(i)], saturate_int32(expected[static_cast<size_t>(i)]))
+                << round << " " << i;
+    }
 }
 
 } // namespace
