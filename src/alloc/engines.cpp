@@ -1,17 +1,17 @@
 #include "alloc/engines.h"
 
+#include "data/text_format.h"
+
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <vector>
 
 #include "alloc/alloc_tables.h"
-#include "tally/tally_text.h"
 
 namespace quorix {
 
 using namespace alloc;
-using tally::format_text;
 
 namespace {
 
@@ -278,8 +278,8 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
                 st.expected_seats = st.quota;
         }
         if (pass_logs) {
-            log.message(format_text("Med1-0,(Scn,Tov)=(%d,%d),Rpc=%d,Dcn=%d,Tad=%d", Scn, Tov, Rpc,
-                                    ed.total_districts[ed.TY], Tad));
+            log.message(string_printf("Med1-0,(Scn,Tov)=(%d,%d),Rpc=%d,Dcn=%d,Tad=%d", Scn, Tov, Rpc,
+                                      ed.total_districts[ed.TY], Tad));
         }
 
         int32_t nov = 0;
@@ -329,7 +329,7 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
         }
 
         if (pass_logs)
-            log.message(format_text("Med1終了, Rpc=%d,nov=%d/Sta=%d", Rpc, nov, stage_number(stage)));
+            log.message(string_printf("Med1終了, Rpc=%d,nov=%d/Sta=%d", Rpc, nov, stage_number(stage)));
         if (nov == 0)
             break;
         ++Rpc;
@@ -338,7 +338,7 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
     result.passes = Rpc + 1;
     result.alarms = ABC;
     if (ABC > 0)
-        log.message("ABC=" + format_text("%d", ABC));
+        log.message("ABC=" + string_printf("%d", ABC));
     return result;
 }
 
@@ -523,7 +523,7 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
         if (stage == Stage::party_priority)
             parties[kIndependent].expected_seats = expected_sum;
         if (pass_logs)
-            log.message(format_text("Pty1-1,adn=%d,Scn=%d", adn, Scn));
+            log.message(string_printf("Pty1-1,adn=%d,Scn=%d", adn, Scn));
 
         int32_t nov = 0;
         int32_t mov = 0;
@@ -592,10 +592,10 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
         }
 
         if (pass_logs) {
-            log.message(format_text("Pty1-2,(Rpc,nov,mov,Tov)(%d,%d,%d,%d)", Rpc, nov, mov, Tov));
-            log.message(format_text("WST=%d,Ck(%d)=Nov(%d)+Nok(%d)+Tov(%d)", target_seats,
-                                    saturate_int32(static_cast<int64_t>(Nok) + nov + mov + Tov),
-                                    saturate_int32(static_cast<int64_t>(nov) + mov), Nok, Tov));
+            log.message(string_printf("Pty1-2,(Rpc,nov,mov,Tov)(%d,%d,%d,%d)", Rpc, nov, mov, Tov));
+            log.message(string_printf("WST=%d,Ck(%d)=Nov(%d)+Nok(%d)+Tov(%d)", target_seats,
+                                      saturate_int32(static_cast<int64_t>(Nok) + nov + mov + Tov),
+                                      saturate_int32(static_cast<int64_t>(nov) + mov), Nok, Tov));
         }
         if (static_cast<int64_t>(nov) + mov <= 0 || pass + 1 >= max_passes)
             break;
@@ -605,7 +605,7 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
     result.passes = Rpc + 1;
     result.alarms = AGC;
     if (AGC > 0)
-        log.message("AGC=" + format_text("%d", AGC));
+        log.message("AGC=" + string_printf("%d", AGC));
     return result;
 }
 

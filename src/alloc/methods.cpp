@@ -7,13 +7,12 @@
 #include "alloc/alloc_tables.h"
 #include "alloc/engines.h"
 #include "data/election_data.h"
+#include "data/text_format.h"
 #include "tally/ordering.h"
-#include "tally/tally_text.h"
 
 namespace quorix {
 
 using namespace alloc;
-using tally::format_text;
 
 namespace {
 
@@ -196,7 +195,7 @@ template <bool OneSide> int32_t count_slot(ElectionData& ed, const EngineTables&
     }
 
     if (Scn != ed.total_seats[ed.TY])
-        log.message(format_text("EditCAN=NG:(Scn,GST.Scn)=(%d,%d)@Sta=%d", Scn, ed.total_seats[ed.TY], m));
+        log.message(string_printf("EditCAN=NG:(Scn,GST.Scn)=(%d,%d)@Sta=%d", Scn, ed.total_seats[ed.TY], m));
     return Scn;
 }
 
@@ -348,7 +347,7 @@ static MethodStatus party_priority_with(ElectionData& ed, const MethodParams& pa
         tcn += rec.elected[2];
     }
     count_results(ed, tables, 2, log, status);
-    step_log(params, log, "Step2終了,tcn=" + format_text("%d", tcn));
+    step_log(params, log, "Step2終了,tcn=" + string_printf("%d", tcn));
     return status;
 }
 
@@ -395,8 +394,8 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     int32_t party_only = 0;
     auto log_common = [&] {
         if (show) {
-            log.message(format_text("Scn,ComOk=%d,%d/for=%d\n(区,党)only=(%d,%d)", target, ComOk, total,
-                                    district_only, party_only));
+            log.message(string_printf("Scn,ComOk=%d,%d/for=%d\n(区,党)only=(%d,%d)", target, ComOk, total,
+                                      district_only, party_only));
         }
     };
 
@@ -467,7 +466,7 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
                     ed.candidate_list[g].score[3] = saved[2 * g + 1];
                 }
             }
-            log.message(format_text("(c0,c1,WST.Scn)=(%d,%d,%d)", c0, c1, target));
+            log.message(string_printf("(c0,c1,WST.Scn)=(%d,%d,%d)", c0, c1, target));
             ComOk = 0;
             status.trial_failed = true;
             break;
@@ -514,7 +513,7 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     }
 
     if (!params.fast_mode)
-        log.message(format_text("2:集計最終結果,共通当選/仮定数=%d/%d,目標当選=%d", ComOk, target, total));
+        log.message(string_printf("2:集計最終結果,共通当選/仮定数=%d/%d,目標当選=%d", ComOk, target, total));
     count_results_and_one_side(ed, tables, 3, log, status);
     return status;
 }
@@ -596,16 +595,17 @@ static MethodStatus district_then_party_with(ElectionData& ed, const MethodParam
     MethodStatus status = equal_priority_with(ed, params, log, tables);
     if (!status.ran)
         return status;
-    run_two_steps(
-        ed, tables,
-        TwoSteps{4, kMed1, Side::district, kPty1, Side::party,
-                 [](int32_t count, int32_t target) {
-                     return format_text("4:選挙区→政党：選挙区当選分/割当定員=%d/%d", count, target);
-                 },
-                 [](int32_t count, int32_t target, int32_t sd) {
-                     return format_text("4:選挙区→政党：政党当選分=%d,割当定員=%d,sd=%d", count, target, sd);
-                 }},
-        params, log, status);
+    run_two_steps(ed, tables,
+                  TwoSteps{4, kMed1, Side::district, kPty1, Side::party,
+                           [](int32_t count, int32_t target) {
+                               return string_printf("4:選挙区→政党：選挙区当選分/割当定員=%d/%d", count,
+                                                    target);
+                           },
+                           [](int32_t count, int32_t target, int32_t sd) {
+                               return string_printf("4:選挙区→政党：政党当選分=%d,割当定員=%d,sd=%d", count,
+                                                    target, sd);
+                           }},
+                  params, log, status);
     return status;
 }
 
@@ -618,11 +618,12 @@ static MethodStatus party_then_district_with(ElectionData& ed, const MethodParam
     run_two_steps(ed, tables,
                   TwoSteps{5, kPty1, Side::party, kMed1, Side::district,
                            [](int32_t count, int32_t target) {
-                               return format_text("5:政党→選挙区：政党当選分/割当定員=%d/%d", count, target);
+                               return string_printf("5:政党→選挙区：政党当選分/割当定員=%d/%d", count,
+                                                    target);
                            },
                            [](int32_t count, int32_t target, int32_t sd) {
-                               return format_text("5:政党→選挙区：選挙区当選分=%d,割当定員=%d,sd=%d", count,
-                                                  target, sd);
+                               return string_printf("5:政党→選挙区：選挙区当選分=%d,割当定員=%d,sd=%d", count,
+                                                    target, sd);
                            }},
                   params, log, status);
     log.message("全て完了しました");

@@ -4,15 +4,14 @@
 #include <limits>
 
 #include "data/election_data.h"
+#include "data/text_format.h"
 #include "tally/blocs.h"
 #include "tally/scratch.h"
 #include "tally/single_member.h"
 #include "tally/tally_arith.h"
-#include "tally/tally_text.h"
 
 namespace quorix {
 
-using tally::format_text;
 using tally::order_all_by_votes;
 using tally::Scratch;
 
@@ -131,8 +130,9 @@ bool find_oversized_merge(const ElectionData& ed, int& k, int& d, int& candidate
 
 std::string oversized_merge_message(int k, int d, int candidates)
 {
-    return format_text("候補者数が上限(%d)を超える中選挙区があるため作成できません:(k,d)=(%d,%d),候補者数=%d",
-                       kWorkMaxCandidates, k, d, candidates);
+    return string_printf(
+        "候補者数が上限(%d)を超える中選挙区があるため作成できません:(k,d)=(%d,%d),候補者数=%d",
+        kWorkMaxCandidates, k, d, candidates);
 }
 
 SetupResult convert_to_multi_member(ElectionData& ed)
@@ -253,9 +253,9 @@ SetupResult convert_to_multi_member(ElectionData& ed)
                 for (int c = 0; c < n; ++c)
                     t1 += out[c];
                 if (t0 != t1) {
-                    result.messages.push_back(format_text("(t0,t1)=(%lld,%lld),(k,d)=(%d,%d)",
-                                                          static_cast<long long>(t0),
-                                                          static_cast<long long>(t1), k, d));
+                    result.messages.push_back(string_printf("(t0,t1)=(%lld,%lld),(k,d)=(%d,%d)",
+                                                            static_cast<long long>(t0),
+                                                            static_cast<long long>(t1), k, d));
                 }
                 votes = out;
                 parties = RP;
@@ -298,7 +298,7 @@ SetupResult convert_to_multi_member(ElectionData& ed)
     // Without the Borda transform the points are the votes, so the totals must agree.
     if (points_total != ed.total_votes[1] && ed.borda_r == 0.0)
         result.messages.push_back(
-            format_text("(Tpt,G.Tpt)=(%lld,%d)", static_cast<long long>(points_total), ed.total_votes[1]));
+            string_printf("(Tpt,G.Tpt)=(%lld,%d)", static_cast<long long>(points_total), ed.total_votes[1]));
 
     ed.total_candidates[1] = candidates_total;
     build_candidate_list(ed, 1);
@@ -393,8 +393,8 @@ void consolidate_district(ElectionData& ed, int k, int d, int32_t Cv, std::vecto
     }
     if (t0 != t1) {
         // Printed in 64 bits: a total beyond int32 (hand-edited votes) shows as it is.
-        messages.push_back(format_text("(t0,t1)=(%lld,%lld),(k,d)=(%d,%d)", static_cast<long long>(t0),
-                                       static_cast<long long>(t1), k, d));
+        messages.push_back(string_printf("(t0,t1)=(%lld,%lld),(k,d)=(%d,%d)", static_cast<long long>(t0),
+                                         static_cast<long long>(t1), k, d));
     }
 }
 

@@ -4,14 +4,13 @@
 #include <vector>
 
 #include "data/election_data.h"
+#include "data/text_format.h"
 #include "tally/blocs.h"
 #include "tally/scratch.h"
 #include "tally/tally_arith.h"
-#include "tally/tally_text.h"
 
 namespace quorix {
 
-using tally::format_text;
 using tally::Scratch;
 
 namespace {
@@ -312,16 +311,16 @@ void write_borda_note(ElectionData& ed, int32_t W)
 {
     const double yr = (ed.TY >= 0 && ed.TY < kTypes) ? ed.Yr[ed.TY] : 0.0;
     if (W == 0)
-        ed.borda_note[0] = format_text("Yr(%lg)(Y=%d)=,,無所属扱い=,,ボルダ投票に於いて"
-                                       "[無所属候補は与党系でも野党系でもない]と仮定します",
-                                       yr, ed.borda_Y);
+        ed.borda_note[0] = string_printf("Yr(%lg)(Y=%d)=,,無所属扱い=,,ボルダ投票に於いて"
+                                         "[無所属候補は与党系でも野党系でもない]と仮定します",
+                                         yr, ed.borda_Y);
     else
-        ed.borda_note[0] = format_text("Yr(%lg)(Y=%d)=,,無所属扱い=,,ボルダ投票に於いて"
-                                       "[無所属候補の%d/8は各々与党系又は野党系]だと仮定します",
-                                       yr, ed.borda_Y, W);
+        ed.borda_note[0] = string_printf("Yr(%lg)(Y=%d)=,,無所属扱い=,,ボルダ投票に於いて"
+                                         "[無所属候補の%d/8は各々与党系又は野党系]だと仮定します",
+                                         yr, ed.borda_Y, W);
     ed.borda_note[1] =
-        format_text("Yr(%lg)(r=%lg)=,,２位投票率=,,２位ボルダ投票に於いて２投票率=%lgを仮定します", yr,
-                    ed.borda_r, ed.borda_r);
+        string_printf("Yr(%lg)(r=%lg)=,,２位投票率=,,２位ボルダ投票に於いて２投票率=%lgを仮定します", yr,
+                      ed.borda_r, ed.borda_r);
 }
 
 void borda_transform(ElectionData& ed, const int32_t* votes, const int32_t* parties, int32_t* out, int n)
