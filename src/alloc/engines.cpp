@@ -1,13 +1,12 @@
 #include "alloc/engines.h"
 
-#include "data/text_format.h"
-
 #include <algorithm>
 #include <array>
 #include <limits>
 #include <vector>
 
 #include "alloc/alloc_tables.h"
+#include "data/text_format.h"
 
 namespace quorix {
 
