@@ -16,6 +16,7 @@ namespace quorix {
 namespace {
 
 using test::batch_binary;
+using test::chart_binary;
 using test::run_batch;
 using test::split;
 using test::TempDir;
@@ -260,7 +261,6 @@ protected:
         if (!test::file_exists(chart_binary()))
             GTEST_SKIP() << "quorix-chart is not built (a build without the Qt window)";
     }
-    static std::string chart_binary() { return std::string(QUORIX_BINARY_DIR) + "/quorix-chart"; }
     int chart(const std::string& arguments)
     {
         return run_command("'" + chart_binary() + "' " + arguments, out.file("chart-output"));

@@ -102,7 +102,12 @@ TEST_P(PartiesByProfile, ReportsAndTablesNameTheElectionsParties)
     const Case& c = GetParam();
     const ElectionProfile profile = profile_of(c.year);
     TempDir out;
-    ASSERT_EQ(run_batch(arguments(c) + " --chart '" + out.file("seats") + "' --out '" + out.path() + "'"), 0)
+    // The seat table and chart need quorix-chart, which a build without the
+    // Qt window does not have.
+    const bool charts = test::file_exists(test::chart_binary());
+    ASSERT_EQ(run_batch(arguments(c) + (charts ? " --chart '" + out.file("seats") + "'" : std::string()) +
+                        " --out '" + out.path() + "'"),
+              0)
         << test::read_bytes(out.file("messages.txt"));
     EXPECT_EQ(test::read_bytes(out.file("messages.txt")).find("保存はできませんでした"), std::string::npos);
 
@@ -171,7 +176,9 @@ TEST_P(PartiesByProfile, ReportsAndTablesNameTheElectionsParties)
     for (const auto& entry : std::filesystem::directory_iterator(out.path()))
         files += entry.path().extension() == ".csv" ? 1 : 0;
     // TDC, TDP, the two summaries, 47 prefectures, the details, seats.csv.
-    EXPECT_EQ(files, 4 + 47 + details + 1) << c.year;
+    EXPECT_EQ(files, 4 + 47 + details + (charts ? 1 : 0)) << c.year;
+    if (!charts)
+        return;
 
     // The seat table names every code by the profile ("" when unnamed).
     for (const auto& row : test::csv_rows(test::read_bytes(out.file("seats.csv")))) {

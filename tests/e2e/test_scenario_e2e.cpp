@@ -366,7 +366,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScenarioBatch, QuorixChartDrawsTheChosenSlotsOfACurveAndRefusesOthers)
 {
-    const std::string chart_binary = std::string(QUORIX_BINARY_DIR) + "/quorix-chart";
+    const std::string chart_binary = test::chart_binary();
     if (!test::file_exists(chart_binary))
         GTEST_SKIP() << "quorix-chart is not built (a build without the Qt window)";
     const std::string out = dir_.path() + "out/";

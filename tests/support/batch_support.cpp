@@ -11,6 +11,11 @@ std::string batch_binary()
     return std::string(QUORIX_BINARY_DIR) + "/quorix-batch";
 }
 
+std::string chart_binary()
+{
+    return std::string(QUORIX_BINARY_DIR) + "/quorix-chart";
+}
+
 int run_batch(const std::string& arguments, const std::string& err_file)
 {
     const std::string command = "'" + batch_binary() + "' " + arguments + " >/dev/null 2>'" + err_file + "'";

@@ -9,6 +9,8 @@ namespace quorix::test {
 
 // The built quorix-batch.
 std::string batch_binary();
+// The built quorix-chart (missing in a build without the Qt window).
+std::string chart_binary();
 
 // Runs quorix-batch with `arguments` (shell words): its standard output is
 // dropped, its standard error goes to `err_file`. Returns its exit status, or
