@@ -1,6 +1,7 @@
 #include "ui/election_choice.h"
 
 #include <algorithm>
+#include <array>
 
 #include "data/shipped_elections.h"
 #include "data/startup.h"
