@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "data/text_codec.h"
+#include "data/text_format.h"
 
 namespace quorix {
 
@@ -13,16 +14,7 @@ void TextFileWriter::printf(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    if (length > 0) {
-        const size_t old_size = buffer_.size();
-        buffer_.resize(old_size + static_cast<size_t>(length) + 1);
-        std::vsnprintf(buffer_.data() + old_size, static_cast<size_t>(length) + 1, format, args);
-        buffer_.resize(old_size + static_cast<size_t>(length));
-    }
+    append_vprintf(buffer_, format, args);
     va_end(args);
 }
 

@@ -11,24 +11,32 @@
 
 namespace quorix {
 
-std::string string_printf(const char* format, ...)
+void append_vprintf(std::string& out, const char* format, va_list args)
 {
-    va_list args;
-    va_start(args, format);
-    // Most texts fit a small buffer: one formatting pass instead of two.
+    // Most pieces fit a small buffer: one formatting pass instead of two.
     char small[256];
     va_list copy;
     va_copy(copy, args);
     const int length = std::vsnprintf(small, sizeof small, format, copy);
     va_end(copy);
-    std::string text;
-    if (length > 0 && static_cast<size_t>(length) < sizeof small) {
-        text.assign(small, static_cast<size_t>(length));
-    } else if (length > 0) {
-        text.resize(static_cast<size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, args);
-        text.resize(static_cast<size_t>(length));
+    if (length <= 0)
+        return;
+    if (static_cast<size_t>(length) < sizeof small) {
+        out.append(small, static_cast<size_t>(length));
+        return;
     }
+    const size_t old_size = out.size();
+    out.resize(old_size + static_cast<size_t>(length) + 1);
+    std::vsnprintf(out.data() + old_size, static_cast<size_t>(length) + 1, format, args);
+    out.resize(old_size + static_cast<size_t>(length));
+}
+
+std::string string_printf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text;
+    append_vprintf(text, format, args);
     va_end(args);
     return text;
 }

@@ -3,6 +3,7 @@
 // usable from every layer.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,8 @@ double c_atof(const std::string& text);
 
 // printf into a std::string (the C locale's formatting: "%d", "%lg", "%s").
 std::string string_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Appends what vsnprintf makes of `format` and `args` to `out`.
+void append_vprintf(std::string& out, const char* format, va_list args) __attribute__((format(printf, 2, 0)));
 // A text with every "%d" in it replaced by a whole number (for texts chosen
 // at run time, which printf cannot check).
 std::string with_number(std::string_view text, int32_t value);
