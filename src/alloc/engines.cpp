@@ -420,13 +420,14 @@ void prepare_party_lists(ElectionData& ed)
         const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(begin[q]);
         const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(begin[q + 1]);
         std::sort(first, last);
-        st.members.reserve(static_cast<size_t>(last - first));
+        st.members.resize(static_cast<size_t>(last - first));
+        int32_t* const member = st.members.data();
+        CandidateRecord* const list = ed.candidate_list.data();
         int32_t rank = 0;
         for (auto it = first; it != last; ++it, ++rank) {
             const auto index = static_cast<int32_t>(*it & 0xffffffffu);
-            st.members.push_back(index);
-            ed.candidate_list[static_cast<size_t>(index)].alloc_party =
-                q < kIndependent ? q : kIndependent + rank;
+            member[rank] = index;
+            list[index].alloc_party = q < kIndependent ? q : kIndependent + rank;
         }
     }
 

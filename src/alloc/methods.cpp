@@ -387,7 +387,12 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     }
     // The trials exclude nobody.
     clear_excluded(ed);
-    std::vector<int32_t> saved(2 * n);
+    // Each trial classifies into `trial` (codes, then scores); a trial that
+    // fills its seats on both sides becomes `kept`, which goes into slot 3
+    // once the trials end, so a failed trial leaves slot 3 as it was.
+    std::vector<int32_t> trial(2 * n);
+    std::vector<int32_t> kept(2 * n);
+    bool any_kept = false;
 
     bool snapshot_taken = false;
     int32_t district_only = 0;
@@ -421,9 +426,7 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
                                      Picks::cleared_none_excluded)
                                     .alarms;
         // The party side's winners into slot 5 and, when the district side
-        // filled the trial, the classification into slot 3 in the same walk;
-        // slot 3 is kept in `saved` until the party side is known to have
-        // filled it too.
+        // filled the trial, the classification into `trial` in the same walk.
         int32_t c1 = 0;
         int32_t both = 0;
         int32_t district_side_only = 0;
@@ -437,51 +440,53 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
             c1 += code == 1 ? 1 : 0;
             if (!classify)
                 continue;
-            saved[2 * g] = rec.elected[3];
-            saved[2 * g + 1] = rec.score[3];
-            rec.elected[3] = side_code(Side::none);
-            rec.score[3] = 0;
+            int32_t side = side_code(Side::none);
+            int32_t score = 0;
             const bool district_side = rec.elected[4] == 1;
             const bool party_side = code == 1;
             current[g] = district_side && party_side;
             if (district_side && party_side) {
-                rec.elected[3] = side_code(Side::both);
-                rec.score[3] = rec.score[4] * rec.score[5];
+                side = side_code(Side::both);
+                score = rec.score[4] * rec.score[5];
                 ++both;
             } else if (district_side) {
-                rec.elected[3] = side_code(Side::district);
-                rec.score[3] = side_code(Side::district) * rec.score[4];
+                side = side_code(Side::district);
+                score = side_code(Side::district) * rec.score[4];
                 ++district_side_only;
             } else if (party_side) {
-                rec.elected[3] = side_code(Side::party);
-                rec.score[3] = side_code(Side::party) * rec.score[5];
+                side = side_code(Side::party);
+                score = side_code(Side::party) * rec.score[5];
                 ++party_side_only;
             }
+            trial[g] = side;
+            trial[n + g] = score;
         }
         if (c0 != target || c1 != target) {
-            if (classify) {
-                // The trial failed: slot 3 keeps the last classification.
-                for (size_t g = 0; g < n; ++g) {
-                    ed.candidate_list[g].elected[3] = saved[2 * g];
-                    ed.candidate_list[g].score[3] = saved[2 * g + 1];
-                }
-            }
+            // The trial failed: slot 3 keeps the last classification.
             log.message(string_printf("(c0,c1,WST.Scn)=(%d,%d,%d)", c0, c1, target));
             ComOk = 0;
             status.trial_failed = true;
             break;
         }
+        trial.swap(kept);
+        any_kept = true;
         ComOk = both;
         district_only = district_side_only;
         party_only = party_side_only;
         log_common();
         if (ComOk == total - 1) {
-            for (CandidateRecord& rec : ed.candidate_list)
-                rec.common_before = rec.elected[3] == side_code(Side::both) ? 1 : 0;
+            for (size_t g = 0; g < n; ++g)
+                ed.candidate_list[g].common_before = current[g] ? 1 : 0;
             snapshot_taken = true;
         }
         if (ComOk < total)
             last_short.swap(current);
+    }
+    if (any_kept) {
+        for (size_t g = 0; g < n; ++g) {
+            ed.candidate_list[g].elected[3] = kept[g];
+            ed.candidate_list[g].score[3] = kept[n + g];
+        }
     }
 
     if (!status.trial_failed) {
