@@ -118,9 +118,17 @@ int32_t allocate_plain(ElectionData& ed)
 
 namespace {
 
+// A walk over the candidates that leaves slot m as it is.
+struct KeepSlot
+{
+    void operator()(CandidateRecord&) const {}
+};
+
 // Counts method m's winners (count_method_results); with OneSide (m = 3..5)
 // also its one-sided winners (count_one_side of i = m - 3), in the same walk.
-template <bool OneSide> int32_t count_slot(ElectionData& ed, const EngineTables& tables, int m, LogSink& log)
+// `fill` writes each candidate's slot m first, in that walk too.
+template <bool OneSide, class Fill = KeepSlot>
+int32_t count_slot(ElectionData& ed, const EngineTables& tables, int m, LogSink& log, Fill&& fill = Fill{})
 {
     if (!is_multi_member(ed) || m < 0 || m >= kSlots || (OneSide && m < 3))
         return 0;
@@ -153,9 +161,13 @@ template <bool OneSide> int32_t count_slot(ElectionData& ed, const EngineTables&
     // is below `codes`.
     const uint32_t codes = m == 3 ? 1u : static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
     int32_t Scn = 0;
-    const size_t n = std::min(ed.candidate_list.size(), tables.places.size());
+    const size_t n = ed.candidate_list.size();
+    const size_t placed = tables.places.size();
     for (size_t g = 0; g < n; ++g) {
-        const CandidateRecord& rec = ed.candidate_list[g];
+        CandidateRecord& rec = ed.candidate_list[g];
+        fill(rec);
+        if (g >= placed)
+            continue;
         const int32_t code = rec.elected[m];
         const int32_t score = rec.score[m];
         const bool elected = static_cast<uint32_t>(code) - 1u < codes;
@@ -258,9 +270,13 @@ void count_one_side(ElectionData& ed, int i)
 
 namespace {
 
-void count_results(ElectionData& ed, const EngineTables& tables, int m, LogSink& log, MethodStatus& status)
+// count_results after `fill` has written slot m of each candidate, in the
+// walk that counts.
+template <class Fill>
+void fill_and_count_results(ElectionData& ed, const EngineTables& tables, int m, LogSink& log,
+                            MethodStatus& status, Fill&& fill)
 {
-    if (count_method_results_with(ed, tables, m, log) != ed.total_seats[ed.TY])
+    if (count_slot<false>(ed, tables, m, log, fill) != ed.total_seats[ed.TY])
         ++status.count_mismatch;
 }
 
@@ -304,9 +320,9 @@ static MethodStatus actual_winners_with(ElectionData& ed, const MethodParams& pa
     prepare_party_lists(ed);
     tables.build(ed);
     allocate_plain(ed);
-    for (CandidateRecord& rec : ed.candidate_list)
+    fill_and_count_results(ed, tables, 0, log, status, [](CandidateRecord& rec) {
         rec.elected[0] = rec.provisional + rec.score[0] == 1 ? 1 : 0;
-    count_results(ed, tables, 0, log, status);
+    });
     step_log(params, log, "Step0終了");
     return status;
 }
@@ -321,11 +337,10 @@ static MethodStatus district_priority_with(ElectionData& ed, const MethodParams&
     status.engine_alarms += Med1(ed, tables, ed.total_seats[ed.TY], Stage::district_priority,
                                  pass_logs(params, kMed1), log, Picks::cleared_none_excluded)
                                 .alarms;
-    for (CandidateRecord& rec : ed.candidate_list) {
+    fill_and_count_results(ed, tables, 1, log, status, [](CandidateRecord& rec) {
         rec.score[1] = rec.definitive;
         rec.elected[1] = rec.definitive + rec.provisional;
-    }
-    count_results(ed, tables, 1, log, status);
+    });
     step_log(params, log, "Step1終了");
     return status;
 }
@@ -341,12 +356,11 @@ static MethodStatus party_priority_with(ElectionData& ed, const MethodParams& pa
                                  pass_logs(params, kPty1), log, Picks::cleared_none_excluded)
                                 .alarms;
     int32_t tcn = 0;
-    for (CandidateRecord& rec : ed.candidate_list) {
+    fill_and_count_results(ed, tables, 2, log, status, [&tcn](CandidateRecord& rec) {
         rec.score[2] = rec.definitive;
         rec.elected[2] = rec.definitive + rec.provisional;
         tcn += rec.elected[2];
-    }
-    count_results(ed, tables, 2, log, status);
+    });
     step_log(params, log, "Step2終了,tcn=" + string_printf("%d", tcn));
     return status;
 }
