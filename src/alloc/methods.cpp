@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "alloc/alloc_tables.h"
@@ -393,8 +395,10 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     // total: the reference for the drop below when no trial gave exactly
     // total - 1. Each trial classifies into `current`, which becomes
     // last_short when the trial falls short.
-    std::vector<char> last_short(n, 0);
-    std::vector<char> current(n, 0);
+    // (`current`, `trial` and `kept` are read only where a trial has written
+    // every entry, so they start uninitialised.)
+    std::unique_ptr<char[]> last_short = std::make_unique<char[]>(n);
+    std::unique_ptr<char[]> current = std::make_unique_for_overwrite<char[]>(n);
     if (ComOk < total) {
         for (size_t g = 0; g < n; ++g)
             last_short[g] = ed.candidate_list[g].elected[3] == side_code(Side::both);
@@ -404,8 +408,8 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     // Each trial classifies into `trial` (codes, then scores); a trial that
     // fills its seats on both sides becomes `kept`, which goes into slot 3
     // once the trials end, so a failed trial leaves slot 3 as it was.
-    std::vector<int32_t> trial(2 * n);
-    std::vector<int32_t> kept(2 * n);
+    std::unique_ptr<int32_t[]> trial = std::make_unique_for_overwrite<int32_t[]>(2 * n);
+    std::unique_ptr<int32_t[]> kept = std::make_unique_for_overwrite<int32_t[]>(2 * n);
     bool any_kept = false;
 
     bool snapshot_taken = false;
@@ -482,7 +486,7 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
             status.trial_failed = true;
             break;
         }
-        trial.swap(kept);
+        std::swap(trial, kept);
         any_kept = true;
         ComOk = both;
         district_only = district_side_only;
@@ -494,7 +498,7 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
             snapshot_taken = true;
         }
         if (ComOk < total)
-            last_short.swap(current);
+            std::swap(last_short, current);
     }
     if (any_kept) {
         for (size_t g = 0; g < n; ++g) {
