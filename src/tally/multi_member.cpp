@@ -205,7 +205,7 @@ SetupResult convert_to_multi_member(ElectionData& ed)
             int n = 0;
             for (int s = first; s < first + size; ++s)
                 n += source_candidates(ed, k, s);
-            if (n > std::min(merge_limit(ed), width)) {
+            if (n > std::min(limit, width)) {
                 // Refused (never after the check above): merge_districts says why.
                 merge_districts(ed, k, first, size, d, result.messages);
                 continue;
