@@ -265,8 +265,10 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
     double* remainder = room(work.remainder, units);
     int32_t* order = room(work.order, units);
     // The provisional picks of the pass, cleared when the next pass starts.
-    std::vector<CandidateRecord*>& picked = work.picked;
-    picked.clear();
+    // Every pass picks each unit's member at most once (and each
+    // independent), so the members and the independents bound the picks.
+    CandidateRecord** const picked = room(work.picked, tables.members.size() + tables.independents.size());
+    size_t n_picked = 0;
 
     int32_t Tov = 0;
     int32_t Rpc = 0;
@@ -274,9 +276,9 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
     // Every pass that goes on closes at least one district, so there are at
     // most one more passes than districts.
     for (;;) {
-        for (CandidateRecord* rec : picked)
-            rec->provisional = 0;
-        picked.clear();
+        for (size_t j = 0; j < n_picked; ++j)
+            picked[j]->provisional = 0;
+        n_picked = 0;
 
         int n_open = 0;
         for (int i = 0; i < count; ++i) {
@@ -329,7 +331,7 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
                     for (int32_t c = unit.begin; c < last; ++c) {
                         CandidateRecord* rec = members[c].rec;
                         pick(rec->provisional, ABC);
-                        picked.push_back(rec);
+                        picked[n_picked++] = rec;
                     }
                 } else {
                     int32_t taken = 0;
@@ -338,7 +340,7 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
                         if (rec->excluded)
                             continue;
                         pick(rec->provisional, ABC);
-                        picked.push_back(rec);
+                        picked[n_picked++] = rec;
                         ++taken;
                     }
                 }
@@ -487,8 +489,10 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
         indep_votes[i] = (indep.rec && !indep.rec->excluded) ? indep.votes : 0;
     }
     // The provisional picks of the pass, cleared when the next pass starts.
-    std::vector<CandidateRecord*>& picked = work.picked;
-    picked.clear();
+    // Every pass picks each unit's member at most once (and each
+    // independent), so the members and the independents bound the picks.
+    CandidateRecord** const picked = room(work.picked, tables.members.size() + tables.independents.size());
+    size_t n_picked = 0;
 
     int32_t Tov = 0;
     int32_t Rpc = 0;
@@ -498,9 +502,9 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
     // cap only guards against data that would break that.
     const size_t max_passes = N + 1;
     for (size_t pass = 0;; ++pass) {
-        for (CandidateRecord* rec : picked)
-            rec->provisional = 0;
-        picked.clear();
+        for (size_t j = 0; j < n_picked; ++j)
+            picked[j]->provisional = 0;
+        n_picked = 0;
         int32_t Nok = 0;
 
         for (int q = 0; q < kIndependent; ++q) {
@@ -573,7 +577,7 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
                     for (int32_t j = unit.begin; j < last; ++j) {
                         CandidateRecord* rec = members[j].rec;
                         pick(rec->provisional, AGC);
-                        picked.push_back(rec);
+                        picked[n_picked++] = rec;
                     }
                     Nok += last - unit.begin;
                 } else {
@@ -583,7 +587,7 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
                         if (rec->excluded)
                             continue;
                         pick(rec->provisional, AGC);
-                        picked.push_back(rec);
+                        picked[n_picked++] = rec;
                         ++Nok;
                         ++taken;
                     }
@@ -610,7 +614,7 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
             if (s == 1) {
                 if (!rec->excluded) {
                     pick(rec->provisional, AGC);
-                    picked.push_back(rec);
+                    picked[n_picked++] = rec;
                     ++Nok;
                 }
             } else if (s >= 2) {
