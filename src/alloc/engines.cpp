@@ -110,26 +110,35 @@ void open_members(const EngineTables::Member* members, const EngineTables::Unit&
     }
 }
 
-// Appends the members `each` gives to the tables' list, those that can be
-// ranked (votes above -1) first, and orders those by votes (equal votes keep
-// their list order; the lists come mostly in vote order already, where
-// insertion costs one comparison a member). `others` is scratch.
+// Writes the members `each` gives from `next` on, those that can be ranked
+// (votes above -1) first, and orders those by votes (equal votes keep their
+// list order; the lists come mostly in vote order already, where insertion
+// costs one comparison a member). `each` is walked twice: once for the
+// ranked members, once for the others. `next` moves past the unit.
 template <typename Each>
-EngineTables::Unit add_unit(std::vector<EngineTables::Member>& members,
-                            std::vector<EngineTables::Member>& others, Each&& each)
+EngineTables::Unit add_unit(EngineTables::Member* members, int32_t& next, Each&& each)
 {
     EngineTables::Unit unit;
-    unit.begin = static_cast<int32_t>(members.size());
-    others.clear();
-    each([&members, &others](CandidateRecord* rec, int32_t votes) {
-        (votes > -1 ? members : others).push_back({rec, votes});
+    unit.begin = next;
+    int32_t at = next;
+    int64_t votes = 0;
+    each([members, &at, &votes](CandidateRecord* rec, int32_t v) {
+        if (v > -1) {
+            members[at++] = {rec, v};
+            votes += v;
+        }
     });
-    unit.rankable = static_cast<int32_t>(members.size());
-    members.insert(members.end(), others.begin(), others.end());
-    unit.end = static_cast<int32_t>(members.size());
-    for (int32_t j = unit.begin; j < unit.end; ++j)
-        unit.votes += members[static_cast<size_t>(j)].votes;
-    EngineTables::Member* first = members.data() + unit.begin;
+    unit.rankable = at;
+    each([members, &at, &votes](CandidateRecord* rec, int32_t v) {
+        if (!(v > -1)) {
+            members[at++] = {rec, v};
+            votes += v;
+        }
+    });
+    unit.end = at;
+    unit.votes = votes;
+    next = at;
+    EngineTables::Member* first = members + unit.begin;
     const int n = unit.rankable - unit.begin;
     for (int i = 1; i < n; ++i) {
         const EngineTables::Member member = first[i];
@@ -147,30 +156,47 @@ EngineTables::Unit add_unit(std::vector<EngineTables::Member>& members,
 
 void EngineTables::build(ElectionData& ed)
 {
-    members.clear();
-    districts.clear();
-    independents.clear();
-    places.clear();
-    members.reserve(2 * ed.candidate_list.size());
-    std::vector<Member> others;
+    // Room for every member at once: each district's candidates and each
+    // party's members, counted before anything is written.
     int n_districts[kPrefectures];
+    size_t district_count = 0;
+    size_t member_count = 0;
     for (int k = 0; k < kPrefectures; ++k) {
         n_districts[k] = recorded_districts(ed, k);
+        district_count += static_cast<size_t>(n_districts[k]);
+        for (int d = 0; d < n_districts[k]; ++d)
+            member_count += static_cast<size_t>(candidates_of(ed, k, d));
+    }
+    for (int q = 0; q < kIndependent; ++q)
+        member_count += ed.party_stats[q].members.size();
+    members.resize(member_count);
+    districts.resize(district_count);
+    Member* const out = members.data();
+    int32_t next = 0;
+    size_t i = 0;
+    const int32_t records =
+        static_cast<int32_t>(std::min<size_t>(ed.candidate_list.size(), std::numeric_limits<int32_t>::max()));
+    CandidateRecord* const list = ed.candidate_list.data();
+    for (int k = 0; k < kPrefectures; ++k) {
         for (int d = 0; d < n_districts[k]; ++d) {
             const int n = candidates_of(ed, k, d);
-            const Unit unit = add_unit(members, others, [&ed, k, d, n](auto&& add) {
+            const WorkCandidate* const row = ed.work_candidates[k][d];
+            const Unit unit = add_unit(out, next, [row, n, records, list](auto&& add) {
                 for (int c = 0; c < n; ++c) {
-                    if (CandidateRecord* rec = record_at(ed, k, d, c))
-                        add(rec, ed.work_candidates[k][d][c].votes);
+                    const int32_t g = row[c].global_index;
+                    if (g >= 0 && g < records)
+                        add(list + g, row[c].votes);
                 }
             });
-            districts.push_back({k, d, unit});
+            districts[i++] = {k, d, unit};
         }
     }
-    places.reserve(ed.candidate_list.size());
-    for (CandidateRecord& rec : ed.candidate_list) {
+    const size_t n_records = ed.candidate_list.size();
+    places.resize(n_records);
+    for (size_t g = 0; g < n_records; ++g) {
+        const CandidateRecord& rec = list[g];
         const WorkCandidate* work = work_of(ed, rec);
-        Place place;
+        Place& place = places[g];
         place.district = work && rec.district < n_districts[rec.prefecture]
                              ? &ed.district_stats[rec.prefecture][static_cast<size_t>(rec.district)]
                              : nullptr;
@@ -178,19 +204,24 @@ void EngineTables::build(ElectionData& ed)
         place.party = &ed.party_stats[party_slot(code)];
         place.alloc_party = &ed.party_stats[std::clamp<int32_t>(rec.alloc_party, 0, kIndependent)];
         place.votes = work ? work->votes : 0;
-        places.push_back(place);
     }
+    const Place* const place_of = places.data();
     for (int q = 0; q < kIndependent; ++q) {
-        parties[q] = add_unit(members, others, [this, &ed, q](auto&& add) {
-            for (int32_t g : ed.party_stats[q].members) {
-                if (CandidateRecord* rec = record_of(ed, g))
-                    add(rec, places[static_cast<size_t>(g)].votes);
+        const std::vector<int32_t>& party = ed.party_stats[q].members;
+        parties[q] = add_unit(out, next, [&party, records, list, place_of](auto&& add) {
+            for (int32_t g : party) {
+                if (g >= 0 && g < records)
+                    add(list + g, place_of[g].votes);
             }
         });
     }
-    for (int32_t g : ed.party_stats[kIndependent].members) {
-        CandidateRecord* rec = record_of(ed, g);
-        independents.push_back({rec, rec ? places[static_cast<size_t>(g)].votes : 0});
+    members.resize(static_cast<size_t>(next));
+    const std::vector<int32_t>& indeps = ed.party_stats[kIndependent].members;
+    independents.resize(indeps.size());
+    for (size_t j = 0; j < indeps.size(); ++j) {
+        const int32_t g = indeps[j];
+        const bool known = g >= 0 && g < records;
+        independents[j] = {known ? list + g : nullptr, known ? place_of[g].votes : 0};
     }
 }
 
@@ -234,8 +265,10 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
     double* remainder = room(work.remainder, units);
     int32_t* order = room(work.order, units);
     // The provisional picks of the pass, cleared when the next pass starts.
-    std::vector<CandidateRecord*>& picked = work.picked;
-    picked.clear();
+    // Every pass picks each unit's member at most once (and each
+    // independent), so the members and the independents bound the picks.
+    CandidateRecord** const picked = room(work.picked, tables.members.size() + tables.independents.size());
+    size_t n_picked = 0;
 
     int32_t Tov = 0;
     int32_t Rpc = 0;
@@ -243,9 +276,9 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
     // Every pass that goes on closes at least one district, so there are at
     // most one more passes than districts.
     for (;;) {
-        for (CandidateRecord* rec : picked)
-            rec->provisional = 0;
-        picked.clear();
+        for (size_t j = 0; j < n_picked; ++j)
+            picked[j]->provisional = 0;
+        n_picked = 0;
 
         int n_open = 0;
         for (int i = 0; i < count; ++i) {
@@ -298,7 +331,7 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
                     for (int32_t c = unit.begin; c < last; ++c) {
                         CandidateRecord* rec = members[c].rec;
                         pick(rec->provisional, ABC);
-                        picked.push_back(rec);
+                        picked[n_picked++] = rec;
                     }
                 } else {
                     int32_t taken = 0;
@@ -307,7 +340,7 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
                         if (rec->excluded)
                             continue;
                         pick(rec->provisional, ABC);
-                        picked.push_back(rec);
+                        picked[n_picked++] = rec;
                         ++taken;
                     }
                 }
@@ -389,13 +422,14 @@ void prepare_party_lists(ElectionData& ed)
         const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(begin[q]);
         const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(begin[q + 1]);
         std::sort(first, last);
-        st.members.reserve(static_cast<size_t>(last - first));
+        st.members.resize(static_cast<size_t>(last - first));
+        int32_t* const member = st.members.data();
+        CandidateRecord* const list = ed.candidate_list.data();
         int32_t rank = 0;
         for (auto it = first; it != last; ++it, ++rank) {
             const auto index = static_cast<int32_t>(*it & 0xffffffffu);
-            st.members.push_back(index);
-            ed.candidate_list[static_cast<size_t>(index)].alloc_party =
-                q < kIndependent ? q : kIndependent + rank;
+            member[rank] = index;
+            list[index].alloc_party = q < kIndependent ? q : kIndependent + rank;
         }
     }
 
@@ -455,8 +489,10 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
         indep_votes[i] = (indep.rec && !indep.rec->excluded) ? indep.votes : 0;
     }
     // The provisional picks of the pass, cleared when the next pass starts.
-    std::vector<CandidateRecord*>& picked = work.picked;
-    picked.clear();
+    // Every pass picks each unit's member at most once (and each
+    // independent), so the members and the independents bound the picks.
+    CandidateRecord** const picked = room(work.picked, tables.members.size() + tables.independents.size());
+    size_t n_picked = 0;
 
     int32_t Tov = 0;
     int32_t Rpc = 0;
@@ -466,9 +502,9 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
     // cap only guards against data that would break that.
     const size_t max_passes = N + 1;
     for (size_t pass = 0;; ++pass) {
-        for (CandidateRecord* rec : picked)
-            rec->provisional = 0;
-        picked.clear();
+        for (size_t j = 0; j < n_picked; ++j)
+            picked[j]->provisional = 0;
+        n_picked = 0;
         int32_t Nok = 0;
 
         for (int q = 0; q < kIndependent; ++q) {
@@ -541,7 +577,7 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
                     for (int32_t j = unit.begin; j < last; ++j) {
                         CandidateRecord* rec = members[j].rec;
                         pick(rec->provisional, AGC);
-                        picked.push_back(rec);
+                        picked[n_picked++] = rec;
                     }
                     Nok += last - unit.begin;
                 } else {
@@ -551,7 +587,7 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
                         if (rec->excluded)
                             continue;
                         pick(rec->provisional, AGC);
-                        picked.push_back(rec);
+                        picked[n_picked++] = rec;
                         ++Nok;
                         ++taken;
                     }
@@ -578,7 +614,7 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
             if (s == 1) {
                 if (!rec->excluded) {
                     pick(rec->provisional, AGC);
-                    picked.push_back(rec);
+                    picked[n_picked++] = rec;
                     ++Nok;
                 }
             } else if (s >= 2) {

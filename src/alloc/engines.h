@@ -116,7 +116,7 @@ struct EngineTables
         std::vector<double> remainder;
         std::vector<int32_t> seats;
         std::vector<int32_t> order;
-        std::vector<CandidateRecord*> picked; // provisional picks of a pass
+        std::vector<CandidateRecord*> picked; // provisional picks of a pass (a prefix in use)
     };
     Scratch scratch;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "alloc/alloc_tables.h"
@@ -118,9 +120,17 @@ int32_t allocate_plain(ElectionData& ed)
 
 namespace {
 
+// A walk over the candidates that leaves slot m as it is.
+struct KeepSlot
+{
+    void operator()(CandidateRecord&) const {}
+};
+
 // Counts method m's winners (count_method_results); with OneSide (m = 3..5)
 // also its one-sided winners (count_one_side of i = m - 3), in the same walk.
-template <bool OneSide> int32_t count_slot(ElectionData& ed, const EngineTables& tables, int m, LogSink& log)
+// `fill` writes each candidate's slot m first, in that walk too.
+template <bool OneSide, class Fill = KeepSlot>
+int32_t count_slot(ElectionData& ed, const EngineTables& tables, int m, LogSink& log, Fill&& fill = Fill{})
 {
     if (!is_multi_member(ed) || m < 0 || m >= kSlots || (OneSide && m < 3))
         return 0;
@@ -153,9 +163,13 @@ template <bool OneSide> int32_t count_slot(ElectionData& ed, const EngineTables&
     // is below `codes`.
     const uint32_t codes = m == 3 ? 1u : static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
     int32_t Scn = 0;
-    const size_t n = std::min(ed.candidate_list.size(), tables.places.size());
+    const size_t n = ed.candidate_list.size();
+    const size_t placed = tables.places.size();
     for (size_t g = 0; g < n; ++g) {
-        const CandidateRecord& rec = ed.candidate_list[g];
+        CandidateRecord& rec = ed.candidate_list[g];
+        fill(rec);
+        if (g >= placed)
+            continue;
         const int32_t code = rec.elected[m];
         const int32_t score = rec.score[m];
         const bool elected = static_cast<uint32_t>(code) - 1u < codes;
@@ -258,9 +272,13 @@ void count_one_side(ElectionData& ed, int i)
 
 namespace {
 
-void count_results(ElectionData& ed, const EngineTables& tables, int m, LogSink& log, MethodStatus& status)
+// count_results after `fill` has written slot m of each candidate, in the
+// walk that counts.
+template <class Fill>
+void fill_and_count_results(ElectionData& ed, const EngineTables& tables, int m, LogSink& log,
+                            MethodStatus& status, Fill&& fill)
 {
-    if (count_method_results_with(ed, tables, m, log) != ed.total_seats[ed.TY])
+    if (count_slot<false>(ed, tables, m, log, fill) != ed.total_seats[ed.TY])
         ++status.count_mismatch;
 }
 
@@ -304,9 +322,9 @@ static MethodStatus actual_winners_with(ElectionData& ed, const MethodParams& pa
     prepare_party_lists(ed);
     tables.build(ed);
     allocate_plain(ed);
-    for (CandidateRecord& rec : ed.candidate_list)
+    fill_and_count_results(ed, tables, 0, log, status, [](CandidateRecord& rec) {
         rec.elected[0] = rec.provisional + rec.score[0] == 1 ? 1 : 0;
-    count_results(ed, tables, 0, log, status);
+    });
     step_log(params, log, "Step0終了");
     return status;
 }
@@ -321,11 +339,10 @@ static MethodStatus district_priority_with(ElectionData& ed, const MethodParams&
     status.engine_alarms += Med1(ed, tables, ed.total_seats[ed.TY], Stage::district_priority,
                                  pass_logs(params, kMed1), log, Picks::cleared_none_excluded)
                                 .alarms;
-    for (CandidateRecord& rec : ed.candidate_list) {
+    fill_and_count_results(ed, tables, 1, log, status, [](CandidateRecord& rec) {
         rec.score[1] = rec.definitive;
         rec.elected[1] = rec.definitive + rec.provisional;
-    }
-    count_results(ed, tables, 1, log, status);
+    });
     step_log(params, log, "Step1終了");
     return status;
 }
@@ -341,12 +358,11 @@ static MethodStatus party_priority_with(ElectionData& ed, const MethodParams& pa
                                  pass_logs(params, kPty1), log, Picks::cleared_none_excluded)
                                 .alarms;
     int32_t tcn = 0;
-    for (CandidateRecord& rec : ed.candidate_list) {
+    fill_and_count_results(ed, tables, 2, log, status, [&tcn](CandidateRecord& rec) {
         rec.score[2] = rec.definitive;
         rec.elected[2] = rec.definitive + rec.provisional;
         tcn += rec.elected[2];
-    }
-    count_results(ed, tables, 2, log, status);
+    });
     step_log(params, log, "Step2終了,tcn=" + string_printf("%d", tcn));
     return status;
 }
@@ -379,15 +395,22 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     // total: the reference for the drop below when no trial gave exactly
     // total - 1. Each trial classifies into `current`, which becomes
     // last_short when the trial falls short.
-    std::vector<char> last_short(n, 0);
-    std::vector<char> current(n, 0);
+    // (`current`, `trial` and `kept` are read only where a trial has written
+    // every entry, so they start uninitialised.)
+    std::unique_ptr<char[]> last_short = std::make_unique<char[]>(n);
+    std::unique_ptr<char[]> current = std::make_unique_for_overwrite<char[]>(n);
     if (ComOk < total) {
         for (size_t g = 0; g < n; ++g)
             last_short[g] = ed.candidate_list[g].elected[3] == side_code(Side::both);
     }
     // The trials exclude nobody.
     clear_excluded(ed);
-    std::vector<int32_t> saved(2 * n);
+    // Each trial classifies into `trial` (codes, then scores); a trial that
+    // fills its seats on both sides becomes `kept`, which goes into slot 3
+    // once the trials end, so a failed trial leaves slot 3 as it was.
+    std::unique_ptr<int32_t[]> trial = std::make_unique_for_overwrite<int32_t[]>(2 * n);
+    std::unique_ptr<int32_t[]> kept = std::make_unique_for_overwrite<int32_t[]>(2 * n);
+    bool any_kept = false;
 
     bool snapshot_taken = false;
     int32_t district_only = 0;
@@ -421,9 +444,7 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
                                      Picks::cleared_none_excluded)
                                     .alarms;
         // The party side's winners into slot 5 and, when the district side
-        // filled the trial, the classification into slot 3 in the same walk;
-        // slot 3 is kept in `saved` until the party side is known to have
-        // filled it too.
+        // filled the trial, the classification into `trial` in the same walk.
         int32_t c1 = 0;
         int32_t both = 0;
         int32_t district_side_only = 0;
@@ -437,51 +458,53 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
             c1 += code == 1 ? 1 : 0;
             if (!classify)
                 continue;
-            saved[2 * g] = rec.elected[3];
-            saved[2 * g + 1] = rec.score[3];
-            rec.elected[3] = side_code(Side::none);
-            rec.score[3] = 0;
+            int32_t side = side_code(Side::none);
+            int32_t score = 0;
             const bool district_side = rec.elected[4] == 1;
             const bool party_side = code == 1;
             current[g] = district_side && party_side;
             if (district_side && party_side) {
-                rec.elected[3] = side_code(Side::both);
-                rec.score[3] = rec.score[4] * rec.score[5];
+                side = side_code(Side::both);
+                score = rec.score[4] * rec.score[5];
                 ++both;
             } else if (district_side) {
-                rec.elected[3] = side_code(Side::district);
-                rec.score[3] = side_code(Side::district) * rec.score[4];
+                side = side_code(Side::district);
+                score = side_code(Side::district) * rec.score[4];
                 ++district_side_only;
             } else if (party_side) {
-                rec.elected[3] = side_code(Side::party);
-                rec.score[3] = side_code(Side::party) * rec.score[5];
+                side = side_code(Side::party);
+                score = side_code(Side::party) * rec.score[5];
                 ++party_side_only;
             }
+            trial[g] = side;
+            trial[n + g] = score;
         }
         if (c0 != target || c1 != target) {
-            if (classify) {
-                // The trial failed: slot 3 keeps the last classification.
-                for (size_t g = 0; g < n; ++g) {
-                    ed.candidate_list[g].elected[3] = saved[2 * g];
-                    ed.candidate_list[g].score[3] = saved[2 * g + 1];
-                }
-            }
+            // The trial failed: slot 3 keeps the last classification.
             log.message(string_printf("(c0,c1,WST.Scn)=(%d,%d,%d)", c0, c1, target));
             ComOk = 0;
             status.trial_failed = true;
             break;
         }
+        std::swap(trial, kept);
+        any_kept = true;
         ComOk = both;
         district_only = district_side_only;
         party_only = party_side_only;
         log_common();
         if (ComOk == total - 1) {
-            for (CandidateRecord& rec : ed.candidate_list)
-                rec.common_before = rec.elected[3] == side_code(Side::both) ? 1 : 0;
+            for (size_t g = 0; g < n; ++g)
+                ed.candidate_list[g].common_before = current[g] ? 1 : 0;
             snapshot_taken = true;
         }
         if (ComOk < total)
-            last_short.swap(current);
+            std::swap(last_short, current);
+    }
+    if (any_kept) {
+        for (size_t g = 0; g < n; ++g) {
+            ed.candidate_list[g].elected[3] = kept[g];
+            ed.candidate_list[g].score[3] = kept[n + g];
+        }
     }
 
     if (!status.trial_failed) {

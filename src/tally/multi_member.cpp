@@ -138,27 +138,27 @@ std::string oversized_merge_message(int k, int d, int candidates)
 SetupResult convert_to_multi_member(ElectionData& ed)
 {
     SetupResult result;
-    // Checked before anything is written: a district that does not fit
-    // leaves the previous working election whole.
-    int bad_k = 0;
-    int bad_d = 0;
-    int bad_count = 0;
-    if (find_oversized_merge(ed, bad_k, bad_d, bad_count)) {
-        result.messages.push_back(oversized_merge_message(bad_k, bad_d, bad_count));
-        result.status = -1;
-        return result;
-    }
-
     // The working tables take the most merged districts of a prefecture and
-    // the most candidates of a merged district.
+    // the most candidates of a merged district. The same walk looks for the
+    // first district that does not fit (as find_oversized_merge), which is
+    // refused before anything is written, leaving the previous working
+    // election whole.
+    const int limit = merge_limit(ed);
     int most_groups = 0;
     int most_candidates = 0;
     for (int k = 0; k < kPrefectures; ++k) {
         Scratch<int32_t> sizes(source_districts(ed, k));
         const int groups = merged_group_sizes(source_districts(ed, k), sizes);
         most_groups = std::max(most_groups, groups);
-        for (int i = 0; i < groups; ++i)
-            most_candidates = std::max(most_candidates, merged_candidates(ed, k, i, sizes[i]));
+        for (int i = 0; i < groups; ++i) {
+            const int count = merged_candidates(ed, k, i, sizes[i]);
+            if (count > limit) {
+                result.messages.push_back(oversized_merge_message(k, i, count));
+                result.status = -1;
+                return result;
+            }
+            most_candidates = std::max(most_candidates, count);
+        }
     }
     size_working_tables(ed, most_groups, most_candidates);
 
@@ -205,7 +205,7 @@ SetupResult convert_to_multi_member(ElectionData& ed)
             int n = 0;
             for (int s = first; s < first + size; ++s)
                 n += source_candidates(ed, k, s);
-            if (n > std::min(merge_limit(ed), width)) {
+            if (n > std::min(limit, width)) {
                 // Refused (never after the check above): merge_districts says why.
                 merge_districts(ed, k, first, size, d, result.messages);
                 continue;

@@ -64,13 +64,19 @@ int32_t order_by_votes(const int32_t* values, int32_t* order, int n, int& eligib
     // while sorting.
     constexpr uint64_t kLargest = 0x7fffffffu;
     uint64_t keys[kInsertionLimit];
-    eligible = 0;
+    // Every value is written and only the eligible ones are kept (the next
+    // key overwrites one that is not), so the walk has no branch.
+    int kept = 0;
+    int zeros = 0;
     for (int i = 0; i < n; ++i) {
-        if (values[i] > -1)
-            keys[eligible++] =
-                ((kLargest - static_cast<uint64_t>(values[i])) << 32) | static_cast<uint32_t>(i);
+        const int32_t value = values[i];
+        keys[kept] = ((kLargest - static_cast<uint64_t>(static_cast<uint32_t>(value))) << 32) |
+                     static_cast<uint32_t>(i);
+        kept += value > -1 ? 1 : 0;
+        zeros += value == 0 ? 1 : 0;
     }
-    for (int i = 1; i < eligible; ++i) {
+    eligible = kept;
+    for (int i = 1; i < kept; ++i) {
         const uint64_t key = keys[i];
         int j = i;
         while (j > 0 && keys[j - 1] > key) {
@@ -79,15 +85,12 @@ int32_t order_by_votes(const int32_t* values, int32_t* order, int n, int& eligib
         }
         keys[j] = key;
     }
-    int32_t zero_place = -1;
-    for (int k = 0; k < eligible; ++k) {
+    for (int k = 0; k < kept; ++k)
         order[k] = static_cast<int32_t>(keys[k] & 0xffffffffu);
-        if (zero_place < 0 && keys[k] >> 32 == kLargest)
-            zero_place = k;
-    }
-    for (int k = eligible; k < n; ++k)
+    for (int k = kept; k < n; ++k)
         order[k] = -1;
-    return zero_place;
+    // The values of 0 sort last among the eligible ones.
+    return zeros > 0 ? kept - zeros : -1;
 }
 
 int32_t order_by_value(const double* values, int32_t* order, int n)

@@ -127,6 +127,26 @@ TEST(Med1, ExcludedCandidatesBringNoVotesAndAreNeverPicked)
     EXPECT_EQ(s.engine_winners(), (std::vector<int>{0, 0, 0, 1, 0, 1, 0}));
 }
 
+// Votes of -1 or less (hand-edited tables) count in a district's votes and
+// candidates but are never ranked, wherever they stand in the list.
+TEST(Med1, CandidatesWithoutRankableVotesCountButAreNeverPicked)
+{
+    AllocElection e;
+    e.district(0, 3, {{-1, 2}, {300, 0}, {-4, 0}, {200, 5}}).district(1, 1, {{100, 0}, {-2, 2}});
+    AllocSession s(e);
+    run_med1(s, 4);
+
+    EXPECT_EQ(dstat(s, 0, 0).open_votes, 495);
+    EXPECT_EQ(dstat(s, 0, 0).open_candidates, 4);
+    EXPECT_EQ(dstat(s, 1, 0).open_votes, 98);
+    EXPECT_EQ(dstat(s, 1, 0).open_candidates, 2);
+    // 4 seats shared 495 : 98 -> 3.34 and 0.66: 3 and 1, but only the
+    // ranked candidates take them.
+    EXPECT_EQ(dstat(s, 0, 0).allocated, 3);
+    EXPECT_EQ(dstat(s, 1, 0).allocated, 1);
+    EXPECT_EQ(s.engine_winners(), (std::vector<int>{0, 1, 0, 1, 1, 0}));
+}
+
 TEST(Med1, NothingToShareElectsNobodyAndStops)
 {
     struct Case
