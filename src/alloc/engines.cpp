@@ -22,6 +22,34 @@ void pick(int32_t& flag, int32_t& alarm)
     ++flag;
 }
 
+// Picks (provisionally) the first `a` members of a unit in vote order and
+// adds them to `picked`; returns how many it picked. Excluded members, and
+// votes of -1 or less, are never ranked; with nobody excluded the winners are
+// the unit's first members.
+int32_t pick_leading(const EngineTables::Member* members, const EngineTables::Unit& unit, int32_t a,
+                     bool excluded, int32_t& alarm, CandidateRecord** picked, size_t& n_picked)
+{
+    if (!excluded) {
+        const int32_t last = unit.begin + std::clamp<int32_t>(a, 0, unit.rankable - unit.begin);
+        for (int32_t c = unit.begin; c < last; ++c) {
+            CandidateRecord* rec = members[c].rec;
+            pick(rec->provisional, alarm);
+            picked[n_picked++] = rec;
+        }
+        return last - unit.begin;
+    }
+    int32_t taken = 0;
+    for (int32_t c = unit.begin; c < unit.rankable && taken < a; ++c) {
+        CandidateRecord* rec = members[c].rec;
+        if (rec->excluded)
+            continue;
+        pick(rec->provisional, alarm);
+        picked[n_picked++] = rec;
+        ++taken;
+    }
+    return taken;
+}
+
 // Room for n values in a working array of the engine tables: grown when too
 // small, never cleared (every run writes the entries it reads first).
 template <class T> T* room(std::vector<T>& values, size_t n)
@@ -324,26 +352,8 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
             if (a <= 0)
                 continue;
             if (a <= m) {
-                // The candidates with the most votes; excluded ones, and votes
-                // of -1 or less, are never ranked.
-                if (!excluded) {
-                    const int32_t last = unit.begin + std::clamp<int32_t>(a, 0, unit.rankable - unit.begin);
-                    for (int32_t c = unit.begin; c < last; ++c) {
-                        CandidateRecord* rec = members[c].rec;
-                        pick(rec->provisional, ABC);
-                        picked[n_picked++] = rec;
-                    }
-                } else {
-                    int32_t taken = 0;
-                    for (int32_t c = unit.begin; c < unit.rankable && taken < a; ++c) {
-                        CandidateRecord* rec = members[c].rec;
-                        if (rec->excluded)
-                            continue;
-                        pick(rec->provisional, ABC);
-                        picked[n_picked++] = rec;
-                        ++taken;
-                    }
-                }
+                // The candidates with the most votes.
+                pick_leading(members, unit, a, excluded, ABC, picked, n_picked);
             } else if (m > 0) {
                 // The district's share exceeds its open candidates: all of them
                 // are elected and the district leaves the competition.
@@ -570,28 +580,8 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
             const int32_t a = st.allocated;
             const int32_t m = st.open_candidates;
             if (a <= m) {
-                // The members with the most votes; excluded ones, and votes of
-                // -1 or less, are never ranked.
-                if (!excluded) {
-                    const int32_t last = unit.begin + std::clamp<int32_t>(a, 0, unit.rankable - unit.begin);
-                    for (int32_t j = unit.begin; j < last; ++j) {
-                        CandidateRecord* rec = members[j].rec;
-                        pick(rec->provisional, AGC);
-                        picked[n_picked++] = rec;
-                    }
-                    Nok += last - unit.begin;
-                } else {
-                    int32_t taken = 0;
-                    for (int32_t j = unit.begin; j < unit.rankable && taken < a; ++j) {
-                        CandidateRecord* rec = members[j].rec;
-                        if (rec->excluded)
-                            continue;
-                        pick(rec->provisional, AGC);
-                        picked[n_picked++] = rec;
-                        ++Nok;
-                        ++taken;
-                    }
-                }
+                // The members with the most votes.
+                Nok += pick_leading(members, unit, a, excluded, AGC, picked, n_picked);
             } else {
                 // The party's share exceeds its open members: all of them are
                 // elected and the party leaves the competition.
