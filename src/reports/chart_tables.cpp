@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "data/election_import.h"
-#include "data/text_codec.h"
 #include "data/text_file.h"
 
 namespace quorix {
@@ -46,54 +45,6 @@ std::string real_text(double value)
     const auto [end, error] =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     return error == std::errc() ? std::string(buffer, end) : std::string("0");
-}
-
-// Whether the bytes are well-formed UTF-8 (ASCII is).
-bool is_utf8(const std::string& text)
-{
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80           ? 1
-                              : (lead >> 5) == 0x6  ? 2
-                              : (lead >> 4) == 0xE  ? 3
-                              : (lead >> 3) == 0x1E ? 4
-                                                    : 0;
-        if (length == 0 || i + length > text.size())
-            return false;
-        for (size_t k = 1; k < length; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
-// The lines of a table as UTF-8 without their breaks (LF or CR LF); a last
-// empty line is dropped. A table that is not UTF-8 was written in code page
-// 932: the party names are read, so they are decoded.
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::string utf8 = text;
-    if (!is_utf8(text)) {
-        std::string decoded;
-        if (cp932_to_utf8(text, decoded))
-            utf8 = std::move(decoded);
-    }
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < utf8.size()) {
-        size_t end = utf8.find('\n', start);
-        if (end == std::string::npos)
-            end = utf8.size();
-        std::string line = utf8.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
-    return lines;
 }
 
 // The cells of a CSV line; a quoted cell may hold commas and doubled quotes.
@@ -202,7 +153,7 @@ bool read_seat_table(const std::string& text, SeatSummary& seats, std::string& e
         error = "not a seat table (its first line is not " + std::string(kSeatHeader) + ")";
         return false;
     }
-    const std::vector<std::string> lines = lines_of(text);
+    const std::vector<std::string> lines = tidy_csv_lines(text);
     seats = SeatSummary{};
     bool any = false;
     for (size_t i = 1; i < lines.size(); ++i) {
@@ -246,7 +197,7 @@ bool read_sweep_table(const std::string& text, SweepTable& table, std::string& e
         error = "not a sweep table (its first line is not " + std::string(kSweepHeader) + ")";
         return false;
     }
-    const std::vector<std::string> lines = lines_of(text);
+    const std::vector<std::string> lines = tidy_csv_lines(text);
     table = SweepTable{};
     int year = 0;
     for (size_t i = 1; i < lines.size(); ++i) {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "data/election_import.h"
-#include "data/text_codec.h"
+#include "reports/tidy_csv.h"
 
 namespace quorix {
 
@@ -14,33 +14,6 @@ namespace {
 const char* const kSeatVoteHeader = "swing,vote_share,slot,slot_name,bloc_seats,seats,seat_share";
 const char* const kSimulationHeader =
     "slot,slot_name,party_code,party,mean,median,p5,p95,majority_probability";
-
-// The text as UTF-8 lines without their breaks: a table with CR LF breaks
-// was written in code page 932.
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::string utf8 = text;
-    if (text.find("\r\n") != std::string::npos) {
-        std::string decoded;
-        if (cp932_to_utf8(text, decoded))
-            utf8 = decoded;
-    }
-    if (utf8.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        utf8.erase(0, 3);
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < utf8.size()) {
-        size_t end = utf8.find('\n', start);
-        if (end == std::string::npos)
-            end = utf8.size();
-        std::string line = utf8.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return lines;
-}
 
 // Cells of a line: split at commas, a cell between double quotes taken whole.
 std::vector<std::string> cells_of(const std::string& line)
@@ -88,7 +61,7 @@ void name_slot(std::vector<std::string>& names, size_t slot, const std::string& 
 
 ScenarioTable scenario_table_kind(const std::string& text)
 {
-    const std::vector<std::string> lines = lines_of(text.substr(0, text.find('\n') + 1));
+    const std::vector<std::string> lines = tidy_csv_lines(text.substr(0, text.find('\n') + 1));
     if (lines.empty())
         return ScenarioTable::None;
     if (lines.front() == kSeatVoteHeader)
@@ -101,7 +74,7 @@ ScenarioTable scenario_table_kind(const std::string& text)
 bool read_seat_vote_table(const std::string& text, SeatVoteCurves& curves, std::string& error)
 {
     curves = SeatVoteCurves{};
-    const std::vector<std::string> lines = lines_of(text);
+    const std::vector<std::string> lines = tidy_csv_lines(text);
     if (lines.empty() || lines.front() != kSeatVoteHeader) {
         error = "not a seat-vote table (its first line is not " + std::string(kSeatVoteHeader) + ")";
         return false;
@@ -134,7 +107,7 @@ bool read_seat_vote_table(const std::string& text, SeatVoteCurves& curves, std::
 bool read_simulation_table(const std::string& text, SimulationTable& table, std::string& error)
 {
     table = SimulationTable{};
-    const std::vector<std::string> lines = lines_of(text);
+    const std::vector<std::string> lines = tidy_csv_lines(text);
     if (lines.empty() || lines.front() != kSimulationHeader) {
         error = "not a simulation table (its first line is not " + std::string(kSimulationHeader) + ")";
         return false;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "data/text_codec.h"
 #include "data/text_file.h"
 
 namespace quorix {
@@ -52,6 +53,57 @@ bool write_tidy_csv(const std::string& utf8_text, const std::string& path, bool 
         return false;
     }
     return true;
+}
+
+namespace {
+
+// Whether the bytes are well-formed UTF-8 (ASCII is).
+bool is_utf8(const std::string& text)
+{
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80           ? 1
+                              : (lead >> 5) == 0x6  ? 2
+                              : (lead >> 4) == 0xE  ? 3
+                              : (lead >> 3) == 0x1E ? 4
+                                                    : 0;
+        if (length == 0 || i + length > text.size())
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<std::string> tidy_csv_lines(const std::string& bytes)
+{
+    std::string utf8 = bytes;
+    if (!is_utf8(bytes)) {
+        std::string decoded;
+        if (cp932_to_utf8(bytes, decoded))
+            utf8 = std::move(decoded);
+    }
+    if (utf8.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        utf8.erase(0, 3);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < utf8.size()) {
+        size_t end = utf8.find('\n', start);
+        if (end == std::string::npos)
+            end = utf8.size();
+        std::string line = utf8.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    return lines;
 }
 
 } // namespace quorix

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorix {
 
@@ -21,5 +22,10 @@ std::string format_fixed(double value, int decimals);
 // file and a rename, so a failure leaves any old file untouched. False with
 // `error` set on failure.
 bool write_tidy_csv(const std::string& utf8_text, const std::string& path, bool cp932, std::string& error);
+
+// The lines of a table read back, as UTF-8 without their breaks (LF or CR
+// LF; a last empty line is dropped, and a leading byte-order mark). A table
+// that is not UTF-8 was written in code page 932 and is decoded.
+std::vector<std::string> tidy_csv_lines(const std::string& bytes);
 
 } // namespace quorix
