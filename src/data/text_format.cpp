@@ -1,5 +1,6 @@
 #include "data/text_format.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <climits>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <system_error>
+
+#include "data/arith.h"
 
 namespace quorix {
 
@@ -46,7 +49,7 @@ std::string format_int(int32_t value)
     return string_printf("%d", value);
 }
 
-int32_t c_atoi(const std::string& text)
+int64_t c_atoll_held(const std::string& text, int64_t cap)
 {
     const char* p = text.c_str();
     while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f')
@@ -56,20 +59,17 @@ int32_t c_atoi(const std::string& text)
         negative = *p == '-';
         ++p;
     }
-    long long value = 0;
+    int64_t value = 0;
     while (*p >= '0' && *p <= '9') {
-        value = value * 10 + (*p - '0');
-        if (value > static_cast<long long>(INT32_MAX) + 1)
-            value = static_cast<long long>(INT32_MAX) + 1; // saturate, keep reading digits
+        value = std::min(value * 10 + (*p - '0'), cap); // held, digits still read
         ++p;
     }
-    if (negative)
-        value = -value;
-    if (value > INT32_MAX)
-        return INT32_MAX;
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    return static_cast<int32_t>(value);
+    return negative ? -value : value;
+}
+
+int32_t c_atoi(const std::string& text)
+{
+    return saturate_int32(c_atoll_held(text, int64_t{INT32_MAX} + 1));
 }
 
 double c_atof(const std::string& text)
@@ -81,7 +81,7 @@ double c_atof(const std::string& text)
 
 namespace quorix {
 
-int32_t parse_grouped_int(const std::string& text)
+int64_t parse_grouped_int64(const std::string& text, int64_t cap)
 {
     std::string plain;
     plain.reserve(text.size());
@@ -89,7 +89,12 @@ int32_t parse_grouped_int(const std::string& text)
         if (c != ',')
             plain += c;
     }
-    return c_atoi(plain);
+    return c_atoll_held(plain, cap);
+}
+
+int32_t parse_grouped_int(const std::string& text)
+{
+    return saturate_int32(parse_grouped_int64(text, int64_t{INT32_MAX} + 1));
 }
 
 // Significant digits, then either fixed or exponential form. The digits come

@@ -18,11 +18,16 @@ std::string format_real(double value);
 std::string format_int_grouped(int32_t value);
 // Removes every "," and reads a decimal integer like atoi.
 int32_t parse_grouped_int(const std::string& text);
+// The same in 64 bits, the magnitude held at `cap` (a number far beyond what
+// is accepted is seen as such instead of wrapping).
+int64_t parse_grouped_int64(const std::string& text, int64_t cap);
 
 // Like the C function atoi (leading blanks, optional sign, digits; anything
 // else ends the number; no digits gives 0), but a value beyond the int32 range
 // is clamped to it instead of being undefined.
 int32_t c_atoi(const std::string& text);
+// atoi in 64 bits, the magnitude held at `cap`.
+int64_t c_atoll_held(const std::string& text, int64_t cap);
 // Like the C function atof (no number gives 0.0).
 double c_atof(const std::string& text);
 

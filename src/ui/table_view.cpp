@@ -148,27 +148,8 @@ struct GridEntry
 // the int32 range is seen as such instead of being held to 2,147,483,647.
 int64_t parse_vote_cell(const std::string& text)
 {
-    std::string plain;
-    plain.reserve(text.size());
-    for (char c : text) {
-        if (c != ',')
-            plain += c;
-    }
-    const char* p = plain.c_str();
-    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f')
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-') {
-        negative = *p == '-';
-        ++p;
-    }
     constexpr int64_t kCap = int64_t{1} << 40; // far beyond any vote; keeps the sum exact
-    int64_t value = 0;
-    while (*p >= '0' && *p <= '9') {
-        value = std::min(value * 10 + (*p - '0'), kCap);
-        ++p;
-    }
-    return negative ? -value : value;
+    return parse_grouped_int64(text, kCap);
 }
 
 // Reads the votes and party cells of the first `columns` grid columns. Refuses
