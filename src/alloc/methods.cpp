@@ -653,40 +653,42 @@ static MethodStatus party_then_district_with(ElectionData& ed, const MethodParam
     return status;
 }
 
-MethodStatus actual_winners(ElectionData& ed, const MethodParams& params, LogSink& log)
+// A method run on engine tables of its own.
+template <MethodStatus (*Method)(ElectionData&, const MethodParams&, LogSink&, EngineTables&)>
+MethodStatus with_own_tables(ElectionData& ed, const MethodParams& params, LogSink& log)
 {
     EngineTables tables;
-    return actual_winners_with(ed, params, log, tables);
+    return Method(ed, params, log, tables);
+}
+
+MethodStatus actual_winners(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    return with_own_tables<actual_winners_with>(ed, params, log);
 }
 
 MethodStatus district_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
 {
-    EngineTables tables;
-    return district_priority_with(ed, params, log, tables);
+    return with_own_tables<district_priority_with>(ed, params, log);
 }
 
 MethodStatus party_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
 {
-    EngineTables tables;
-    return party_priority_with(ed, params, log, tables);
+    return with_own_tables<party_priority_with>(ed, params, log);
 }
 
 MethodStatus equal_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
 {
-    EngineTables tables;
-    return equal_priority_with(ed, params, log, tables);
+    return with_own_tables<equal_priority_with>(ed, params, log);
 }
 
 MethodStatus district_then_party(ElectionData& ed, const MethodParams& params, LogSink& log)
 {
-    EngineTables tables;
-    return district_then_party_with(ed, params, log, tables);
+    return with_own_tables<district_then_party_with>(ed, params, log);
 }
 
 MethodStatus party_then_district(ElectionData& ed, const MethodParams& params, LogSink& log)
 {
-    EngineTables tables;
-    return party_then_district_with(ed, params, log, tables);
+    return with_own_tables<party_then_district_with>(ed, params, log);
 }
 
 MethodStatus run_allocation_method(ElectionData& ed, int m, const MethodParams& params, LogSink& log)

@@ -93,12 +93,7 @@ QChart* make_seat_vote_chart(const SeatVoteCurves& curves)
 
     auto* x = new QValueAxis;
     auto* y = new QValueAxis;
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QAbstractSeries* series : chart->series()) {
-        series->attachAxis(x);
-        series->attachAxis(y);
-    }
+    add_axes(chart, x, y);
     x->setRange(low_vote, high_vote);
     x->setTickType(QValueAxis::TicksDynamic);
     x->setTickAnchor(0);
@@ -170,12 +165,7 @@ QChart* make_simulation_chart(const SimulationTable& table)
     auto* x = new QBarCategoryAxis;
     x->append(categories);
     auto* y = new QValueAxis;
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QAbstractSeries* series : chart->series()) {
-        series->attachAxis(x);
-        series->attachAxis(y);
-    }
+    add_axes(chart, x, y);
     style_axis(x, QStringLiteral("政党"));
     y->setRange(0, highest * 1.05);
     y->applyNiceNumbers();

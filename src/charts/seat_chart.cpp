@@ -189,6 +189,16 @@ void style_axis(QAbstractAxis* axis, const QString& title)
     axis->setTitleText(title);
 }
 
+void add_axes(QChart* chart, QAbstractAxis* x, QAbstractAxis* y)
+{
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries* series : chart->series()) {
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+}
+
 QColor party_color(int party)
 {
     if (party < 0 || party >= kParties)
@@ -343,12 +353,7 @@ QChart* make_sweep_chart(const SweepTable& table, int slot)
         }
         chart->addSeries(line);
     }
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    for (QAbstractSeries* series : chart->series()) {
-        series->attachAxis(x);
-        series->attachAxis(y);
-    }
+    add_axes(chart, x, y);
     x->setRange(lowest, highest_value > lowest ? highest_value : lowest + 1);
     x->setLabelFormat(table.param == "Yr" ? QStringLiteral("%.2g") : QStringLiteral("%d"));
     if (table.param != "Yr" && highest_value - lowest >= 2) {

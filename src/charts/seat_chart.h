@@ -32,6 +32,9 @@ QFont chart_font(int pixel_size, bool bold = false);
 // the legend below.
 void style_chart(QChart* chart);
 void style_axis(QAbstractAxis* axis, const QString& title);
+// Adds the x axis below and the y axis on the left, and attaches every series
+// of the chart to both.
+void add_axes(QChart* chart, QAbstractAxis* x, QAbstractAxis* y);
 
 // Caption lines of a seat chart: the election type, the total seats and the
 // parameters the slots were computed with.
