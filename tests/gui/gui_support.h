@@ -6,11 +6,14 @@
 #include <QTest>
 
 #include <clocale>
+#include <memory>
 
 #include "app/qt/fonts.h"
 #include "app/qt/prompts.h"
+#include "app/qt/quorix_app.h"
 #include "app/qt/quorix_window.h"
 #include "app/qt/translations.h"
+#include "support/test_support.h"
 
 namespace quorix::gui_test {
 
@@ -29,6 +32,26 @@ inline bool settle(qt::QuorixWindow& window, int rounds = 200)
     }
     return false;
 }
+
+// The program opened on a copy of the shipped tables, its window shown and
+// settled. open() is false when the tables did not load or the window did not
+// settle.
+struct ShippedWindow
+{
+    test::TempDir tables;
+    std::unique_ptr<qt::CQuorixApp> app;
+
+    bool open()
+    {
+        test::copy_shipped_tables(tables.path());
+        app = std::make_unique<qt::CQuorixApp>();
+        if (app->create(tables.path()) != 0)
+            return false;
+        window().show();
+        return QTest::qWaitForWindowExposed(&window()) && settle(window());
+    }
+    qt::QuorixWindow& window() { return app->window(); }
+};
 
 } // namespace quorix::gui_test
 

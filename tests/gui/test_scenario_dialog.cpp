@@ -179,14 +179,9 @@ void TestScenarioDialog::window_opens_the_dialog_after_a_type_is_chosen()
         QSKIP("the shipped source tables are missing");
     Prompts::reset();
     Prompts::setAutoAnswer(true);
-    test::TempDir tables;
-    test::copy_shipped_tables(tables.path());
-    auto app = std::make_unique<quorix::qt::CQuorixApp>();
-    QCOMPARE(app->create(tables.path()), 0);
-    quorix::qt::QuorixWindow& w = app->window();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(gui_test::settle(w));
+    gui_test::ShippedWindow program;
+    QVERIFY(program.open());
+    quorix::qt::QuorixWindow& w = program.window();
 
     QAction* action = w.scenario_action();
     QVERIFY(action);
@@ -232,7 +227,7 @@ void TestScenarioDialog::window_opens_the_dialog_after_a_type_is_chosen()
     choose(ctl::Menu2, 5);
     w.edit(ctl::Param)->setText(QStringLiteral("30"));
     press(ctl::Command);
-    ElectionData& ed = app->dialog().ed;
+    ElectionData& ed = program.app->dialog().ed;
     const auto before = std::make_unique<ElectionData>(ed);
     const SeatSummary result = collect_seats(ed, 5);
 

@@ -401,14 +401,9 @@ void TestSeatChart::window_opens_the_chart_from_its_menu_and_ctrl_g()
     using quorix::qt::Prompts;
     Prompts::reset();
     Prompts::setAutoAnswer(true);
-    test::TempDir tables;
-    test::copy_shipped_tables(tables.path());
-    auto app = std::make_unique<quorix::qt::CQuorixApp>();
-    QCOMPARE(app->create(tables.path()), 0);
-    quorix::qt::QuorixWindow& w = app->window();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(gui_test::settle(w));
+    gui_test::ShippedWindow program;
+    QVERIFY(program.open());
+    quorix::qt::QuorixWindow& w = program.window();
 
     QAction* action = w.chart_action();
     QVERIFY(action);
@@ -573,14 +568,9 @@ void TestSeatChart::ctrl_g_before_a_tally_shows_a_message()
     using quorix::qt::Prompts;
     Prompts::reset();
     Prompts::setAutoAnswer(true);
-    test::TempDir tables;
-    test::copy_shipped_tables(tables.path());
-    auto app = std::make_unique<quorix::qt::CQuorixApp>();
-    QCOMPARE(app->create(tables.path()), 0);
-    quorix::qt::QuorixWindow& w = app->window();
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QVERIFY(gui_test::settle(w));
+    gui_test::ShippedWindow program;
+    QVERIFY(program.open());
+    quorix::qt::QuorixWindow& w = program.window();
     w.chart_action()->trigger();
     QCOMPARE(Prompts::texts(Prompts::Kind::Ok), QStringList{SeatChartDialog::kNoResults});
     QVERIFY(!QApplication::activeModalWidget());
