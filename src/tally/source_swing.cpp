@@ -54,10 +54,8 @@ SwingSides bloc_sides_of(const ElectionProfile& profile)
 
 PartySet ruling_bloc_of(const ElectionProfile& profile)
 {
-    PartySet set;
-    for (int32_t code = 0; code < kSwingPartyCodes; ++code)
-        set.member[static_cast<size_t>(code)] = profile.bloc_of(code) == Bloc::Ruling;
-    return set;
+    // The ruling bloc is the side a swing takes votes from.
+    return from_side_of(bloc_sides_of(profile));
 }
 
 int32_t source_district_count(const ElectionData& ed, int type)
