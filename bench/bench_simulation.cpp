@@ -15,9 +15,10 @@
 #include <memory>
 #include <string>
 
-#include "app/dialog_script.h"
 #include "app/sweep_scenario.h"
 #include "data/election_data.h"
+#include "data/log_sink.h"
+#include "data/startup.h"
 #include "tally/source_swing.h"
 
 namespace {
@@ -29,15 +30,13 @@ std::unique_ptr<quorix::ScenarioSetup> type1_setup()
 {
     if (!std::filesystem::exists(kTables + "/SDC-1.csv"))
         return nullptr;
-    auto script = std::make_unique<quorix::DialogScript>();
-    if (script->open(kTables) != 0)
+    auto loaded = std::make_shared<quorix::ElectionData>();
+    quorix::NullLog log;
+    if (!quorix::load_default_election(kTables + "/", *loaded, log).ok())
         return nullptr;
     auto setup = std::make_unique<quorix::ScenarioSetup>();
-    setup->data_dir = kTables;
-    setup->loaded = std::make_shared<const quorix::ElectionData>(script->data());
-    setup->settings.type = 1;
-    setup->settings.slot = 5;
-    setup->sides = quorix::bloc_sides_of(quorix::profile_2014());
+    setup->loaded = loaded;
+    setup->settings = quorix::default_run_settings(*loaded, 1, 5);
     setup->ruling = quorix::ruling_bloc_of(quorix::profile_2014());
     return setup;
 }

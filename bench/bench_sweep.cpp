@@ -15,8 +15,9 @@
 #include <string>
 #include <sys/wait.h>
 
-#include "app/dialog_script.h"
 #include "app/sweep.h"
+#include "data/log_sink.h"
+#include "data/startup.h"
 
 namespace {
 
@@ -30,24 +31,22 @@ void BM_SweepFdnType1InProcess(benchmark::State& state)
         state.SkipWithError("needs data/tables");
         return;
     }
-    auto script = std::make_unique<quorix::DialogScript>();
+    auto loaded = std::make_unique<quorix::ElectionData>();
+    quorix::NullLog log;
     std::string error;
     const std::optional<quorix::SweepValues> sweep_range = quorix::parse_sweep(kRange, error);
-    if (script->open(kTables) != 0 || !sweep_range) {
+    if (!quorix::load_default_election(kTables + "/", *loaded, log).ok() || !sweep_range) {
         state.SkipWithError("cannot load the tables");
         return;
     }
-    quorix::SweepSettings settings;
-    settings.type = 1;
-    settings.slot = 5;
+    const quorix::RunSettings settings = quorix::default_run_settings(*loaded, 1, 5);
     for (auto _ : state) {
         quorix::SweepTable table;
-        if (!quorix::run_sweep(*script, *sweep_range, settings, table, error)) {
+        if (!quorix::run_sweep(*loaded, *sweep_range, settings, log, table, error)) {
             state.SkipWithError(error.c_str());
             break;
         }
         benchmark::DoNotOptimize(table.points.back().seats.seats[5][0]);
-        script->window().clear_boxes();
     }
     state.counters["values"] = static_cast<double>(sweep_range->values.size());
 }

@@ -41,7 +41,6 @@ void BM_Type1Scenario(benchmark::State& state)
         ed->borda_Y = borda.Y;
         ed->borda_r = borda.r;
         ed->TY = 1;
-        ed->is_1993 = 0;
         convert_to_multi_member(*ed);
         params.initial_seats = compute_initial_seats(50, ed->total_seats[1]);
         party_then_district(*ed, params, log);

@@ -5,29 +5,24 @@
 
 namespace quorix {
 
-void show_messages(CQuorixDlg& dlg, const std::vector<std::string>& messages)
-{
-    for (const std::string& text : messages)
-        dlg.win.message_box(text);
-}
-
-void run_allocation_method(CQuorixDlg& dlg, int m)
+StepStatus run_allocation_method(CQuorixDlg& dlg, int m)
 {
     ElectionData& ed = dlg.ed;
     if (ed.TY != 1 && ed.TY != 2)
-        return;
+        return {};
     if (m < 0 || m >= kMethods)
-        return;
+        return {};
     // Only the method the user chose asks; the lower ones it runs first do not.
     const char* question = confirmation_question(m);
     if (question && dlg.ui.menu2_choice == m && !dlg.win.ask_yes_no(question))
-        return;
-    MethodParams params;
-    params.initial_seats = ed.initial_seats;
-    params.chosen_method = dlg.ui.menu2_choice;
-    params.fast_mode = dlg.ui.fast_mode != 0;
+        return {};
+    TallySettings settings;
+    settings.slot = m;
+    settings.fdn = ed.Fdn;
+    settings.chosen_method = dlg.ui.menu2_choice;
+    settings.step_logs = dlg.ui.fast_mode == 0;
     MessageBoxLog log(dlg.win);
-    run_allocation_method(ed, m, params, log);
+    return tally_election(ed, settings, log);
 }
 
 } // namespace quorix

@@ -66,11 +66,4 @@ bool DialogScript::run_tally(int slot, const std::optional<std::string>& fdn, st
     return true;
 }
 
-std::string with_separator(std::string folder)
-{
-    if (!folder.empty() && folder.back() != '/')
-        folder += '/';
-    return folder;
-}
-
 } // namespace quorix

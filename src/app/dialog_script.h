@@ -1,7 +1,7 @@
 // A user at the main dialog, scripted: selects menu entries, types into the
 // fields and presses the buttons, in fast mode and answering every question
-// with Yes. The batch runner and the parameter sweeps drive the dialog through
-// it, so their results come from the same commands as in the window.
+// with Yes. Tests and benchmarks of the window's commands drive the dialog
+// through it.
 #pragma once
 
 #include <memory>
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/quorix_dlg.h"
+#include "data/text_file.h"
 #include "ui/scripted_window.h"
 
 namespace quorix {
@@ -50,8 +51,5 @@ private:
     ScriptedWindow win_;
     std::unique_ptr<CQuorixDlg> dlg_; // on the heap: ElectionData is large
 };
-
-// `folder` with a '/' at its end (an empty folder stays empty).
-std::string with_separator(std::string folder);
 
 } // namespace quorix

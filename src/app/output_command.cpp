@@ -12,15 +12,6 @@
 namespace quorix {
 namespace {
 
-enum Report {
-    kTdc = 0,
-    kTdp = 1,
-    kDistrictSummary = 2,
-    kPartySummary = 3,
-    kPrefectureDetail = 4,
-    kPartyDetail = 5
-};
-
 // Asks once for the folder that receives the reports: the user picks any file
 // name inside it. False when the chooser was cancelled.
 bool choose_output_folder(CQuorixDlg& dlg)
@@ -45,7 +36,7 @@ template <typename NameOf> int read_number(CQuorixDlg& dlg, int highest, NameOf 
     return number;
 }
 
-void write_report(CQuorixDlg& dlg, int report)
+void output_report(CQuorixDlg& dlg, int report)
 {
     ElectionData& ed = dlg.ed;
     if (ed.TY < 0) {
@@ -54,53 +45,20 @@ void write_report(CQuorixDlg& dlg, int report)
     }
     if (ed.output_folder.empty() && !choose_output_folder(dlg))
         return;
+    if (report < 0 || report >= kReportKinds)
+        return; // no report chosen
 
-    const bool single = ed.TY == 0;
     const ReportOutput output{ed.output_folder, dlg.report_durability};
     MessageBoxLog log(dlg.win);
-    // The type-0 writers count the winner places, which stay in the election
-    // after a written report. The counts start from the stored ones, so a
-    // report that counts none, or is not written, leaves them as they were.
-    WinnerPlaceCounts places;
-    for (int r = 0; r < 3; ++r)
-        for (int t = 0; t < 5; ++t)
-            places.count[r][t] = ed.rank_winners[r][t];
-    ReportStatus result = ReportStatus::NotWritten;
-    switch (report) {
-    case kTdc:
-        result = write_tdc_report(ed, output, log);
-        break;
-    case kTdp:
-        result = write_tdp_report(ed, output, log);
-        break;
-    case kDistrictSummary:
-        result = single ? write_district_summary_single(ed, output, log, &places)
-                        : write_district_summary_multi(ed, output, log);
-        break;
-    case kPartySummary:
-        result = single ? write_party_summary_single(ed, output, log, &places)
-                        : write_party_summary_multi(ed, output, log);
-        break;
-    case kPrefectureDetail: {
-        const int k = read_number(dlg, kPrefectures - 1, [](int n) { return prefecture_names[n]; });
-        result = single ? write_prefecture_detail_single(ed, output, log, k, &places)
-                        : write_prefecture_detail_multi(ed, output, log, k);
-        break;
-    }
-    case kPartyDetail: {
+    const ReportKind kind = static_cast<ReportKind>(report);
+    int number = 0;
+    if (kind == ReportKind::PrefectureDetail) {
+        number = read_number(dlg, kPrefectures - 1, [](int n) { return prefecture_names[n]; });
+    } else if (kind == ReportKind::PartyDetail) {
         const ElectionProfile& profile = profile_of_type(ed, ed.TY);
-        const int p = read_number(dlg, kParties - 1, [&](int n) { return profile.party_display_name(n); });
-        result = single ? write_party_detail_single(ed, output, log, p, &places)
-                        : write_party_detail_multi(ed, output, log, p);
-        break;
+        number = read_number(dlg, kParties - 1, [&](int n) { return profile.party_display_name(n); });
     }
-    default:
-        return; // no report chosen
-    }
-    for (int r = 0; r < 3; ++r)
-        for (int t = 0; t < 5; ++t)
-            ed.rank_winners[r][t] = places.count[r][t];
-    dlg.win.message_box(result == ReportStatus::Written ? "正常に保存しました" : "保存はできませんでした");
+    dlg.win.message_box(report_outcome_message(write_report(ed, kind, number, output, log)));
 }
 
 // Saves one edited source table after a question; the saver's failure is shown
@@ -134,7 +92,7 @@ void output_command(CQuorixDlg& dlg)
     dlg.ui.menu2_choice = dlg.win.list_selected(ctl::Menu2);
     const Activity activity = activity_of(dlg.ui.menu1_choice);
     if (activity == Activity::Output)
-        write_report(dlg, dlg.ui.menu2_choice);
+        output_report(dlg, dlg.ui.menu2_choice);
     else if (activity == Activity::Tables)
         save_source_table(dlg, dlg.ui.menu2_choice);
 }

@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
-#include "app/dialog_script.h"
 #include "data/text_format.h"
 
 namespace quorix {
@@ -133,8 +133,8 @@ std::optional<SweepValues> parse_sweep(const std::string& text, std::string& err
     return sweep_range;
 }
 
-bool run_sweep(DialogScript& script, const SweepValues& sweep_range, const SweepSettings& settings,
-               SweepTable& table, std::string& error)
+bool run_sweep(const ElectionData& loaded, const SweepValues& sweep_range, const RunSettings& settings,
+               LogSink& log, SweepTable& table, std::string& error)
 {
     table.param = sweep_param_name(sweep_range.param);
     table.points.clear();
@@ -143,28 +143,32 @@ bool run_sweep(DialogScript& script, const SweepValues& sweep_range, const Sweep
         return false;
     }
     table.points.reserve(sweep_range.values.size());
+    auto work = std::make_unique<ElectionData>();
     for (const std::string& value : sweep_range.values) {
-        SweepSettings run = settings;
+        // parse_sweep wrote every value as a number of its parameter's kind and range.
+        RunSettings run = settings;
         switch (sweep_range.param) {
         case SweepParam::Yr:
-            run.yr = value;
+            run.params.yr = std::strtod(value.c_str(), nullptr);
             break;
         case SweepParam::Cv:
-            run.cv = value;
+            run.params.cv = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
             break;
         case SweepParam::Fdn:
-            run.fdn = value;
+            run.params.fdn = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
             break;
         }
-        if (!script.choose_election_type(run.type, run.yr, run.cv, error) ||
-            !script.run_tally(run.slot, run.fdn, error)) {
-            error = std::string(table.param) + " " + value + ": " + error;
+        const RunResult result = run_election(loaded, run, *work);
+        replay_run_log(result, run, log);
+        if (!result.ok()) {
+            error = std::string(table.param) + " " + value + ": " + run_step_name(result.status.failed) +
+                    " failed: " + result.status.reason;
             return false;
         }
         SweepPoint point;
         point.value_text = value;
         point.value = c_atof(value);
-        point.seats = collect_seats(script.data(), run.slot);
+        point.seats = result.seats;
         table.points.push_back(point);
     }
     return true;

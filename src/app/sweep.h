@@ -1,18 +1,16 @@
 // Parameter sweeps: the same election run once per value of one parameter
 // (the Borda rate Yr, the consolidation limit Cv or the initial share Fdn),
-// each run through the main dialog's own commands, the seats of every slot
-// gathered into one table.
+// the seats of every slot gathered into one table.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "reports/election_runs.h"
 #include "reports/seat_summary.h"
 
 namespace quorix {
-
-class DialogScript;
 
 enum class SweepParam { Yr, Cv, Fdn };
 
@@ -35,23 +33,11 @@ std::optional<SweepValues> parse_sweep(const std::string& text, std::string& err
 // "Yr", "Cv" or "Fdn".
 const char* sweep_param_name(SweepParam param);
 
-// What stays fixed over the sweep: the election type, the slot to run and the
-// texts of the two parameters that are not swept (nothing: the window's own).
-struct SweepSettings
-{
-    int type = 1;
-    int slot = 5;
-    std::optional<std::string> yr;
-    std::optional<std::string> cv;
-    std::optional<std::string> fdn;
-};
-
-// Runs the sweep on a dialog whose source tables are loaded: per value, the
-// election-type choice with that Yr and Cv, then the tally or allocation with
-// that Fdn, and gathers slots 0..slot. The loaded tables are reused by every
-// run. False with `error` set when a run could not be started; `table` then
-// holds the values done so far.
-bool run_sweep(DialogScript& script, const SweepValues& sweep_range, const SweepSettings& settings,
-               SweepTable& table, std::string& error);
+// Runs the sweep on the loaded election: per value, the run of `settings`
+// with that value of the swept parameter, its log sent to `log` as the window
+// would show it; gathers slots 0..slot of each run. False with `error` set
+// when a run failed; `table` then holds the values done before it.
+bool run_sweep(const ElectionData& loaded, const SweepValues& sweep_range, const RunSettings& settings,
+               LogSink& log, SweepTable& table, std::string& error);
 
 } // namespace quorix

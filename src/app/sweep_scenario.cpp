@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "app/dialog_script.h"
 #include "reports/tidy_csv.h"
 #include "tally/source_swing.h"
 
@@ -11,40 +10,36 @@ namespace quorix {
 
 namespace {
 
-// One thread's dialog: loads the tables once, then before each run takes
-// the loaded data back and writes the swung source votes over them.
+// One thread's runs: its work record is filled anew from the loaded data by
+// every run.
 class ScenarioWorker
 {
 public:
-    explicit ScenarioWorker(const ScenarioSetup& setup) : setup_(setup)
+    explicit ScenarioWorker(const ScenarioSetup& setup)
+        : setup_(setup), work_(std::make_unique<ElectionData>())
     {
-        // Message boxes are answered and dropped: thousands of runs would
-        // repeat the same few; a run that fails says so through its result.
-        script_.window().on_box = [](const ScriptedWindow::Box&) {};
-        if (script_.open(setup.data_dir) != 0)
-            throw std::runtime_error("the source tables in " + setup.data_dir + " could not be loaded");
     }
 
     ScenarioRun run(std::span<const int32_t> swings)
     {
-        ElectionData& ed = script_.data();
-        ed = *setup_.loaded;
-        const int type = setup_.settings.type;
-        apply_source_swing(*setup_.loaded, type, swings, setup_.sides, ed);
-        std::string error;
-        const SweepSettings& s = setup_.settings;
-        if (!script_.choose_election_type(type, s.yr, s.cv, error) ||
-            !script_.run_tally(s.slot, s.fdn, error))
-            throw std::runtime_error(error);
-        ScenarioRun result;
-        result.seats = collect_seats(ed, s.slot);
-        result.vote_share = source_bloc_votes(ed, type, setup_.ruling).share();
-        return result;
+        RunSettings settings = setup_.settings;
+        settings.district_swings = swings;
+        // Thousands of runs would repeat the same few messages: a run that
+        // fails says so through its status.
+        settings.keep_logs = false;
+        const RunResult result = run_election(*setup_.loaded, settings, *work_);
+        if (!result.ok())
+            throw std::runtime_error(std::string(run_step_name(result.status.failed)) +
+                                     " failed: " + result.status.reason);
+        ScenarioRun run;
+        run.seats = result.seats;
+        run.vote_share = source_bloc_votes(*work_, settings.type, setup_.ruling).share();
+        return run;
     }
 
 private:
     const ScenarioSetup& setup_;
-    DialogScript script_;
+    std::unique_ptr<ElectionData> work_; // on the heap: ElectionData is large
 };
 
 // One worker per thread the run will use, made before the run starts.

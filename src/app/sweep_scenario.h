@@ -1,9 +1,9 @@
 // Scenario runs: the election run many times, each run on source votes
 // moved by a uniform swing (a swing sweep and its seat-vote curve) or by
 // random swings (a simulation of the vote's uncertainty), spread over
-// threads. Every thread has its own scripted dialog and election record, set
-// back to the loaded data before each run, so runs share nothing but the
-// loaded data they read, and a run's result depends on its index alone.
+// threads. Every thread has its own work record, which each run fills anew
+// from the loaded data, so runs share nothing but the loaded data they read
+// (no thread reads a file), and a run's result depends on its index alone.
 #pragma once
 
 #include <atomic>
@@ -26,10 +26,8 @@ struct ElectionData;
 // the fixed settings of each run, and the sides of the swing.
 struct ScenarioSetup
 {
-    std::string data_dir;                       // each thread's dialog loads the tables from here
     std::shared_ptr<const ElectionData> loaded; // the loaded source tables
-    SweepSettings settings;                     // type, slot and parameters of every run
-    SwingSides sides;                           // who loses votes to whom with a positive swing
+    RunSettings settings;                       // type, slot, parameters and swing sides of every run
     PartySet ruling;                            // whose vote share and majority are measured
     int32_t base_swing = 0;                     // added to every district's swing (hundredths)
 };

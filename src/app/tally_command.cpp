@@ -1,22 +1,19 @@
 #include "app/tally_command.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 
+#include "alloc/election_run.h"
 #include "app/dialog_runs.h"
 #include "app/quorix_dlg.h"
 #include "data/text_format.h"
-#include "tally/multi_member.h"
 #include "tally/single_member.h"
-#include "tally/tally_arith.h"
 #include "ui/controls.h"
 #include "ui/menus.h"
 #include "ui/table_view.h"
 
 namespace quorix {
 
-const char* const kBordaRateRefused = "ボルダ率Yrは0以上4以下の数値で指定してください";
 const char* const kInitialShareRefused = "初期定数Fdnは0以上100以下の整数で指定してください";
 
 bool parse_initial_share(const std::string& text, int32_t& fdn)
@@ -53,124 +50,21 @@ bool parse_initial_share(const std::string& text, int32_t& fdn)
     return true;
 }
 
-bool borda_rate_valid(double yr)
-{
-    return std::isfinite(yr) && yr >= 0.0 && yr <= 4.0;
-}
-
-BordaParameters derive_borda_parameters(double yr)
-{
-    const double f = std::trunc(yr);
-    const double g = yr - f;
-    BordaParameters p;
-    if ((f == 1.0 || f == 2.0 || f == 3.0 || f == 4.0) && g == 0.0) {
-        p.Y = static_cast<int32_t>(f) - 1;
-        p.r = 1.0;
-    } else {
-        p.Y = static_cast<int32_t>(f);
-        p.r = g;
-    }
-    return p;
-}
-
-namespace {
-
-// Districts of the single-member tally left without a winner under some tally
-// type 0..T (a district without candidates, or without any vote): one line per
-// such type with the seats filled and the districts, or "" when every seat is
-// filled.
-std::string unfilled_seats_message(const ElectionData& ed, int T)
-{
-    constexpr int kListed = 5; // districts named per line; the rest are counted
-    std::string message;
-    for (int t = 0; t <= T && t < kTallyTypes; ++t) {
-        int districts = 0;
-        std::string names;
-        int unfilled = 0;
-        for (int k = 0; k < kPrefectures; ++k) {
-            const int count =
-                std::min(std::clamp<int32_t>(ed.district_count[0][k], 0, ed.work_districts.districts()),
-                         static_cast<int>(ed.district_stats[k].size()));
-            for (int d = 0; d < count; ++d) {
-                ++districts;
-                if (ed.district_stats[k][static_cast<size_t>(d)].elected[t] != kNoWinner)
-                    continue;
-                if (unfilled < kListed)
-                    names += string_printf("%s%s 第%d区", unfilled > 0 ? "、" : "",
-                                           short_name(prefecture_names[k]).c_str(), d + 1);
-                ++unfilled;
-            }
-        }
-        if (unfilled == 0)
-            continue;
-        if (unfilled > kListed)
-            names += string_printf(" ほか%d区", unfilled - kListed);
-        message += string_printf("\n集計タイプ%d：%d議席中%d議席（当選者なし%d区：%s）", t, districts,
-                                 districts - unfilled, unfilled, names.c_str());
-    }
-    if (message.empty())
-        return message;
-    return "当選者が決まらない選挙区があり、埋まらない議席があります" + message;
-}
-
-} // namespace
-
-int32_t compute_initial_seats(int32_t fdn, int32_t total_seats)
-{
-    return saturate_int32(static_cast<int64_t>(fdn) * total_seats / 100);
-}
-
 int choose_election_type(CQuorixDlg& dlg, int e)
 {
     ElectionData& ed = dlg.ed;
     if (e < 0 || e >= kTypes)
         return -1;
-
-    const double yr = c_atof(dlg.win.text(ctl::YrField));
-    // The transform is defined for 0 <= Yr <= 4 only (above 4 there is no
-    // independents' weight, below 0 the rate would be negative): any other
-    // rate is refused before anything changes, TY and the tables included.
-    if (!borda_rate_valid(yr)) {
-        dlg.win.message_box(kBordaRateRefused);
+    // The fields are read as the window has always read them (like atof and
+    // atoi); the set-up refuses a Borda rate outside 0..4.
+    RunParameters params;
+    params.yr = c_atof(dlg.win.text(ctl::YrField));
+    params.cv = e == 0 ? ed.Cv[0] : c_atoi(dlg.win.text(ctl::Param));
+    MessageBoxLog log(dlg.win);
+    if (!set_up_election(ed, e, params, log).ok())
         return -1;
-    }
-    // Likewise a merged district that would not fit the working table.
-    if (e == 1) {
-        int k = 0;
-        int d = 0;
-        int candidates = 0;
-        if (find_oversized_merge(ed, k, d, candidates)) {
-            dlg.win.message_box(oversized_merge_message(k, d, candidates));
-            return -1;
-        }
-    }
-
-    ed.Yr[e] = yr;
-    // Derived before the set-up: the multi-member set-ups apply the transform.
-    const BordaParameters borda = derive_borda_parameters(yr);
-    ed.borda_Y = borda.Y;
-    ed.borda_r = borda.r;
-
-    if (e == 0) {
-        ed.TY = 0;
-        ed.is_1993 = 0;
-        setup_single_member(ed);
-        dlg.win.message_box("指定しました");
-    } else {
-        ed.Cv[e] = c_atoi(dlg.win.text(ctl::Param));
-        if (e == 1) {
-            ed.TY = 1;
-            ed.is_1993 = 0;
-            show_messages(dlg, convert_to_multi_member(ed).messages);
-            dlg.win.message_box("中選挙区を作成しました");
-        } else {
-            ed.TY = 2;
-            ed.is_1993 = 1;
-            show_messages(dlg, setup_1993(ed).messages);
-            dlg.win.message_box("初期設定をしました");
-        }
+    if (e != 0)
         dlg.win.set_text(ctl::Param, format_int(ed.Cv[ed.TY]));
-    }
 
     dlg.win.set_read_only(ctl::YrLabel, true);
     dlg.win.set_text(ctl::YrLabel, "選挙タイプ");
@@ -202,13 +96,10 @@ void tally_command(CQuorixDlg& dlg)
             // have): nothing runs, so no end message either.
             if (m2 < 0 || m2 >= kTallyTypes)
                 break;
-            tally_single_member(ed, m2);
-            // A district without candidates (the tables allow it) fills no
-            // seat: said before the end message, so no short count passes
-            // for a complete result.
-            if (const std::string unfilled = unfilled_seats_message(ed, m2); !unfilled.empty())
-                dlg.win.message_box(unfilled);
-            dlg.win.message_box("集計は終了しました");
+            TallySettings settings;
+            settings.slot = m2;
+            MessageBoxLog log(dlg.win);
+            tally_election(ed, settings, log);
             break;
         }
         const std::string typed = dlg.win.text(ctl::Param);

@@ -9,6 +9,7 @@
 
 #include "data/cell_tables.h"
 #include "data/election_profile.h"
+#include "data/run_parameters.h"
 
 namespace quorix {
 
@@ -155,16 +156,15 @@ struct ElectionData
     CandidateTable<CandidateSource> work_sources{kWorkMaxDistricts, kWorkMaxCandidates};
 
     int32_t TY = -1;
-    int32_t is_1993 = 0;
     int32_t total_districts[kTypes] = {};
     int32_t total_candidates[kTypes] = {};
     int32_t total_seats[kTypes] = {};
     int32_t total_votes[kTypes] = {};
     int32_t initial_seats = 0;
-    int32_t Fdn = 50;
-    int32_t Cv[kTypes] = {1, 1, -1};
+    int32_t Fdn = default_parameters(1).fdn;
+    int32_t Cv[kTypes] = {default_parameters(0).cv, default_parameters(1).cv, default_parameters(2).cv};
     int32_t independent_candidates[kTypes] = {};
-    double Yr[kTypes] = {2.5, 2.5, 0.0};
+    double Yr[kTypes] = {default_parameters(0).yr, default_parameters(1).yr, default_parameters(2).yr};
     int32_t borda_Y = 0;
     double borda_r = 0.0;
 

@@ -9,13 +9,11 @@ namespace quorix {
 
 void set_default_parameters(ElectionData& ed)
 {
-    ed.Yr[0] = 2.5;
-    ed.Yr[1] = 2.5;
-    ed.Yr[2] = 0.0;
-    ed.Cv[0] = 1;
-    ed.Cv[1] = 1;
-    ed.Cv[2] = -1;
-    ed.Fdn = 50;
+    for (int type = 0; type < kTypes; ++type) {
+        ed.Yr[type] = default_parameters(type).yr;
+        ed.Cv[type] = default_parameters(type).cv;
+    }
+    ed.Fdn = default_parameters(1).fdn;
     ed.output_folder.clear();
     ed.bloc_total_labels[0] = "与党合計";
     ed.bloc_total_labels[1] = "野党合計";
@@ -43,6 +41,12 @@ StartupResult load_source_tables(const std::string& folder, ElectionData& ed, Lo
         }
     }
     return StartupResult{};
+}
+
+StartupResult load_default_election(const std::string& folder, ElectionData& ed, LogSink& log)
+{
+    set_default_parameters(ed);
+    return load_source_tables(folder, ed, log);
 }
 
 } // namespace quorix

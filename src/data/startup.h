@@ -38,4 +38,8 @@ std::string startup_failure_message(TableKind kind);
 // not read.
 StartupResult load_source_tables(const std::string& folder, ElectionData& ed, LogSink& log);
 
+// The record every run of the built-in elections starts from, outside the
+// window: the default parameters and the four tables of `folder`.
+StartupResult load_default_election(const std::string& folder, ElectionData& ed, LogSink& log);
+
 } // namespace quorix

@@ -89,4 +89,11 @@ bool read_whole_file(const std::string& path, std::string& bytes)
     return ok;
 }
 
+std::string with_separator(std::string folder)
+{
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    return folder;
+}
+
 } // namespace quorix

@@ -39,5 +39,7 @@ bool write_file_atomically(const std::string& path, const std::string& bytes,
 bool sync_folder(const std::string& folder);
 // Reads a whole file; false when it cannot be opened or read.
 bool read_whole_file(const std::string& path, std::string& bytes);
+// `folder` with a '/' at its end (an empty folder stays empty).
+std::string with_separator(std::string folder);
 
 } // namespace quorix

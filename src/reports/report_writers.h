@@ -72,4 +72,27 @@ ReportStatus write_prefecture_detail_multi(const ElectionData& ed, const ReportO
 ReportStatus write_party_detail_multi(const ElectionData& ed, const ReportOutput& output, LogSink& log,
                                       int party);
 
+// The reports of the output menu, in its order.
+enum class ReportKind {
+    Tdc = 0,
+    Tdp = 1,
+    DistrictSummary = 2,
+    PartySummary = 3,
+    PrefectureDetail = 4, // one per prefecture number 0..46
+    PartyDetail = 5,      // one per party code 0..10 the election names
+};
+constexpr int kReportKinds = 6;
+
+// Writes one report of the working election: the writer of its kind and
+// election type, `number` choosing the prefecture or party of a detail. The
+// type-0 writers count the winner places, which stay in the election after a
+// written report (a report that is not written leaves them as they were).
+// NotWritten without a working election.
+ReportStatus write_report(ElectionData& ed, ReportKind kind, int number, const ReportOutput& output,
+                          LogSink& log);
+
+// The message that follows a report in the window: "正常に保存しました" when
+// it was written, "保存はできませんでした" otherwise.
+const char* report_outcome_message(ReportStatus status);
+
 } // namespace quorix

@@ -441,7 +441,7 @@ void consolidate_votes(const int32_t* votes, const int32_t* parties, int32_t* ou
         out[i] = saturate_int32(acc[i]);
 }
 
-SetupResult setup_1993(ElectionData& ed)
+SetupResult setup_multi_member(ElectionData& ed)
 {
     ed.independent_candidates[2] = 0;
     ed.total_votes[2] = 0;

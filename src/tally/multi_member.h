@@ -55,7 +55,8 @@ void consolidate_district(ElectionData& ed, int k, int d, int32_t Cv, std::vecto
 // their own party (independents neither give nor receive). out gets n values.
 void consolidate_votes(const int32_t* votes, const int32_t* parties, int32_t* out, int L, int n);
 
-// Builds election type 2 (TY = 2 already set) from the 1993 tables.
-SetupResult setup_1993(ElectionData& ed);
+// Builds election type 2 (TY = 2 already set) from the multi-member tables
+// of the election of md_profile (1993 unless another is chosen).
+SetupResult setup_multi_member(ElectionData& ed);
 
 } // namespace quorix

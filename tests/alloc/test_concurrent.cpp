@@ -32,9 +32,9 @@ std::vector<std::string> compute(ElectionData& ed, const Scenario& sc)
     ed.borda_Y = borda.Y;
     ed.borda_r = borda.r;
     ed.TY = sc.ty;
-    ed.is_1993 = sc.ty == 2 ? 1 : 0;
     RecordingLog log;
-    for (const std::string& text : (sc.ty == 1 ? convert_to_multi_member(ed) : setup_1993(ed)).messages)
+    for (const std::string& text :
+         (sc.ty == 1 ? convert_to_multi_member(ed) : setup_multi_member(ed)).messages)
         log.message(text);
     MethodParams params;
     params.initial_seats = compute_initial_seats(sc.fdn, ed.total_seats[sc.ty]);

@@ -100,10 +100,9 @@ TEST_P(RealData, Method5RunsEveryMethodAndFillsEverySeat)
         std::printf("  m%d:", m);
         for (int q = 0; q < kParties; ++q) {
             EXPECT_EQ(s.ed().party_stats[q].elected[m], seats[static_cast<size_t>(q)]) << m << "/" << q;
-            std::printf(
-                " %s %d",
-                short_name(party_names[static_cast<size_t>(s.ed().is_1993)][static_cast<size_t>(q)]).c_str(),
-                seats[static_cast<size_t>(q)]);
+            std::printf(" %s %d",
+                        short_name(party_names[s.ed().TY == 2 ? 1 : 0][static_cast<size_t>(q)]).c_str(),
+                        seats[static_cast<size_t>(q)]);
         }
         std::printf("\n");
     }

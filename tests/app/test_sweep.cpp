@@ -1,6 +1,6 @@
-// Parameter sweeps: the range syntax, and sweeps on the shipped tables run
-// through the main dialog, checked against the allocation rules and against
-// separate runs.
+// Parameter sweeps: the range syntax, and sweeps on the shipped tables,
+// checked against the allocation rules and against separate runs through the
+// main dialog's own commands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,23 +72,28 @@ INSTANTIATE_TEST_SUITE_P(Ranges, BadSweepRange,
                                            "fdn=a:100:5", "fdn= 0:100:5", "fdn=0:100:2.5", "cv=-2:3:1",
                                            "yr=0:4.5:0.5", "yr=-1:2:1", "yr=0:4:0.001", "yr=0:nan:1"));
 
-bool shipped_tables_present()
+const ElectionData& shipped()
 {
-    return test::file_exists(test::shipped_tables_dir() + "SDC-1.csv");
+    static const std::shared_ptr<const ElectionData> loaded = test::load_shipped_tables();
+    return *loaded;
 }
 
-// A sweep on the shipped tables through a freshly opened dialog.
-SweepTable sweep(const std::string& range, const SweepSettings& settings, DialogScript& script)
+// A sweep on the shipped tables; the runs' messages go to `log`.
+SweepTable sweep(const std::string& range, const RunSettings& settings, LogSink& log)
 {
     std::string error;
-    EXPECT_EQ(script.open(test::shipped_tables_dir()), 0);
     const std::optional<SweepValues> sweep_range = parse_sweep(range, error);
     EXPECT_TRUE(sweep_range) << error;
     SweepTable table;
     if (sweep_range) {
-        EXPECT_TRUE(run_sweep(script, *sweep_range, settings, table, error)) << error;
+        EXPECT_TRUE(run_sweep(shipped(), *sweep_range, settings, log, table, error)) << error;
     }
     return table;
+}
+
+RunSettings settings_of(int type, int slot)
+{
+    return default_run_settings(shipped(), type, slot);
 }
 
 std::vector<int> seats_of(const SeatSummary& seats, int slot)
@@ -99,20 +104,12 @@ std::vector<int> seats_of(const SeatSummary& seats, int slot)
 class SweepOnShippedTables : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (!shipped_tables_present())
-            GTEST_SKIP() << "the shipped source tables are not in " << test::shipped_tables_dir();
-    }
-    std::unique_ptr<DialogScript> script_ = std::make_unique<DialogScript>();
+    CollectingLog log_;
 };
 
 TEST_F(SweepOnShippedTables, FdnOver1993FillsEverySeatAndMixedMethodsMeetTheirEnds)
 {
-    SweepSettings settings;
-    settings.type = 2;
-    settings.slot = 5;
-    const SweepTable table = sweep("fdn=0:100:5", settings, *script_);
+    const SweepTable table = sweep("fdn=0:100:5", settings_of(2, 5), log_);
     ASSERT_EQ(table.points.size(), 21u);
     EXPECT_EQ(table.param, "Fdn");
     for (const SweepPoint& point : table.points) {
@@ -141,20 +138,16 @@ TEST_F(SweepOnShippedTables, FdnOver1993FillsEverySeatAndMixedMethodsMeetTheirEn
     // The two engines disagree on these tables, so the checks above can fail.
     EXPECT_NE(seats_of(none, 1), seats_of(none, 2));
 
-    // Every run went through the method's own command.
-    const std::vector<std::string> texts = script_->window().message_texts();
-    EXPECT_EQ(std::count(texts.begin(), texts.end(), "全て完了しました"), 21);
+    // Every run told its end as the method's own command does.
+    EXPECT_EQ(std::count(log_.messages.begin(), log_.messages.end(), "全て完了しました"), 21);
 }
 
 TEST_F(SweepOnShippedTables, EachValueGivesWhatASeparateRunGives)
 {
-    // Later values reuse the tables and the dialog of the earlier ones; their
-    // results must not depend on what ran before.
-    SweepSettings settings;
-    settings.type = 1;
-    settings.slot = 5;
-    settings.yr = "2.5";
-    const SweepTable table = sweep("cv=-1:3:2", settings, *script_);
+    // Later values reuse the work record of the earlier ones; their results
+    // must not depend on what ran before, and each equals the window's own
+    // commands run on a fresh start.
+    const SweepTable table = sweep("cv=-1:3:2", settings_of(1, 5), log_);
     ASSERT_EQ(table.points.size(), 3u);
     for (const SweepPoint& point : table.points) {
         SCOPED_TRACE("Cv " + point.value_text);
@@ -174,10 +167,7 @@ TEST_F(SweepOnShippedTables, EachValueGivesWhatASeparateRunGives)
 
 TEST_F(SweepOnShippedTables, YrOverTheSingleMemberTallies)
 {
-    SweepSettings settings;
-    settings.type = 0;
-    settings.slot = 4;
-    const SweepTable table = sweep("yr=0:4:0.5", settings, *script_);
+    const SweepTable table = sweep("yr=0:4:0.5", settings_of(0, 4), log_);
     ASSERT_EQ(table.points.size(), 9u);
     for (const SweepPoint& point : table.points) {
         SCOPED_TRACE("Yr " + point.value_text);
@@ -198,15 +188,12 @@ TEST_F(SweepOnShippedTables, YrOverTheSingleMemberTallies)
 
 TEST(SweepSettingsCheck, SingleMemberElectionHasNoShareToSweep)
 {
-    auto script = std::make_unique<DialogScript>();
     std::string error;
     const std::optional<SweepValues> sweep_range = parse_sweep("fdn=0:100:50", error);
     ASSERT_TRUE(sweep_range);
-    SweepSettings settings;
-    settings.type = 0;
-    settings.slot = 4;
     SweepTable table;
-    EXPECT_FALSE(run_sweep(*script, *sweep_range, settings, table, error));
+    CollectingLog log;
+    EXPECT_FALSE(run_sweep(shipped(), *sweep_range, settings_of(0, 4), log, table, error));
     EXPECT_NE(error.find("Fdn"), std::string::npos) << error;
     EXPECT_TRUE(table.points.empty());
 }

@@ -111,7 +111,7 @@ TEST_P(BatchOnShippedTables, WritesEveryReportWithConsistentTotals)
         EXPECT_EQ(cell(total_row, first_seat_cell + static_cast<size_t>(t)), seats) << "slot " << t;
 
     // The messages: the set-up, the run, the folder question, then 62 saves;
-    // standard error carries the same lines.
+    // standard error carries none of them.
     const std::string messages = test::read_bytes(reports + "messages.txt");
     const std::vector<std::string> lines = split(messages, '\n');
     const char* set_up[] = {"指定しました", "中選挙区を作成しました", "初期設定をしました"};
@@ -124,7 +124,7 @@ TEST_P(BatchOnShippedTables, WritesEveryReportWithConsistentTotals)
     if (type != 0) {
         EXPECT_EQ(lines[1], "政党(指定%)→選挙区ベースまでの集計をします。OK?(y/n)");
     }
-    EXPECT_EQ(test::read_bytes(err), messages);
+    EXPECT_EQ(test::read_bytes(err), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, BatchOnShippedTables, ::testing::Values(0, 1, 2));
@@ -186,7 +186,7 @@ TEST(BatchArguments, ReportProblemsWithTheirOwnExitStatus)
     const std::string err = out.path() + "err";
     EXPECT_EQ(run_batch("--help", err), 0);
     EXPECT_EQ(run_batch("--data x --type 3 --out '" + out.path() + "'", err), 2);
-    EXPECT_NE(test::read_bytes(err).find("--type must be 0, 1 or 2"), std::string::npos);
+    EXPECT_NE(test::read_bytes(err).find("--type must be a whole number 0..2, not '3'"), std::string::npos);
     EXPECT_EQ(run_batch("--data x --type 0 --method 2 --out '" + out.path() + "'", err), 2);
     EXPECT_EQ(run_batch("--data x --type 1 --tally 2 --out '" + out.path() + "'", err), 2);
     EXPECT_EQ(run_batch("--data x --type 1 --method 6 --out '" + out.path() + "'", err), 2);
@@ -195,16 +195,70 @@ TEST(BatchArguments, ReportProblemsWithTheirOwnExitStatus)
 
     // An output folder that cannot be made: its parent is a file.
     test::write_bytes(out.file("plain"), "x");
-    EXPECT_EQ(run_batch("--data x --type 1 --out '" + out.path() + "plain/reports'", err), 3);
+    EXPECT_EQ(run_batch("--data '" + test::shipped_tables_dir() + "' --type 1 --out '" + out.path() +
+                            "plain/reports'",
+                        err),
+              3);
     EXPECT_NE(test::read_bytes(err).find("cannot write into the output folder"), std::string::npos);
 
-    // No tables: the load failure, with the program's own messages in messages.txt.
+    // No tables: the load failure, with the program's own message on standard
+    // error, and nothing written.
     const std::string empty = out.path() + "empty/";
     std::filesystem::create_directory(empty);
     EXPECT_EQ(run_batch("--data '" + empty + "' --type 0 --out '" + out.path() + "r'", err), 4);
     EXPECT_NE(test::read_bytes(err).find("could not be loaded"), std::string::npos);
-    EXPECT_FALSE(test::read_bytes(out.path() + "r/messages.txt").empty());
+    EXPECT_NE(test::read_bytes(err).find("FileSDC-1.csvがロードできませんでした"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(out.path() + "r"));
 }
+
+// A value outside its range, or of the wrong kind, is refused before anything
+// is written: exit 2, standard error names the value, no output folder.
+struct RefusedValue
+{
+    const char* arguments;
+    const char* named; // what standard error must say
+};
+
+void PrintTo(const RefusedValue& c, std::ostream* os)
+{
+    *os << c.arguments;
+}
+
+class RefusedValues : public ::testing::TestWithParam<RefusedValue>
+{
+};
+
+TEST_P(RefusedValues, ExitWithTwoNamingTheValueAndWriteNothing)
+{
+    TempDir dir;
+    const std::string out = dir.path() + "out";
+    const std::string err = dir.file("err.txt");
+    EXPECT_EQ(run_batch(std::string(GetParam().arguments) + " --out '" + out + "'", err), 2);
+    const std::string said = test::read_bytes(err);
+    EXPECT_NE(said.find(GetParam().named), std::string::npos) << said;
+    EXPECT_FALSE(std::filesystem::exists(out)) << "the output folder was made";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batch, RefusedValues,
+    ::testing::Values(
+        RefusedValue{"--type 1 --method 5 --fdn 150", "Fdn must be a whole number 0..100, not '150'"},
+        RefusedValue{"--type 1 --fdn -1", "not '-1'"}, RefusedValue{"--type 1 --fdn abc", "not 'abc'"},
+        RefusedValue{"--type 1 --fdn 2.5", "not '2.5'"}, RefusedValue{"--type 1 --fdn ''", "not ''"},
+        RefusedValue{"--type 1 --yr abc", "Yr must be a number 0..4 (such as 2.5), not 'abc'"},
+        RefusedValue{"--type 0 --yr 4.01", "not '4.01'"}, RefusedValue{"--type 0 --yr nan", "not 'nan'"},
+        RefusedValue{"--type 0 --yr -0.5", "not '-0.5'"},
+        RefusedValue{"--type 1 --cv abc", "Cv must be a whole number -1..99, not 'abc'"},
+        RefusedValue{"--type 1 --cv 200", "not '200'"}, RefusedValue{"--type 2 --cv 1.5", "not '1.5'"},
+        RefusedValue{"--type 1 --cv -2", "not '-2'"}, RefusedValue{"--type 2 --sweep fdn=0:150:10", "0..100"},
+        RefusedValue{"--type 1 --sweep yr=0:5:1", "0..4"},
+        RefusedValue{"--type 1 --sweep cv=a:b:c", "FROM:TO:STEP"},
+        RefusedValue{"--type 1 --threads x --simulate 10 --noise 1 --seed 1", "--threads"},
+        RefusedValue{"--type 0 --election 1999", "1999: no such election is shipped"},
+        RefusedValue{"--type 0 --election 1999", "2014, 2017"},
+        RefusedValue{"--type 0 --election 20x4", "not '20x4'"},
+        RefusedValue{"--type 2 --election 2024", "2024 is a single-member election"},
+        RefusedValue{"--type 0 --election 1993", "1993 is a multi-member election"}));
 
 // Runs a command line with standard output and error into `out_file`; its exit status.
 int run_command(const std::string& command, const std::string& out_file)

@@ -127,14 +127,12 @@ void TestSeatChart::initTestCase()
     QVERIFY(script->run_tally(5, std::string("50"), error));
     seats2014_ = collect_seats(script->data(), 5);
 
-    auto sweep_script = std::make_unique<DialogScript>();
-    QCOMPARE(sweep_script->open(test::shipped_tables_dir()), 0);
+    const std::shared_ptr<const ElectionData> loaded = test::load_shipped_tables();
     const std::optional<SweepValues> sweep_range = parse_sweep("fdn=0:100:25", error);
     QVERIFY(sweep_range);
-    SweepSettings settings;
-    settings.type = 2;
-    settings.slot = 5;
-    QVERIFY2(run_sweep(*sweep_script, *sweep_range, settings, sweep1993_, error), error.c_str());
+    NullLog log;
+    QVERIFY2(run_sweep(*loaded, *sweep_range, default_run_settings(*loaded, 2, 5), log, sweep1993_, error),
+             error.c_str());
 }
 
 void TestSeatChart::party_colours_are_fixed_and_told_apart()

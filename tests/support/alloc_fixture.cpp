@@ -16,7 +16,6 @@ void AllocElection::build(ElectionData& ed) const
 {
     const int ty = ty_;
     ed.TY = ty;
-    ed.is_1993 = ty == 2 ? 1 : 0;
     ed.candidate_list.clear();
     for (int k = 0; k < kPrefectures; ++k) {
         ed.district_count[ty][k] = 0;

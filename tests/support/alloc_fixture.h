@@ -28,7 +28,7 @@ public:
     // numbered in the order they are added). Candidates keep the given order.
     AllocElection& district(int k, int32_t seats, std::vector<Cand> candidates);
 
-    // Fills ed: TY, is_1993, district_count[TY], work_districts,
+    // Fills ed: TY, district_count[TY], work_districts,
     // work_candidates (with global_index), district_stats, party candidate
     // counts and base votes, candidate_list and the totals of the type.
     void build(ElectionData& ed) const;

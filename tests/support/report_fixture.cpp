@@ -70,7 +70,6 @@ void build_single_member_election(ElectionData& ed)
 {
     clear_election(ed);
     ed.TY = 0;
-    ed.is_1993 = 0;
     set_borda(ed, 2.5, 2, 0.5, 2);
 
     const std::vector<SingleDistrict> districts = {
@@ -176,7 +175,6 @@ void build_multi_member_election(ElectionData& ed, int type)
 {
     clear_election(ed);
     ed.TY = type;
-    ed.is_1993 = type == 2 ? 1 : 0;
     if (type == 2)
         set_borda(ed, 0.0, 0, 0.0, 0); // no second preferences: Yr votes equal the Cv votes
     else

@@ -6,6 +6,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
+#include "data/log_sink.h"
+#include "data/startup.h"
+
 namespace quorix::test {
 
 TempDir::TempDir()
@@ -73,6 +78,15 @@ void copy_shipped_tables(const std::string& dir)
 {
     for (const char* name : {"SDC-1.csv", "SDP-1.csv", "MDC-1.csv", "MDP-1.csv"})
         copy_file(shipped_tables_dir() + name, dir + name);
+}
+
+std::shared_ptr<const ElectionData> load_shipped_tables()
+{
+    auto data = std::make_shared<ElectionData>();
+    CollectingLog log;
+    const StartupResult result = load_default_election(shipped_tables_dir(), *data, log);
+    EXPECT_TRUE(result.ok()) << "the shipped source tables cannot be loaded from " << shipped_tables_dir();
+    return data;
 }
 
 } // namespace quorix::test

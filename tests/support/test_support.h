@@ -34,6 +34,11 @@ std::string read_bytes(const std::string& path);
 void write_bytes(const std::string& path, const std::string& bytes);
 void copy_file(const std::string& from, const std::string& to);
 bool file_exists(const std::string& path);
+// The shipped 2014 and 1993 tables loaded as the window starts (default
+// parameters, no election type). A test on them fails, naming the folder,
+// when they cannot be loaded: committed data are never skipped.
+std::shared_ptr<const ElectionData> load_shipped_tables();
+
 // Copies the four shipped source tables into dir.
 void copy_shipped_tables(const std::string& dir);
 

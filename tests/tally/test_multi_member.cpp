@@ -74,7 +74,6 @@ TEST(ConvertToMultiMember, BuildsOneHundredDistrictsOf295Seats)
     choose_type(s, 1, "0", "-1");
     EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{"中選挙区を作成しました"});
     EXPECT_EQ(ed.TY, 1);
-    EXPECT_EQ(ed.is_1993, 0);
     EXPECT_EQ(ed.total_districts[1], 100);
     EXPECT_EQ(ed.total_seats[1], 295);
     EXPECT_EQ(ed.total_candidates[1], 591);
@@ -163,7 +162,6 @@ TEST(Setup1993, TakesTheDistrictsAsLoaded)
     choose_type(s, 2, "0", "-1");
     EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{"初期設定をしました"});
     EXPECT_EQ(ed.TY, 2);
-    EXPECT_EQ(ed.is_1993, 1);
     EXPECT_EQ(ed.Cv[2], -1);
     EXPECT_EQ(s.win.text(ctl::Param), "-1");
     EXPECT_EQ(ed.total_districts[2], 129);

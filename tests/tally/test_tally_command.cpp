@@ -28,7 +28,7 @@ TEST(TallyCommand, ChoosingATypeStoresItsParametersAndLocksTheFields)
         int32_t Y;
         double r;
         int32_t stored_cv; // Cv[e] afterwards (type 0 leaves Cv alone)
-        int32_t is_1993;
+        bool multi_member; // the legend of the 1993 parties
     };
     const Case cases[] = {
         {0, "2.5", "7", "指定しました", 2, 0.5, 1, 0},
@@ -42,7 +42,6 @@ TEST(TallyCommand, ChoosingATypeStoresItsParametersAndLocksTheFields)
         choose_type(s, c.e, c.yr, c.cv);
         EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{c.message}) << c.yr;
         EXPECT_EQ(ed.TY, c.e);
-        EXPECT_EQ(ed.is_1993, c.is_1993);
         EXPECT_DOUBLE_EQ(ed.Yr[c.e], std::atof(c.yr));
         EXPECT_EQ(ed.borda_Y, c.Y) << c.yr;
         EXPECT_DOUBLE_EQ(ed.borda_r, c.r) << c.yr;
@@ -51,7 +50,8 @@ TEST(TallyCommand, ChoosingATypeStoresItsParametersAndLocksTheFields)
         EXPECT_TRUE(s.win.read_only(ctl::YrLabel));
         EXPECT_EQ(s.win.text(ctl::YrField), format_int(c.e));
         EXPECT_TRUE(s.win.read_only(ctl::YrField));
-        const std::string legend_start = c.is_1993 ? " 0:自民, 1:公明, 2:社会," : " 0:自民, 1:公明, 2:民主,";
+        const std::string legend_start =
+            c.multi_member ? " 0:自民, 1:公明, 2:社会," : " 0:自民, 1:公明, 2:民主,";
         EXPECT_EQ(s.win.text(ctl::MessageLine).rfind(legend_start, 0), 0u) << s.win.text(ctl::MessageLine);
         // Type 0 leaves 1030 as typed; types 1 and 2 write Cv back.
         EXPECT_EQ(s.win.text(ctl::Param), c.e == 0 ? std::string(c.cv) : format_int(c.stored_cv));

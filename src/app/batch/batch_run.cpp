@@ -2,15 +2,19 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <spawn.h>
 #include <string_view>
@@ -19,30 +23,28 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/dialog_script.h"
 #include "app/sweep_scenario.h"
 #include "data/election_data.h"
 #include "data/shipped_elections.h"
+#include "data/startup.h"
 #include "data/text_file.h"
 #include "reports/chart_tables.h"
+#include "reports/election_runs.h"
 #include "reports/report_writers.h"
 #include "reports/seat_summary.h"
 #include "reports/tidy_csv.h"
 #include "tally/simulation.h"
 #include "tally/source_swing.h"
-#include "ui/controls.h"
-#include "ui/scripted_window.h"
-#include "ui/session.h"
 
 namespace quorix::batch {
 
 namespace {
 
 const char* const kDescription =
-    "Runs Quorix without its window, exactly as a user would in it: loads the four\n"
-    "source tables (SDC-1.csv, SDP-1.csv, MDC-1.csv, MDP-1.csv) from DIR (default:\n"
-    "the shipped 2014 and 1993 tables), chooses the election type, runs the tally or\n"
-    "the allocation in fast mode answering every question with Yes, and writes every\n"
+    "Runs Quorix without its window, through the same computations as the window:\n"
+    "loads the four source tables (SDC-1.csv, SDP-1.csv, MDC-1.csv, MDP-1.csv) from\n"
+    "DIR (default: the shipped 2014 and 1993 tables), builds the election type, runs\n"
+    "the tally or the allocation methods as in fast mode, and writes every\n"
     "report into OUTDIR: TDC, TDP, the district summary, the party summary, the\n"
     "detail of each of the 47 prefectures and of each party the election names (a\n"
     "code without candidates, such as codes 7 and 8 of 2017, has none).\n"
@@ -115,14 +117,18 @@ const char* const kFooter =
     "                 Runs longer than a second show their progress on standard\n"
     "                 error; Ctrl+C stops them, and nothing is written.\n"
     "\n"
-    "Every message the program shows goes, in order, to OUTDIR/messages.txt (UTF-8,\n"
-    "one message a line, a line break inside a message written as \\n) and to\n"
-    "standard error. The reports are CSV files in code page 932 with CR LF breaks,\n"
+    "Every message the window would show goes, in order, to OUTDIR/messages.txt\n"
+    "(UTF-8, one message a line, a line break inside a message written as \\n).\n"
+    "Standard error carries the batch runner's own progress and refusals. Every\n"
+    "value is checked before anything is written: a refused value exits with 2 and\n"
+    "creates nothing. The reports are CSV files in code page 932 with CR LF breaks,\n"
     "each written to a temporary file and renamed; the folder is synced to the disk\n"
     "once, when all are written.\n"
     "\n"
     "Exit status: 0 success; 2 a bad argument; 3 OUTDIR cannot be written;\n"
-    "4 the source tables cannot be loaded; 5 a step, a report, the table or a chart failed;\n"
+    "4 the source tables cannot be loaded; 5 a step of the run (named on standard\n"
+    "error), a report, the table or a chart failed; no report is written after a\n"
+    "failed step;\n"
     "130 Ctrl+C stopped a swing sweep or a simulation.\n"
     "\n"
     "Examples:\n"
@@ -132,21 +138,126 @@ const char* const kFooter =
     "  quorix-batch --data data/tables --type 1 --sweep swing=-10:10:0.5 --chart out/sv --out out/sv\n"
     "  quorix-batch --data data/tables --type 1 --simulate 1000 --noise 3 --seed 1 --out out/sim";
 
-// The texts of the command line, as given; checked after the parse.
+// The texts of the command line, as given. Each option's validator checks its
+// text while CLI11 parses the line, so a refused value stops the parse with a
+// message that names it; the checked texts are then converted by the same
+// functions.
 struct Given
 {
     std::string data_dir, out_dir, type, yr, cv, tally, method, fdn, sweep, sweep_out, chart, chart_slot;
     std::string election;
-    CLI::Option* election_option = nullptr;
     std::string swing, simulate, noise, national_noise, seed, threads, simulate_out;
     bool cp932 = false;
-    CLI::Option *swing_option = nullptr, *simulate_option = nullptr, *noise_option = nullptr,
-                *national_noise_option = nullptr, *seed_option = nullptr, *threads_option = nullptr,
-                *simulate_out_option = nullptr;
+    CLI::Option *election_option = nullptr, *swing_option = nullptr, *simulate_option = nullptr,
+                *noise_option = nullptr, *national_noise_option = nullptr, *seed_option = nullptr,
+                *threads_option = nullptr, *simulate_out_option = nullptr;
     CLI::Option *type_option = nullptr, *yr_option = nullptr, *cv_option = nullptr, *tally_option = nullptr,
                 *method_option = nullptr, *fdn_option = nullptr, *sweep_option = nullptr,
                 *sweep_out_option = nullptr, *chart_option = nullptr, *chart_slot_option = nullptr;
 };
+
+// A whole number lowest..highest, the whole text (no blanks, no sign but a
+// leading minus).
+std::optional<int32_t> whole_number(const std::string& text, int32_t lowest, int32_t highest)
+{
+    int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || at != end || value < lowest || value > highest)
+        return std::nullopt;
+    return value;
+}
+
+// A decimal number, the whole text, finite.
+std::optional<double> decimal_number(const std::string& text)
+{
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [at, ec] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    if (text.empty() || ec != std::errc() || at != end || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<double> parse_yr(const std::string& text)
+{
+    const std::optional<double> yr = decimal_number(text);
+    return yr && yr_valid(*yr) ? yr : std::nullopt;
+}
+
+// A validator from a check that returns "" for a good text and the refusal otherwise.
+CLI::Validator checked(std::string name, std::function<std::string(const std::string&)> check)
+{
+    return CLI::Validator([check](std::string& text) { return check(text); }, "", std::move(name));
+}
+
+CLI::Validator whole_range(const char* what, int32_t lowest, int32_t highest)
+{
+    return checked(what, [what, lowest, highest](const std::string& text) {
+        if (whole_number(text, lowest, highest))
+            return std::string();
+        return std::string(what) + " must be a whole number " + std::to_string(lowest) + ".." +
+               std::to_string(highest) + ", not '" + text + "'";
+    });
+}
+
+// A check made of one of the scenario parsers (they say what is wrong).
+template <class Parse> CLI::Validator parsed_by(const char* what, Parse parse)
+{
+    return checked(what, [parse](const std::string& text) {
+        std::string error;
+        return parse(text, error) ? std::string() : error;
+    });
+}
+
+// Whether a --sweep is the swing sweep (its key in any case).
+bool is_swing_sweep(const std::string& text)
+{
+    const std::string_view key = std::string_view(text).substr(0, text.find('='));
+    if (key.size() != 5 || text.size() == key.size())
+        return false;
+    for (size_t i = 0; i < key.size(); ++i) {
+        if ((key[i] | 0x20) != "swing"[i])
+            return false;
+    }
+    return true;
+}
+
+// --swing S or --swing FROM>TO:S: the sides (the party form only) and the swing.
+struct SwingOption
+{
+    std::optional<SwingSides> sides;
+    int32_t swing = 0;
+};
+std::optional<SwingOption> parse_swing_option(const std::string& text, std::string& error)
+{
+    SwingOption option;
+    std::string_view amount = text;
+    if (const size_t arrow = text.find('>'); arrow != std::string::npos) {
+        const size_t colon = text.find(':', arrow);
+        if (colon == std::string::npos) {
+            error = "the party form is FROM>TO:S, e.g. 0>3:2.5, not '" + text + "'";
+            return std::nullopt;
+        }
+        option.sides = parse_party_swing(std::string_view(text).substr(0, colon), error);
+        if (!option.sides)
+            return std::nullopt;
+        amount = std::string_view(text).substr(colon + 1);
+    }
+    const std::optional<int32_t> swing = parse_swing(amount, error);
+    if (!swing)
+        return std::nullopt;
+    option.swing = *swing;
+    return option;
+}
+
+// A sweep of yr, cv or fdn, or the swing sweep.
+bool parse_any_sweep(const std::string& text, std::string& error)
+{
+    if (is_swing_sweep(text))
+        return parse_swing_sweep(text, error).has_value();
+    return parse_sweep(text, error).has_value();
+}
 
 // The synopsis of the options and the description above the list of options,
 // in the order of a manual page (CLI11 would put the description first).
@@ -167,8 +278,8 @@ public:
     }
 };
 
-// Every option takes its value as text (the checks below give the messages);
-// an option given twice keeps its last value.
+// Every option takes its value as text, checked by its validator; an option
+// given twice keeps its last value.
 void describe(CLI::App& app, Given& given)
 {
     app.footer(kFooter);
@@ -181,54 +292,76 @@ void describe(CLI::App& app, Given& given)
     given.election_option =
         app.add_option("--election", given.election,
                        "the election of the type's kind (default 2014 for types 0 and 1,\n1993 for type 2)")
-            ->option_text("YEAR");
+            ->option_text("YEAR")
+            ->check(whole_range("--election", 1000, 9999));
     given.type_option = app.add_option("--type", given.type,
                                        "0 = 2014 single-member districts, 1 = 2014 districts merged "
                                        "into\nmulti-member districts, 2 = 1993 multi-member districts")
-                            ->option_text("N");
+                            ->option_text("N")
+                            ->check(whole_range("--type", 0, kTypes - 1));
     given.yr_option =
-        app.add_option("--yr", given.yr, "Borda rate typed into its field (default: the type's stored value)")
-            ->option_text("TEXT");
-    given.cv_option =
-        app.add_option("--cv", given.cv, "consolidation limit, types 1 and 2 (default: the stored value)")
-            ->option_text("TEXT");
+        app.add_option("--yr", given.yr, "Borda rate, a number 0..4 (default: the type's, 2.5 or 0)")
+            ->option_text("YR")
+            ->check(checked("--yr", [](const std::string& text) {
+                return parse_yr(text) ? std::string()
+                                      : "Yr must be a number 0..4 (such as 2.5), not '" + text + "'";
+            }));
+    given.cv_option = app.add_option("--cv", given.cv,
+                                     "consolidation limit, a whole number -1..99, types 1 and 2\n"
+                                     "(default: the type's, 1 or -1)")
+                          ->option_text("CV")
+                          ->check(whole_range("Cv", kLowestCv, kHighestCv));
     given.tally_option = app.add_option("--tally", given.tally,
                                         "tally type 0..4 for type 0; T runs tallies 0 to T (default 4)")
-                             ->option_text("T");
+                             ->option_text("T")
+                             ->check(whole_range("--tally", 0, 4));
     given.method_option =
         app.add_option("--method", given.method,
                        "allocation method 0..5 for types 1 and 2; M runs methods 0 to M\n(default 5)")
-            ->option_text("M");
+            ->option_text("M")
+            ->check(whole_range("--method", 0, 5));
     given.fdn_option = app.add_option("--fdn", given.fdn,
-                                      "initial share Fdn in percent (types 1 and 2; used by methods 4 and "
-                                      "5,\nprinted in every report of these types; default 50)")
-                           ->option_text("TEXT");
+                                      "initial share Fdn in percent, a whole number 0..100 (types 1 and\n"
+                                      "2; used by methods 4 and 5, printed in every report of these\n"
+                                      "types; default 50)")
+                           ->option_text("FDN")
+                           ->check(whole_range("Fdn", kLowestFdn, kHighestFdn));
     app.add_option("--out", given.out_dir, "folder for the reports (created when missing)")
         ->option_text("OUTDIR");
     given.sweep_option = app.add_option("--sweep", given.sweep, "a parameter sweep (see below)")
-                             ->option_text("PARAM=FROM:TO:STEP");
+                             ->option_text("PARAM=FROM:TO:STEP")
+                             ->check(parsed_by("--sweep", parse_any_sweep));
     given.sweep_out_option =
         app.add_option("--sweep-out", given.sweep_out, "the sweep table's file")->option_text("FILE");
     app.add_flag("--cp932", given.cp932, "the sweep table in code page 932");
     given.chart_option = app.add_option("--chart", given.chart, "a chart (see below)")->option_text("FILE");
     given.chart_slot_option =
-        app.add_option("--chart-slot", given.chart_slot, "the method of the sweep chart")->option_text("N");
-    given.swing_option =
-        app.add_option("--swing", given.swing, "a uniform swing (see below)")->option_text("[FROM>TO:]S");
-    given.simulate_option =
-        app.add_option("--simulate", given.simulate, "simulated elections (see below)")->option_text("N");
+        app.add_option("--chart-slot", given.chart_slot, "the method of the sweep chart")
+            ->option_text("N")
+            ->check(whole_range("--chart-slot", 0, kSlots - 1));
+    given.swing_option = app.add_option("--swing", given.swing, "a uniform swing (see below)")
+                             ->option_text("[FROM>TO:]S")
+                             ->check(parsed_by("--swing", parse_swing_option));
+    given.simulate_option = app.add_option("--simulate", given.simulate, "simulated elections (see below)")
+                                ->option_text("N")
+                                ->check(parsed_by("--simulate", parse_draw_count));
     given.noise_option = app.add_option("--noise", given.noise, "district swing SD of a simulation, points")
-                             ->option_text("SD");
+                             ->option_text("SD")
+                             ->check(parsed_by("--noise", parse_noise));
     given.national_noise_option =
         app.add_option("--national-noise", given.national_noise, "national swing SD of a simulation, points")
-            ->option_text("SD2");
-    given.seed_option = app.add_option("--seed", given.seed, "seed of a simulation")->option_text("S");
+            ->option_text("SD2")
+            ->check(parsed_by("--national-noise", parse_noise));
+    given.seed_option = app.add_option("--seed", given.seed, "seed of a simulation")
+                            ->option_text("S")
+                            ->check(parsed_by("--seed", parse_seed));
     given.simulate_out_option =
         app.add_option("--simulate-out", given.simulate_out, "the simulation table's file")
             ->option_text("FILE");
     given.threads_option =
         app.add_option("--threads", given.threads, "threads of a swing sweep or simulation")
-            ->option_text("N");
+            ->option_text("N")
+            ->check(parsed_by("--threads", parse_thread_count));
 }
 
 std::optional<std::string> text_of(const CLI::Option* option, const std::string& text)
@@ -236,21 +369,14 @@ std::optional<std::string> text_of(const CLI::Option* option, const std::string&
     return option->count() ? std::optional<std::string>(text) : std::nullopt;
 }
 
-// Whether a --sweep is the swing sweep (its key in any case).
-bool is_swing_sweep(const std::string& text)
+// The texts below were checked by their validators: the conversions cannot fail.
+int32_t checked_whole(const std::string& text)
 {
-    const std::string_view key = std::string_view(text).substr(0, text.find('='));
-    if (key.size() != 5 || text.size() == key.size())
-        return false;
-    for (size_t i = 0; i < key.size(); ++i) {
-        if ((key[i] | 0x20) != "swing"[i])
-            return false;
-    }
-    return true;
+    return whole_number(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())
+        .value_or(0);
 }
 
-// --swing, --sweep swing=, --simulate and their options; every value is
-// checked before anything runs.
+// --swing, --sweep swing=, --simulate and their options: how they go together.
 bool parse_scenario(const Given& given, Options& options, std::string& error)
 {
     const std::optional<std::string> swing = text_of(given.swing_option, given.swing);
@@ -261,34 +387,15 @@ bool parse_scenario(const Given& given, Options& options, std::string& error)
     const std::optional<std::string> seed = text_of(given.seed_option, given.seed);
     const std::optional<std::string> threads = text_of(given.threads_option, given.threads);
     const std::optional<std::string> simulate_out = text_of(given.simulate_out_option, given.simulate_out);
+    std::string unused;
 
     if (swing) {
-        std::string_view amount = *swing;
-        if (const size_t arrow = swing->find('>'); arrow != std::string::npos) {
-            const size_t colon = swing->find(':', arrow);
-            if (colon == std::string::npos) {
-                error = "--swing in the party form is FROM>TO:S, e.g. 0>3:2.5, not '" + *swing + "'";
-                return false;
-            }
-            options.party_sides = parse_party_swing(std::string_view(*swing).substr(0, colon), error);
-            if (!options.party_sides) {
-                error = "--swing: " + error;
-                return false;
-            }
-            amount = std::string_view(*swing).substr(colon + 1);
-        }
-        options.swing = parse_swing(amount, error);
-        if (!options.swing) {
-            error = "--swing: " + error;
-            return false;
-        }
+        const std::optional<SwingOption> option = parse_swing_option(*swing, unused);
+        options.party_sides = option->sides;
+        options.swing = option->swing;
     }
     if (sweep && is_swing_sweep(*sweep)) {
-        options.swing_sweep = parse_swing_sweep(*sweep, error);
-        if (!options.swing_sweep) {
-            error = "--sweep: " + error;
-            return false;
-        }
+        options.swing_sweep = parse_swing_sweep(*sweep, unused);
         if (swing) {
             error = "--sweep swing= sets the swing itself; leave out --swing";
             return false;
@@ -299,35 +406,15 @@ bool parse_scenario(const Given& given, Options& options, std::string& error)
             error = "give --simulate or --sweep, not both";
             return false;
         }
-        options.draws = parse_draw_count(*draws, error);
-        if (!options.draws) {
-            error = "--simulate: " + error;
-            return false;
-        }
+        options.draws = parse_draw_count(*draws, unused);
         if (!noise || !seed) {
             error = "--simulate needs --noise SD and --seed S";
             return false;
         }
-        const std::optional<double> sd = parse_noise(*noise, error);
-        if (!sd) {
-            error = "--noise: " + error;
-            return false;
-        }
-        options.noise = *sd;
-        if (national) {
-            const std::optional<double> sd2 = parse_noise(*national, error);
-            if (!sd2) {
-                error = "--national-noise: " + error;
-                return false;
-            }
-            options.national_noise = *sd2;
-        }
-        const std::optional<uint64_t> seed_value = parse_seed(*seed, error);
-        if (!seed_value) {
-            error = "--seed: " + error;
-            return false;
-        }
-        options.seed = *seed_value;
+        options.noise = *parse_noise(*noise, unused);
+        if (national)
+            options.national_noise = *parse_noise(*national, unused);
+        options.seed = *parse_seed(*seed, unused);
         options.simulate_out = simulate_out.value_or("");
     } else if (noise || national || seed || simulate_out) {
         error = "--noise, --national-noise, --seed and --simulate-out apply to a simulation (--simulate)";
@@ -338,29 +425,8 @@ bool parse_scenario(const Given& given, Options& options, std::string& error)
             error = "--threads applies to a swing sweep (--sweep swing=) or a simulation (--simulate)";
             return false;
         }
-        const std::optional<unsigned> count = parse_thread_count(*threads, error);
-        if (!count) {
-            error = "--threads: " + error;
-            return false;
-        }
-        options.threads = *count;
+        options.threads = *parse_thread_count(*threads, unused);
     }
-    return true;
-}
-
-bool parse_number(const std::string& text, int lowest, int highest, int& value)
-{
-    if (text.empty() || text.size() > 3)
-        return false;
-    int result = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        result = result * 10 + (c - '0');
-    }
-    if (result < lowest || result > highest)
-        return false;
-    value = result;
     return true;
 }
 
@@ -394,9 +460,6 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
     options.data_dir = given.data_dir;
     options.out_dir = given.out_dir;
     options.cp932 = given.cp932;
-    options.yr = text_of(given.yr_option, given.yr);
-    options.cv = text_of(given.cv_option, given.cv);
-    options.fdn = text_of(given.fdn_option, given.fdn);
     options.chart = text_of(given.chart_option, given.chart);
     const std::optional<std::string> type_text = text_of(given.type_option, given.type);
     const std::optional<std::string> tally_text = text_of(given.tally_option, given.tally);
@@ -404,24 +467,20 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
     const std::optional<std::string> sweep_text = text_of(given.sweep_option, given.sweep);
     const std::optional<std::string> sweep_out = text_of(given.sweep_out_option, given.sweep_out);
     const std::optional<std::string> chart_slot_text = text_of(given.chart_slot_option, given.chart_slot);
+    if (const auto yr = text_of(given.yr_option, given.yr))
+        options.yr = parse_yr(*yr);
+    if (const auto cv = text_of(given.cv_option, given.cv))
+        options.cv = checked_whole(*cv);
+    if (const auto fdn = text_of(given.fdn_option, given.fdn))
+        options.fdn = checked_whole(*fdn);
+    if (const auto year = text_of(given.election_option, given.election))
+        options.election = checked_whole(*year);
 
     if (options.out_dir.empty() || !type_text) {
         error = "--type and --out are required";
         return std::nullopt;
     }
-    if (const std::optional<std::string> year = text_of(given.election_option, given.election)) {
-        int32_t value = 0;
-        const auto [end, ec] = std::from_chars(year->data(), year->data() + year->size(), value);
-        if (ec != std::errc() || end != year->data() + year->size() || year->size() != 4 || value < 1000) {
-            error = "--election must be a year such as 2024, not '" + *year + "'";
-            return std::nullopt;
-        }
-        options.election = value;
-    }
-    if (!parse_number(*type_text, 0, 2, options.type)) {
-        error = "--type must be 0, 1 or 2, not '" + *type_text + "'";
-        return std::nullopt;
-    }
+    options.type = checked_whole(*type_text);
     if (tally_text && method_text) {
         error = "give --tally (type 0) or --method (types 1 and 2), not both";
         return std::nullopt;
@@ -432,25 +491,15 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
             error = "--method, --cv and --fdn apply to types 1 and 2 only";
             return std::nullopt;
         }
-        int tally = 4;
-        if (tally_text && !parse_number(*tally_text, 0, 4, tally)) {
-            error = "--tally must be 0 to 4, not '" + *tally_text + "'";
-            return std::nullopt;
-        }
-        options.tally = tally;
-        slot = tally;
+        options.tally = tally_text ? checked_whole(*tally_text) : 4;
+        slot = *options.tally;
     } else {
         if (tally_text) {
             error = "--tally applies to type 0 only; use --method for types 1 and 2";
             return std::nullopt;
         }
-        int method = 5;
-        if (method_text && !parse_number(*method_text, 0, 5, method)) {
-            error = "--method must be 0 to 5, not '" + *method_text + "'";
-            return std::nullopt;
-        }
-        options.method = method;
-        slot = method;
+        options.method = method_text ? checked_whole(*method_text) : 5;
+        slot = *options.method;
     }
 
     if (!parse_scenario(given, options, error))
@@ -459,8 +508,6 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
         options.sweep_out = sweep_out.value_or("");
     } else if (sweep_text) {
         options.sweep = parse_sweep(*sweep_text, error);
-        if (!options.sweep)
-            return std::nullopt;
         const SweepParam param = options.sweep->param;
         if (options.type == 0 && param != SweepParam::Yr) {
             error = "type 0 sweeps yr only: cv and fdn apply to types 1 and 2";
@@ -478,11 +525,9 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
         return std::nullopt;
     }
 
-    if (options.chart) {
-        if (options.chart->empty()) {
-            error = "--chart needs a file name";
-            return std::nullopt;
-        }
+    if (options.chart && options.chart->empty()) {
+        error = "--chart needs a file name";
+        return std::nullopt;
     }
     if (chart_slot_text) {
         if (!options.sweep || !options.chart) {
@@ -493,8 +538,8 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
                 error = "--chart-slot chooses the method of a sweep chart (--sweep with --chart)";
             return std::nullopt;
         }
-        int chart_slot = 0;
-        if (!parse_number(*chart_slot_text, 0, slot, chart_slot)) {
+        const int chart_slot = checked_whole(*chart_slot_text);
+        if (chart_slot > slot) {
             error = "--chart-slot must be 0 to " + std::to_string(slot) +
                     " (the slots the run fills), not '" + *chart_slot_text + "'";
             return std::nullopt;
@@ -520,12 +565,12 @@ extern "C" void on_interrupt(int)
     interrupted().store(true);
 }
 
-// Every message box, in order, to messages.txt and to standard error.
-class MessageLog
+// What the window would show, in order, into messages.txt.
+class MessageLog final : public LogSink
 {
 public:
     explicit MessageLog(std::FILE* file) : file_(file) {}
-    ~MessageLog()
+    ~MessageLog() override
     {
         if (file_)
             std::fclose(file_);
@@ -533,9 +578,10 @@ public:
     MessageLog(const MessageLog&) = delete;
     MessageLog& operator=(const MessageLog&) = delete;
 
-    void add(const std::string& text)
+    void message(std::string_view text) override
     {
         std::string line;
+        line.reserve(text.size() + 1);
         for (char c : text) {
             if (c == '\n')
                 line += "\\n";
@@ -544,163 +590,189 @@ public:
         }
         line += '\n';
         std::fputs(line.c_str(), file_);
-        std::fflush(file_);
-        std::fputs(line.c_str(), stderr);
     }
+
+    void flush() { std::fflush(file_); }
 
 private:
     std::FILE* file_;
 };
 
-// The script itself: a user at the window.
-class Script
+// The built-in election of the type's kind: 1993 for type 2, 2014 otherwise.
+const ElectionProfile& built_in(int type)
+{
+    return type == 2 ? profile_1993() : profile_2014();
+}
+
+// The years `root` ships, in order: the built-in ones and every folder named by a year.
+std::string shipped_years(const std::string& root)
+{
+    std::vector<int32_t> years = {profile_1993().year, profile_2014().year};
+    for (const ElectionFolder& election : elections_under(root))
+        years.push_back(election.profile.year);
+    std::sort(years.begin(), years.end());
+    years.erase(std::unique(years.begin(), years.end()), years.end());
+    std::string text;
+    for (const int32_t year : years)
+        text += (text.empty() ? "" : ", ") + std::to_string(year);
+    return text;
+}
+
+// The loaded election, and what loading it told the user.
+struct Loaded
+{
+    std::shared_ptr<const ElectionData> data;
+    CollectingLog log;
+};
+
+// A failed load on standard error, after what the loaders said.
+int load_failed(const CollectingLog& log, const std::string& what)
+{
+    for (const std::string& text : log.messages)
+        std::fprintf(stderr, "quorix-batch: %s\n", text.c_str());
+    std::fprintf(stderr, "quorix-batch: %s could not be loaded\n", what.c_str());
+    return kLoadFailed;
+}
+
+// Finds the election of the options and loads its tables: the four of 2014
+// and 1993 (from --data, or the shipped ones), then, for another election,
+// its own two in place of those of its kind. Nothing is written; a refusal
+// or a failure is said on standard error with its exit status.
+int load(const Options& options, Loaded& loaded)
+{
+    const std::string shipped_root = QUORIX_DATA_DIR;
+    const int32_t year = options.election.value_or(built_in(options.type).year);
+    const bool other = year != built_in(options.type).year;
+    std::optional<ElectionFolder> election;
+    if (other) {
+        const ElectionLookup lookup = options.data_dir.empty()
+                                          ? shipped_election(shipped_root, year)
+                                          : election_in_folder(with_separator(options.data_dir));
+        if (!lookup.election) {
+            if (options.data_dir.empty() && (profile_1993().year == year || profile_2014().year == year ||
+                                             !std::filesystem::exists(shipped_root + std::to_string(year)))) {
+                std::fprintf(stderr, "quorix-batch: --election %d: no such election is shipped (%s)\n", year,
+                             shipped_years(shipped_root).c_str());
+                return kBadArgument;
+            }
+            std::fprintf(stderr, "quorix-batch: the election of %d cannot be read: %s\n", year,
+                         lookup.error.c_str());
+            return kLoadFailed;
+        }
+        election = lookup.election;
+        if (election->profile.year != year) {
+            std::fprintf(stderr, "quorix-batch: --election %d: %s%s is the profile of %d\n", year,
+                         election->folder.c_str(), kProfileFileName, election->profile.year);
+            return kBadArgument;
+        }
+    }
+    const ElectionProfile& profile = election ? election->profile : built_in(options.type);
+    if (profile.multi_member() != (options.type == 2)) {
+        std::fprintf(stderr, "quorix-batch: --election %d is a %s election; type %d needs a %s one\n", year,
+                     profile.multi_member() ? "multi-member" : "single-member", options.type,
+                     options.type == 2 ? "multi-member" : "single-member");
+        return kBadArgument;
+    }
+    const std::string tables =
+        !options.data_dir.empty() && !other ? with_separator(options.data_dir) : shipped_root + "tables/";
+    auto data = std::make_shared<ElectionData>();
+    const StartupResult startup = load_default_election(tables, *data, loaded.log);
+    if (!startup.ok())
+        return load_failed(loaded.log,
+                           std::string("the source table ") + tables + table_file_name(*startup.failed));
+    if (election && !load_election(*election, *data, loaded.log).ok())
+        return load_failed(loaded.log,
+                           "the source tables of " + std::to_string(year) + " in " + election->folder);
+    loaded.data = std::move(data);
+    return kOk;
+}
+
+// The runs of one invocation on its loaded election.
+class Batch
 {
 public:
-    // The reports are written unsynced; run() syncs the output folder once at the end.
-    Script(const Options& options, MessageLog& log)
-        : options_(options), log_(log), script_(Durability::SyncLater)
+    Batch(const Options& options, std::shared_ptr<const ElectionData> loaded, MessageLog& log)
+        : options_(options), shared_(std::move(loaded)), loaded_(*shared_), log_(log)
     {
-        script_.window().on_box = [this](const ScriptedWindow::Box& box) { log_.add(box.text); };
     }
 
     int run()
     {
-        if (const int status = open_election(); status != kOk)
-            return status;
         if (options_.swing_sweep)
             return swing_sweep();
         if (options_.draws)
             return simulate();
-        if (options_.swing) {
-            // The swung votes replace the loaded ones in the dialog; the
-            // loaded originals stay in their own copy.
-            const auto loaded = std::make_unique<ElectionData>(script_.data());
-            apply_uniform_source_swing(*loaded, options_.type, *options_.swing, sides(), script_.data());
-        }
         if (options_.sweep)
             return sweep();
-
-        std::string error;
-        if (!script_.choose_election_type(options_.type, options_.yr, options_.cv, error) ||
-            !script_.run_tally(slot(), options_.fdn, error)) {
-            std::fprintf(stderr, "quorix-batch: %s\n", error.c_str());
+        auto work = std::make_unique<ElectionData>(); // on the heap: ElectionData is large
+        const RunSettings run_settings = settings();
+        const RunResult result = run_election(loaded_, run_settings, *work);
+        replay_run_log(result, run_settings, log_);
+        if (!result.ok())
+            return run_failed(result.status);
+        if (!write_reports(*work))
             return kRunFailed;
-        }
-        if (!write_reports())
-            return kRunFailed;
-        if (options_.chart && !seat_chart())
+        if (options_.chart && !seat_chart(result.seats))
             return kRunFailed;
         return failed_reports_ == 0 ? kOk : kRunFailed;
     }
 
     int reports_written() const { return written_reports_; }
+    int reports_failed() const { return failed_reports_; }
 
 private:
-    // The built-in election of the type's kind: 1993 for type 2, 2014 otherwise.
-    const ElectionProfile& built_in() const { return options_.type == 2 ? profile_1993() : profile_2014(); }
-
-    // Loads the tables: the four of 2014 and 1993 (from --data, or the
-    // shipped ones), then, for another election, its own two in place of
-    // those of its kind.
-    int open_election()
-    {
-        const std::string shipped_root = QUORIX_DATA_DIR;
-        const int32_t year = options_.election.value_or(built_in().year);
-        const bool other = year != built_in().year;
-        std::optional<ElectionFolder> election;
-        if (other) {
-            const ElectionLookup lookup = options_.data_dir.empty()
-                                              ? shipped_election(shipped_root, year)
-                                              : election_in_folder(with_separator(options_.data_dir));
-            if (!lookup.election) {
-                std::fprintf(stderr, "quorix-batch: the election of %d cannot be found: %s\n", year,
-                             lookup.error.c_str());
-                return kLoadFailed;
-            }
-            election = lookup.election;
-            const ElectionProfile& profile = election->profile;
-            if (profile.year != year) {
-                std::fprintf(stderr, "quorix-batch: %s%s is the profile of %d, not of %d\n",
-                             election->folder.c_str(), kProfileFileName, profile.year, year);
-                return kBadArgument;
-            }
-        }
-        const ElectionProfile& profile = election ? election->profile : built_in();
-        if (profile.multi_member() != (options_.type == 2)) {
-            std::fprintf(stderr,
-                         "quorix-batch: the election of %d is a %s election; type %d needs a %s one\n", year,
-                         profile.multi_member() ? "multi-member" : "single-member", options_.type,
-                         options_.type == 2 ? "multi-member" : "single-member");
-            return kBadArgument;
-        }
-        // The four tables of 2014 and 1993 first, as the window starts.
-        const std::string tables =
-            !options_.data_dir.empty() && !other ? options_.data_dir : shipped_root + "tables/";
-        const int load = script_.open(tables);
-        if (load != 0) {
-            std::fprintf(stderr,
-                         "quorix-batch: the source tables in %s could not be loaded (failed step %d)\n",
-                         tables.c_str(), load);
-            return kLoadFailed;
-        }
-        opened_folder_ = tables;
-        if (election) {
-            MessageBoxLog log(script_.window());
-            const StartupResult result = load_election(*election, script_.data(), log);
-            if (!result.ok()) {
-                std::fprintf(stderr, "quorix-batch: the source tables of %d in %s could not be loaded\n",
-                             year, election->folder.c_str());
-                return kLoadFailed;
-            }
-        }
-        return kOk;
-    }
-
     int slot() const { return options_.type == 0 ? options_.tally.value_or(4) : options_.method.value_or(5); }
 
-    // Presses the output button once; true when the report was saved.
-    bool press_output()
+    // The run the options ask for; a parameter not given is the type's default.
+    RunSettings settings() const
     {
-        ScriptedWindow& win = script_.window();
-        const size_t before = win.boxes.size();
-        script_.dialog().on_output();
-        const bool saved = win.boxes.size() > before && win.boxes.back().text == "正常に保存しました";
-        ++(saved ? written_reports_ : failed_reports_);
-        return saved;
+        RunSettings run = default_run_settings(loaded_, options_.type, slot());
+        run.params.yr = options_.yr.value_or(run.params.yr);
+        run.params.cv = options_.cv.value_or(run.params.cv);
+        run.params.fdn = options_.fdn.value_or(run.params.fdn);
+        run.swing = options_.swing.value_or(0);
+        if (options_.party_sides)
+            run.sides = *options_.party_sides;
+        return run;
     }
 
-    bool write_reports()
+    static int run_failed(const StepStatus& status)
     {
-        script_.window().queue_save_path(with_separator(options_.out_dir) + "dummy.csv");
-        std::string error;
-        for (int report = 0; report <= 5; ++report) {
-            if (!script_.select(2, report, error)) {
-                std::fprintf(stderr, "quorix-batch: %s\n", error.c_str());
-                return false;
-            }
-            const int numbers = report == 4 ? kPrefectures : report == 5 ? kParties : 0;
-            if (numbers == 0) {
-                if (!press_output() && report == 0 && script_.data().output_folder.empty())
-                    return false; // no folder: nothing further can be written
-                continue;
-            }
+        std::fprintf(stderr, "quorix-batch: %s failed: %s; no report was written\n",
+                     run_step_name(status.failed), status.reason.c_str());
+        return kRunFailed;
+    }
+
+    // Every report into OUTDIR, as the output button writes them: the folder's
+    // question once, then each report and the message that follows it.
+    bool write_reports(ElectionData& work)
+    {
+        work.output_folder = with_separator(options_.out_dir);
+        const ReportOutput output{work.output_folder, Durability::SyncLater};
+        log_.message("出力フォルダーと任意のダミーファイル(.csv)を指定します");
+        for (int report = 0; report < kReportKinds; ++report) {
+            const ReportKind kind = static_cast<ReportKind>(report);
+            const int numbers = kind == ReportKind::PrefectureDetail ? kPrefectures
+                                : kind == ReportKind::PartyDetail    ? kParties
+                                                                     : 1;
             for (int n = 0; n < numbers; ++n) {
                 // A party code the election does not name had no candidates: no detail.
-                if (report == 5 && !party_has_detail(script_.data(), n))
+                if (kind == ReportKind::PartyDetail && !party_has_detail(work, n))
                     continue;
-                script_.window().user_type(ctl::Param, std::to_string(n));
-                press_output();
+                const ReportStatus status = write_report(work, kind, n, output, log_);
+                log_.message(report_outcome_message(status));
+                ++(status == ReportStatus::Written ? written_reports_ : failed_reports_);
             }
         }
         return true;
     }
 
     // The seat table of the run into OUTDIR/seats.csv, and quorix-chart drawing from it.
-    bool seat_chart()
+    bool seat_chart(const SeatSummary& seats)
     {
         const std::string table = with_separator(options_.out_dir) + "seats.csv";
         std::string error;
-        if (!write_seat_csv(collect_seats(script_.data(), slot()), table, error)) {
+        if (!write_seat_csv(seats, table, error)) {
             std::fprintf(stderr, "quorix-batch: the seat table was not written: %s\n", error.c_str());
             return false;
         }
@@ -709,20 +781,15 @@ private:
 
     int sweep()
     {
-        SweepSettings settings;
-        settings.type = options_.type;
-        settings.slot = slot();
-        settings.yr = options_.yr;
-        settings.cv = options_.cv;
-        settings.fdn = options_.fdn;
+        const RunSettings run_settings = settings();
         SweepTable table;
         std::string error;
-        if (!run_sweep(script_, *options_.sweep, settings, table, error)) {
-            std::fprintf(stderr, "quorix-batch: the sweep stopped at %s\n", error.c_str());
+        if (!run_sweep(loaded_, *options_.sweep, run_settings, log_, table, error)) {
+            std::fprintf(stderr, "quorix-batch: the sweep stopped at %s; no table was written\n",
+                         error.c_str());
             return kRunFailed;
         }
-        const std::string path =
-            options_.sweep_out.empty() ? with_separator(options_.out_dir) + "sweep.csv" : options_.sweep_out;
+        const std::string path = out_file(options_.sweep_out, "sweep.csv");
         if (!write_sweep_csv(table, path, options_.cp932, error)) {
             std::fprintf(stderr, "quorix-batch: the sweep table was not written: %s\n", error.c_str());
             return kRunFailed;
@@ -735,7 +802,7 @@ private:
             const SeatSummary& first = table.points.front().seats;
             std::vector<std::string> arguments = {
                 "--table",       path,     "--chart",
-                *options_.chart, "--slot", std::to_string(options_.chart_slot.value_or(settings.slot))};
+                *options_.chart, "--slot", std::to_string(options_.chart_slot.value_or(run_settings.slot))};
             if (table.param != "Yr")
                 arguments.insert(arguments.end(), {"--yr", real_text(first.yr)});
             if (table.param != "Cv")
@@ -748,23 +815,13 @@ private:
         return kOk;
     }
 
-    SwingSides sides()
-    {
-        return options_.party_sides.value_or(bloc_sides_of(profile_of_type(script_.data(), options_.type)));
-    }
-
-    ScenarioSetup scenario_setup()
+    ScenarioSetup scenario_setup() const
     {
         ScenarioSetup setup;
-        setup.data_dir = opened_folder_;
-        setup.loaded = std::make_shared<const ElectionData>(script_.data());
-        setup.settings.type = options_.type;
-        setup.settings.slot = slot();
-        setup.settings.yr = options_.yr;
-        setup.settings.cv = options_.cv;
-        setup.settings.fdn = options_.fdn;
-        setup.sides = sides();
-        setup.ruling = ruling_bloc_of(profile_of_type(script_.data(), options_.type));
+        setup.loaded = shared_;
+        setup.settings = settings();
+        setup.settings.swing = 0; // the swing of each run is the scenario's
+        setup.ruling = ruling_bloc_of(profile_of_type(loaded_, options_.type));
         setup.base_swing = options_.swing.value_or(0);
         return setup;
     }
@@ -794,7 +851,7 @@ private:
         progress_shown_ = false;
     }
 
-    int interrupted_status(size_t done, size_t count, const char* what)
+    static int interrupted_status(size_t done, size_t count, const char* what)
     {
         std::fprintf(stderr, "quorix-batch: interrupted (Ctrl+C) after %zu of %zu %s; no table was written\n",
                      done, count, what);
@@ -817,7 +874,8 @@ private:
         if (result.cancelled)
             return interrupted_status(result.done, swings.size() + 2, "runs");
         if (!ok) {
-            std::fprintf(stderr, "quorix-batch: the swing sweep stopped: %s\n", error.c_str());
+            std::fprintf(stderr, "quorix-batch: the swing sweep stopped: %s; no table was written\n",
+                         error.c_str());
             return kRunFailed;
         }
         const std::string table = out_file(options_.sweep_out, "sweep.csv");
@@ -852,14 +910,14 @@ private:
         if (result.cancelled)
             return interrupted_status(result.draws.size(), static_cast<size_t>(request.draws), "draws");
         if (!ok) {
-            std::fprintf(stderr, "quorix-batch: the simulation stopped: %s\n", error.c_str());
+            std::fprintf(stderr, "quorix-batch: the simulation stopped: %s; no table was written\n",
+                         error.c_str());
             return kRunFailed;
         }
         const SimulationStats stats = simulation_stats(result.draws, result.slot_count, setup.ruling);
-        const int fdn = options_.fdn ? std::atoi(options_.fdn->c_str()) : 50;
-        const std::vector<std::string> slot_names =
-            scenario_slot_names(options_.type, static_cast<int>(result.slot_count), fdn);
-        const std::vector<std::string> party_names = scenario_party_names(script_.data(), options_.type);
+        const std::vector<std::string> slot_names = scenario_slot_names(
+            options_.type, static_cast<int>(result.slot_count), setup.settings.params.fdn);
+        const std::vector<std::string> party_names = scenario_party_names(loaded_, options_.type);
         const std::string table = out_file(options_.simulate_out, "simulation.csv");
         if (!write_simulation_csv(stats, slot_names, party_names, table, options_.cp932, error)) {
             std::fprintf(stderr, "quorix-batch: the simulation table was not written: %s\n", error.c_str());
@@ -922,9 +980,9 @@ private:
     }
 
     const Options& options_;
+    std::shared_ptr<const ElectionData> shared_; // the loaded election, read by every run
+    const ElectionData& loaded_;
     MessageLog& log_;
-    DialogScript script_;
-    std::string opened_folder_; // the folder of the four tables the dialog opened
     int written_reports_ = 0;
     int failed_reports_ = 0;
     bool progress_shown_ = false;
@@ -934,6 +992,11 @@ private:
 
 int run(const Options& options)
 {
+    // The election first: a refusal or a failed load writes nothing.
+    Loaded loaded;
+    if (const int status = load(options, loaded); status != kOk)
+        return status;
+
     std::error_code ec;
     std::filesystem::create_directories(options.out_dir, ec);
     const std::string messages_path = with_separator(options.out_dir) + "messages.txt";
@@ -944,17 +1007,18 @@ int run(const Options& options)
         return kOutputFolder;
     }
     MessageLog log(messages);
+    for (const std::string& text : loaded.log.messages)
+        log.message(text);
     if (options.swing_sweep || options.draws) {
         struct sigaction action = {};
         action.sa_handler = on_interrupt;
         sigemptyset(&action.sa_mask);
         ::sigaction(SIGINT, &action, nullptr);
     }
-    // The dialog holds all election data: on the heap, not on the stack.
-    auto script = std::make_unique<Script>(options, log);
-    int status = script->run();
+    Batch batch(options, loaded.data, log);
+    int status = batch.run();
     // One sync for the whole batch: every report, messages.txt and the tables.
-    std::fflush(messages);
+    log.flush();
     if (!sync_folder(with_separator(options.out_dir)) && status == kOk) {
         std::fprintf(stderr, "quorix-batch: the output folder %s could not be synced to the disk\n",
                      options.out_dir.c_str());
@@ -963,11 +1027,11 @@ int run(const Options& options)
     if (options.sweep || options.swing_sweep || options.draws)
         return status;
     if (status == kOk)
-        std::printf("quorix-batch: %d reports written into %s\n", script->reports_written(),
+        std::printf("quorix-batch: %d reports written into %s\n", batch.reports_written(),
                     options.out_dir.c_str());
-    else if (status == kRunFailed)
-        std::fprintf(stderr, "quorix-batch: not every report was written (%d written); see %s\n",
-                     script->reports_written(), messages_path.c_str());
+    else if (batch.reports_failed() > 0)
+        std::fprintf(stderr, "quorix-batch: %d reports were not written (%d written); see %s\n",
+                     batch.reports_failed(), batch.reports_written(), messages_path.c_str());
     return status;
 }
 

@@ -1,6 +1,7 @@
-// The batch runner's script: it drives the main dialog through a scripted
-// window the way a user would, so every result comes from the same code as
-// in the window.
+// The batch runner: the runs of one election without the window, through the
+// same run of an election as every other caller, and the reports, tables and
+// charts they give. Every value of the command line is checked before
+// anything is written.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +20,11 @@ struct Options
     std::optional<int32_t> election; // --election YEAR: the election of the type's kind
     std::string out_dir;             // folder for the reports and messages.txt
     int type = -1;                   // election type 0..2
-    std::optional<std::string> yr;   // typed into the Borda rate field
-    std::optional<std::string> cv;   // typed into the consolidation limit field (types 1, 2)
+    std::optional<double> yr;        // Borda rate 0..4 (default: the type's)
+    std::optional<int32_t> cv;       // consolidation limit -1..99 (types 1, 2)
     std::optional<int> tally;        // tally type 0..4 (type 0)
     std::optional<int> method;       // allocation method 0..5 (types 1, 2)
-    std::optional<std::string> fdn;  // typed into the initial share field (types 1, 2)
+    std::optional<int32_t> fdn;      // initial share 0..100 (types 1, 2)
 
     std::optional<SweepValues> sweep; // one run per value; a table instead of the reports
     std::string sweep_out;            // the table's file ("" = OUTDIR/sweep.csv)
@@ -49,7 +50,7 @@ enum Status : int {
     kBadArgument = 2,
     kOutputFolder = 3,  // OUTDIR cannot be created or written
     kLoadFailed = 4,    // the source tables could not be loaded
-    kRunFailed = 5,     // a step did not complete or a report was not saved
+    kRunFailed = 5,     // a step of the run failed, or a report, table or chart was not written
     kInterrupted = 130, // Ctrl+C stopped a swing sweep or a simulation (128 + SIGINT)
 };
 

@@ -24,7 +24,6 @@
 #include <charconv>
 #include <stdexcept>
 
-#include "app/dialog_script.h"
 #include "app/qt/prompts.h"
 #include "app/sweep_scenario.h"
 #include "charts/scenario_charts.h"
@@ -39,14 +38,6 @@ namespace {
 QString utf8(const std::string& text)
 {
     return QString::fromUtf8(text.c_str());
-}
-
-// Yr as it would be typed: the shortest text that reads back as the same value.
-std::string real_text(double value)
-{
-    char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 // A swing in points with its sign ("+1.5", "−0.5", "0").
@@ -89,7 +80,7 @@ bool ScenarioDialog::can_open(const ElectionData& ed)
     return ed.TY >= 0 && ed.TY <= 2;
 }
 
-ScenarioDialog::ScenarioDialog(const ElectionData& ed, const std::string& working_folder, QWidget* parent)
+ScenarioDialog::ScenarioDialog(const ElectionData& ed, const std::string&, QWidget* parent)
     : QDialog(parent), setup_(std::make_unique<ScenarioSetup>()), current_(std::make_unique<ScenarioRun>()),
       stats_(std::make_unique<SimulationStats>())
 {
@@ -99,22 +90,14 @@ ScenarioDialog::ScenarioDialog(const ElectionData& ed, const std::string& workin
     // when nothing has run yet) and the parameters it was computed with.
     const int type = std::clamp(ed.TY, 0, 2);
     const int last = last_filled_slot(ed);
-    setup_->data_dir = working_folder;
     setup_->loaded = std::make_shared<const ElectionData>(ed);
-    setup_->settings.type = type;
-    setup_->settings.slot = last >= 0 ? last : slot_count_of_type(type) - 1;
-    setup_->settings.yr = real_text(ed.Yr[type]);
-    setup_->settings.cv = std::to_string(ed.Cv[type]);
-    setup_->settings.fdn = std::to_string(ed.Fdn);
-    setup_->sides = bloc_sides_of(profile_of_type(ed, type));
+    setup_->settings = default_run_settings(ed, type, last >= 0 ? last : slot_count_of_type(type) - 1);
+    setup_->settings.params = RunParameters{ed.Yr[type], ed.Cv[type], ed.Fdn};
     setup_->ruling = ruling_bloc_of(profile_of_type(ed, type));
 
-    // The slider's runs: one dialog of their own, its messages dropped (a
-    // failed run says so in the dialog). The tables it loads are replaced
-    // by the copied election before every run.
-    preview_ = std::make_unique<DialogScript>();
-    preview_->window().on_box = [](const ScriptedWindow::Box&) {};
-    preview_->open(working_folder);
+    // The slider's runs: a work record of their own, their messages dropped
+    // (a failed run says so in the dialog).
+    preview_ = std::make_unique<ElectionData>();
 
     auto* layout = new QVBoxLayout(this);
 
@@ -259,16 +242,13 @@ void ScenarioDialog::redraw_swing()
 {
     // The election at this swing, on a fresh copy of the window's election.
     preview_error_.clear();
-    const int type = setup_->settings.type;
-    const SweepSettings& s = setup_->settings;
-    ElectionData& ed = preview_->data();
-    ed = *setup_->loaded;
-    apply_uniform_source_swing(*setup_->loaded, type, swing_, setup_->sides, ed);
-    std::string error;
-    if (preview_->choose_election_type(type, s.yr, s.cv, error) &&
-        preview_->run_tally(s.slot, s.fdn, error)) {
-        current_->seats = collect_seats(ed, s.slot);
-        current_->vote_share = source_bloc_votes(ed, type, setup_->ruling).share();
+    RunSettings settings = setup_->settings;
+    settings.swing = swing_;
+    settings.keep_logs = false;
+    const RunResult result = run_election(*setup_->loaded, settings, *preview_);
+    if (result.ok()) {
+        current_->seats = result.seats;
+        current_->vote_share = source_bloc_votes(*preview_, settings.type, setup_->ruling).share();
     } else {
         *current_ = ScenarioRun{};
         preview_error_ = QStringLiteral("この値では集計できませんでした");
@@ -408,7 +388,7 @@ void ScenarioDialog::finish_simulation(std::shared_ptr<SimulationResult> result,
     }
     *stats_ = simulation_stats(result->draws, result->slot_count, setup_->ruling);
     sim_slot_names_ = scenario_slot_names(setup_->settings.type, static_cast<int>(result->slot_count),
-                                          std::atoi(setup_->settings.fdn->c_str()));
+                                          setup_->settings.params.fdn);
     progress_->setValue(progress_->maximum());
     sim_label_->setText(QStringLiteral("完了しました（%1 回）").arg(stats_->draws));
     fill_table();

@@ -33,7 +33,6 @@ QT_END_NAMESPACE
 // The scenario headers name a member "slots", which Qt's keyword macro would
 // swallow: they are included by the .cpp alone, after undefining it.
 namespace quorix {
-class DialogScript;
 struct ScenarioRun;
 struct ScenarioSetup;
 struct SimulationResult;
@@ -129,7 +128,7 @@ private:
                         QString* selected_filter) const;
 
     std::unique_ptr<ScenarioSetup> setup_;
-    std::unique_ptr<DialogScript> preview_; // runs the slider's swings
+    std::unique_ptr<ElectionData> preview_; // the slider's runs work here
     int32_t swing_ = 0;
     std::unique_ptr<ScenarioRun> current_;
     QString preview_error_;

@@ -1,0 +1,155 @@
+#include "alloc/election_run.h"
+
+#include <algorithm>
+
+#include "alloc/methods.h"
+#include "data/arith.h"
+#include "data/election_data.h"
+#include "data/text_format.h"
+#include "tally/multi_member.h"
+#include "tally/single_member.h"
+
+namespace quorix {
+
+namespace {
+
+// Districts of the single-member tally left without a winner under some tally
+// type 0..T (a district without candidates, or without any vote): one line per
+// such type with the seats filled and the districts, or "" when every seat is
+// filled.
+std::string unfilled_seats_message(const ElectionData& ed, int T)
+{
+    constexpr int kListed = 5; // districts named per line; the rest are counted
+    std::string message;
+    for (int t = 0; t <= T && t < kTallyTypes; ++t) {
+        int districts = 0;
+        std::string names;
+        int unfilled = 0;
+        for (int k = 0; k < kPrefectures; ++k) {
+            const int count =
+                std::min(std::clamp<int32_t>(ed.district_count[0][k], 0, ed.work_districts.districts()),
+                         static_cast<int>(ed.district_stats[k].size()));
+            for (int d = 0; d < count; ++d) {
+                ++districts;
+                if (ed.district_stats[k][static_cast<size_t>(d)].elected[t] != kNoWinner)
+                    continue;
+                if (unfilled < kListed)
+                    names += string_printf("%s%s 第%d区", unfilled > 0 ? "、" : "",
+                                           short_name(prefecture_names[k]).c_str(), d + 1);
+                ++unfilled;
+            }
+        }
+        if (unfilled == 0)
+            continue;
+        if (unfilled > kListed)
+            names += string_printf(" ほか%d区", unfilled - kListed);
+        message += string_printf("\n集計タイプ%d：%d議席中%d議席（当選者なし%d区：%s）", t, districts,
+                                 districts - unfilled, unfilled, names.c_str());
+    }
+    if (message.empty())
+        return message;
+    return "当選者が決まらない選挙区があり、埋まらない議席があります" + message;
+}
+
+StepStatus refused(RunStep step, std::string reason, LogSink& log)
+{
+    log.message(reason);
+    return StepStatus{step, std::move(reason)};
+}
+
+void log_all(const std::vector<std::string>& messages, LogSink& log)
+{
+    for (const std::string& text : messages)
+        log.message(text);
+}
+
+} // namespace
+
+const char* const kBordaRateRefused = "ボルダ率Yrは0以上4以下の数値で指定してください";
+
+StepStatus set_up_election(ElectionData& ed, int type, const RunParameters& params, LogSink& log)
+{
+    if (type < 0 || type >= kTypes)
+        return StepStatus{RunStep::Parameters, string_printf("選挙タイプ%dはありません", type)};
+    // The transform is defined for 0 <= Yr <= 4 only: any other rate is
+    // refused before anything changes, TY and the tables included.
+    if (!yr_valid(params.yr))
+        return refused(RunStep::Parameters, kBordaRateRefused, log);
+    // Likewise a merged district that would not fit the working table.
+    if (type == 1) {
+        int k = 0;
+        int d = 0;
+        int candidates = 0;
+        if (find_oversized_merge(ed, k, d, candidates))
+            return refused(RunStep::Setup, oversized_merge_message(k, d, candidates), log);
+    }
+
+    ed.Yr[type] = params.yr;
+    // Derived before the set-up: the multi-member set-ups apply the transform.
+    const BordaParameters borda = derive_borda_parameters(params.yr);
+    ed.borda_Y = borda.Y;
+    ed.borda_r = borda.r;
+
+    if (type == 0) {
+        ed.TY = 0;
+        setup_single_member(ed);
+        log.message("指定しました");
+        return {};
+    }
+    ed.Cv[type] = params.cv;
+    ed.TY = type;
+    const SetupResult setup = type == 1 ? convert_to_multi_member(ed) : setup_multi_member(ed);
+    log_all(setup.messages, log);
+    if (setup.status != 0)
+        return StepStatus{RunStep::Setup, setup.messages.empty() ? "set-up refused" : setup.messages.back()};
+    log.message(type == 1 ? "中選挙区を作成しました" : "初期設定をしました");
+    return {};
+}
+
+StepStatus tally_election(ElectionData& ed, const TallySettings& settings, LogSink& log)
+{
+    if (ed.TY < 0 || ed.TY >= kTypes)
+        return refused(RunStep::Tally, "集計タイプが未設定です", log);
+    const int m = settings.slot;
+    if (ed.TY == 0) {
+        // No tally type selected (or one the single-member tally does not
+        // have): nothing runs, so no end message either.
+        if (m < 0 || m >= kTallyTypes)
+            return StepStatus{RunStep::Parameters, string_printf("集計タイプ%dはありません", m)};
+        tally_single_member(ed, m);
+        // A district without candidates (the tables allow it) fills no seat:
+        // said before the end message, so no short count passes for a
+        // complete result.
+        const std::string unfilled = unfilled_seats_message(ed, m);
+        if (!unfilled.empty())
+            log.message(unfilled);
+        log.message("集計は終了しました");
+        if (!unfilled.empty())
+            return StepStatus{RunStep::Tally, unfilled};
+        return {};
+    }
+    if (m < 0 || m >= kMethods)
+        return StepStatus{RunStep::Parameters, string_printf("集計方法%dはありません", m)};
+    ed.Fdn = settings.fdn;
+    ed.initial_seats = compute_initial_seats(ed.Fdn, ed.total_seats[ed.TY]);
+    MethodParams params;
+    params.initial_seats = ed.initial_seats;
+    params.chosen_method = settings.chosen_method;
+    params.fast_mode = !settings.step_logs;
+    const MethodStatus status = run_allocation_method(ed, m, params, log);
+    if (!status.ran)
+        return StepStatus{RunStep::Tally, "the allocation did not run"};
+    if (status.engine_alarms > 0)
+        return StepStatus{RunStep::Tally,
+                          string_printf("engines picked %d candidates twice", status.engine_alarms)};
+    if (status.count_mismatch > 0)
+        return StepStatus{RunStep::Tally,
+                          string_printf("%d counts of winners differ from the seats", status.count_mismatch)};
+    if (status.trial_failed)
+        return StepStatus{RunStep::Tally, "an engine did not fill a trial seat count"};
+    if (status.common_overshoot)
+        return StepStatus{RunStep::Tally, "common winners beyond the seats"};
+    return {};
+}
+
+} // namespace quorix

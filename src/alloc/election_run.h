@@ -1,0 +1,62 @@
+// The two steps of a run of an election, as the window takes them one button
+// at a time and every other caller takes them in one go: the set-up of an
+// election type from the source tables (its working election), then the
+// tally or the allocation methods that fill its result slots. Each step works
+// on the election record it is given, sends what the user is to read to the
+// log, and says whether it did its work: a caller never has to guess it from
+// the messages.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "data/log_sink.h"
+#include "data/run_parameters.h"
+
+namespace quorix {
+
+struct ElectionData;
+
+// The refusal of a Borda rate outside 0..4.
+extern const char* const kBordaRateRefused;
+
+// Which step of a run failed.
+enum class RunStep {
+    None,       // the run did all of its work
+    Parameters, // a parameter outside its range: nothing ran
+    Setup,      // the election type could not be built from the tables
+    Tally,      // the tally or an allocation method did not complete
+};
+
+struct StepStatus
+{
+    RunStep failed = RunStep::None;
+    std::string reason; // what failed, for the caller to show ("" when nothing did)
+
+    bool ok() const { return failed == RunStep::None; }
+};
+
+// Builds the working election of type 0..2 from the source tables of `ed`
+// with Yr and Cv of `params` (Fdn is read by the tally): stores the
+// parameters, sets TY and runs the set-up of the type. Its messages, ending
+// with the set-up's closing message ("指定しました", "中選挙区を作成しました",
+// "初期設定をしました"), go to `log`. A refused step changes nothing and
+// sends only its refusal to the log.
+StepStatus set_up_election(ElectionData& ed, int type, const RunParameters& params, LogSink& log);
+
+struct TallySettings
+{
+    int slot = 0;           // tally type 0..4 (type 0) or allocation method 0..5
+    int32_t fdn = 50;       // initial share of methods 4 and 5 (stored for every method)
+    int chosen_method = -1; // the engine pass logs of this method are logged (the method chosen)
+    bool step_logs = false; // the methods' step logs (the window outside fast mode)
+};
+
+// Runs the tally (type 0: tally types 0..slot) or the allocation methods
+// 0..slot (types 1 and 2) on the working election built by set_up_election,
+// ending with its closing message. A method whose engines or counts report an
+// inconsistency still logs its alarm as before, and the status says which
+// check failed.
+StepStatus tally_election(ElectionData& ed, const TallySettings& settings, LogSink& log);
+
+} // namespace quorix
