@@ -38,22 +38,32 @@ namespace quorix::batch {
 
 namespace {
 
-const char* const kDescription =
-    "Runs Quorix without its window, exactly as a user would in it: loads the four\n"
-    "source tables (SDC-1.csv, SDP-1.csv, MDC-1.csv, MDP-1.csv) from DIR (default:\n"
-    "the shipped 2014 and 1993 tables), chooses the election type, runs the tally or\n"
-    "the allocation in fast mode answering every question with Yes, and writes every\n"
-    "report into OUTDIR: TDC, TDP, the district summary, the party summary, the\n"
-    "detail of each of the 47 prefectures and of each party the election names (a\n"
-    "code without candidates, such as codes 7 and 8 of 2017, has none).\n"
-    "\n"
-    "--election YEAR chooses the election of the type's kind: a single-member one\n"
-    "(2014, 2017, 2021, 2024, 2026) for types 0 and 1, a multi-member one (1993,\n"
-    "1983, 1986) for type 2. Without --data its shipped tables are used; with\n"
-    "--data DIR, DIR holds its profile.txt and its two tables (for 2014 and 1993:\n"
-    "the four tables). The reports of an election other than 2014 and 1993 carry\n"
-    "its year in their names (PtyStat-0-2024.csv) and name its parties\n"
-    "(中道Stat-0-2026.csv).";
+// The shipped elections by the kind the election types need, from the data
+// layer's list: "types 0, 1  1996, 2000, ...".
+std::string shipped_years_lines()
+{
+    return "  types 0, 1  " + shipped_years(ElectionKind::SingleMember) + "\n" + "  type 2      " +
+           shipped_years(ElectionKind::MultiMember) + "\n";
+}
+
+std::string description()
+{
+    return "Runs Quorix without its window, exactly as a user would in it: loads the four\n"
+           "source tables (SDC-1.csv, SDP-1.csv, MDC-1.csv, MDP-1.csv) from DIR (default:\n"
+           "the shipped 2014 and 1993 tables), chooses the election type, runs the tally or\n"
+           "the allocation in fast mode answering every question with Yes, and writes every\n"
+           "report into OUTDIR: TDC, TDP, the district summary, the party summary, the\n"
+           "detail of each of the 47 prefectures and of each party the election names (a\n"
+           "code without candidates, such as codes 7 and 8 of 2017, has none).\n"
+           "\n"
+           "--election YEAR chooses a shipped election of the type's kind, single-member\n"
+           "for types 0 and 1, multi-member for type 2:\n" +
+           shipped_years_lines() +
+           "Without --data its shipped tables are used; with --data DIR, DIR holds its\n"
+           "profile.txt and its two tables (for 2014 and 1993: the four tables). The\n"
+           "reports of an election other than 2014 and 1993 carry its year in their names\n"
+           "(PtyStat-0-2024.csv) and name its parties (中道Stat-0-2026.csv).";
+}
 
 const char* const kFooter =
     "Parameter sweeps:\n"
@@ -163,7 +173,7 @@ public:
                "                    [--simulate N --noise SD [--national-noise SD2] --seed S\n"
                "                     [--simulate-out FILE]] [--threads N]\n"
                "\n" +
-               std::string(kDescription) + "\n";
+               description() + "\n";
     }
 };
 
@@ -615,6 +625,9 @@ private:
             if (!lookup.election) {
                 std::fprintf(stderr, "quorix-batch: the election of %d cannot be found: %s\n", year,
                              lookup.error.c_str());
+                if (options_.data_dir.empty())
+                    std::fprintf(stderr, "quorix-batch: the shipped elections are\n%s",
+                                 shipped_years_lines().c_str());
                 return kLoadFailed;
             }
             election = lookup.election;
