@@ -12,7 +12,8 @@
 //       the seats of its districts say)
 //   convert_results --shipped RAW_FOLDER DATA_FOLDER
 //       every election the program ships: DATA_FOLDER/tables/ and one folder
-//       DATA_FOLDER/YEAR/ per other election
+//       DATA_FOLDER/YEAR/ per election of the list of shipped elections
+//       (shipped_election_list)
 //
 // The tables are filled into ElectionData and written by the program's own
 // savers, so the files are exactly what the program writes and reads. Within a
@@ -24,6 +25,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -136,7 +138,7 @@ bool convert_built_in(const std::string& raw, const std::string& out)
 
 // One election: its profile from the results and its party table, and its tables.
 bool convert_election(const std::string& raw, const std::string& out, int32_t year, int32_t ordinal,
-                      const std::string& date)
+                      const std::string& date, std::optional<ElectionKind> kind = std::nullopt)
 {
     ImportedElection election;
     if (!read_results(raw, year, election))
@@ -149,6 +151,10 @@ bool convert_election(const std::string& raw, const std::string& out, int32_t ye
     if (!parties.value)
         return fail(parties_path + ":" + parties.error);
     const ElectionProfile profile = profile_of(election, *parties.value, ordinal, date);
+    if (kind && profile.kind != *kind)
+        return fail(std::to_string(year) + ": the results are of a " +
+                    (profile.multi_member() ? "multi-member" : "single-member") +
+                    " election, the list of shipped elections says otherwise");
     // The profile written must be one the program reads back as it is.
     const std::string profile_text = format_profile(profile);
     if (!parse_profile(profile_text).profile)
@@ -163,24 +169,14 @@ bool convert_election(const std::string& raw, const std::string& out, int32_t ye
                                   : save_tables(out, *ed, {TableKind::SDC, TableKind::SDP});
 }
 
-// The elections shipped beside 2014 and 1993, with their ordinals and polling days.
-struct Shipped
-{
-    int32_t year;
-    int32_t ordinal;
-    const char* date;
-};
-constexpr Shipped kShipped[] = {
-    {1983, 37, "1983-12-18"}, {1986, 38, "1986-07-06"}, {2017, 48, "2017-10-22"},
-    {2021, 49, "2021-10-31"}, {2024, 50, "2024-10-27"}, {2026, 51, "2026-02-08"},
-};
-
+// The built-in tables and every election of the data layer's list of shipped
+// elections, each of the kind the list gives it.
 bool convert_shipped(const std::string& raw, const std::string& data)
 {
     bool ok = convert_built_in(raw, data + "tables/");
-    for (const Shipped& election : kShipped)
+    for (const ShippedElection& election : shipped_election_list())
         ok = convert_election(raw, data + std::to_string(election.year) + "/", election.year,
-                              election.ordinal, election.date) &&
+                              election.ordinal, election.date, election.kind) &&
              ok;
     return ok;
 }

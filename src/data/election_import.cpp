@@ -157,9 +157,17 @@ Imported<std::array<PartyProfile, ElectionProfile::kPartyCodes>> import_parties(
             party.bloc = Bloc::Opposition; // an unused code counts with the opposition
         else
             return fail("bloc must be ruling, opposition or independent");
-        const auto seats = count_field(f[5]);
+        const auto candidates = count_field(f[4]), seats = count_field(f[5]);
+        if (!candidates)
+            return fail("candidates is not a number");
         if (!seats)
             return fail("seats is not a number");
+        // A code without candidates is unused, whatever placeholder its row
+        // gives as a name: no names, as the profile writes an unused code.
+        if (*candidates == 0) {
+            party.name.clear();
+            party.short_name.clear();
+        }
         party.official_seats = *seats;
         parties[*code] = party;
         seen[*code] = true;

@@ -50,7 +50,8 @@ template <typename T> struct Imported
 // every line of a district gives the same seats.
 Imported<ImportedElection> import_results(std::string_view text, int32_t year);
 
-// The 11 party codes of an election.
+// The 11 party codes of an election. A code without candidates is unused and
+// has no names, whatever its row gives (such as "(unused)").
 Imported<std::array<PartyProfile, ElectionProfile::kPartyCodes>> import_parties(std::string_view text);
 
 // The profile of an imported election: its districts, seats and the most

@@ -12,6 +12,48 @@
 
 namespace quorix {
 
+namespace {
+
+constexpr ShippedElection kShippedElections[] = {
+    {1983, 37, "1983-12-18", ElectionKind::MultiMember},
+    {1986, 38, "1986-07-06", ElectionKind::MultiMember},
+    {1996, 41, "1996-10-20", ElectionKind::SingleMember},
+    {2000, 42, "2000-06-25", ElectionKind::SingleMember},
+    {2003, 43, "2003-11-09", ElectionKind::SingleMember},
+    {2005, 44, "2005-09-11", ElectionKind::SingleMember},
+    {2009, 45, "2009-08-30", ElectionKind::SingleMember},
+    {2012, 46, "2012-12-16", ElectionKind::SingleMember},
+    {2017, 48, "2017-10-22", ElectionKind::SingleMember},
+    {2021, 49, "2021-10-31", ElectionKind::SingleMember},
+    {2024, 50, "2024-10-27", ElectionKind::SingleMember},
+    {2026, 51, "2026-02-08", ElectionKind::SingleMember},
+};
+
+} // namespace
+
+std::span<const ShippedElection> shipped_election_list()
+{
+    return kShippedElections;
+}
+
+std::string shipped_years(ElectionKind kind)
+{
+    std::vector<int32_t> years;
+    for (const ElectionProfile* built_in : {&profile_2014(), &profile_1993()}) {
+        if (built_in->kind == kind)
+            years.push_back(built_in->year);
+    }
+    for (const ShippedElection& election : kShippedElections) {
+        if (election.kind == kind)
+            years.push_back(election.year);
+    }
+    std::sort(years.begin(), years.end());
+    std::string text;
+    for (const int32_t year : years)
+        text += (text.empty() ? "" : ", ") + std::to_string(year);
+    return text;
+}
+
 ElectionLookup election_in_folder(const std::string& folder)
 {
     ElectionLookup lookup;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,25 @@ struct ElectionLookup
 
 // "profile.txt"
 inline constexpr const char* kProfileFileName = "profile.txt";
+
+// An election the program ships in the data folder beside the built-in 2014
+// and 1993: its folder is named by its year, its profile is built from its
+// raw results (data/raw/) with this ordinal and polling day.
+struct ShippedElection
+{
+    int32_t year;
+    int32_t ordinal;
+    const char* date; // YYYY-MM-DD
+    ElectionKind kind;
+};
+
+// Every election shipped in a folder of its own, in year order: the one list
+// the converter builds and the help texts name.
+std::span<const ShippedElection> shipped_election_list();
+
+// The years of the shipped elections of one kind, the built-in one among
+// them, in year order: "1983, 1986, 1993".
+std::string shipped_years(ElectionKind kind);
 
 // The election of `year` under `data_root` ("" or ending in its separator,
 // such as the program's data/ folder).

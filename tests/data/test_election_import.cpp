@@ -65,6 +65,8 @@ TEST(ImportParties, ReadsQuotedNotesAndUnusedCodes)
     for (int code = 0; code < 11; ++code) {
         if (code == 0)
             text += "0,自由民主党,自民,ruling,10,5,100,\"a note, with \"\"quotes\"\"\"\n";
+        else if (code == 7)
+            text += "7,(unused),,opposition,0,0,0,a placeholder name\n";
         else if (code == 8)
             text += "8,,,,0,0,0,unused\n";
         else if (code == 10)
@@ -78,6 +80,18 @@ TEST(ImportParties, ReadsQuotedNotesAndUnusedCodes)
     EXPECT_EQ((*parties.value)[0].official_seats, 5);
     EXPECT_EQ((*parties.value)[8].name, "");
     EXPECT_EQ((*parties.value)[8].bloc, Bloc::Opposition);
+    // A code without candidates is unused: no names, whatever its row calls it.
+    EXPECT_EQ((*parties.value)[7].name, "");
+    EXPECT_EQ((*parties.value)[7].short_name, "");
+    EXPECT_EQ((*parties.value)[7].bloc, Bloc::Opposition);
+    EXPECT_EQ((*parties.value)[1].name, "党1");
+
+    const std::string no_count = "1,党1,党,opposition,1,0,1,\n";
+    const size_t row = text.find(no_count);
+    ASSERT_NE(row, std::string::npos);
+    const auto bad =
+        import_parties(std::string(text).replace(row, no_count.size(), "1,党1,党,opposition,x,0,1,\n"));
+    EXPECT_NE(bad.error.find("candidates is not a number"), std::string::npos) << bad.error;
     EXPECT_EQ((*parties.value)[10].short_name, "無所属");
 
     const auto missing = import_parties(text.substr(0, text.find("\n10,") + 1));
@@ -131,7 +145,13 @@ INSTANTIATE_TEST_SUITE_P(Elections, ShippedRawResults,
                                          Published{2024, 289, 289, 1113, 9, 30, ElectionKind::SingleMember},
                                          Published{2026, 289, 289, 1119, 8, 30, ElectionKind::SingleMember},
                                          Published{1983, 130, 511, 848, 10, 11, ElectionKind::MultiMember},
-                                         Published{1986, 130, 512, 838, 10, 11, ElectionKind::MultiMember}));
+                                         Published{1986, 130, 512, 838, 10, 11, ElectionKind::MultiMember},
+                                         Published{1996, 300, 300, 1261, 8, 25, ElectionKind::SingleMember},
+                                         Published{2000, 300, 300, 1199, 7, 25, ElectionKind::SingleMember},
+                                         Published{2003, 300, 300, 1026, 7, 25, ElectionKind::SingleMember},
+                                         Published{2005, 300, 300, 989, 6, 25, ElectionKind::SingleMember},
+                                         Published{2009, 300, 300, 1139, 9, 25, ElectionKind::SingleMember},
+                                         Published{2012, 300, 300, 1294, 9, 25, ElectionKind::SingleMember}));
 
 } // namespace
 } // namespace quorix

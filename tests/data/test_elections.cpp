@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "data/log_sink.h"
 #include "data/shipped_elections.h"
 #include "data/source_tables.h"
+#include "support/published_figures.h"
 #include "support/test_support.h"
 
 namespace quorix {
@@ -48,6 +50,9 @@ const Published kPublished[] = {
     {2017, 48, "2017-10-22", false, 289, 289, 936, 6},  {2021, 49, "2021-10-31", false, 289, 289, 857, 7},
     {2024, 50, "2024-10-27", false, 289, 289, 1113, 9}, {2026, 51, "2026-02-08", false, 289, 289, 1119, 8},
     {1983, 37, "1983-12-18", true, 130, 511, 848, 10},  {1986, 38, "1986-07-06", true, 130, 512, 838, 10},
+    {1996, 41, "1996-10-20", false, 300, 300, 1261, 8}, {2000, 42, "2000-06-25", false, 300, 300, 1199, 7},
+    {2003, 43, "2003-11-09", false, 300, 300, 1026, 7}, {2005, 44, "2005-09-11", false, 300, 300, 989, 6},
+    {2009, 45, "2009-08-30", false, 300, 300, 1139, 9}, {2012, 46, "2012-12-16", false, 300, 300, 1294, 9},
 };
 
 std::vector<TableKind> kinds_of(const ElectionProfile& profile)
@@ -137,56 +142,183 @@ TEST_P(ShippedElection, TablesRoundTripByteForByte)
 
 INSTANTIATE_TEST_SUITE_P(Elections, ShippedElection, ::testing::ValuesIn(kPublished));
 
-// Figures the issue names: the as-filed district seats of 2024 and 2026 by
-// short name, and the districts that grew.
-TEST(ShippedElections, PartyTablesAndDistrictsOfTheRecentElections)
+// The official district seats by party, by the short names of the party
+// table: every party the figures leave out won none.
+TEST(ShippedElections, PartyTablesGiveThePublishedSeatsByParty)
 {
-    struct Seats
+    for (const test::PublishedSeats& published : test::published_district_seats()) {
+        const ElectionLookup lookup = shipped_election(data_root(), published.year);
+        ASSERT_TRUE(lookup.election) << lookup.error;
+        const ElectionProfile& profile = lookup.election->profile;
+        int32_t listed = 0;
+        for (const auto& [name, seats] : published.seats) {
+            const auto party = std::find_if(profile.parties.begin(), profile.parties.end(),
+                                            [&](const PartyProfile& p) { return p.short_name == name; });
+            ASSERT_NE(party, profile.parties.end()) << published.year << " " << name;
+            EXPECT_EQ(party->official_seats, seats) << published.year << " " << name;
+            listed += seats;
+        }
+        EXPECT_EQ(listed, profile.total_seats()) << published.year;
+    }
+}
+
+// The governing coalition going into each election holds the first codes:
+// three parties in 1996 to 2003, 民主 and 国民新 in 2012 (自民, code 2, in
+// opposition), 自民 and 維新 in 2026, 自民 alone in 1983.
+TEST(ShippedElections, TheRulingBlocIsTheCoalitionGoingIntoTheElection)
+{
+    struct Case
     {
         int32_t year;
-        std::vector<std::pair<std::string, int32_t>> seats;
+        std::vector<std::string> ruling; // short names of codes 0, 1, ...
     };
-    const Seats cases[] = {
-        {2024,
-         {{"自民", 132},
-          {"立憲", 104},
-          {"維新", 23},
-          {"国民", 11},
-          {"公明", 4},
-          {"共産", 1},
-          {"社民", 1},
-          {"諸派", 1},
-          {"無所属", 12}}},
-        {2026, {{"自民", 248}, {"維新", 20}, {"国民", 8}, {"中道", 7}, {"減ゆ", 1}, {"無所属", 5}}},
+    const Case cases[] = {
+        {1996, {"自民", "社民", "さきがけ"}},
+        {2000, {"自民", "公明", "保守"}},
+        {2003, {"自民", "公明", "保守新"}},
+        {2005, {"自民", "公明"}},
+        {2009, {"自民", "公明"}},
+        {2012, {"民主", "国民新"}},
+        {2017, {"自民", "公明"}},
+        {2021, {"自民", "公明"}},
+        {2024, {"自民", "公明"}},
+        {2026, {"自民", "維新"}},
+        {1983, {"自民"}},
+        {1986, {"自民", "新自ク"}},
     };
-    for (const Seats& c : cases) {
+    for (const Case& c : cases) {
         const ElectionLookup lookup = shipped_election(data_root(), c.year);
         ASSERT_TRUE(lookup.election) << lookup.error;
         const ElectionProfile& profile = lookup.election->profile;
-        for (const auto& [name, seats] : c.seats) {
-            const auto party = std::find_if(profile.parties.begin(), profile.parties.end(),
-                                            [&](const PartyProfile& p) { return p.short_name == name; });
-            ASSERT_NE(party, profile.parties.end()) << c.year << " " << name;
-            EXPECT_EQ(party->official_seats, seats) << c.year << " " << name;
+        for (int32_t code = 0; code < ElectionProfile::kPartyCodes; ++code) {
+            const auto slot = static_cast<size_t>(code);
+            const Bloc expected = code == ElectionProfile::kPartyCodes - 1 ? Bloc::Independent
+                                  : slot < c.ruling.size()                 ? Bloc::Ruling
+                                                                           : Bloc::Opposition;
+            EXPECT_EQ(profile.parties[slot].bloc, expected) << c.year << " code " << code;
+            if (slot < c.ruling.size()) {
+                EXPECT_EQ(profile.parties[slot].short_name, c.ruling[slot]) << c.year << " code " << code;
+            }
         }
-        EXPECT_EQ(profile.districts[7], 30) << c.year;  // 東京
-        EXPECT_EQ(profile.districts[14], 20) << c.year; // 神奈川
     }
-    // 2026: 自民 and 維新 govern; 2024: 自民 and 公明.
-    EXPECT_EQ(shipped_election(data_root(), 2026).election->profile.parties[1].short_name, "維新");
-    EXPECT_EQ(shipped_election(data_root(), 2026).election->profile.parties[1].bloc, Bloc::Ruling);
-    EXPECT_EQ(shipped_election(data_root(), 2024).election->profile.parties[1].short_name, "公明");
+    // 2012: 自民 is code 2, the largest opposition party.
+    EXPECT_EQ(shipped_election(data_root(), 2012).election->profile.parties[2].short_name, "自民");
+}
+
+// Districts per prefecture: 1996 and 2000 under the 1994 apportionment, 2003
+// to 2012 after the 2002 "5増5減", 2014 after the 2013 "0増5減", 2017 six
+// fewer, 2024 and 2026 東京 30 and 神奈川 20.
+TEST(ShippedElections, DistrictsPerPrefectureFollowTheReapportionments)
+{
+    const auto districts_of = [](int32_t year) {
+        const ElectionLookup lookup = shipped_election(data_root(), year);
+        EXPECT_TRUE(lookup.election) << lookup.error;
+        return lookup.election ? lookup.election->profile.districts
+                               : std::array<int32_t, ElectionProfile::kPrefectures>{};
+    };
+    struct Change
+    {
+        int32_t from, to;
+        std::vector<std::pair<int, int32_t>> changed; // prefecture -> change of its districts
+    };
+    // Prefectures: 0 北海道, 1 青森, 2 岩手, 6 千葉, 7 東京, 9 山形, 12 山梨, 13 埼玉, 14 神奈川,
+    // 19 静岡, 22 福井, 23 滋賀, 24 奈良, 25 三重, 31 徳島, 33 島根, 38 高知, 40 佐賀, 42 熊本,
+    // 43 大分, 45 鹿児島, 46 沖縄.
+    const Change changes[] = {
+        {1996, 2000, {}},
+        {2000,
+         2003,
+         {{0, -1}, {6, +1}, {9, -1}, {13, +1}, {14, +1}, {19, -1}, {23, +1}, {33, -1}, {43, -1}, {46, +1}}},
+        {2003, 2005, {}},
+        {2005, 2009, {}},
+        {2009, 2012, {}},
+        {2012, 2014, {{12, -1}, {22, -1}, {31, -1}, {38, -1}, {40, -1}}},
+        {2014, 2017, {{1, -1}, {2, -1}, {24, -1}, {25, -1}, {42, -1}, {45, -1}}},
+    };
+    for (const Change& c : changes) {
+        const auto before = districts_of(c.from);
+        const auto after = districts_of(c.to);
+        for (int k = 0; k < ElectionProfile::kPrefectures; ++k) {
+            int32_t change = 0;
+            for (const auto& [prefecture, by] : c.changed)
+                change = prefecture == k ? by : change;
+            EXPECT_EQ(after[static_cast<size_t>(k)] - before[static_cast<size_t>(k)], change)
+                << c.from << " to " << c.to << ", prefecture " << k;
+        }
+    }
+    for (const int32_t year : {1996, 2000, 2003, 2005, 2009, 2012, 2014, 2017, 2021})
+        EXPECT_EQ(districts_of(year)[7], 25) << year; // 東京
+    for (const int32_t year : {2024, 2026}) {
+        EXPECT_EQ(districts_of(year)[7], 30) << year;  // 東京
+        EXPECT_EQ(districts_of(year)[14], 20) << year; // 神奈川
+    }
     // 1983: 鹿児島 has four districts, the last (奄美) of one seat.
     const ElectionProfile p1983 = shipped_election(data_root(), 1983).election->profile;
     ASSERT_EQ(p1983.seats[45].size(), 4u);
     EXPECT_EQ(p1983.seats[45].back(), 1);
 }
 
+// The districts with the most candidates of an election, where the sources
+// name them (prefecture, district from 0).
+TEST(ShippedElections, TheMostCandidatesStoodInTheNamedDistricts)
+{
+    struct Case
+    {
+        int32_t year;
+        std::vector<std::pair<int, int>> districts;
+    };
+    const Case cases[] = {
+        {1996, {{18, 1}, {18, 5}, {19, 0}}}, // 愛知2区, 愛知6区, 静岡1区: 8
+        {2003, {{14, 17}}},                  // 神奈川18区: 7
+        {2009, {{7, 0}}},                    // 東京1区: 9
+        {2012, {{7, 0}}},                    // 東京1区: 9
+        {2014, {{7, 0}, {18, 0}, {39, 0}}},  // 東京1区, 愛知1区, 福岡1区: 6
+        {2021, {{7, 14}}},                   // 東京15区: 7
+        {2024, {{7, 0}}},                    // 東京1区: 9
+    };
+    for (const Case& c : cases) {
+        const ElectionLookup lookup = shipped_election(data_root(), c.year);
+        ASSERT_TRUE(lookup.election) << lookup.error;
+        const ElectionProfile& profile = lookup.election->profile;
+        auto ed = std::make_unique<ElectionData>();
+        CollectingLog log;
+        ASSERT_TRUE(load_election(*lookup.election, *ed, log).ok()) << c.year;
+        std::vector<std::pair<int, int>> most;
+        for (int k = 0; k < kPrefectures; ++k) {
+            for (int d = 0; d < profile.districts[static_cast<size_t>(k)]; ++d) {
+                if (ed->sd_candidates[k][d] == profile.max_candidates)
+                    most.emplace_back(k, d);
+            }
+        }
+        EXPECT_EQ(most, c.districts) << c.year;
+    }
+}
+
+// The data layer's list of shipped elections and the folders of data/ agree:
+// every folder is on the list with the list's ordinal, polling day and kind.
+TEST(ShippedElections, TheListOfShippedElectionsIsTheFoldersOfTheData)
+{
+    const std::vector<ElectionFolder> folders = elections_under(data_root());
+    const auto list = shipped_election_list();
+    ASSERT_EQ(folders.size(), list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        const ElectionProfile& profile = folders[i].profile;
+        EXPECT_EQ(profile.year, list[i].year);
+        EXPECT_EQ(profile.ordinal, list[i].ordinal) << list[i].year;
+        EXPECT_EQ(profile.date, list[i].date) << list[i].year;
+        EXPECT_EQ(profile.kind, list[i].kind) << list[i].year;
+    }
+    // The help texts name them by kind, the built-in elections among them.
+    EXPECT_EQ(shipped_years(ElectionKind::SingleMember),
+              "1996, 2000, 2003, 2005, 2009, 2012, 2014, 2017, 2021, 2024, 2026");
+    EXPECT_EQ(shipped_years(ElectionKind::MultiMember), "1983, 1986, 1993");
+}
+
 TEST(ShippedElections, UnknownOrMismatchedElectionsAreNamedInTheError)
 {
-    const ElectionLookup none = shipped_election(data_root(), 2000);
+    const ElectionLookup none = shipped_election(data_root(), 2001);
     EXPECT_FALSE(none.election);
-    EXPECT_NE(none.error.find("2000/profile.txt"), std::string::npos) << none.error;
+    EXPECT_NE(none.error.find("2001/profile.txt"), std::string::npos) << none.error;
 
     // A folder named 2005 holding the profile of 2024.
     TempDir root;
@@ -223,6 +355,10 @@ TEST(ElectionTables, TablesAndLayoutsWidenOnlyWhereTheElectionNeedsIt)
          ",,1,2,3,4,5,6,7,\r\n"},
         {2024, 30, 9,
          ",1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,\r\n",
+         ",,1,2,3,4,5,6,7,8,9,\r\n"},
+        {1996, 25, 8, ",1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,\r\n",
+         ",,1,2,3,4,5,6,7,8,\r\n"},
+        {2012, 25, 9, ",1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,\r\n",
          ",,1,2,3,4,5,6,7,8,9,\r\n"},
         {1993, 11, 12, "MDC-1,0,1,2,3,4,5,6,7,8,9,10,\r\n", ",,1,2,3,4,5,6,7,8,9,10,11,12,\r\n"},
         {1983, 11, 12, "MDC-1,0,1,2,3,4,5,6,7,8,9,10,\r\n", ",,1,2,3,4,5,6,7,8,9,10,11,12,\r\n"},

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/published_figures.h"
 #include "support/test_support.h"
 
 namespace quorix {
@@ -120,6 +121,12 @@ TEST_F(Elections, ThePlainTallyAndTheActualWinnersElectThePublishedSeats)
         {2026, "--election 2026 --type 0 --tally 0", "yr=2.5:2.5:1"},
         {1983, "--election 1983 --type 2 --method 0", "fdn=50:50:1"},
         {1986, "--election 1986 --type 2 --method 0", "fdn=50:50:1"},
+        {1996, "--election 1996 --type 0 --tally 0", "yr=2.5:2.5:1"},
+        {2000, "--election 2000 --type 0 --tally 0", "yr=2.5:2.5:1"},
+        {2003, "--election 2003 --type 0 --tally 0", "yr=2.5:2.5:1"},
+        {2005, "--election 2005 --type 0 --tally 0", "yr=2.5:2.5:1"},
+        {2009, "--election 2009 --type 0 --tally 0", "yr=2.5:2.5:1"},
+        {2012, "--election 2012 --type 0 --tally 0", "yr=2.5:2.5:1"},
     };
     for (const Case& c : cases) {
         const Official official = official_seats(c.year);
@@ -132,20 +139,18 @@ TEST_F(Elections, ThePlainTallyAndTheActualWinnersElectThePublishedSeats)
     }
 }
 
-TEST_F(Elections, The2024And2026FiguresByParty)
+// The plain tally elects the official district seats of data/raw/README.md,
+// party by party; the party tables agree.
+TEST_F(Elections, ThePlainTallyElectsThePublishedSeatsByParty)
 {
-    const std::map<std::string, int> figures_2024 = {{"自民", 132}, {"立憲", 104}, {"維新", 23},
-                                                     {"国民", 11},  {"公明", 4},   {"共産", 1},
-                                                     {"社民", 1},   {"諸派", 1},   {"無所属", 12}};
-    const std::map<std::string, int> figures_2026 = {{"自民", 248}, {"維新", 20}, {"国民", 8},
-                                                     {"中道", 7},   {"減ゆ", 1},  {"無所属", 5}};
-    for (const auto& [year, figures] : {std::pair{2024, figures_2024}, std::pair{2026, figures_2026}}) {
+    for (const test::PublishedSeats& published : test::published_district_seats()) {
+        const int year = published.year;
         const Official official = official_seats(year);
         const Seats seats =
             run_election("--election " + std::to_string(year) + " --type 0 --tally 0", "yr=2.5:2.5:1");
         ASSERT_EQ(seats.status, 0) << year;
         int listed = 0;
-        for (const auto& [name, won] : figures) {
+        for (const auto& [name, won] : published.seats) {
             EXPECT_EQ(official.seats_by_name.at(name), won) << year << " " << name;
             listed += won;
         }
@@ -169,7 +174,9 @@ TEST_F(Elections, EveryTypeTallyAndMethodFillsExactlyTheSeatsWithoutACheckMessag
         int type;
     };
     const Case cases[] = {{2014, 0}, {2014, 1}, {2017, 0}, {2017, 1}, {2021, 0}, {2021, 1}, {2024, 0},
-                          {2024, 1}, {2026, 0}, {2026, 1}, {1993, 2}, {1983, 2}, {1986, 2}};
+                          {2024, 1}, {2026, 0}, {2026, 1}, {1993, 2}, {1983, 2}, {1986, 2}, {1996, 0},
+                          {1996, 1}, {2000, 0}, {2000, 1}, {2003, 0}, {2003, 1}, {2005, 0}, {2005, 1},
+                          {2009, 0}, {2009, 1}, {2012, 0}, {2012, 1}};
     for (const Case& c : cases) {
         const bool single = c.type == 0;
         const std::string arguments = "--election " + std::to_string(c.year) + " --type " +

@@ -72,6 +72,10 @@ const Case kCases[] = {
     {2024, 1, "--method 5", {{2, "民主"}, {6, "生活"}}, {}},
     // 1983: the Komeito (code 1) was in opposition, so the ruling bloc is code 0 alone.
     {1983, 2, "--method 5", {{3, "新生"}, {5, "共産"}}, {7, 8}},
+    // 1996: three parties govern (codes 0..2); codes 7 and 8 stood nowhere.
+    {1996, 0, "--tally 0", {{1, "公明"}, {2, "民主"}}, {7, 8}},
+    // 2012: 民主 and 国民新 govern (codes 0, 1); 自民 is code 2, in opposition.
+    {2012, 1, "--method 5", {{0, "自民"}, {2, "民主"}}, {}},
     // Code 8 of 2014 stood nowhere, but the election names it: its detail stays.
     {2014, 0, "--tally 0", {}, {}},
 };

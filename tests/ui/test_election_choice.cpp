@@ -75,7 +75,8 @@ protected:
 TEST_F(ElectionChoice, ListsOfferTheBuiltInAndShippedElectionsOfEachKind)
 {
     EXPECT_EQ(s.win.list_items(ctl::SdElection),
-              (std::vector<std::string>{"2014年", "2017年", "2021年", "2024年", "2026年"}));
+              (std::vector<std::string>{"1996年", "2000年", "2003年", "2005年", "2009年", "2012年", "2014年",
+                                        "2017年", "2021年", "2024年", "2026年"}));
     EXPECT_EQ(s.win.list_items(ctl::MdElection), (std::vector<std::string>{"1983年", "1986年", "1993年"}));
     EXPECT_EQ(selected_entry(s.win, ctl::SdElection), "2014年");
     EXPECT_EQ(selected_entry(s.win, ctl::MdElection), "1993年");

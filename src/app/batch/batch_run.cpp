@@ -40,22 +40,32 @@ namespace quorix::batch {
 
 namespace {
 
-const char* const kDescription =
-    "Runs Quorix without its window, through the same computations as the window:\n"
-    "loads the four source tables (SDC-1.csv, SDP-1.csv, MDC-1.csv, MDP-1.csv) from\n"
-    "DIR (default: the shipped 2014 and 1993 tables), builds the election type, runs\n"
-    "the tally or the allocation methods as in fast mode, and writes every\n"
-    "report into OUTDIR: TDC, TDP, the district summary, the party summary, the\n"
-    "detail of each of the 47 prefectures and of each party the election names (a\n"
-    "code without candidates, such as codes 7 and 8 of 2017, has none).\n"
-    "\n"
-    "--election YEAR chooses the election of the type's kind: a single-member one\n"
-    "(2014, 2017, 2021, 2024, 2026) for types 0 and 1, a multi-member one (1993,\n"
-    "1983, 1986) for type 2. Without --data its shipped tables are used; with\n"
-    "--data DIR, DIR holds its profile.txt and its two tables (for 2014 and 1993:\n"
-    "the four tables). The reports of an election other than 2014 and 1993 carry\n"
-    "its year in their names (PtyStat-0-2024.csv) and name its parties\n"
-    "(中道Stat-0-2026.csv).";
+// The shipped elections by the kind the election types need, from the data
+// layer's list: "types 0, 1  1996, 2000, ...".
+std::string shipped_years_lines()
+{
+    return "  types 0, 1  " + shipped_years(ElectionKind::SingleMember) + "\n" + "  type 2      " +
+           shipped_years(ElectionKind::MultiMember) + "\n";
+}
+
+std::string description()
+{
+    return "Runs Quorix without its window, through the same computations as the window:\n"
+           "loads the four source tables (SDC-1.csv, SDP-1.csv, MDC-1.csv, MDP-1.csv) from\n"
+           "DIR (default: the shipped 2014 and 1993 tables), builds the election type, runs\n"
+           "the tally or the allocation methods as in fast mode, and writes every\n"
+           "report into OUTDIR: TDC, TDP, the district summary, the party summary, the\n"
+           "detail of each of the 47 prefectures and of each party the election names (a\n"
+           "code without candidates, such as codes 7 and 8 of 2017, has none).\n"
+           "\n"
+           "--election YEAR chooses a shipped election of the type's kind, single-member\n"
+           "for types 0 and 1, multi-member for type 2:\n" +
+           shipped_years_lines() +
+           "Without --data its shipped tables are used; with --data DIR, DIR holds its\n"
+           "profile.txt and its two tables (for 2014 and 1993: the four tables). The\n"
+           "reports of an election other than 2014 and 1993 carry its year in their names\n"
+           "(PtyStat-0-2024.csv) and name its parties (中道Stat-0-2026.csv).";
+}
 
 const char* const kFooter =
     "Parameter sweeps:\n"
@@ -86,8 +96,9 @@ const char* const kFooter =
     "Scenario analyses (uniform swing of the source votes the type is built from:\n"
     "the single-member votes for types 0 and 1, the multi-member votes for type 2):\n"
     "  --swing S      moves S points (-100..100, at most two decimals) of each\n"
-    "                 district's votes from the ruling bloc (codes 0, 1) to the\n"
-    "                 opposition (codes 2..9), or back when S < 0; independents keep\n"
+    "                 district's votes from the ruling bloc of the election's profile\n"
+    "                 (2024: codes 0, 1; 1996: 0..2) to its opposition, or back when\n"
+    "                 S < 0; independents keep\n"
     "                 theirs. Each side gives or takes in proportion to its\n"
     "                 candidates' votes; the candidates are then ordered by votes.\n"
     "                 Applied before the type is set up, for the reports or a sweep;\n"
@@ -266,15 +277,15 @@ class Formatter : public CLI::Formatter
 public:
     std::string make_usage(const CLI::App*, std::string) const override
     {
-        return "Usage: quorix-batch [--election YEAR] [--data DIR] --type {0,1,2} [--yr TEXT] [--cv TEXT]\n"
-               "                    [--tally T | --method M] [--fdn TEXT] --out OUTDIR\n"
+        return "Usage: quorix-batch [--election YEAR] [--data DIR] --type {0,1,2} [--yr YR] [--cv CV]\n"
+               "                    [--tally T | --method M] [--fdn FDN] --out OUTDIR\n"
                "                    [--sweep PARAM=FROM:TO:STEP [--sweep-out FILE] [--cp932]]\n"
                "                    [--chart FILE [--chart-slot N]]\n"
                "                    [--swing [FROM>TO:]S] [--sweep swing=FROM:TO:STEP]\n"
                "                    [--simulate N --noise SD [--national-noise SD2] --seed S\n"
                "                     [--simulate-out FILE]] [--threads N]\n"
                "\n" +
-               std::string(kDescription) + "\n";
+               description() + "\n";
     }
 };
 
@@ -604,20 +615,6 @@ const ElectionProfile& built_in(int type)
     return type == 2 ? profile_1993() : profile_2014();
 }
 
-// The years `root` ships, in order: the built-in ones and every folder named by a year.
-std::string shipped_years(const std::string& root)
-{
-    std::vector<int32_t> years = {profile_1993().year, profile_2014().year};
-    for (const ElectionFolder& election : elections_under(root))
-        years.push_back(election.profile.year);
-    std::sort(years.begin(), years.end());
-    years.erase(std::unique(years.begin(), years.end()), years.end());
-    std::string text;
-    for (const int32_t year : years)
-        text += (text.empty() ? "" : ", ") + std::to_string(year);
-    return text;
-}
-
 // The loaded election, and what loading it told the user.
 struct Loaded
 {
@@ -651,8 +648,10 @@ int load(const Options& options, Loaded& loaded)
         if (!lookup.election) {
             if (options.data_dir.empty() && (profile_1993().year == year || profile_2014().year == year ||
                                              !std::filesystem::exists(shipped_root + std::to_string(year)))) {
-                std::fprintf(stderr, "quorix-batch: --election %d: no such election is shipped (%s)\n", year,
-                             shipped_years(shipped_root).c_str());
+                std::fprintf(
+                    stderr, "quorix-batch: --election %d: no such election is shipped (%s)\n", year,
+                    shipped_years(options.type == 2 ? ElectionKind::MultiMember : ElectionKind::SingleMember)
+                        .c_str());
                 return kBadArgument;
             }
             std::fprintf(stderr, "quorix-batch: the election of %d cannot be read: %s\n", year,
