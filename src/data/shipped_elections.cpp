@@ -89,28 +89,77 @@ ElectionLookup shipped_election(const std::string& data_root, int32_t year)
                                             std::to_string(found) + ", not " + std::to_string(year)};
 }
 
-std::vector<ElectionFolder> elections_under(const std::string& root)
+namespace {
+
+// The folders under `root` named by a year, in year order.
+std::vector<std::pair<int32_t, std::string>> year_folders(const std::string& root)
 {
     namespace fs = std::filesystem;
-    std::vector<ElectionFolder> found;
+    std::vector<std::pair<int32_t, std::string>> folders;
     std::error_code failed;
     fs::directory_iterator entries(root.empty() ? fs::path(".") : fs::path(root), failed);
     if (failed)
-        return found;
+        return folders;
     for (const fs::directory_entry& entry : entries) {
         const std::string name = entry.path().filename().string();
         if (name.size() != 4 ||
             !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
-        if (!entry.is_directory(failed))
-            continue;
-        ElectionLookup lookup = election_in_folder(root + name + "/");
-        if (lookup.election && lookup.election->profile.year == std::stoi(name))
+        if (entry.is_directory(failed))
+            folders.emplace_back(std::stoi(name), root + name + "/");
+    }
+    std::sort(folders.begin(), folders.end());
+    return folders;
+}
+
+// "profile.txt 12行目: ..." from the lookup's "FOLDER/profile.txt: line 12: ...".
+std::string profile_error(const std::string& lookup_error, const std::string& folder)
+{
+    std::string error =
+        lookup_error.rfind(folder, 0) == 0 ? lookup_error.substr(folder.size()) : lookup_error;
+    const std::string line = std::string(kProfileFileName) + ": line ";
+    if (error.rfind(line, 0) == 0) {
+        const size_t colon = error.find(':', line.size());
+        if (colon != std::string::npos)
+            error = std::string(kProfileFileName) + " " + error.substr(line.size(), colon - line.size()) +
+                    "行目" + error.substr(colon);
+    }
+    return error;
+}
+
+} // namespace
+
+std::vector<ElectionFolder> elections_under(const std::string& root)
+{
+    std::vector<ElectionFolder> found;
+    for (const auto& [year, folder] : year_folders(root)) {
+        ElectionLookup lookup = election_in_folder(folder);
+        if (lookup.election && lookup.election->profile.year == year)
             found.push_back(std::move(*lookup.election));
     }
-    std::sort(found.begin(), found.end(), [](const ElectionFolder& a, const ElectionFolder& b) {
-        return a.profile.year < b.profile.year;
-    });
+    return found;
+}
+
+std::vector<UnreadableElection> unreadable_elections_under(const std::string& root)
+{
+    std::vector<UnreadableElection> found;
+    for (const auto& [year, folder] : year_folders(root)) {
+        const ElectionLookup lookup = election_in_folder(folder);
+        if (lookup.election && lookup.election->profile.year == year)
+            continue;
+        UnreadableElection election;
+        election.year = year;
+        election.folder = folder;
+        election.error = lookup.election ? std::string(kProfileFileName) + ": the profile is of " +
+                                               std::to_string(lookup.election->profile.year)
+                                         : profile_error(lookup.error, folder);
+        std::error_code failed;
+        const bool single = std::filesystem::exists(folder + "SDC-1.csv", failed);
+        const bool multi = std::filesystem::exists(folder + "MDC-1.csv", failed);
+        if (single != multi)
+            election.kind = single ? ElectionKind::SingleMember : ElectionKind::MultiMember;
+        found.push_back(std::move(election));
+    }
     return found;
 }
 

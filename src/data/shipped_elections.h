@@ -62,8 +62,23 @@ ElectionLookup election_in_folder(const std::string& folder);
 
 // Every election held under `root` ("" or ending in its separator) in a
 // folder named by its year, such as "2024/", in year order. A folder whose
-// profile cannot be read, or is of another year, is passed over.
+// profile cannot be read, or is of another year, is passed over here and
+// listed by unreadable_elections_under.
 std::vector<ElectionFolder> elections_under(const std::string& root);
+
+// A folder named by a year whose profile cannot be read (a typo after editing
+// it by hand, say): what it holds is the user's, and must not be replaced.
+struct UnreadableElection
+{
+    int32_t year = 0;
+    std::string folder; // ending in its separator
+    // "profile.txt 12行目: ..." or "profile.txt: cannot be read"
+    std::string error;
+    // The kind its tables say (SDC-1.csv: single-member, MDC-1.csv:
+    // multi-member); nothing when it holds neither or both.
+    std::optional<ElectionKind> kind;
+};
+std::vector<UnreadableElection> unreadable_elections_under(const std::string& root);
 
 // Copies an election's profile and its two source tables into `to_folder`
 // (ending in its separator; created when missing), each file written whole

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <system_error>
 
 #include "data/shipped_elections.h"
 #include "data/startup.h"
@@ -44,10 +46,18 @@ const char* kind_name(ElectionKind kind)
 int index_in(const std::vector<ElectionOffer>& offers, const ElectionProfile& profile)
 {
     for (size_t i = 0; i < offers.size(); ++i) {
-        if (same_election(offers[i].profile, profile))
+        if (offers[i].error.empty() && same_election(offers[i].profile, profile))
             return static_cast<int>(i);
     }
     return -1;
+}
+
+// Whether an election of that year and kind is offered already (readable or not).
+bool year_offered(const std::vector<ElectionOffer>& offers, int32_t year, ElectionKind kind)
+{
+    return std::any_of(offers.begin(), offers.end(), [&](const ElectionOffer& offer) {
+        return offer.profile.year == year && offer.profile.kind == kind;
+    });
 }
 
 void fill_list(Session& dlg, ElectionKind kind)
@@ -56,7 +66,7 @@ void fill_list(Session& dlg, ElectionKind kind)
     const std::vector<ElectionOffer> offers = offered_elections(dlg, kind);
     dlg.win.list_clear(id);
     for (const ElectionOffer& offer : offers)
-        dlg.win.list_append(id, election_entry(offer.profile));
+        dlg.win.list_append(id, offer_entry(offer));
     dlg.win.list_select(id, index_in(offers, in_use(dlg, kind)));
 }
 
@@ -72,24 +82,44 @@ std::string election_entry(const ElectionProfile& profile)
     return format_int(profile.year) + "年";
 }
 
+std::string offer_entry(const ElectionOffer& offer)
+{
+    if (offer.error.empty())
+        return election_entry(offer.profile);
+    return election_entry(offer.profile) + " (" + offer.error + ")";
+}
+
 std::vector<ElectionOffer> offered_elections(const Session& dlg, ElectionKind kind)
 {
     std::vector<ElectionOffer> offers;
-    offers.push_back(ElectionOffer{built_in_of(kind), dlg.working_folder, false});
+    offers.push_back(ElectionOffer{built_in_of(kind), dlg.working_folder, false, {}});
     auto add = [&](const std::vector<ElectionFolder>& found, bool shipped) {
         for (const ElectionFolder& election : found) {
-            if (election.profile.kind != kind || index_in(offers, election.profile) >= 0)
+            if (election.profile.kind != kind || year_offered(offers, election.profile.year, kind))
                 continue;
-            offers.push_back(ElectionOffer{election.profile, election.folder, shipped});
+            offers.push_back(ElectionOffer{election.profile, election.folder, shipped, {}});
         }
     };
     // The working folder's copy first: it holds the user's saved edits.
     add(elections_under(dlg.working_folder), false);
+    // A folder of the working folder whose profile does not read is the
+    // user's too: it is listed with its error in the list of its kind (both
+    // lists when its tables do not tell), so no shipped copy replaces it.
+    for (const UnreadableElection& unreadable : unreadable_elections_under(dlg.working_folder)) {
+        if ((unreadable.kind && *unreadable.kind != kind) || year_offered(offers, unreadable.year, kind))
+            continue;
+        ElectionOffer offer;
+        offer.profile.year = unreadable.year;
+        offer.profile.kind = kind;
+        offer.folder = unreadable.folder;
+        offer.error = unreadable.error;
+        offers.push_back(std::move(offer));
+    }
     if (!dlg.shipped_folder.empty() && dlg.shipped_folder != dlg.working_folder)
         add(elections_under(dlg.shipped_folder), true);
     // The election in use stays on the list even when its folder has gone.
     if (index_in(offers, in_use(dlg, kind)) < 0)
-        offers.push_back(ElectionOffer{in_use(dlg, kind), dlg.tables_folder(kind), false});
+        offers.push_back(ElectionOffer{in_use(dlg, kind), dlg.tables_folder(kind), false, {}});
     std::sort(offers.begin(), offers.end(),
               [](const ElectionOffer& a, const ElectionOffer& b) { return a.profile.year < b.profile.year; });
     return offers;
@@ -136,6 +166,12 @@ bool election_selection_changed(Session& dlg, ElectionKind kind)
         dlg.win.list_select(id, current);
         return false;
     };
+    if (!offer.error.empty()) {
+        dlg.win.message_box(election_entry(offer.profile) + "の選挙データ（" + offer.folder +
+                            "）は読めません：\n" + offer.error + "\n" + kProfileFileName +
+                            "を直してから選んでください。フォルダーの表はそのまま残しています。");
+        return keep_former();
+    }
 
     // Edits of the tables about to be replaced are lost unless the user saved them.
     std::string unsaved;
@@ -153,6 +189,13 @@ bool election_selection_changed(Session& dlg, ElectionKind kind)
         // into the shipped data.
         const std::string copy = dlg.working_folder + format_int(offer.profile.year) + "/";
         std::string error;
+        // Only into a folder that is not there yet: whatever is there is the user's.
+        std::error_code failed;
+        if (std::filesystem::exists(copy, failed) || failed) {
+            dlg.win.message_box("作業フォルダーに" + copy + "が既にあるため、" +
+                                election_entry(offer.profile) + "の選挙データを複写しませんでした。");
+            return keep_former();
+        }
         if (!copy_election(ElectionFolder{offer.folder, offer.profile}, copy, error)) {
             dlg.win.message_box("選挙データを作業フォルダーに複写できませんでした：" + error);
             return keep_former();

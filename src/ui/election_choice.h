@@ -17,9 +17,13 @@ struct Session;
 
 struct ElectionOffer
 {
-    ElectionProfile profile;
-    std::string folder;   // where its tables are read from
-    bool shipped = false; // still in the shipped data: copied on first choice
+    ElectionProfile profile; // of an unreadable election: its year and kind alone
+    std::string folder;      // where its tables are read from
+    bool shipped = false;    // still in the shipped data: copied on first choice
+    // Why a folder of the working folder cannot be read ("profile.txt
+    // 12行目: ..."); such an election is listed so that its folder is never
+    // replaced by the shipped copy, and choosing it says what is wrong.
+    std::string error;
 };
 
 // The elections of one kind the user can choose, in year order.
@@ -27,6 +31,8 @@ std::vector<ElectionOffer> offered_elections(const Session& dlg, ElectionKind ki
 
 // "2024年"
 std::string election_entry(const ElectionProfile& profile);
+// The entry of an offer: "2024年", or "2024年 (profile.txt 12行目: ...)".
+std::string offer_entry(const ElectionOffer& offer);
 
 // Fills the two election lists and selects the elections in use.
 void fill_election_lists(Session& dlg);

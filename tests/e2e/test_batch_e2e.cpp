@@ -260,6 +260,26 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedValue{"--type 2 --election 2024", "2024 is a single-member election"},
         RefusedValue{"--type 0 --election 1993", "1993 is a multi-member election"}));
 
+TEST(BatchArguments, DamagedProfileIsALoadFailureThatWritesNothing)
+{
+    TempDir dir;
+    const std::string election = dir.path() + "2024/";
+    std::filesystem::create_directories(election);
+    const std::string shipped = std::string(QUORIX_SOURCE_DIR) + "/data/2024/";
+    for (const char* file : {"SDC-1.csv", "SDP-1.csv"})
+        test::copy_file(shipped + file, election + file);
+    std::string profile = test::read_bytes(shipped + "profile.txt");
+    profile.replace(profile.find("ordinal = 50"), 12, "ordinal = 5O");
+    test::write_bytes(election + "profile.txt", profile);
+
+    const std::string err = dir.file("err.txt");
+    const std::string out = dir.path() + "out";
+    EXPECT_EQ(run_batch("--election 2024 --data '" + election + "' --type 0 --out '" + out + "'", err), 4);
+    EXPECT_NE(test::read_bytes(err).find("profile.txt: line 3: ordinal must be"), std::string::npos)
+        << test::read_bytes(err);
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
 // Runs a command line with standard output and error into `out_file`; its exit status.
 int run_command(const std::string& command, const std::string& out_file)
 {

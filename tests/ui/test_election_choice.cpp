@@ -254,5 +254,64 @@ TEST_F(ElectionChoice, ElectionThatCannotBeLoadedLeavesTheBuiltInOne)
     EXPECT_EQ(fresh.win.status, "2021年小選挙区選挙を読み込めませんでした：2014年小選挙区選挙に戻しました");
 }
 
+TEST_F(ElectionChoice, SavedTablesSurviveADamagedProfile)
+{
+    // The user chose 2024, saved an edit, then broke profile.txt by hand.
+    choose(ctl::SdElection, "2024年");
+    show_tokyo_sdp(1);
+    s.win.user_type(ctl::GridVotes, "12345");
+    s.dlg->on_command();
+    s.win.queue_answer(true);
+    s.dlg->on_output();
+    choose(ctl::SdElection, "2014年");
+    const std::string saved_sdp = read_bytes(work.file("2024/SDP-1.csv"));
+    ASSERT_NE(saved_sdp, read_bytes(shipped_data_root() + "2024/SDP-1.csv"));
+    std::string profile = read_bytes(work.file("2024/profile.txt"));
+    profile.replace(profile.find("ordinal = 50"), 12, "ordinal = 5O");
+    write_bytes(work.file("2024/profile.txt"), profile);
+
+    // Restarted: the list names the folder with its error instead of offering
+    // the shipped 2024, and choosing it explains, copying nothing over it.
+    Session again;
+    again.dlg->shipped_folder = shipped_data_root();
+    ASSERT_EQ(again.open(work.path()), 0);
+    const std::vector<std::string>& items = again.win.list_items(ctl::SdElection);
+    const auto entry = std::find_if(items.begin(), items.end(),
+                                    [](const std::string& item) { return item.rfind("2024年", 0) == 0; });
+    ASSERT_NE(entry, items.end());
+    EXPECT_EQ(*entry, "2024年 (profile.txt 3行目: ordinal must be a whole number from 1 to 999)");
+    EXPECT_EQ(std::count_if(items.begin(), items.end(),
+                            [](const std::string& item) { return item.rfind("2024年", 0) == 0; }),
+              1);
+    again.win.user_select(ctl::SdElection, static_cast<int>(entry - items.begin()));
+    again.dlg->on_sd_election_changed();
+    ASSERT_FALSE(again.win.boxes.empty());
+    EXPECT_NE(again.win.boxes.back().text.find("profile.txt 3行目"), std::string::npos)
+        << again.win.boxes.back().text;
+    EXPECT_EQ(again.ed().sd_profile.year, 2014);
+    EXPECT_EQ(selected_entry(again.win, ctl::SdElection), "2014年");
+    EXPECT_EQ(read_bytes(work.file("2024/SDP-1.csv")), saved_sdp);
+    EXPECT_EQ(read_bytes(work.file("2024/profile.txt")), profile);
+}
+
+TEST_F(ElectionChoice, ShippedElectionIsNotCopiedOverAFolderOfTheSameYear)
+{
+    // A folder 2021/ that is neither a readable election nor holds tables of
+    // a kind: it is listed in both lists with its error, never replaced.
+    std::filesystem::create_directories(work.file("2021"));
+    write_bytes(work.file("2021/notes.txt"), "mine");
+    Session again;
+    again.dlg->shipped_folder = shipped_data_root();
+    ASSERT_EQ(again.open(work.path()), 0);
+    EXPECT_GE(entry_index(again.win, ctl::SdElection, "2021年 (profile.txt: cannot be read)"), 0);
+    EXPECT_GE(entry_index(again.win, ctl::MdElection, "2021年 (profile.txt: cannot be read)"), 0);
+    again.win.user_select(ctl::SdElection,
+                          entry_index(again.win, ctl::SdElection, "2021年 (profile.txt: cannot be read)"));
+    again.dlg->on_sd_election_changed();
+    EXPECT_EQ(again.ed().sd_profile.year, 2014);
+    EXPECT_FALSE(test::file_exists(work.file("2021/profile.txt")));
+    EXPECT_EQ(read_bytes(work.file("2021/notes.txt")), "mine");
+}
+
 } // namespace
 } // namespace quorix::test
