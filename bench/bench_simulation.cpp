@@ -1,12 +1,13 @@
 // 10,000 simulated elections of type 1 (the 2014 districts merged, all six
 // allocation methods) on the shipped tables, in process: district swings of
-// 3 points and a national swing of 1 point, each draw run through its
-// thread's own scripted dialog. Once on one thread and once on all threads;
+// 3 points and a national swing of 1 point, each draw run on its
+// thread's own work record. Once on one thread and once on all threads;
 // the second reports the speed-up over the first (speedup), which is close
 // to the number of cores when nothing else runs on the machine. One
 // iteration each: a run takes seconds.
 // Also one swing sweep (-15 to +15 by 0.5 point, 61 runs and two more) on
-// all threads, the work behind one seat-vote chart.
+// all threads, the work behind one seat-vote chart. And one draw on one
+// thread, the unit of the simulations' cost.
 // Run by hand: build/bench/bench_simulation (needs data/tables).
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/sweep_scenario.h"
 #include "data/election_data.h"
@@ -40,6 +42,35 @@ std::unique_ptr<quorix::ScenarioSetup> type1_setup()
     setup->ruling = quorix::ruling_bloc_of(quorix::profile_2014());
     return setup;
 }
+
+// One draw as every simulation runs it, on one thread: its district swings
+// drawn, the election run on them (conversion and all six methods), the seats
+// gathered.
+void BM_OneType1Draw(benchmark::State& state)
+{
+    const auto setup = type1_setup();
+    if (!setup) {
+        state.SkipWithError("needs data/tables");
+        return;
+    }
+    auto work = std::make_unique<quorix::ElectionData>();
+    std::vector<int32_t> swings(static_cast<size_t>(quorix::source_district_count(*setup->loaded, 1)));
+    quorix::RunSettings settings = setup->settings;
+    settings.keep_logs = false;
+    uint64_t index = 0;
+    for (auto _ : state) {
+        quorix::DrawRandom random(2014, index++);
+        quorix::draw_district_swings(random, 3.0, 1.0, swings);
+        settings.district_swings = swings;
+        const quorix::RunResult result = quorix::run_election(*setup->loaded, settings, *work);
+        if (!result.ok()) {
+            state.SkipWithError(result.status.reason.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(result.seats.seats[5][0]);
+    }
+}
+BENCHMARK(BM_OneType1Draw)->Unit(benchmark::kMicrosecond);
 
 double one_thread_seconds = 0.0;
 

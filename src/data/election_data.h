@@ -186,6 +186,14 @@ struct ElectionData
 // dropped (TY -1).
 void use_election(ElectionData& ed, const ElectionProfile& profile);
 
+// Makes `work` the record a run starts from: a copy of `loaded` in all but
+// what the set-up of an election type builds anew (the working tables, the
+// district records, the candidate list and the independents' lists), which
+// keep their storage from the record's previous run; working tables of
+// another size are taken from `loaded`. `loaded` and `work` must be
+// different records.
+void assign_for_run(const ElectionData& loaded, ElectionData& work);
+
 // Gives the working tables room for `districts` districts a prefecture and
 // `candidates` candidates a district, never less than kWorkMaxDistricts and
 // kWorkMaxCandidates. Tables already of that size are kept as they are; a

@@ -39,7 +39,7 @@ RunSettings default_run_settings(const ElectionData& loaded, int type, int slot)
 RunResult run_election(const ElectionData& loaded, const RunSettings& settings, ElectionData& work)
 {
     RunResult result;
-    work = loaded;
+    assign_for_run(loaded, work);
     if (!settings.district_swings.empty())
         apply_source_swing(loaded, settings.type, settings.district_swings, settings.sides, work);
     else if (settings.swing != 0)

@@ -52,9 +52,10 @@ struct RunResult
     bool ok() const { return status.ok(); }
 };
 
-// Runs the election: copies the loaded tables into `work`, swings their
-// source votes when asked, sets up the type and runs the tally or the
-// methods. `work` then holds the worked election the reports read.
+// Runs the election: copies the loaded tables into `work` (assign_for_run:
+// the storage of a former run is reused), swings their source votes when
+// asked, sets up the type and runs the tally or the methods. `work` then
+// holds the worked election the reports read.
 RunResult run_election(const ElectionData& loaded, const RunSettings& settings, ElectionData& work);
 
 // The question a run of `slot` asks before it starts in the window (methods
