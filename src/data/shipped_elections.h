@@ -45,7 +45,8 @@ ElectionLookup election_in_folder(const std::string& folder);
 // profile cannot be read, or is of another year, is passed over.
 std::vector<ElectionFolder> elections_under(const std::string& root);
 
-// Copies an election's profile and its two source tables into `to_folder`
+// Copies an election's profile, its two source tables and the files of its
+// proportional tier (those it has) into `to_folder`
 // (ending in its separator; created when missing), each file written whole
 // through a temporary file. False, with `error` naming the file, when a file
 // cannot be read or written.
