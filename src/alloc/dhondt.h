@@ -44,13 +44,6 @@ struct DhondtTie
 std::vector<int32_t> dhondt(std::span<const int64_t> votes_milli, int32_t seats,
                             std::span<const int32_t> limits, std::vector<DhondtTie>* ties);
 
-// Whether a candidate has less than one tenth of the valid votes of his
-// district (the votes of all its candidates): exactly, votes * 10 < district.
-constexpr bool below_one_tenth(int64_t candidate_votes, int64_t district_votes)
-{
-    return candidate_votes * 10 < district_votes;
-}
-
 // What a run made of a dual candidate.
 struct DualStatus
 {

@@ -82,6 +82,14 @@ struct DualCandidate
     bool operator==(const DualCandidate&) const = default;
 };
 
+// Whether a candidate has less than one tenth of the valid votes of his
+// district (the votes of all its candidates): exactly, votes * 10 < district.
+// Such a dual candidate cannot be elected from his list.
+constexpr bool below_one_tenth(int64_t candidate_votes, int64_t district_votes)
+{
+    return candidate_votes * 10 < district_votes;
+}
+
 // A list of an election whose list votes are known only nationally.
 struct NationalList
 {
