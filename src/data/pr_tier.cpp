@@ -408,6 +408,14 @@ std::string parse_pr_duals(std::string_view text, const ElectionProfile& profile
                                     in.lists[static_cast<size_t>(*list)].name + ", not " + f[7]);
         dual.bloc = *bloc;
         dual.list = *list;
+        // A list of known length holds its dual candidates.
+        const PrList& on = in.lists[static_cast<size_t>(*list)];
+        const auto standing = std::count_if(duals.begin(), duals.end(), [&](const DualCandidate& other) {
+            return other.bloc == *bloc && other.list == *list;
+        });
+        if (on.length && !on.length_fixed && standing + 1 > *on.length)
+            return with_line(n, "list " + f[6] + " of bloc " + f[5] + " has " + std::to_string(*on.length) +
+                                    " candidates, fewer than its dual candidates");
         duals.push_back(std::move(dual));
     }
     tier.duals = std::move(duals);

@@ -143,8 +143,9 @@ PrParse parse_pr_lists(std::string_view text, int32_t year);
 
 // Reads pr_duals.csv (UTF-8) into `tier` (read from pr_lists.csv). Each
 // candidate's district is one of `profile`, his prefecture in the bloc he
-// stands in, his list one of the bloc with the name given, and no place of a
-// district is named twice. Returns "" or the error "line N: what"; `tier` is
+// stands in, his list one of the bloc with the name given (a list of known
+// length holds all its dual candidates), and no place of a district is named
+// twice. Returns "" or the error "line N: what"; `tier` is
 // unchanged on an error.
 std::string parse_pr_duals(std::string_view text, const ElectionProfile& profile, PrTier& tier);
 

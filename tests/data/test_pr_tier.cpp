@@ -207,6 +207,7 @@ struct RefusedDual
     const char* what;
     const char* line;
     const char* error;
+    int error_line = 5; // of the dual candidates' file (the national file: 4)
 };
 
 TEST(PrDualsFile, RefusesEveryMalformedLine)
@@ -223,13 +224,18 @@ TEST(PrDualsFile, RefusesEveryMalformedLine)
         {"a prefecture outside the bloc", "2030,0,5,1,山田一郎,1,0,甲党", "prefecture 0 is not in bloc 1"},
         {"list 3", "2030,0,5,1,山田一郎,0,3,甲党", "list number of bloc 0, 0..2"},
         {"another list's name", "2030,0,5,1,山田一郎,0,0,乙党", "list 0 of bloc 0 is 甲党, not 乙党"},
+        // 乙党 in 北 has 3 candidates: 川上二郎 and two more fill it.
+        {"more dual candidates than candidates",
+         "2030,0,5,1,山田一郎,0,1,乙党\n2030,0,6,1,海野四郎,0,1,乙党\n2030,0,7,1,空野五郎,0,1,乙党",
+         "list 1 of bloc 0 has 3 candidates, fewer than its dual candidates", 7},
     };
     for (const RefusedDual& c : cases) {
         PrTier tier = fixture_tier();
         const std::string text = std::string(kDuals) + c.line + "\n";
         const std::string error = parse_pr_duals(text, profile_2030(), tier);
         EXPECT_NE(error.find(c.error), std::string::npos) << c.what << ": " << error;
-        EXPECT_EQ(error.rfind("line 5: ", 0), 0u) << c.what << ": " << error;
+        EXPECT_EQ(error.rfind("line " + std::to_string(c.error_line) + ": ", 0), 0u)
+            << c.what << ": " << error;
         EXPECT_TRUE(tier.duals.empty()) << c.what << ": nothing stored";
     }
 }
