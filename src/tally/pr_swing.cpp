@@ -62,6 +62,10 @@ std::vector<DualPlace> dual_places(const PrTier& tier, const ElectionData& loade
     }
     std::vector<DualPlace> places(tier.duals.size());
     std::vector<int32_t> votes, parties, swung, order;
+    // The dual candidates of a district follow each other (the file's order):
+    // its swing is worked out once for all of them.
+    int swung_k = -1, swung_d = -1;
+    int64_t total = 0;
     for (size_t i = 0; i < tier.duals.size(); ++i) {
         const DualCandidate& dual = tier.duals[i];
         const int k = dual.prefecture;
@@ -72,18 +76,22 @@ std::vector<DualPlace> dual_places(const PrTier& tier, const ElectionData& loade
         const int32_t n = std::clamp(loaded.sd_candidates[k][d], 0, loaded.sd_votes.candidates());
         if (dual.position < 0 || dual.position >= n)
             continue;
-        votes.resize(static_cast<size_t>(n));
-        parties.resize(static_cast<size_t>(n));
-        for (int32_t c = 0; c < n; ++c) {
-            votes[static_cast<size_t>(c)] = loaded.sd_votes[k][d][c].votes;
-            parties[static_cast<size_t>(c)] = loaded.sd_votes[k][d][c].party;
+        if (k != swung_k || d != swung_d) {
+            votes.resize(static_cast<size_t>(n));
+            parties.resize(static_cast<size_t>(n));
+            for (int32_t c = 0; c < n; ++c) {
+                votes[static_cast<size_t>(c)] = loaded.sd_votes[k][d][c].votes;
+                parties[static_cast<size_t>(c)] = loaded.sd_votes[k][d][c].party;
+            }
+            const size_t index = first[static_cast<size_t>(k)] + static_cast<size_t>(d);
+            swung = apply_swing(votes, parties, index < swings.size() ? swings[index] : 0, sides);
+            order = stable_vote_order(swung);
+            total = 0;
+            for (const int32_t v : swung)
+                total += v;
+            swung_k = k;
+            swung_d = d;
         }
-        const size_t index = first[static_cast<size_t>(k)] + static_cast<size_t>(d);
-        swung = apply_swing(votes, parties, index < swings.size() ? swings[index] : 0, sides);
-        order = stable_vote_order(swung);
-        int64_t total = 0;
-        for (const int32_t v : swung)
-            total += v;
         const auto at = std::find(order.begin(), order.end(), dual.position);
         places[i].position = static_cast<int32_t>(at - order.begin());
         places[i].below_tenth = below_one_tenth(swung[static_cast<size_t>(dual.position)], total);
