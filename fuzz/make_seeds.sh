@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Writes the seed corpus of the fuzz targets. For the table loaders, from the
-# shipped tables: the file as shipped, re-encoded and with other line ends,
-# cut at several places, and with the kinds of damage a hand-edited file
-# shows. For the tally parameters: typical and extreme texts for every
+# Writes the seed corpus of the fuzz targets. For the table loaders and the
+# files of the proportional tier, from the shipped files: the file as shipped,
+# re-encoded and with other line ends, cut at several places, and with the
+# kinds of damage a hand-edited file shows. For the tally parameters: typical and extreme texts for every
 # election type and method. The seeds are committed; run this again only after
 # the shipped tables change. Inputs that made a target fail are kept beside
 # them under names of their own.
@@ -108,3 +108,24 @@ params fdn-over-100 2 5 2.5 1 150
 params texts-with-letters 1 4 " 3.25abc" " +7x" "  33%"
 params texts-empty 2 2 "" "" ""
 printf '' >"$dir/seed-nothing"
+
+# The proportional tier: pr_lists.csv, then optionally "#duals" and
+# pr_duals.csv, from the shipped tiers of 2014, 2024 and 2026.
+dir="$root/fuzz/corpus/pr_tier"
+mkdir -p "$dir"
+rm -f "$dir"/seed-*
+data="$root/data"
+with_duals() { cat "$data/$1/pr_lists.csv"; printf '#duals\n'; cat "$data/$1/pr_duals.csv"; }
+seed pr_tier lists-2014 <"$data/tables/pr_lists.csv"
+with_duals 2024 | seed pr_tier duals-2024
+with_duals 2026 | seed pr_tier duals-2026
+sed 's/$/\r/' "$data/2024/pr_lists.csv" | seed pr_tier crlf
+head -n 1 "$data/2024/pr_lists.csv" | seed pr_tier header-only
+: | seed pr_tier empty
+sed '2s/,694578.943,/,694578.9431,/' "$data/2024/pr_lists.csv" | seed pr_tier four-decimals
+sed '2s/,694578.943,/,999999999999999999999,/' "$data/2024/pr_lists.csv" | seed pr_tier votes-huge
+sed '2s/,694578.943,2,,0,,3$/,694578.943,2,0,0,,3/' "$data/2024/pr_lists.csv" | seed pr_tier length-0
+sed '2s/,694578.943,2,,0,,3$/,0,2,,0,,3/' "$data/2024/pr_lists.csv" | seed pr_tier no-votes
+sed '3s/^2024,0,/2024,1,/' "$data/2024/pr_lists.csv" | seed pr_tier bloc-out-of-order
+with_duals 2024 | sed '/^#duals$/,$ s/^2024,0,1,1,道下大樹,0,0,/2024,0,1,1,道下大樹,0,99,/' | seed pr_tier dual-list-99
+with_duals 2024 | sed '/^#duals$/,$ s/^2024,0,1,1,道下大樹,0,0,/2024,0,31,1,道下大樹,0,0,/' | seed pr_tier dual-district-31

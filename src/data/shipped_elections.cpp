@@ -7,6 +7,7 @@
 
 #include "data/election_data.h"
 #include "data/log_sink.h"
+#include "data/pr_tier.h"
 #include "data/source_tables.h"
 #include "data/text_file.h"
 
@@ -180,6 +181,16 @@ bool copy_election(const ElectionFolder& election, const std::string& to_folder,
             error = election.folder + file + ": cannot be read";
             return false;
         }
+        if (!write_file_atomically(to_folder + file, bytes)) {
+            error = to_folder + file + ": cannot be written";
+            return false;
+        }
+    }
+    // The proportional tier goes with the election where it has one.
+    for (const char* file : {kPrListsFileName, kPrDualsFileName, kPrNationalFileName}) {
+        std::string bytes;
+        if (!read_whole_file(election.folder + file, bytes))
+            continue;
         if (!write_file_atomically(to_folder + file, bytes)) {
             error = to_folder + file + ": cannot be written";
             return false;

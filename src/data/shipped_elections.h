@@ -80,7 +80,8 @@ struct UnreadableElection
 };
 std::vector<UnreadableElection> unreadable_elections_under(const std::string& root);
 
-// Copies an election's profile and its two source tables into `to_folder`
+// Copies an election's profile, its two source tables and the files of its
+// proportional tier (those it has) into `to_folder`
 // (ending in its separator; created when missing), each file written whole
 // through a temporary file. False, with `error` naming the file, when a file
 // cannot be read or written.

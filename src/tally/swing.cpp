@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "tally/proportional_move.h"
+
 namespace quorix {
 
 namespace {
@@ -33,49 +35,6 @@ std::optional<int32_t> read_party_code(std::string_view text)
     if (code >= kSwingPartyCodes)
         return std::nullopt;
     return code;
-}
-
-bool on_side(const SwingSides& sides, SwingSide which, int32_t party, int32_t votes)
-{
-    return votes >= 0 && sides.of(party) == which;
-}
-
-// Shares `moved` votes among the candidates of one side in proportion to
-// their votes (side_total in all) and adds sign * share to out. The floors
-// first; the votes left over go one each to the largest remainders, equal
-// remainders to the lower index. The rank of a remainder is counted afresh
-// for each candidate: a district has a handful of candidates, and this needs
-// no storage.
-void share_out(std::span<const int32_t> votes, std::span<const int32_t> parties, const SwingSides& sides,
-               SwingSide which, int64_t side_total, int64_t moved, int64_t sign, std::span<int32_t> out)
-{
-    const size_t n = votes.size();
-    int64_t given = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (on_side(sides, which, parties[i], votes[i]))
-            given += moved * votes[i] / side_total;
-    }
-    const int64_t left_over = moved - given;
-    for (size_t i = 0; i < n; ++i) {
-        if (!on_side(sides, which, parties[i], votes[i]))
-            continue;
-        const int64_t product = moved * votes[i];
-        int64_t share = product / side_total;
-        if (left_over > 0) {
-            const int64_t remainder = product % side_total;
-            int64_t rank = 0;
-            for (size_t j = 0; j < n && rank < left_over; ++j) {
-                if (j == i || !on_side(sides, which, parties[j], votes[j]))
-                    continue;
-                const int64_t other = (moved * votes[j]) % side_total;
-                if (other > remainder || (other == remainder && j < i))
-                    ++rank;
-            }
-            if (rank < left_over)
-                ++share;
-        }
-        out[i] = static_cast<int32_t>(out[i] + sign * share);
-    }
 }
 
 // A typed number of hundredths: [+-] digits [. at most two digits], at least
@@ -273,37 +232,15 @@ std::optional<std::vector<int32_t>> parse_swing_sweep(std::string_view text, std
 
 int64_t swing_moved_votes(int64_t total, int64_t losing, int32_t swing_hundredths)
 {
-    if (total <= 0 || losing <= 0 || swing_hundredths == 0)
-        return 0;
-    const int64_t magnitude = std::abs(static_cast<int64_t>(swing_hundredths));
-    // |swing| / 100 points of the total, a point being one hundredth of it.
-    return std::min(losing, magnitude * total / (int64_t{100} * kSwingScale));
+    return swing_core::moved_votes<int64_t>(total, losing, swing_hundredths);
 }
 
 void apply_swing(std::span<const int32_t> votes, std::span<const int32_t> parties, int32_t swing_hundredths,
                  const SwingSides& sides, std::span<int32_t> out)
 {
     const size_t n = std::min({votes.size(), parties.size(), out.size()});
-    std::copy_n(votes.begin(), n, out.begin());
-    if (swing_hundredths == 0)
-        return;
-    const SwingSide losing_side = swing_hundredths > 0 ? SwingSide::From : SwingSide::To;
-    const SwingSide gaining_side = swing_hundredths > 0 ? SwingSide::To : SwingSide::From;
-    int64_t total = 0, losing = 0, gaining = 0;
-    for (size_t i = 0; i < n; ++i) {
-        total += votes[i];
-        if (on_side(sides, losing_side, parties[i], votes[i]))
-            losing += votes[i];
-        else if (on_side(sides, gaining_side, parties[i], votes[i]))
-            gaining += votes[i];
-    }
-    if (losing == 0 || gaining == 0 || total > std::numeric_limits<int32_t>::max())
-        return;
-    const int64_t moved = swing_moved_votes(total, losing, swing_hundredths);
-    if (moved == 0)
-        return;
-    share_out(votes.first(n), parties.first(n), sides, losing_side, losing, moved, -1, out.first(n));
-    share_out(votes.first(n), parties.first(n), sides, gaining_side, gaining, moved, +1, out.first(n));
+    swing_core::apply<int32_t>(
+        votes.first(n), [&](size_t i) { return sides.of(parties[i]); }, swing_hundredths, out.first(n));
 }
 
 std::vector<int32_t> apply_swing(std::span<const int32_t> votes, std::span<const int32_t> parties,

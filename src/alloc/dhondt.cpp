@@ -1,0 +1,134 @@
+#include "alloc/dhondt.h"
+
+#include <algorithm>
+
+#include "data/log_sink.h"
+
+namespace quorix {
+
+namespace {
+
+__extension__ typedef __int128 Wide; // GCC and clang: votes x seats beyond 64 bits stay exact
+
+// Whether list a's quotient votes[a] / (won[a] + 1) is larger than list b's,
+// and whether they are equal, by cross-multiplication.
+int compare_quotients(int64_t votes_a, int32_t won_a, int64_t votes_b, int32_t won_b)
+{
+    const Wide left = static_cast<Wide>(votes_a) * (won_b + 1);
+    const Wide right = static_cast<Wide>(votes_b) * (won_a + 1);
+    return left > right ? 1 : (left < right ? -1 : 0);
+}
+
+} // namespace
+
+std::vector<int32_t> dhondt(std::span<const int64_t> votes_milli, int32_t seats,
+                            std::span<const int32_t> limits, std::vector<DhondtTie>* ties)
+{
+    const size_t n = votes_milli.size();
+    std::vector<int32_t> won(n, 0);
+    const auto open = [&](size_t i) {
+        const bool limited = i < limits.size() && limits[i] != kUnlimited;
+        return votes_milli[i] > 0 && (!limited || won[i] < limits[i]);
+    };
+    int32_t last = -1;
+    int32_t last_seat = 0;
+    for (int32_t seat = 1; seat <= seats; ++seat) {
+        int32_t best = -1;
+        for (size_t i = 0; i < n; ++i) {
+            if (!open(i))
+                continue;
+            // Strictly larger only: an equal quotient stays with the lower index.
+            if (best < 0 || compare_quotients(votes_milli[i], won[i], votes_milli[static_cast<size_t>(best)],
+                                              won[static_cast<size_t>(best)]) > 0)
+                best = static_cast<int32_t>(i);
+        }
+        if (best < 0)
+            break; // every list with votes has run out: the seats left stay vacant
+        ++won[static_cast<size_t>(best)];
+        last = best;
+        last_seat = seat;
+    }
+    // A tie decided the outcome when a list that could take another seat has
+    // the quotient the last seat was won with: it lost that seat (or an
+    // earlier one at the same quotient) to a lower index.
+    if (ties && last >= 0) {
+        const auto l = static_cast<size_t>(last);
+        for (size_t j = 0; j < n; ++j) {
+            if (j != l && open(j) &&
+                compare_quotients(votes_milli[j], won[j], votes_milli[l], won[l] - 1) == 0)
+                ties->push_back(DhondtTie{last_seat, last, static_cast<int32_t>(j)});
+        }
+    }
+    return won;
+}
+
+DualStatus dual_status(std::span<const int32_t> district_votes, int32_t position, bool won)
+{
+    int64_t total = 0;
+    for (const int32_t votes : district_votes)
+        total += votes;
+    const bool inside = position >= 0 && static_cast<size_t>(position) < district_votes.size();
+    return DualStatus{won, inside && below_one_tenth(district_votes[static_cast<size_t>(position)], total)};
+}
+
+std::vector<int32_t> usable_lengths(const PrTier& tier, int32_t bloc, std::span<const DualStatus> statuses)
+{
+    const std::vector<PrList>& lists = tier.blocs[static_cast<size_t>(bloc)].lists;
+    std::vector<int32_t> limits(lists.size(), kUnlimited);
+    for (size_t l = 0; l < lists.size(); ++l)
+        if (lists[l].length)
+            limits[l] = *lists[l].length;
+    for (size_t i = 0; i < tier.duals.size() && i < statuses.size(); ++i) {
+        const DualCandidate& dual = tier.duals[i];
+        if (dual.bloc != bloc)
+            continue;
+        const PrList& list = lists[static_cast<size_t>(dual.list)];
+        if (!list.length || list.length_fixed)
+            continue;
+        if (statuses[i].won_district || statuses[i].below_tenth)
+            limits[static_cast<size_t>(dual.list)] = std::max(0, limits[static_cast<size_t>(dual.list)] - 1);
+    }
+    return limits;
+}
+
+std::vector<PrBlocSeats> allocate_pr(const PrTier& tier, std::span<const DualStatus> statuses,
+                                     const PrVotes* votes)
+{
+    std::vector<PrBlocSeats> outcome(tier.blocs.size());
+    std::vector<int64_t> loaded;
+    for (size_t b = 0; b < tier.blocs.size(); ++b) {
+        const PrBloc& bloc = tier.blocs[b];
+        std::span<const int64_t> bloc_votes;
+        if (votes && b < votes->size() && (*votes)[b].size() == bloc.lists.size()) {
+            bloc_votes = (*votes)[b];
+        } else {
+            loaded.clear();
+            for (const PrList& list : bloc.lists)
+                loaded.push_back(list.votes_milli);
+            bloc_votes = loaded;
+        }
+        PrBlocSeats& result = outcome[b];
+        result.limits = usable_lengths(tier, static_cast<int32_t>(b), statuses);
+        result.seats = dhondt(bloc_votes, bloc.seats, result.limits, &result.ties);
+        int32_t filled = 0;
+        for (const int32_t seats : result.seats)
+            filled += seats;
+        result.vacant = bloc.seats - filled;
+    }
+    return outcome;
+}
+
+void log_ties(const PrTier& tier, const std::vector<PrBlocSeats>& outcome, LogSink& log)
+{
+    for (size_t b = 0; b < outcome.size() && b < tier.blocs.size(); ++b) {
+        const PrBloc& bloc = tier.blocs[b];
+        for (const DhondtTie& tie : outcome[b].ties) {
+            const std::string& chosen = bloc.lists[static_cast<size_t>(tie.chosen)].name;
+            const std::string& other = bloc.lists[static_cast<size_t>(tie.passed_over)].name;
+            log.message("比例代表 " + bloc.name + "ブロック 第" + std::to_string(tie.seat) +
+                        "議席: " + chosen + "と" + other + "の商が等しく、順位が上の" + chosen + "に");
+        }
+    }
+}
+
+} // namespace quorix

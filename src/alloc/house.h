@@ -1,0 +1,85 @@
+// The whole House of a run: the district seats of a tally or method, and the
+// seats of the proportional tier, by party, against the majority and two
+// thirds of the House.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "alloc/dhondt.h"
+#include "data/election_profile.h"
+#include "data/pr_tier.h"
+
+namespace quorix {
+
+struct ElectionData;
+class LogSink;
+
+// One row of the House: a party code, or a list without a code shown under
+// its own short name (its seats of every bloc together).
+struct HouseParty
+{
+    int32_t code = kNoPartyCode; // 0..10, or kNoPartyCode for a list without a code
+    std::string short_name;      // the profile's short name of the code, or the list's
+    bool ruling = false;         // in the ruling bloc
+    int32_t district_seats = 0;
+    int32_t pr_seats = 0;
+    int32_t total = 0;
+    double share = 0.0; // % of the House
+
+    bool operator==(const HouseParty&) const = default;
+};
+
+struct House
+{
+    // Codes 0..10 in order, then the lists without a code that won a seat,
+    // in the order they first come in the tier.
+    std::vector<HouseParty> parties;
+    // The outcome of each bloc (empty when the tier has no blocs).
+    std::vector<PrBlocSeats> blocs;
+    // A tier with national votes only: its official seats as they were.
+    bool official_pr = false;
+    int32_t district_seats = 0;
+    int32_t pr_seats = 0;
+    int32_t size = 0; // district seats + the tier's seats
+    int32_t ruling_total = 0;
+    int32_t majority = 0;   // more than half of the House
+    int32_t two_thirds = 0; // two thirds of the House, rounded up
+    bool holds_majority = false;
+    bool holds_two_thirds = false;
+
+    // The row of a party code (0..10).
+    const HouseParty& of_code(int32_t code) const { return parties[static_cast<size_t>(code)]; }
+};
+
+// More than half of a House of `size` seats: 233 of 465.
+constexpr int32_t majority_of(int32_t size)
+{
+    return size / 2 + 1;
+}
+// Two thirds of a House of `size` seats, rounded up: 310 of 465, 317 of 475.
+constexpr int32_t two_thirds_of(int32_t size)
+{
+    return (2 * size + 2) / 3;
+}
+
+// The House of one run of an election with a proportional tier.
+// `district_seats` are the district seats of each party code in the run;
+// `statuses` those of the tier's dual candidates in the run (see
+// usable_lengths); `votes` the lists' votes of the run (nullptr: as loaded).
+// The ruling bloc is that of the profile, with the lists without a code that
+// side with it. A tie of quotients that decided a seat is logged.
+House house_of(const ElectionProfile& profile, const PrTier& tier,
+               const std::array<int32_t, ElectionProfile::kPartyCodes>& district_seats,
+               std::span<const DualStatus> statuses, const PrVotes* votes, LogSink& log);
+
+// The statuses of the dual candidates in the official outcome: the winner of
+// each district is the first candidate of its loaded source table, the votes
+// are those of the table. `ed` holds the election's single-member tables as
+// loaded (no swing); a candidate outside his district's table is neither.
+std::vector<DualStatus> official_dual_statuses(const PrTier& tier, const ElectionData& ed);
+
+} // namespace quorix

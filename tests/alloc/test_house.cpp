@@ -1,0 +1,264 @@
+// The whole House of a run: a hand-worked fixture, the majority and two
+// thirds of a House, and the official Houses of the shipped elections.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "alloc/house.h"
+#include "data/election_data.h"
+#include "data/election_import.h"
+#include "data/log_sink.h"
+#include "support/pr_support.h"
+#include "support/test_support.h"
+#include "tally/pr_swing.h"
+#include "tally/source_swing.h"
+
+namespace quorix {
+namespace {
+
+TEST(HouseSize, MajorityIsMoreThanHalfAndTwoThirdsRoundUp)
+{
+    const struct
+    {
+        int32_t size, majority, two_thirds;
+    } cases[] = {{465, 233, 310}, {475, 238, 317}, {480, 241, 320}, {500, 251, 334}, {3, 2, 2}, {4, 3, 3}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(majority_of(c.size), c.majority) << c.size;
+        EXPECT_EQ(two_thirds_of(c.size), c.two_thirds) << c.size;
+    }
+}
+
+// One bloc of 10 seats; 自民 500, 公明 100, 民主 300, a list siding with the
+// ruling bloc 100, one siding with nobody 50. Quotients: 自民 500 250 167 125
+// 100, 民主 300 150 100, 公明 100, X 100: the four lists at 100 take seats 7
+// to 10, so no tie decides anything.
+TEST(HouseOf, AddsTheTiersByParty)
+{
+    PrTier tier;
+    tier.year = 2014;
+    PrBloc bloc{"全国", {}, 10, {}};
+    for (int32_t k = 0; k < ElectionProfile::kPrefectures; ++k)
+        bloc.prefectures.push_back(k);
+    bloc.lists = {
+        PrList{"自由民主党", "自民", 500000, 0, std::nullopt, false, std::nullopt, 0},
+        PrList{"公明党", "公明", 100000, 1, std::nullopt, false, std::nullopt, 0},
+        PrList{"民主党", "民主", 300000, 2, std::nullopt, false, std::nullopt, 0},
+        PrList{"X党", "X", 100000, kNoPartyCode, std::nullopt, false, Bloc::Ruling, 0},
+        PrList{"Y党", "Y", 50000, kNoPartyCode, std::nullopt, false, std::nullopt, 0},
+    };
+    tier.blocs = {bloc};
+    const std::array<int32_t, 11> districts = {150, 10, 60, 0, 0, 0, 0, 0, 0, 0, 5};
+    CollectingLog log;
+    const House house = house_of(profile_2014(), tier, districts, {}, nullptr, log);
+    EXPECT_TRUE(log.messages.empty());
+    EXPECT_FALSE(house.official_pr);
+    ASSERT_EQ(house.parties.size(), 12u) << "11 codes and X; Y won nothing";
+    EXPECT_EQ(house.of_code(0), (HouseParty{0, "自民", true, 150, 5, 155, 100.0 * 155 / 235}));
+    EXPECT_EQ(house.of_code(1), (HouseParty{1, "公明", true, 10, 1, 11, 100.0 * 11 / 235}));
+    EXPECT_EQ(house.of_code(2), (HouseParty{2, "民主", false, 60, 3, 63, 100.0 * 63 / 235}));
+    EXPECT_EQ(house.of_code(10), (HouseParty{10, "無所", false, 5, 0, 5, 100.0 * 5 / 235}));
+    EXPECT_EQ(house.parties[11], (HouseParty{kNoPartyCode, "X", true, 0, 1, 1, 100.0 / 235}));
+    EXPECT_EQ(house.district_seats, 225);
+    EXPECT_EQ(house.pr_seats, 10);
+    EXPECT_EQ(house.size, 235);
+    EXPECT_EQ(house.ruling_total, 167);
+    EXPECT_EQ(house.majority, 118);
+    EXPECT_EQ(house.two_thirds, 157);
+    EXPECT_TRUE(house.holds_majority);
+    EXPECT_TRUE(house.holds_two_thirds);
+    ASSERT_EQ(house.blocs.size(), 1u);
+    EXPECT_EQ(house.blocs[0].seats, (std::vector<int32_t>{5, 1, 3, 1, 0}));
+
+    // 民主 at 700: 民主 700 350 233 175 140 117, 自民 500 250 167 125: the
+    // ruling bloc falls to 150 + 4 + 10 = 164, still above 157; X has no seat.
+    const PrVotes votes = {{500000, 100000, 700000, 100000, 50000}};
+    const House swung = house_of(profile_2014(), tier, districts, {}, &votes, log);
+    EXPECT_EQ(swung.blocs[0].seats, (std::vector<int32_t>{4, 0, 6, 0, 0}));
+    EXPECT_EQ(swung.parties.size(), 11u);
+    EXPECT_EQ(swung.ruling_total, 164);
+    EXPECT_TRUE(swung.holds_two_thirds);
+    EXPECT_EQ(swung.of_code(2).total, 66);
+
+    // A tie that decides a seat is logged.
+    tier.blocs[0].seats = 2;
+    tier.blocs[0].lists[2].votes_milli = 250000;
+    const House tied = house_of(profile_2014(), tier, districts, {}, nullptr, log);
+    EXPECT_EQ(tied.blocs[0].seats, (std::vector<int32_t>{2, 0, 0, 0, 0}));
+    EXPECT_EQ(log.messages,
+              std::vector<std::string>{
+                  "比例代表 全国ブロック 第2議席: 自由民主党と民主党の商が等しく、順位が上の自由民主党に"});
+}
+
+// ---------------------------------------------------------------------------
+// The official Houses.
+
+struct Seats
+{
+    int32_t district, pr;
+};
+
+// The House of the official outcome: the profile's district seats, the dual
+// candidates' statuses of the shipped source tables.
+House official_house(int32_t year, const ElectionProfile& profile, const PrTier& tier,
+                     const PrVotes* votes = nullptr)
+{
+    std::array<int32_t, 11> districts{};
+    for (size_t code = 0; code < districts.size(); ++code)
+        districts[code] = profile.parties[code].official_seats;
+    std::vector<DualStatus> statuses;
+    if (!tier.duals.empty()) {
+        auto ed = std::make_unique<ElectionData>();
+        CollectingLog log;
+        EXPECT_TRUE(load_election(test::pr_election(year), *ed, log).ok()) << year;
+        statuses = official_dual_statuses(tier, *ed);
+    }
+    CollectingLog log;
+    House house = house_of(profile, tier, districts, statuses, votes, log);
+    EXPECT_TRUE(log.messages.empty()) << year;
+    return house;
+}
+
+void expect_parties(const House& house, const std::array<Seats, 11>& expected, int32_t year)
+{
+    for (int32_t code = 0; code < 11; ++code) {
+        const HouseParty& party = house.of_code(code);
+        const Seats& seats = expected[static_cast<size_t>(code)];
+        EXPECT_EQ(party.district_seats, seats.district) << year << " code " << code;
+        EXPECT_EQ(party.pr_seats, seats.pr) << year << " code " << code;
+        EXPECT_EQ(party.total, seats.district + seats.pr) << year << " code " << code;
+    }
+}
+
+// 2024: 自民 191 (132 + 59), 立憲 148 (104 + 44), 維新 38, 国民 28, 公明 24,
+// れいわ 9, 共産 8, 参政 3, 諸派 3 (1 + 日本保守党's 2), 社民 1, 無所属 12:
+// the ruling bloc 215 of 465, no majority.
+TEST(OfficialHouse, Of2024)
+{
+    const ElectionFolder election = test::pr_election(2024);
+    const House house = official_house(2024, election.profile, test::shipped_pr_tier(2024));
+    expect_parties(house,
+                   {{{132, 59},
+                     {4, 20},
+                     {104, 44},
+                     {23, 15},
+                     {1, 7},
+                     {11, 17},
+                     {0, 3},
+                     {0, 9},
+                     {1, 0},
+                     {1, 2},
+                     {12, 0}}},
+                   2024);
+    EXPECT_EQ(house.parties.size(), 11u) << "no list without a code won a seat";
+    EXPECT_EQ(house.of_code(0).short_name, "自民");
+    EXPECT_EQ(house.size, 465);
+    EXPECT_EQ(house.district_seats, 289);
+    EXPECT_EQ(house.pr_seats, 176);
+    EXPECT_EQ(house.ruling_total, 215);
+    EXPECT_EQ(house.majority, 233);
+    EXPECT_FALSE(house.holds_majority);
+    EXPECT_FALSE(house.holds_two_thirds);
+    EXPECT_DOUBLE_EQ(house.of_code(0).share, 100.0 * 191 / 465);
+}
+
+// 2026: 自民 315 (248 + 67); the ruling bloc (自民 + 維新) 351, above two thirds (310).
+TEST(OfficialHouse, Of2026)
+{
+    const ElectionFolder election = test::pr_election(2026);
+    const House house = official_house(2026, election.profile, test::shipped_pr_tier(2026));
+    EXPECT_EQ(house.of_code(0).district_seats, 248);
+    EXPECT_EQ(house.of_code(0).pr_seats, 67);
+    EXPECT_EQ(house.of_code(0).total, 315);
+    EXPECT_EQ(house.of_code(1).total, 36);
+    EXPECT_EQ(house.size, 465);
+    EXPECT_EQ(house.ruling_total, 351);
+    EXPECT_EQ(house.two_thirds, 310);
+    EXPECT_TRUE(house.holds_majority);
+    EXPECT_TRUE(house.holds_two_thirds);
+}
+
+// 2014 (475 seats) and 2017, whose lists keep the lengths of the official outcome.
+TEST(OfficialHouse, Of2014And2017)
+{
+    const House of_2014 = official_house(2014, profile_2014(), test::shipped_pr_tier(2014));
+    EXPECT_EQ(of_2014.size, 475);
+    EXPECT_EQ(of_2014.majority, 238);
+    // 自民 222 + 68, 公明 9 + 26 (national PR seats, en-Wikipedia and Kyodo).
+    EXPECT_EQ(of_2014.of_code(0).total, 290);
+    EXPECT_EQ(of_2014.of_code(1).total, 35);
+    EXPECT_EQ(of_2014.ruling_total, 325);
+    EXPECT_TRUE(of_2014.holds_two_thirds);
+
+    const ElectionFolder election = test::pr_election(2017);
+    const House of_2017 = official_house(2017, election.profile, test::shipped_pr_tier(2017));
+    EXPECT_EQ(of_2017.size, 465);
+    // 自民 215 + 66, 立憲 (code 4) 17 + 37, as filed.
+    EXPECT_EQ(of_2017.of_code(0).total, 281);
+    EXPECT_EQ(of_2017.of_code(4).total, 54);
+}
+
+// 1996 to 2003: the official PR seats as they were.
+TEST(OfficialHouse, Of1996To2003FromTheNationalSeats)
+{
+    const struct
+    {
+        int32_t year;
+        int32_t size, ruling;
+        std::array<Seats, 11> seats;
+    } cases[] = {
+        // 自民 239, 社民 15, さきがけ 2 (ruling); 新進 156, 共産 26, 民主 52, 民改連 1; 無所属 9.
+        {1996,
+         500,
+         256,
+         {{{169, 70}, {4, 11}, {2, 0}, {96, 60}, {2, 24}, {17, 35}, {1, 0}, {}, {}, {}, {9, 0}}}},
+        // 自民 233, 公明 31, 保守 7; 民主 127, 共産 20, 社民 19, 自由 22, 自連 1, 無会 5; 無所属 15.
+        {2000,
+         480,
+         271,
+         {{{177, 56}, {7, 24}, {7, 0}, {80, 47}, {0, 20}, {4, 15}, {4, 18}, {1, 0}, {5, 0}, {}, {15, 0}}}},
+        // 自民 237, 公明 34, 保守新 4; 民主 177, 共産 9, 社民 6, 無会 1, 自連 1; 無所属 11.
+        {2003,
+         480,
+         275,
+         {{{168, 69}, {9, 25}, {4, 0}, {105, 72}, {0, 9}, {1, 5}, {1, 0}, {1, 0}, {}, {}, {11, 0}}}},
+    };
+    for (const auto& c : cases) {
+        // The parties of the year, as the converter reads them.
+        const std::string path =
+            std::string(QUORIX_SOURCE_DIR) + "/data/raw/parties_" + std::to_string(c.year) + ".csv";
+        const auto parties = import_parties(test::read_bytes(path));
+        ASSERT_TRUE(parties.value) << path << parties.error;
+        ElectionProfile profile;
+        profile.year = c.year;
+        profile.parties = *parties.value;
+        const House house = official_house(c.year, profile, test::shipped_pr_tier(c.year));
+        EXPECT_TRUE(house.official_pr) << c.year;
+        EXPECT_TRUE(house.blocs.empty()) << c.year;
+        expect_parties(house, c.seats, c.year);
+        EXPECT_EQ(house.size, c.size) << c.year;
+        EXPECT_EQ(house.ruling_total, c.ruling) << c.year;
+        EXPECT_TRUE(house.holds_majority) << c.year;
+    }
+}
+
+// A swing moves both tiers: 2024 with 5 points to the ruling bloc.
+TEST(OfficialHouse, ASwingMovesTheProportionalTier)
+{
+    const ElectionFolder election = test::pr_election(2024);
+    const PrTier tier = test::shipped_pr_tier(2024);
+    const PrVotes toward = apply_pr_swing(tier, election.profile, -500, bloc_sides_of(election.profile));
+    const PrVotes away = apply_pr_swing(tier, election.profile, 500, bloc_sides_of(election.profile));
+    const House official = official_house(2024, election.profile, tier);
+    const House gaining = official_house(2024, election.profile, tier, &toward);
+    const House losing = official_house(2024, election.profile, tier, &away);
+    EXPECT_GT(gaining.of_code(0).pr_seats, official.of_code(0).pr_seats);
+    EXPECT_LT(losing.of_code(0).pr_seats, official.of_code(0).pr_seats);
+    EXPECT_GT(gaining.ruling_total, official.ruling_total);
+    EXPECT_EQ(gaining.pr_seats, 176);
+    EXPECT_EQ(losing.pr_seats, 176);
+}
+
+} // namespace
+} // namespace quorix

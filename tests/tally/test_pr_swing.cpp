@@ -1,0 +1,206 @@
+// Uniform swing on the proportional tier: list votes in thousandths move by
+// the district swing's rule (one implementation for both), lists without a
+// code move with the bloc they side with or not at all, and the 64-bit list
+// votes of a whole bloc stay exact.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numeric>
+#include <string>
+#include <vector>
+
+#include "data/election_data.h"
+#include "data/log_sink.h"
+#include "support/pr_support.h"
+#include "tally/pr_swing.h"
+#include "tally/source_swing.h"
+
+namespace quorix {
+namespace {
+
+PrList list(const char* name, int64_t votes_milli, int32_t code, std::optional<Bloc> side = std::nullopt)
+{
+    return PrList{name, name, votes_milli, code, std::nullopt, false, side, 0};
+}
+
+PrTier one_bloc(std::vector<PrList> lists)
+{
+    PrTier tier;
+    tier.year = 2014;
+    tier.blocs = {PrBloc{"全国", {}, 10, std::move(lists)}};
+    return tier;
+}
+
+// 自民 600, 民主 400, a list siding with nobody 100.5, one siding with the
+// opposition 50: T = 1150.5 votes. One point moves 11.505 votes (11505
+// thousandths), all from 自民. The gaining side has 450 votes: 民主 gets
+// 11505 * 400 / 450 = 10226 r 300000, the other 1278 r 150000; the
+// thousandth left over goes to the larger remainder, 民主's.
+TEST(PrSwing, MovesThousandthsByTheDistrictRule)
+{
+    const PrTier tier =
+        one_bloc({list("自民", 600000, 0), list("民主", 400000, 2), list("中立", 100500, kNoPartyCode),
+                  list("野党系", 50000, kNoPartyCode, Bloc::Opposition)});
+    const SwingSides blocs = bloc_sides_of(profile_2014());
+    EXPECT_EQ(apply_pr_swing(tier, profile_2014(), 100, blocs), (PrVotes{{588495, 410227, 100500, 51278}}));
+    // Back the other way: 民主 and 野党系 give 11505 (10226 + 1 and 1278), 自民 takes them all.
+    EXPECT_EQ(apply_pr_swing(tier, profile_2014(), -100, blocs), (PrVotes{{611505, 389773, 100500, 48722}}));
+    EXPECT_EQ(apply_pr_swing(tier, profile_2014(), 0, blocs), (PrVotes{{600000, 400000, 100500, 50000}}));
+
+    // The party form 0>2: the opposition's codes are not all on one side, so
+    // the list siding with the opposition keeps its votes; 民主 gains all.
+    std::string error;
+    const SwingSides party = *parse_party_swing("0>2", error);
+    EXPECT_EQ(apply_pr_swing(tier, profile_2014(), 100, party), (PrVotes{{588495, 411505, 100500, 50000}}));
+}
+
+TEST(PrSwing, AListWithoutACodeTakesTheSideOfItsBloc)
+{
+    const SwingSides blocs = bloc_sides_of(profile_2014());
+    EXPECT_EQ(pr_list_side(list("a", 1, 0), blocs, profile_2014()), SwingSide::From);
+    EXPECT_EQ(pr_list_side(list("a", 1, 5), blocs, profile_2014()), SwingSide::To);
+    EXPECT_EQ(pr_list_side(list("a", 1, 10), blocs, profile_2014()), SwingSide::Neither);
+    EXPECT_EQ(pr_list_side(list("a", 1, kNoPartyCode), blocs, profile_2014()), SwingSide::Neither);
+    EXPECT_EQ(pr_list_side(list("a", 1, kNoPartyCode, Bloc::Ruling), blocs, profile_2014()), SwingSide::From);
+    EXPECT_EQ(pr_list_side(list("a", 1, kNoPartyCode, Bloc::Opposition), blocs, profile_2014()),
+              SwingSide::To);
+    std::string error;
+    const SwingSides party = *parse_party_swing("0>1", error);
+    EXPECT_EQ(pr_list_side(list("a", 1, kNoPartyCode, Bloc::Ruling), party, profile_2014()),
+              SwingSide::Neither)
+        << "0 and 1 are on different sides";
+}
+
+// One implementation: a bloc whose thousandths fit 32 bits swings as a
+// district of the same votes and codes.
+TEST(PrSwing, AgreesWithTheDistrictSwing)
+{
+    const std::vector<int32_t> votes = {300123, 100007, 500311, 99999, 4000, 12345};
+    const std::vector<int32_t> parties = {0, 1, 2, 3, 10, 9};
+    std::vector<PrList> lists;
+    for (size_t i = 0; i < votes.size(); ++i)
+        lists.push_back(list("x", votes[i], parties[i]));
+    const PrTier tier = one_bloc(lists);
+    const SwingSides blocs = bloc_sides_of(profile_2014());
+    for (const int32_t swing : {1, 37, 150, 333, -250, 10000, -10000}) {
+        const std::vector<int32_t> district = apply_swing(votes, parties, swing, blocs);
+        const PrVotes bloc = apply_pr_swing(tier, profile_2014(), swing, blocs);
+        ASSERT_EQ(bloc.size(), 1u);
+        EXPECT_EQ(bloc[0], std::vector<int64_t>(district.begin(), district.end())) << swing;
+    }
+}
+
+// Votes of billions in thousandths: the products pass 64 bits and stay exact.
+TEST(PrSwing, BeyondThirtyTwoBits)
+{
+    // T = 10^13: one point is 10^11, given by the ruling list alone and shared
+    // 3:1 by the two others.
+    const PrTier tier = one_bloc(
+        {list("a", 6'000'000'000'000, 0), list("b", 3'000'000'000'000, 2), list("c", 1'000'000'000'000, 3)});
+    EXPECT_EQ(apply_pr_swing(tier, profile_2014(), 100, bloc_sides_of(profile_2014())),
+              (PrVotes{{5'900'000'000'000, 3'075'000'000'000, 1'025'000'000'000}}));
+}
+
+TEST(PrSwing, KeepsEveryBlocsVotesOf2024)
+{
+    const ElectionFolder election = test::pr_election(2024);
+    const PrTier tier = test::shipped_pr_tier(2024);
+    ASSERT_EQ(tier.blocs.size(), 11u);
+    const SwingSides sides = bloc_sides_of(election.profile);
+    PrVotes swung;
+    apply_pr_swing(tier, election.profile, 250, sides, swung);
+    ASSERT_EQ(swung.size(), 11u);
+    for (size_t b = 0; b < tier.blocs.size(); ++b) {
+        const std::vector<PrList>& lists = tier.blocs[b].lists;
+        ASSERT_EQ(swung[b].size(), lists.size());
+        int64_t before = 0, after = 0, ruling_before = 0, ruling_after = 0;
+        for (size_t l = 0; l < lists.size(); ++l) {
+            before += lists[l].votes_milli;
+            after += swung[b][l];
+            const SwingSide side = pr_list_side(lists[l], sides, election.profile);
+            if (side == SwingSide::From) {
+                ruling_before += lists[l].votes_milli;
+                ruling_after += swung[b][l];
+                EXPECT_LT(swung[b][l], lists[l].votes_milli);
+            } else if (side == SwingSide::To) {
+                EXPECT_GT(swung[b][l], lists[l].votes_milli) << lists[l].name;
+            } else {
+                EXPECT_EQ(swung[b][l], lists[l].votes_milli) << lists[l].name;
+            }
+        }
+        EXPECT_EQ(after, before) << tier.blocs[b].name;
+        // 2.5 points of the bloc's votes, floored to the thousandth.
+        EXPECT_EQ(ruling_before - ruling_after, before * 250 / 10000) << tier.blocs[b].name;
+    }
+    // 安楽死制度を考える会 has no code and sides with nobody: untouched.
+    EXPECT_EQ(swung[0][10], tier.blocs[0].lists[10].votes_milli);
+}
+
+// Where the dual candidates of 2024 stand after a swing of 8 points: in the
+// table apply_source_swing writes, with the votes it gives them.
+TEST(DualPlaces, FollowTheSwungSourceTables)
+{
+    const ElectionFolder election = test::pr_election(2024);
+    const PrTier tier = test::shipped_pr_tier(2024);
+    auto loaded = std::make_unique<ElectionData>();
+    CollectingLog log;
+    ASSERT_TRUE(load_election(election, *loaded, log).ok());
+    const SwingSides sides = bloc_sides_of(election.profile);
+
+    // Without a swing every one is where he was loaded.
+    const std::vector<DualPlace> unswung = dual_places(tier, *loaded, {}, sides);
+    ASSERT_EQ(unswung.size(), tier.duals.size());
+    int32_t below = 0;
+    for (size_t i = 0; i < tier.duals.size(); ++i) {
+        const DualCandidate& dual = tier.duals[i];
+        EXPECT_EQ(unswung[i].position, dual.position) << dual.name;
+        int64_t total = 0;
+        for (int32_t c = 0; c < loaded->sd_candidates[dual.prefecture][dual.district]; ++c)
+            total += loaded->sd_votes[dual.prefecture][dual.district][c].votes;
+        const int32_t votes = loaded->sd_votes[dual.prefecture][dual.district][dual.position].votes;
+        EXPECT_EQ(unswung[i].below_tenth, votes * int64_t{10} < total) << dual.name;
+        below += unswung[i].below_tenth ? 1 : 0;
+    }
+    EXPECT_GT(below, 0);
+
+    auto swung = std::make_unique<ElectionData>(*loaded);
+    apply_uniform_source_swing(*loaded, 0, 800, sides, *swung);
+    const std::vector<int32_t> swings(static_cast<size_t>(source_district_count(*loaded, 0)), 800);
+    const std::vector<DualPlace> places = dual_places(tier, *loaded, swings, sides);
+    int32_t moved = 0;
+    for (size_t i = 0; i < tier.duals.size(); ++i) {
+        const DualCandidate& dual = tier.duals[i];
+        const int k = dual.prefecture, d = dual.district;
+        const int32_t n = loaded->sd_candidates[k][d];
+        std::vector<int32_t> votes, parties;
+        for (int32_t c = 0; c < n; ++c) {
+            votes.push_back(loaded->sd_votes[k][d][c].votes);
+            parties.push_back(loaded->sd_votes[k][d][c].party);
+        }
+        const std::vector<int32_t> after = apply_swing(votes, parties, 800, sides);
+        ASSERT_GE(places[i].position, 0) << dual.name;
+        const SdVote& there = swung->sd_votes[k][d][places[i].position];
+        EXPECT_EQ(there, (SdVote{after[static_cast<size_t>(dual.position)],
+                                 parties[static_cast<size_t>(dual.position)]}))
+            << dual.name;
+        const int64_t total = std::accumulate(after.begin(), after.end(), int64_t{0});
+        EXPECT_EQ(places[i].below_tenth, after[static_cast<size_t>(dual.position)] * int64_t{10} < total)
+            << dual.name;
+        moved += places[i].position != dual.position ? 1 : 0;
+    }
+    EXPECT_GT(moved, 0) << "8 points reorder some districts";
+
+    // A swing of 10 points to the ruling bloc in 北海道1区 alone (the first
+    // district): 加藤貴弘 (自民) passes 道下大樹 (立憲); no other place moves.
+    const std::vector<int32_t> first_only = {-1000};
+    const std::vector<DualPlace> one = dual_places(tier, *loaded, first_only, sides);
+    ASSERT_EQ(tier.duals[0].name, "道下大樹");
+    ASSERT_EQ(tier.duals[1].name, "加藤貴弘");
+    EXPECT_EQ(one[0].position, 1);
+    EXPECT_EQ(one[1].position, 0);
+    for (size_t i = 2; i < tier.duals.size(); ++i)
+        EXPECT_EQ(one[i], unswung[i]) << tier.duals[i].name;
+}
+
+} // namespace
+} // namespace quorix
