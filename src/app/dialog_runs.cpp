@@ -11,23 +11,24 @@ void show_messages(CQuorixDlg& dlg, const std::vector<std::string>& messages)
         dlg.win.message_box(text);
 }
 
-void run_allocation_method(CQuorixDlg& dlg, int m)
+bool run_allocation_method(CQuorixDlg& dlg, int m)
 {
     ElectionData& ed = dlg.ed;
     if (ed.TY != 1 && ed.TY != 2)
-        return;
+        return false;
     if (m < 0 || m >= kMethods)
-        return;
+        return false;
     // Only the method the user chose asks; the lower ones it runs first do not.
     const char* question = confirmation_question(m);
     if (question && dlg.ui.menu2_choice == m && !dlg.win.ask_yes_no(question))
-        return;
+        return false;
     MethodParams params;
     params.initial_seats = ed.initial_seats;
     params.chosen_method = dlg.ui.menu2_choice;
     params.fast_mode = dlg.ui.fast_mode != 0;
     MessageBoxLog log(dlg.win);
     run_allocation_method(ed, m, params, log);
+    return true;
 }
 
 } // namespace quorix

@@ -16,6 +16,7 @@ void show_messages(CQuorixDlg& dlg, const std::vector<std::string>& messages);
 // Runs allocation method m (0..5) for the user: the confirmation of the
 // method chosen in menu M2 first ("No" runs nothing), then the method with
 // the dialog's initial seats, menu choice and fast mode, its log shown.
-void run_allocation_method(CQuorixDlg& dlg, int m);
+// True when the method ran.
+bool run_allocation_method(CQuorixDlg& dlg, int m);
 
 } // namespace quorix

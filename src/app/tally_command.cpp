@@ -1,12 +1,15 @@
 #include "app/tally_command.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "app/dialog_runs.h"
 #include "app/quorix_dlg.h"
 #include "data/text_format.h"
+#include "reports/seat_summary.h"
 #include "tally/multi_member.h"
 #include "tally/single_member.h"
 #include "tally/tally_arith.h"
@@ -18,38 +21,14 @@ namespace quorix {
 
 const char* const kBordaRateRefused = "ボルダ率Yrは0以上4以下の数値で指定してください";
 const char* const kInitialShareRefused = "初期定数Fdnは0以上100以下の整数で指定してください";
+const char* const kConsolidationRefused = "集約限界Cvは整数(-1,0,1･･･)で指定してください";
 
 bool parse_initial_share(const std::string& text, int32_t& fdn)
 {
-    size_t i = 0;
-    const auto blank = [&](size_t at) {
-        return at < text.size() &&
-               (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n');
-    };
-    while (blank(i))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    const size_t digits_from = i;
-    int64_t value = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        value = std::min<int64_t>(value * 10 + (text[i] - '0'), 1000);
-        ++i;
-    }
-    if (i == digits_from)
-        return false; // no number at all
-    while (blank(i))
-        ++i;
-    if (i != text.size())
-        return false; // "50%", "5.5", "50abc": not a whole number
-    if (negative)
-        value = -value;
-    if (value < 0 || value > 100)
-        return false;
-    fdn = static_cast<int32_t>(value);
+    const std::optional<int64_t> value = parse_typed_int(text, 1000);
+    if (!value || *value < 0 || *value > 100)
+        return false; // "abc", "150", "-1", "50%", "5.5"
+    fdn = static_cast<int32_t>(*value);
     return true;
 }
 
@@ -113,6 +92,21 @@ std::string unfilled_seats_message(const ElectionData& ed, int T)
     return "当選者が決まらない選挙区があり、埋まらない議席があります" + message;
 }
 
+// The status line after a tally or allocation run: what was computed, for
+// which election and with which parameters (in fast mode a method may show
+// no box at all).
+std::string ran_text(const ElectionData& ed, int slot)
+{
+    const std::string name = election_type_name(ed.TY, profile_of_type(ed, ed.TY).year);
+    std::string text =
+        name + "：" + slot_label(ed.TY, slot, ed.Fdn) + "まで集計しました（Yr=" + format_real(ed.Yr[ed.TY]);
+    if (ed.TY != 0)
+        text += string_printf(", Cv=%d", ed.Cv[ed.TY]);
+    if (ed.TY != 0 && slot >= 4)
+        text += string_printf(", Fdn=%d%%", ed.Fdn);
+    return text + string_printf("）：計%d議席", collect_seats(ed, slot).slot_total(slot));
+}
+
 } // namespace
 
 int32_t compute_initial_seats(int32_t fdn, int32_t total_seats)
@@ -126,13 +120,29 @@ int choose_election_type(CQuorixDlg& dlg, int e)
     if (e < 0 || e >= kTypes)
         return -1;
 
-    const double yr = c_atof(dlg.win.text(ctl::YrField));
-    // The transform is defined for 0 <= Yr <= 4 only (above 4 there is no
-    // independents' weight, below 0 the rate would be negative): any other
-    // rate is refused before anything changes, TY and the tables included.
-    if (!borda_rate_valid(yr)) {
-        dlg.win.message_box(kBordaRateRefused);
-        return -1;
+    // Yr is read from 1039 only while it shows Yr: after a choice it shows
+    // the type (read-only), and a second "指定" keeps the Yr stored.
+    double yr = ed.Yr[e];
+    if (!dlg.win.read_only(ctl::YrField)) {
+        // The transform is defined for 0 <= Yr <= 4 only (above 4 there is
+        // no independents' weight, below 0 the rate would be negative): any
+        // other rate, or a text that is no number, is refused before anything
+        // changes, TY and the tables included.
+        const std::optional<double> typed = parse_typed_real(dlg.win.text(ctl::YrField));
+        if (!typed || !borda_rate_valid(*typed)) {
+            dlg.win.message_box(kBordaRateRefused);
+            return -1;
+        }
+        yr = *typed;
+    }
+    int32_t cv = ed.Cv[e];
+    if (e >= 1) {
+        const std::optional<int64_t> typed = parse_typed_int(dlg.win.text(ctl::Param));
+        if (!typed || *typed < INT32_MIN || *typed > INT32_MAX) {
+            dlg.win.message_box(kConsolidationRefused);
+            return -1;
+        }
+        cv = static_cast<int32_t>(*typed);
     }
     // Likewise a merged district that would not fit the working table.
     if (e == 1) {
@@ -157,7 +167,7 @@ int choose_election_type(CQuorixDlg& dlg, int e)
         setup_single_member(ed);
         dlg.win.message_box("指定しました");
     } else {
-        ed.Cv[e] = c_atoi(dlg.win.text(ctl::Param));
+        ed.Cv[e] = cv;
         if (e == 1) {
             ed.TY = 1;
             ed.is_1993 = 0;
@@ -209,6 +219,7 @@ void tally_command(CQuorixDlg& dlg)
             if (const std::string unfilled = unfilled_seats_message(ed, m2); !unfilled.empty())
                 dlg.win.message_box(unfilled);
             dlg.win.message_box("集計は終了しました");
+            dlg.win.set_status(ran_text(ed, m2));
             break;
         }
         const std::string typed = dlg.win.text(ctl::Param);
@@ -221,10 +232,17 @@ void tally_command(CQuorixDlg& dlg)
                 dlg.win.message_box(kInitialShareRefused);
                 break;
             }
+            ed.Fdn = fdn;
+        } else if (const std::optional<int64_t> fdn = parse_typed_int(typed); fdn && *fdn >= INT32_MIN) {
+            // Methods 0 to 3 fill no initial share, and the window shows no
+            // share field for them; a whole number typed there all the same
+            // (the batch runner types one for every method) is kept as the
+            // share the reports print.
+            ed.Fdn = static_cast<int32_t>(std::min<int64_t>(*fdn, INT32_MAX));
         }
-        ed.Fdn = c_atoi(typed);
         ed.initial_seats = compute_initial_seats(ed.Fdn, ed.total_seats[ed.TY]);
-        run_allocation_method(dlg, m2);
+        if (run_allocation_method(dlg, m2))
+            dlg.win.set_status(ran_text(ed, m2));
         break;
     }
     case Activity::Tables:

@@ -37,6 +37,8 @@ extern const char* const kBordaRateRefused;
 // ("abc", "150", "-1", "50%", "5.5"), which is refused with the message below.
 bool parse_initial_share(const std::string& text, int32_t& fdn);
 extern const char* const kInitialShareRefused;
+// The message shown when the typed consolidation limit is no whole number.
+extern const char* const kConsolidationRefused;
 
 // initial_seats of allocation methods 4 and 5: Fdn % of total_seats,
 // truncated towards zero (50 % of 295 gives 147). Computed in 64 bits; a
