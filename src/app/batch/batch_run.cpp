@@ -20,12 +20,14 @@
 #include <vector>
 
 #include "app/dialog_script.h"
+#include "app/scenario_record.h"
 #include "app/sweep_scenario.h"
 #include "data/election_data.h"
 #include "data/shipped_elections.h"
 #include "data/text_file.h"
 #include "reports/chart_tables.h"
 #include "reports/report_writers.h"
+#include "reports/run_record.h"
 #include "reports/seat_summary.h"
 #include "reports/tidy_csv.h"
 #include "tally/simulation.h"
@@ -861,7 +863,11 @@ private:
             scenario_slot_names(options_.type, static_cast<int>(result.slot_count), fdn);
         const std::vector<std::string> party_names = scenario_party_names(script_.data(), options_.type);
         const std::string table = out_file(options_.simulate_out, "simulation.csv");
-        if (!write_simulation_csv(stats, slot_names, party_names, table, options_.cp932, error)) {
+        // The table opens with the run it records (comment lines), as the window's tables do.
+        const RunRecord record = scenario_record(
+            setup, DrawSettings{request.draws, request.noise, request.national_noise, request.seed});
+        if (!write_tidy_csv(run_record_header(record) + simulation_csv_text(stats, slot_names, party_names),
+                            table, options_.cp932, error)) {
             std::fprintf(stderr, "quorix-batch: the simulation table was not written: %s\n", error.c_str());
             return kRunFailed;
         }
