@@ -139,19 +139,32 @@ private:
     }
 
     // The face of the counts: the largest pixel size at which the widest
-    // count is no wider than a bar and a little.
+    // count is narrower than a bar, so that the counts of neighbouring bars
+    // never run into each other. The count of a category's
+    // tallest bar is left out of the measure: it stands above its
+    // neighbours' counts and may be wider.
     void fit_font()
     {
         const qreal sets = std::max<qsizetype>(series_->count(), 1);
         const qreal bar = chart_->mapToPosition(QPointF(series_->barWidth() / sets, 0), series_).x() -
                           chart_->mapToPosition(QPointF(0, 0), series_).x();
+        std::vector<bool> tallest_seen;
+        std::vector<QString> measured;
+        for (const Label& label : labels_) { // the tallest first
+            const size_t category = static_cast<size_t>(label.category);
+            if (tallest_seen.size() <= category)
+                tallest_seen.resize(category + 1, false);
+            if (tallest_seen[category])
+                measured.push_back(label.item->text());
+            tallest_seen[category] = true;
+        }
         int size = kLargest;
         for (; size > kSmallest; --size) {
             const QFontMetricsF metrics(chart_font(size));
             qreal widest = 0;
-            for (const Label& label : labels_)
-                widest = std::max(widest, metrics.horizontalAdvance(label.item->text()));
-            if (widest <= bar + 4)
+            for (const QString& text : measured)
+                widest = std::max(widest, metrics.horizontalAdvance(text));
+            if (widest + 2 <= bar) // a gap between neighbouring counts
                 break;
         }
         if (size == font_size_)

@@ -14,6 +14,7 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QtCharts/QAbstractAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 
@@ -211,12 +212,12 @@ ScenarioDialog::ScenarioDialog(const ElectionData& ed, const std::string& workin
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->setVisible(false);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->setMinimumWidth(480);
-    results->addWidget(table_, 2);
+    table_->setMinimumWidth(470);
+    results->addWidget(table_, 1);
     sim_view_ = new QChartView(sim_box);
     sim_view_->setRenderHint(QPainter::Antialiasing);
     sim_view_->setMinimumSize(480, 300);
-    results->addWidget(sim_view_, 3);
+    results->addWidget(sim_view_, 2);
     sim_layout->addLayout(results, 1);
     auto* sim_buttons = new QHBoxLayout;
     sim_buttons->addStretch(1);
@@ -447,6 +448,11 @@ void ScenarioDialog::finish_simulation(std::shared_ptr<SimulationResult> result,
         // dialog's narrower view.
         chart->legend()->setAlignment(Qt::AlignRight);
         chart->legend()->setFont(charts::chart_font(12));
+        // The party names under the boxes whole ("与党計", not "与...").
+        for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
+            axis->setLabelsFont(charts::chart_font(11));
+            axis->setTruncateLabels(false);
+        }
         replace_chart(sim_view_, chart);
     }
     save_table_->setEnabled(true);
