@@ -5,17 +5,17 @@
 
 namespace quorix {
 
-StepStatus run_allocation_method(CQuorixDlg& dlg, int m)
+std::optional<StepStatus> run_allocation_method(CQuorixDlg& dlg, int m)
 {
     ElectionData& ed = dlg.ed;
     if (ed.TY != 1 && ed.TY != 2)
-        return {};
+        return std::nullopt;
     if (m < 0 || m >= kMethods)
-        return {};
+        return std::nullopt;
     // Only the method the user chose asks; the lower ones it runs first do not.
     const char* question = confirmation_question(m);
     if (question && dlg.ui.menu2_choice == m && !dlg.win.ask_yes_no(question))
-        return {};
+        return std::nullopt;
     TallySettings settings;
     settings.slot = m;
     settings.fdn = ed.Fdn;

@@ -3,6 +3,8 @@
 // box per message, in order.
 #pragma once
 
+#include <optional>
+
 #include "alloc/election_run.h"
 
 namespace quorix {
@@ -12,6 +14,7 @@ class CQuorixDlg;
 // Runs allocation method m (0..5) for the user: the confirmation of the
 // method chosen in menu M2 first ("No" runs nothing), then the methods with
 // the dialog's initial share, menu choice and fast mode, their log shown.
-StepStatus run_allocation_method(CQuorixDlg& dlg, int m);
+// Nothing when the methods did not run; their status when they did.
+std::optional<StepStatus> run_allocation_method(CQuorixDlg& dlg, int m);
 
 } // namespace quorix

@@ -26,12 +26,12 @@ bool choose_output_folder(CQuorixDlg& dlg)
     return chosen.has_value();
 }
 
-// Reads the number typed into edit 1030 like atoi, clamps it and shows the
-// chosen name there instead; the name begins with the number, so a second
-// press reads the same number back.
+// Reads the number typed into edit 1030 like atoi (full-width digits read as
+// ASCII), clamps it and shows the chosen name there instead; the name begins
+// with the number, so a second press reads the same number back.
 template <typename NameOf> int read_number(CQuorixDlg& dlg, int highest, NameOf name_of)
 {
-    const int number = std::clamp<int32_t>(c_atoi(dlg.win.text(ctl::Param)), 0, highest);
+    const int number = std::clamp<int32_t>(c_atoi(ascii_number_text(dlg.win.text(ctl::Param))), 0, highest);
     dlg.win.set_text(ctl::Param, name_of(number));
     return number;
 }

@@ -1,12 +1,15 @@
 #include "app/tally_command.h"
 
 #include <algorithm>
+#include <climits>
+#include <optional>
 #include <string>
 
 #include "alloc/election_run.h"
 #include "app/dialog_runs.h"
 #include "app/quorix_dlg.h"
 #include "data/text_format.h"
+#include "reports/seat_summary.h"
 #include "tally/single_member.h"
 #include "ui/controls.h"
 #include "ui/menus.h"
@@ -15,51 +18,65 @@
 namespace quorix {
 
 const char* const kInitialShareRefused = "初期定数Fdnは0以上100以下の整数で指定してください";
+const char* const kConsolidationRefused = "集約限界Cvは整数(-1,0,1･･･)で指定してください";
 
 bool parse_initial_share(const std::string& text, int32_t& fdn)
 {
-    size_t i = 0;
-    const auto blank = [&](size_t at) {
-        return at < text.size() &&
-               (text[at] == ' ' || text[at] == '\t' || text[at] == '\r' || text[at] == '\n');
-    };
-    while (blank(i))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        negative = text[i] == '-';
-        ++i;
-    }
-    const size_t digits_from = i;
-    int64_t value = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        value = std::min<int64_t>(value * 10 + (text[i] - '0'), 1000);
-        ++i;
-    }
-    if (i == digits_from)
-        return false; // no number at all
-    while (blank(i))
-        ++i;
-    if (i != text.size())
-        return false; // "50%", "5.5", "50abc": not a whole number
-    if (negative)
-        value = -value;
-    if (value < 0 || value > 100)
-        return false;
-    fdn = static_cast<int32_t>(value);
+    const std::optional<int64_t> value = parse_typed_int(text, 1000);
+    if (!value || *value < 0 || *value > 100)
+        return false; // "abc", "150", "-1", "50%", "5.5"
+    fdn = static_cast<int32_t>(*value);
     return true;
 }
+
+namespace {
+
+// The status line after a tally or allocation run: what was computed, for
+// which election and with which parameters (in fast mode a method may show
+// no box at all).
+std::string ran_text(const ElectionData& ed, int slot)
+{
+    const std::string name = election_type_name(ed.TY, profile_of_type(ed, ed.TY).year);
+    std::string text =
+        name + "：" + slot_label(ed.TY, slot, ed.Fdn) + "まで集計しました（Yr=" + format_real(ed.Yr[ed.TY]);
+    if (ed.TY != 0)
+        text += string_printf(", Cv=%d", ed.Cv[ed.TY]);
+    if (ed.TY != 0 && slot >= 4)
+        text += string_printf(", Fdn=%d%%", ed.Fdn);
+    return text + string_printf("）：計%d議席", collect_seats(ed, slot).slot_total(slot));
+}
+
+} // namespace
 
 int choose_election_type(CQuorixDlg& dlg, int e)
 {
     ElectionData& ed = dlg.ed;
     if (e < 0 || e >= kTypes)
         return -1;
-    // The fields are read as the window has always read them (like atof and
-    // atoi); the set-up refuses a Borda rate outside 0..4.
+
+    // Yr is read from 1039 only while it shows Yr: after a choice it shows
+    // the type (read-only), and a second "指定" keeps the Yr stored.
     RunParameters params;
-    params.yr = c_atof(dlg.win.text(ctl::YrField));
-    params.cv = e == 0 ? ed.Cv[0] : c_atoi(dlg.win.text(ctl::Param));
+    params.yr = ed.Yr[e];
+    if (!dlg.win.read_only(ctl::YrField)) {
+        // A text that is no number is refused like a rate outside 0..4,
+        // before anything changes, TY and the tables included.
+        const std::optional<double> typed = parse_typed_real(dlg.win.text(ctl::YrField));
+        if (!typed || !yr_valid(*typed)) {
+            dlg.win.message_box(kBordaRateRefused);
+            return -1;
+        }
+        params.yr = *typed;
+    }
+    params.cv = ed.Cv[e];
+    if (e >= 1) {
+        const std::optional<int64_t> typed = parse_typed_int(dlg.win.text(ctl::Param));
+        if (!typed || *typed < INT32_MIN || *typed > INT32_MAX) {
+            dlg.win.message_box(kConsolidationRefused);
+            return -1;
+        }
+        params.cv = static_cast<int32_t>(*typed);
+    }
     MessageBoxLog log(dlg.win);
     if (!set_up_election(ed, e, params, log).ok())
         return -1;
@@ -100,6 +117,7 @@ void tally_command(CQuorixDlg& dlg)
             settings.slot = m2;
             MessageBoxLog log(dlg.win);
             tally_election(ed, settings, log);
+            dlg.win.set_status(ran_text(ed, m2));
             break;
         }
         const std::string typed = dlg.win.text(ctl::Param);
@@ -112,10 +130,16 @@ void tally_command(CQuorixDlg& dlg)
                 dlg.win.message_box(kInitialShareRefused);
                 break;
             }
+            ed.Fdn = fdn;
+        } else if (const std::optional<int64_t> fdn = parse_typed_int(typed); fdn && *fdn >= INT32_MIN) {
+            // Methods 0 to 3 fill no initial share, and the window shows no
+            // share field for them; a whole number typed there all the same
+            // is kept as the share the reports print.
+            ed.Fdn = static_cast<int32_t>(std::min<int64_t>(*fdn, INT32_MAX));
         }
-        ed.Fdn = c_atoi(typed);
         ed.initial_seats = compute_initial_seats(ed.Fdn, ed.total_seats[ed.TY]);
-        run_allocation_method(dlg, m2);
+        if (run_allocation_method(dlg, m2))
+            dlg.win.set_status(ran_text(ed, m2));
         break;
     }
     case Activity::Tables:

@@ -24,5 +24,7 @@ int choose_election_type(CQuorixDlg& dlg, int e);
 // ("abc", "150", "-1", "50%", "5.5"), which is refused with the message below.
 bool parse_initial_share(const std::string& text, int32_t& fdn);
 extern const char* const kInitialShareRefused;
+// The message shown when the typed consolidation limit is no whole number.
+extern const char* const kConsolidationRefused;
 
 } // namespace quorix

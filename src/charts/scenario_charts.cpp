@@ -41,7 +41,7 @@ QChart* make_seat_vote_chart(const SeatVoteCurves& curves)
 {
     auto* chart = new QChart;
     style_chart(chart);
-    chart->setTitle(QStringLiteral("与党の議席率と得票率（一律スイング）"));
+    chart->setTitle(with_run_lines(QStringLiteral("与党の議席率と得票率（一律スイング）"), curves.run));
     double low_vote = 100.0, high_vote = 0.0;
     for (const auto& curve : curves.curves) {
         for (const SeatVotePoint& point : curve) {
@@ -113,7 +113,7 @@ QChart* make_simulation_chart(const SimulationTable& table)
 {
     auto* chart = new QChart;
     style_chart(chart);
-    chart->setTitle(QStringLiteral("議席数の分布（5〜95パーセンタイル、中央値）"));
+    chart->setTitle(with_run_lines(QStringLiteral("議席数の分布（5〜95パーセンタイル、中央値）"), table.run));
     // The categories: parties that win a seat in some draw, then the ruling bloc.
     std::vector<int> parties;
     std::vector<QString> names;

@@ -8,6 +8,7 @@
 #include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 #include <QToolTip>
 #include <QtCharts/QBarCategoryAxis>
@@ -82,14 +83,27 @@ QString parameter_text(const SeatSummary& seats)
 
 // Seat counts above the bars. Qt's own bar labels would print a 0 over every
 // party without seats in a method; these leave such bars unlabelled and follow
-// the plot area when the chart is resized. With many parties the bars get
-// narrower than their counts: a count that would run into one placed before
-// it is lifted a line (twice at most) and otherwise left out, so no two counts
-// overlap; hovering a bar shows its count in any case.
+// the plot area when the chart is resized. The counts are set in a face small
+// enough for the bars where these are narrow (down to a floor). The taller a
+// bar, the more its count matters: counts are placed from the tallest down,
+// each right above its bar, and the value axis is raised until the tallest
+// count fits under the plot's top. A count that would run into one placed
+// before it goes just above that one when this keeps it within a line of its
+// bar, and is otherwise left out, so no two counts overlap and none floats
+// away from its bar; hovering a bar shows its count in any case.
 class BarValueLabels : public QObject
 {
+    struct Label
+    {
+        QGraphicsSimpleTextItem* item;
+        qsizetype set;
+        qsizetype category;
+        qreal value;
+    };
+
 public:
-    BarValueLabels(QChart* chart, QBarSeries* series) : QObject(chart), chart_(chart), series_(series)
+    BarValueLabels(QChart* chart, QBarSeries* series, QValueAxis* axis)
+        : QObject(chart), chart_(chart), series_(series), axis_(axis)
     {
         const QList<QBarSet*> sets = series->barSets();
         for (qsizetype i = 0; i < sets.size(); ++i) {
@@ -98,54 +112,122 @@ public:
                 if (value <= 0)
                     continue;
                 auto* item = new QGraphicsSimpleTextItem(QString::number(static_cast<int>(value)), chart);
-                item->setFont(chart_font(12));
+                item->setFont(chart_font(kLargest));
                 item->setBrush(QColor(0x30, 0x30, 0x30));
                 item->setZValue(1000);
                 labels_.push_back({item, i, c, value});
             }
         }
+        // The tallest first; on equal values the order of the bars.
+        std::stable_sort(labels_.begin(), labels_.end(),
+                         [](const Label& a, const Label& b) { return a.value > b.value; });
         connect(chart, &QChart::plotAreaChanged, this, [this] { place(); });
+        connect(axis, &QValueAxis::rangeChanged, this, [this] { place(); });
     }
 
 private:
-    void place()
+    static constexpr int kLargest = 12; // pixel sizes of the counts
+    static constexpr int kSmallest = 9;
+
+    // The centre of a bar's top in the chart's coordinates.
+    QPointF bar_top(const Label& label) const
     {
         const qreal sets = std::max<qsizetype>(series_->count(), 1);
         const qreal width = series_->barWidth();
+        const qreal x = label.category - width / 2 + (label.set + 0.5) * width / sets;
+        return chart_->mapToPosition(QPointF(x, label.value), series_);
+    }
+
+    // The face of the counts: the largest pixel size at which the widest
+    // count is narrower than a bar, so that the counts of neighbouring bars
+    // never run into each other. The count of a category's
+    // tallest bar is left out of the measure: it stands above its
+    // neighbours' counts and may be wider.
+    void fit_font()
+    {
+        const qreal sets = std::max<qsizetype>(series_->count(), 1);
+        const qreal bar = chart_->mapToPosition(QPointF(series_->barWidth() / sets, 0), series_).x() -
+                          chart_->mapToPosition(QPointF(0, 0), series_).x();
+        std::vector<bool> tallest_seen;
+        std::vector<QString> measured;
+        for (const Label& label : labels_) { // the tallest first
+            const size_t category = static_cast<size_t>(label.category);
+            if (tallest_seen.size() <= category)
+                tallest_seen.resize(category + 1, false);
+            if (tallest_seen[category])
+                measured.push_back(label.item->text());
+            tallest_seen[category] = true;
+        }
+        int size = kLargest;
+        for (; size > kSmallest; --size) {
+            const QFontMetricsF metrics(chart_font(size));
+            qreal widest = 0;
+            for (const QString& text : measured)
+                widest = std::max(widest, metrics.horizontalAdvance(text));
+            if (widest + 2 <= bar) // a gap between neighbouring counts
+                break;
+        }
+        if (size == font_size_)
+            return;
+        font_size_ = size;
+        for (const Label& label : labels_)
+            label.item->setFont(chart_font(size));
+    }
+
+    void place(int raised = 0)
+    {
+        if (placing_ || labels_.empty() || chart_->plotArea().height() <= 0)
+            return;
+        placing_ = true;
+        fit_font();
         const qreal top_limit = chart_->plotArea().top() - 2;
+        const qreal line = labels_.front().item->boundingRect().height() + 1;
+        // Room for the tallest count under the plot's top: the axis grows
+        // (never shrinks) until it has it.
+        const QPointF highest = bar_top(labels_.front());
+        if (highest.y() - line < top_limit && raised < 8) {
+            const qreal plot = chart_->plotArea().height();
+            if (plot > 2 * line) {
+                axis_->setMax(axis_->max() * plot / (plot - (top_limit - (highest.y() - line)) - 1));
+                axis_->applyNiceNumbers();
+                placing_ = false;
+                place(raised + 1);
+                return;
+            }
+        }
         std::vector<QRectF> placed;
         for (const Label& label : labels_) {
-            const qreal x = label.category - width / 2 + (label.set + 0.5) * width / sets;
-            const QPointF top = chart_->mapToPosition(QPointF(x, label.value), series_);
-            const QRectF box = label.item->boundingRect();
+            const QPointF top = bar_top(label);
+            const QSizeF size = label.item->boundingRect().size();
+            QRectF rect(QPointF(top.x() - size.width() / 2, top.y() - line), size);
             bool shown = false;
-            for (int lift = 0; lift < 3 && !shown; ++lift) {
-                const QPointF at(top.x() - box.width() / 2, top.y() - (lift + 1) * (box.height() + 1));
-                const QRectF rect(at, box.size());
-                if (rect.top() < top_limit)
-                    break;
-                const bool clear = std::none_of(placed.begin(), placed.end(),
-                                                [&](const QRectF& other) { return other.intersects(rect); });
-                if (clear) {
-                    label.item->setPos(at);
-                    placed.push_back(rect);
+            // Right above the bar; else just above the count in the way, as
+            // long as that stays within a line of the bar.
+            for (int tries = 0; tries < 3 && rect.top() >= top_limit && rect.bottom() >= top.y() - line - 1;
+                 ++tries) {
+                const auto in_way = std::find_if(placed.begin(), placed.end(),
+                                                 [&](const QRectF& other) { return other.intersects(rect); });
+                if (in_way == placed.end()) {
                     shown = true;
+                    break;
                 }
+                rect.moveBottom(in_way->top() - 1);
+            }
+            if (shown) {
+                label.item->setPos(rect.topLeft());
+                placed.push_back(rect);
             }
             label.item->setVisible(shown);
         }
+        placing_ = false;
     }
 
-    struct Label
-    {
-        QGraphicsSimpleTextItem* item;
-        qsizetype set;
-        qsizetype category;
-        qreal value;
-    };
     QChart* chart_;
     QBarSeries* series_;
+    QValueAxis* axis_;
     std::vector<Label> labels_;
+    int font_size_ = kLargest;
+    bool placing_ = false;
 };
 
 // A category caption on lines short enough for a narrow bar group: the slot
@@ -160,10 +242,11 @@ QString category_caption(const SeatSummary& seats, int slot)
 }
 
 // The caption as plain text for the SVG description, which the generator
-// writes as it is: line breaks become spaces, markup characters are dropped.
+// writes as it is: line breaks become spaces, other markup is dropped.
 QString plain_text(QString text)
 {
     text.replace(QLatin1String("<br>"), QLatin1String("  "));
+    text.remove(QRegularExpression(QStringLiteral("<[^>]*>")));
     text.remove(QLatin1Char('<'));
     text.remove(QLatin1Char('>'));
     text.remove(QLatin1Char('&'));
@@ -237,6 +320,18 @@ QString seat_chart_title(const SeatSummary& seats)
         .arg(parameter_text(seats));
 }
 
+QString with_run_lines(const QString& title, const std::vector<RecordField>& run)
+{
+    const std::vector<std::string> lines = run_record_title_lines(run);
+    if (lines.empty())
+        return title;
+    QStringList escaped;
+    for (const std::string& line : lines)
+        escaped << utf8(line).toHtmlEscaped();
+    return title + QStringLiteral("<br><span style='font-size:13px; font-weight:normal'>") +
+           escaped.join(QStringLiteral("<br>")) + QStringLiteral("</span>");
+}
+
 QChart* make_seat_chart(const SeatSummary& seats)
 {
     auto* chart = new QChart;
@@ -282,7 +377,7 @@ QChart* make_seat_chart(const SeatSummary& seats)
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
 
-    new BarValueLabels(chart, series);
+    new BarValueLabels(chart, series, y);
     // The exact count of any bar on hover, also where its label did not fit.
     QObject::connect(series, &QBarSeries::hovered, chart, [](bool status, int index, QBarSet* set) {
         if (status && set)

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QString>
 
+#include "reports/run_record.h"
 #include "reports/seat_summary.h"
 
 QT_BEGIN_NAMESPACE
@@ -40,9 +41,13 @@ void add_axes(QChart* chart, QAbstractAxis* x, QAbstractAxis* y);
 // parameters the slots were computed with.
 QString seat_chart_title(const SeatSummary& seats);
 
+// A chart title with the lines of the run it shows below it, in a smaller
+// face (the title as it is when there is no run).
+QString with_run_lines(const QString& title, const std::vector<RecordField>& run);
+
 // The grouped bar chart of a run's seats: one category per slot, one bar set
 // per party that won a seat under some slot, the seat count above each bar
-// that is not 0. The caller owns the chart.
+// that is not 0 (the tallest bar's always). The caller owns the chart.
 QChart* make_seat_chart(const SeatSummary& seats);
 
 // The line chart of a sweep: the seats of every party that won a seat at some

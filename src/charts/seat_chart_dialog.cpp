@@ -2,7 +2,6 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,6 +11,7 @@
 
 #include <memory>
 
+#include "charts/file_chooser.h"
 #include "charts/seat_chart.h"
 
 namespace quorix::charts {
@@ -70,9 +70,8 @@ bool SeatChartDialog::save_to(const QString& path, QString& error) const
 
 void SeatChartDialog::save()
 {
-    QString path =
-        QFileDialog::getSaveFileName(this, QStringLiteral("議席グラフの保存"), proposed_save_path(),
-                                     QStringLiteral("PNG (*.png);;SVG (*.svg)"));
+    QString path = choose_save_file(this, QStringLiteral("議席グラフの保存"), proposed_save_path(),
+                                    QStringLiteral("PNG (*.png);;SVG (*.svg)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive) &&

@@ -77,6 +77,171 @@ double c_atof(const std::string& text)
     return std::strtod(text.c_str(), nullptr);
 }
 
+namespace {
+
+// The ASCII form of a full-width character typed in a number, or 0 when the
+// first three bytes of `wide` are none of them.
+char ascii_of_wide(std::string_view wide)
+{
+    if (wide.size() < 3)
+        return 0;
+    const auto b0 = static_cast<unsigned char>(wide[0]);
+    const auto b1 = static_cast<unsigned char>(wide[1]);
+    const auto b2 = static_cast<unsigned char>(wide[2]);
+    if (b0 == 0xEF && b1 == 0xBC) {
+        if (b2 >= 0x90 && b2 <= 0x99) // U+FF10..U+FF19 "０".."９"
+            return static_cast<char>('0' + (b2 - 0x90));
+        switch (b2) {
+        case 0x8B: // U+FF0B "＋"
+            return '+';
+        case 0x8C: // U+FF0C "，"
+            return ',';
+        case 0x8D: // U+FF0D "－"
+            return '-';
+        case 0x8E: // U+FF0E "．"
+            return '.';
+        default:
+            return 0;
+        }
+    }
+    if (b0 == 0xE2 && b1 == 0x88 && b2 == 0x92) // U+2212 "−"
+        return '-';
+    if (b0 == 0xE3 && b1 == 0x80 && b2 == 0x80) // U+3000 ideographic blank
+        return ' ';
+    return 0;
+}
+
+bool is_blank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// The typed text in ASCII without the blanks around it.
+std::string_view trimmed(const std::string& text)
+{
+    size_t from = 0;
+    size_t to = text.size();
+    while (from < to && is_blank(text[from]))
+        ++from;
+    while (to > from && is_blank(text[to - 1]))
+        --to;
+    return std::string_view(text).substr(from, to - from);
+}
+
+bool is_digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Reads digits grouped by commas from `at` on and appends them (without the
+// commas) to `digits`. False when a comma breaks the grouping rule.
+bool read_grouped_digits(std::string_view text, size_t& at, std::string& digits)
+{
+    size_t run = 0; // digits since the last comma
+    bool grouped = false;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (is_digit(c)) {
+            digits += c;
+            ++run;
+        } else if (c == ',') {
+            // Before the first comma 1 to 3 digits, between two commas 3.
+            if (run == 0 || run > 3 || (grouped && run != 3))
+                return false;
+            grouped = true;
+            run = 0;
+        } else {
+            break;
+        }
+        ++at;
+    }
+    return !grouped || run == 3;
+}
+
+} // namespace
+
+std::string ascii_number_text(std::string_view text)
+{
+    std::string ascii;
+    ascii.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (const char c = ascii_of_wide(text.substr(i, 3)); c != 0) {
+            ascii += c;
+            i += 3;
+        } else {
+            ascii += text[i];
+            ++i;
+        }
+    }
+    return ascii;
+}
+
+std::optional<int64_t> parse_typed_int(std::string_view text, int64_t cap)
+{
+    const std::string ascii = ascii_number_text(text);
+    const std::string_view number = trimmed(ascii);
+    size_t at = 0;
+    bool negative = false;
+    if (at < number.size() && (number[at] == '+' || number[at] == '-')) {
+        negative = number[at] == '-';
+        ++at;
+    }
+    std::string digits;
+    if (!read_grouped_digits(number, at, digits) || digits.empty() || at != number.size())
+        return std::nullopt;
+    int64_t value = 0;
+    for (const char c : digits)
+        value = std::min(value * 10 + (c - '0'), cap); // held, digits still read
+    return negative ? -value : value;
+}
+
+std::optional<double> parse_typed_real(std::string_view text)
+{
+    const std::string ascii = ascii_number_text(text);
+    const std::string_view number = trimmed(ascii);
+    size_t at = 0;
+    std::string plain; // the number without its commas and without a "+"
+    if (at < number.size() && (number[at] == '+' || number[at] == '-')) {
+        if (number[at] == '-')
+            plain += '-';
+        ++at;
+    }
+    std::string digits;
+    if (!read_grouped_digits(number, at, digits))
+        return std::nullopt;
+    bool any_digit = !digits.empty();
+    plain += digits;
+    if (at < number.size() && number[at] == '.') {
+        plain += '.';
+        ++at;
+        while (at < number.size() && is_digit(number[at])) {
+            plain += number[at++];
+            any_digit = true;
+        }
+    }
+    if (!any_digit)
+        return std::nullopt;
+    if (at < number.size() && (number[at] == 'e' || number[at] == 'E')) {
+        plain += 'e';
+        ++at;
+        if (at < number.size() && (number[at] == '+' || number[at] == '-'))
+            plain += number[at++];
+        const size_t exponent_from = at;
+        while (at < number.size() && is_digit(number[at]))
+            plain += number[at++];
+        if (at == exponent_from)
+            return std::nullopt;
+    }
+    if (at != number.size())
+        return std::nullopt;
+    // The C library's reading of the same text, independent of the locale.
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    if (error != std::errc() || end != plain.data() + plain.size())
+        return std::nullopt;
+    return value;
+}
+
 } // namespace quorix
 
 namespace quorix {

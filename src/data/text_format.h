@@ -5,6 +5,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,27 @@ int32_t c_atoi(const std::string& text);
 int64_t c_atoll_held(const std::string& text, int64_t cap);
 // Like the C function atof (no number gives 0.0).
 double c_atof(const std::string& text);
+
+// Numbers typed into the window's fields and grid cells. A Japanese input
+// method types full-width forms: the digits "０".."９", the signs "＋" and
+// "－" (and the minus sign "−"), the point "．", the comma "，" and the
+// ideographic blank. They mean what their ASCII forms mean; every other
+// character is kept as it is.
+std::string ascii_number_text(std::string_view text);
+
+// A typed whole number: blanks around it, an optional sign, and digits in
+// which commas may group the digits by three ("32,032": a first group of 1
+// to 3 digits, then groups of exactly 3). Full-width forms read as ASCII.
+// nullopt for any other text: "", "12abc", "82.622", "1,2", "abc". The
+// magnitude is held at `cap`, so an absurdly long number is seen as too
+// large instead of wrapping.
+std::optional<int64_t> parse_typed_int(std::string_view text, int64_t cap = int64_t{INT32_MAX} + 1);
+// A typed real number: blanks around it, an optional sign, digits (grouped
+// as above) with an optional point and fraction ("2.5", ".5", "2."), and an
+// optional exponent ("1e-05"). Full-width forms read as ASCII. nullopt for
+// any other text ("abc", "1.5x", "inf", "0x1p1") and for a number beyond
+// the range of a double.
+std::optional<double> parse_typed_real(std::string_view text);
 
 // printf into a std::string (the C locale's formatting: "%d", "%lg", "%s").
 std::string string_printf(const char* format, ...) __attribute__((format(printf, 1, 2)));

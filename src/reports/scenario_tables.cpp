@@ -44,9 +44,10 @@ bool to_index(const std::string& text, size_t& value)
     return true;
 }
 
-std::string line_error(size_t index, const char* what)
+// `index` counts the lines after the opening comments, `comments` of them.
+std::string line_error(size_t index, size_t comments, const char* what)
 {
-    return "line " + std::to_string(index + 1) + ": " + what;
+    return "line " + std::to_string(index + comments + 1) + ": " + what;
 }
 
 // Remembers the name of a slot, growing the list as slots appear.
@@ -61,7 +62,7 @@ void name_slot(std::vector<std::string>& names, size_t slot, const std::string& 
 
 ScenarioTable scenario_table_kind(const std::string& text)
 {
-    const std::vector<std::string> lines = tidy_csv_lines(text.substr(0, text.find('\n') + 1));
+    const std::vector<std::string> lines = tidy_csv_lines(text);
     if (lines.empty())
         return ScenarioTable::None;
     if (lines.front() == kSeatVoteHeader)
@@ -75,6 +76,8 @@ bool read_seat_vote_table(const std::string& text, SeatVoteCurves& curves, std::
 {
     curves = SeatVoteCurves{};
     const std::vector<std::string> lines = tidy_csv_lines(text);
+    const std::vector<std::string> comments = tidy_csv_comment_lines(text);
+    curves.run = read_run_record(comments);
     if (lines.empty() || lines.front() != kSeatVoteHeader) {
         error = "not a seat-vote table (its first line is not " + std::string(kSeatVoteHeader) + ")";
         return false;
@@ -88,7 +91,7 @@ bool read_seat_vote_table(const std::string& text, SeatVoteCurves& curves, std::
         size_t slot = 0;
         if (cells.size() != 7 || !to_real(cells[0], swing) || !to_real(cells[1], point.vote_share) ||
             !to_index(cells[2], slot) || !to_real(cells[6], point.seat_share)) {
-            error = line_error(i, "not a row of a seat-vote table");
+            error = line_error(i, comments.size(), "not a row of a seat-vote table");
             return false;
         }
         point.swing = swing_from_points(swing);
@@ -108,6 +111,8 @@ bool read_simulation_table(const std::string& text, SimulationTable& table, std:
 {
     table = SimulationTable{};
     const std::vector<std::string> lines = tidy_csv_lines(text);
+    const std::vector<std::string> comments = tidy_csv_comment_lines(text);
+    table.run = read_run_record(comments);
     if (lines.empty() || lines.front() != kSimulationHeader) {
         error = "not a simulation table (its first line is not " + std::string(kSimulationHeader) + ")";
         return false;
@@ -122,7 +127,7 @@ bool read_simulation_table(const std::string& text, SimulationTable& table, std:
         if (cells.size() != 9 || !to_index(cells[0], row.slot) || (!bloc_row && !to_index(cells[2], party)) ||
             !to_real(cells[4], row.mean) || !to_real(cells[5], row.median) || !to_real(cells[6], row.p5) ||
             !to_real(cells[7], row.p95)) {
-            error = line_error(i, "not a row of a simulation table");
+            error = line_error(i, comments.size(), "not a row of a simulation table");
             return false;
         }
         row.party = bloc_row ? -1 : static_cast<int>(party);

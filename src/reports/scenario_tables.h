@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "reports/run_record.h"
 #include "reports/seat_vote.h"
 
 namespace quorix {
 
 enum class ScenarioTable { SeatVote, Simulation, None };
 
-// Which table the text is, by its header line.
+// Which table the text is, by its header line (after the comment lines that
+// record its run).
 ScenarioTable scenario_table_kind(const std::string& text);
 
 // The curves of a seat-vote table: per slot, its points in the table's order.
@@ -21,6 +23,7 @@ struct SeatVoteCurves
 {
     std::vector<std::string> slot_names;
     std::vector<std::vector<SeatVotePoint>> curves;
+    std::vector<RecordField> run; // the run the table records (none: empty)
 };
 
 // One row of a simulation table; party -1 is the ruling bloc's row.
@@ -36,9 +39,11 @@ struct SimulationTable
 {
     std::vector<std::string> slot_names;
     std::vector<SimulationRow> rows;
+    std::vector<RecordField> run; // the run the table records (none: empty)
 };
 
 // False with `error` set (naming the line) when the text is not such a table.
+// The run a table records in its opening comment lines goes to `run`.
 bool read_seat_vote_table(const std::string& text, SeatVoteCurves& curves, std::string& error);
 bool read_simulation_table(const std::string& text, SimulationTable& table, std::string& error);
 

@@ -81,7 +81,10 @@ bool is_utf8(const std::string& text)
 
 } // namespace
 
-std::vector<std::string> tidy_csv_lines(const std::string& bytes)
+namespace {
+
+// Every line of a table, comments included.
+std::vector<std::string> all_lines(const std::string& bytes)
 {
     std::string utf8 = bytes;
     if (!is_utf8(bytes)) {
@@ -103,6 +106,31 @@ std::vector<std::string> tidy_csv_lines(const std::string& bytes)
         lines.push_back(std::move(line));
         start = end + 1;
     }
+    return lines;
+}
+
+// The number of comment lines the table opens with.
+size_t comment_count(const std::vector<std::string>& lines)
+{
+    size_t count = 0;
+    while (count < lines.size() && !lines[count].empty() && lines[count].front() == '#')
+        ++count;
+    return count;
+}
+
+} // namespace
+
+std::vector<std::string> tidy_csv_lines(const std::string& bytes)
+{
+    std::vector<std::string> lines = all_lines(bytes);
+    lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(comment_count(lines)));
+    return lines;
+}
+
+std::vector<std::string> tidy_csv_comment_lines(const std::string& bytes)
+{
+    std::vector<std::string> lines = all_lines(bytes);
+    lines.resize(comment_count(lines));
     return lines;
 }
 

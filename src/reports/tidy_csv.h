@@ -25,7 +25,11 @@ bool write_tidy_csv(const std::string& utf8_text, const std::string& path, bool 
 
 // The lines of a table read back, as UTF-8 without their breaks (LF or CR
 // LF; a last empty line is dropped, and a leading byte-order mark). A table
-// that is not UTF-8 was written in code page 932 and is decoded.
+// that is not UTF-8 was written in code page 932 and is decoded. The comment
+// lines a table may open with (each beginning with "#": the run it records)
+// are left out.
 std::vector<std::string> tidy_csv_lines(const std::string& bytes);
+// The comment lines a table opens with, as they stand.
+std::vector<std::string> tidy_csv_comment_lines(const std::string& bytes);
 
 } // namespace quorix

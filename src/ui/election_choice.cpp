@@ -217,6 +217,8 @@ bool election_selection_changed(Session& dlg, ElectionKind kind)
     // menu's district counts follow it.
     refill_menu2(dlg);
     enter_menu_state(dlg, dlg.ui.menu1_choice, dlg.ui.menu2_choice);
+    // The party legend names the parties of the election just chosen.
+    show_party_legend(dlg, in_use(dlg, kind));
     const std::string name = election_entry(in_use(dlg, kind)) + kind_name(kind) + "選挙";
     if (loaded)
         dlg.win.set_status(name + "を読み込みました" +

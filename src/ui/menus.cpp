@@ -249,6 +249,12 @@ void tally_menu_state(Session& dlg, int m2, MenuTexts& texts)
         win.set_text(ctl::ParamLabel, "初期定数(%)");
         win.set_read_only(ctl::Param, false);
         win.set_text(ctl::Param, format_int(ed.Fdn));
+    } else if (ed.TY >= 1) {
+        // Methods 0 to 3 fill no initial share: neither it nor the
+        // consolidation limit left from the type's form is offered here.
+        win.set_text(ctl::ParamLabel, "");
+        win.set_read_only(ctl::Param, true);
+        win.set_text(ctl::Param, "");
     }
 
     if (ed.TY == 0) {

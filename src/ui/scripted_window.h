@@ -62,7 +62,6 @@ public:
     std::vector<Chooser> choosers;
 
     // Control state, readable by tests.
-    bool read_only(int id) const;
     const std::vector<std::string>& list_items(int id) const;
     int spinner_lowest(int id) const;
     int spinner_highest(int id) const;
@@ -80,6 +79,7 @@ public:
     void set_text(int id, const std::string& text) override;
     std::string text(int id) const override;
     void set_read_only(int id, bool read_only) override;
+    bool read_only(int id) const override;
     void set_checked(int id, bool checked) override;
     bool checked(int id) const override;
     void set_spinner_range(int id, int lowest, int highest) override;

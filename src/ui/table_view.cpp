@@ -1,11 +1,15 @@
 #include "ui/table_view.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 
 #include "data/source_tables.h"
 #include "data/startup.h"
 #include "data/text_format.h"
 #include "ui/controls.h"
+#include "ui/election_choice.h"
 #include "ui/menus.h"
 #include "ui/session.h"
 
@@ -47,6 +51,13 @@ int last_page(const ElectionData& ed, bool md_table)
     return std::max(0, table_width(ed, md_table) - ctl::kGridColumns);
 }
 
+// Number of grid slots a stored candidate count fills (a count read from a
+// file is not trusted to fit the table).
+int shown_candidates(int32_t count, int width)
+{
+    return std::clamp<int32_t>(count, 0, width);
+}
+
 // Short names and files of the four source tables, by menu M2 index.
 constexpr const char* kTableNames[kSourceTables] = {"SDC", "MDC", "SDP", "MDP"};
 constexpr const char* kTableFiles[kSourceTables] = {"SDC-1.csv", "MDC-1.csv", "SDP-1.csv", "MDP-1.csv"};
@@ -61,8 +72,17 @@ std::string shown_text(const ElectionData& ed, const ShownTable& shown)
     std::string text =
         string_printf("%s %s 第%d区", kTableNames[shown.table],
                       short_name(prefecture_names[shown.prefecture]).c_str(), shown.district + 1);
-    if (shown.table >= 2 && last_page(ed, shown.table == 3) > 0)
-        text += string_printf(" スロット%d～%d", shown.page, shown.page + ctl::kGridColumns - 1);
+    const bool md_table = shown.table == 3;
+    if (shown.table >= 2 && last_page(ed, md_table) > 0) {
+        // The slots on screen that hold a candidate; a district that fits the
+        // grid names no slots.
+        const int n = shown_candidates(md_table ? ed.md_districts[shown.prefecture][shown.district].candidates
+                                                : ed.sd_candidates[shown.prefecture][shown.district],
+                                       table_width(ed, md_table));
+        if (n > ctl::kGridColumns || shown.page > 0)
+            text += string_printf(" スロット%d～%d", shown.page,
+                                  std::max(shown.page, std::min(shown.page + ctl::kGridColumns, n) - 1));
+    }
     return text;
 }
 
@@ -75,19 +95,12 @@ int checked_district(Session& dlg, bool md_table)
     if (p < 0 || p >= kPrefectures)
         return -1;
     const int32_t districts = table_profile(dlg.ed, md_table).districts[static_cast<size_t>(p)];
-    const int32_t k = c_atoi(dlg.win.text(ctl::District));
-    if (k < 1 || k > districts) {
+    const std::optional<int64_t> k = parse_typed_int(dlg.win.text(ctl::District));
+    if (!k || *k < 1 || *k > districts) {
         dlg.win.message_box(string_printf("選挙区番号が範囲外です：1～%dを指定してください", districts));
         return -1;
     }
-    return k - 1;
-}
-
-// Number of grid slots a stored candidate count fills (a count read from a
-// file is not trusted to fit the table).
-int shown_candidates(int32_t count, int width)
-{
-    return std::clamp<int32_t>(count, 0, width);
+    return static_cast<int>(*k) - 1;
 }
 
 std::string party_name(const ElectionProfile& profile, int32_t party, bool with_number)
@@ -144,43 +157,53 @@ struct GridEntry
     int32_t party = 0;
 };
 
-// A votes cell read like parse_grouped_int, but in 64 bits: a number beyond
-// the int32 range is seen as such instead of being held to 2,147,483,647.
-int64_t parse_vote_cell(const std::string& text)
-{
-    constexpr int64_t kCap = int64_t{1} << 40; // far beyond any vote; keeps the sum exact
-    return parse_grouped_int64(text, kCap);
-}
-
 // Reads the votes and party cells of the first `columns` grid columns. Refuses
-// (with a message, returning false) a negative vote count, one beyond what a
-// vote table can hold, or a party number outside 0..10; `first_slot` numbers
-// the columns in the message.
+// (with a message naming the slot, returning false) a cell that holds no
+// whole number ("12abc", "82.6", "" read as nothing, not as their leading
+// digits), a negative vote count, one beyond what a vote table can hold, or
+// a party number outside 0..10; `first_slot` numbers the columns in the
+// message. Full-width digits read as their ASCII forms.
 bool read_grid(Session& dlg, int columns, int first_slot, GridEntry (&entries)[ctl::kGridColumns])
 {
     WindowOps& win = dlg.win;
+    // Far beyond any vote: a longer number is seen as too large, not wrapped.
+    constexpr int64_t kCap = int64_t{1} << 40;
     for (int i = 0; i < columns; ++i) {
+        const int slot = first_slot + i;
         const std::string votes_text = win.text(ctl::GridVotes + i);
-        const int64_t votes = parse_vote_cell(votes_text);
-        entries[i].party = c_atoi(win.text(ctl::GridParty + i));
-        if (votes < 0) {
+        const std::optional<int64_t> votes = parse_typed_int(votes_text, kCap);
+        if (!votes) {
             win.message_box(
-                string_printf("スロット%dの得票数が負の値です：0以上を指定してください", first_slot + i));
+                string_printf("スロット%dの得票数「%s」は整数ではありません：0以上の整数を指定してください",
+                              slot, votes_text.c_str()));
+            return false;
+        }
+        if (*votes < 0) {
+            win.message_box(string_printf("スロット%dの得票数が負の値です：0以上を指定してください", slot));
             return false;
         }
         // The loaders refuse the same: a vote the 32-bit tables cannot hold.
-        if (votes > INT32_MAX) {
+        if (*votes > INT32_MAX) {
             win.message_box(
-                string_printf("スロット%dの得票数が扱える範囲を超えています：0～%sを指定してください",
-                              first_slot + i, format_int_grouped(INT32_MAX).c_str()));
+                string_printf("スロット%dの得票数が扱える範囲を超えています：0～%sを指定してください", slot,
+                              format_int_grouped(INT32_MAX).c_str()));
             return false;
         }
-        entries[i].votes = static_cast<int32_t>(votes);
-        if (entries[i].party < 0 || entries[i].party >= kParties) {
-            win.message_box(string_printf("スロット%dの政党番号が範囲外です：0～%dを指定してください",
-                                          first_slot + i, kParties - 1));
+        entries[i].votes = static_cast<int32_t>(*votes);
+        const std::string party_text = win.text(ctl::GridParty + i);
+        const std::optional<int64_t> party = parse_typed_int(party_text);
+        if (!party) {
+            win.message_box(
+                string_printf("スロット%dの政党番号「%s」は整数ではありません：0～%dの整数を指定してください",
+                              slot, party_text.c_str(), kParties - 1));
             return false;
         }
+        if (*party < 0 || *party >= kParties) {
+            win.message_box(string_printf("スロット%dの政党番号が範囲外です：0～%dを指定してください", slot,
+                                          kParties - 1));
+            return false;
+        }
+        entries[i].party = static_cast<int32_t>(*party);
     }
     return true;
 }
@@ -210,37 +233,49 @@ bool total_within_limit(Session& dlg, int64_t total_without, int first_slot, int
     return false;
 }
 
+// A count typed into field `id`: a whole number within 0..most, or nothing
+// after a message naming the field.
+std::optional<int32_t> typed_count(Session& dlg, int id, const char* field, int most)
+{
+    const std::string text = dlg.win.text(id);
+    const std::optional<int64_t> value = parse_typed_int(text);
+    if (!value) {
+        dlg.win.message_box(string_printf("%s「%s」は整数ではありません：0～%dの整数を指定してください",
+                                          field, text.c_str(), most));
+        return std::nullopt;
+    }
+    if (*value < 0 || *value > most) {
+        dlg.win.message_box(string_printf("%sが範囲外です：0～%dを指定してください", field, most));
+        return std::nullopt;
+    }
+    return static_cast<int32_t>(*value);
+}
+
 // The table view's updates: each returns true when it wrote the table, and
 // sets `changed` when a stored value differs from before.
 bool update_sd_count(Session& dlg, int p, int d, bool& changed)
 {
-    const int32_t count = c_atoi(dlg.win.text(ctl::Candidates));
-    const int most = table_width(dlg.ed, false);
-    if (count < 0 || count > most) {
-        dlg.win.message_box(string_printf("候補者数が範囲外です：0～%dを指定してください", most));
+    const std::optional<int32_t> count =
+        typed_count(dlg, ctl::Candidates, "候補者数", table_width(dlg.ed, false));
+    if (!count)
         return false;
-    }
-    changed = dlg.ed.sd_candidates[p][d] != count;
-    dlg.ed.sd_candidates[p][d] = count;
+    changed = dlg.ed.sd_candidates[p][d] != *count;
+    dlg.ed.sd_candidates[p][d] = *count;
     return true;
 }
 
 bool update_md_counts(Session& dlg, int p, int d, bool& changed)
 {
-    const int32_t seats = c_atoi(dlg.win.text(ctl::Seats));
-    const int32_t count = c_atoi(dlg.win.text(ctl::Candidates));
-    const int most = table_width(dlg.ed, true);
-    if (count < 0 || count > most) {
-        dlg.win.message_box(string_printf("候補者数が範囲外です：0～%dを指定してください", most));
+    const std::optional<int32_t> count =
+        typed_count(dlg, ctl::Candidates, "候補者数", table_width(dlg.ed, true));
+    if (!count)
         return false;
-    }
-    if (seats < 0 || seats > kMaxMdSeats) {
-        dlg.win.message_box(string_printf("定員が範囲外です：0～%dを指定してください", kMaxMdSeats));
+    const std::optional<int32_t> seats = typed_count(dlg, ctl::Seats, "定員", kMaxMdSeats);
+    if (!seats)
         return false;
-    }
     MdDistrict& district = dlg.ed.md_districts[p][d];
-    changed = district.seats != seats || district.candidates != count;
-    district = MdDistrict{seats, count};
+    changed = district.seats != *seats || district.candidates != *count;
+    district = MdDistrict{*seats, *count};
     return true;
 }
 
@@ -304,6 +339,10 @@ bool update_votes(Session& dlg, bool md_table, int p, int d, bool& changed)
             votes = entries[i].votes;
             party = entries[i].party;
         });
+        // The cells show what was stored, as a display shows it: "32032" and
+        // "３２，０３２" both become "32,032".
+        dlg.win.set_text(ctl::GridVotes + i, format_int_grouped(entries[i].votes));
+        dlg.win.set_text(ctl::GridParty + i, format_int(entries[i].party));
     }
     return true;
 }
@@ -331,19 +370,30 @@ void district_number_changed(Session& dlg)
     const ShownTable& shown = dlg.ui.shown;
     if (shown.table < 0)
         return;
-    if (c_atoi(dlg.win.text(ctl::District)) != shown.district + 1)
+    if (parse_typed_int(dlg.win.text(ctl::District)) != shown.district + 1)
         clear_table_view(dlg);
 }
 
-std::string unsaved_table_names(const Session& dlg)
+std::string table_display_name(const Session& dlg, int table)
+{
+    if (table < 0 || table >= kSourceTables)
+        return std::string();
+    const ElectionProfile& profile = table_profile(dlg.ed, table % 2 != 0);
+    std::string name = kTableFiles[table];
+    if (!built_in_election(profile))
+        name += string_printf("（%d年）", profile.year);
+    return name;
+}
+
+std::string unsaved_table_names(const Session& dlg, int except)
 {
     std::string names;
     for (int t = 0; t < kSourceTables; ++t) {
-        if (!dlg.ui.unsaved[t])
+        if (!dlg.ui.unsaved[t] || t == except)
             continue;
         if (!names.empty())
             names += ", ";
-        names += kTableFiles[t];
+        names += table_display_name(dlg, t);
     }
     return names;
 }
@@ -353,12 +403,37 @@ const char* table_file_of(int table)
     return table >= 0 && table < kSourceTables ? kTableFiles[table] : "";
 }
 
+namespace {
+
+// A folder as the user finds it: absolute, ending in '/'.
+std::string folder_text(const std::string& folder)
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::absolute(folder.empty() ? "." : folder, error);
+    std::string text = error ? folder : path.lexically_normal().string();
+    if (text.empty() || text.back() != '/')
+        text += '/';
+    return text;
+}
+
+// "（ほかに未保存：MDP-1.csv）" while tables other than `table` hold unsaved
+// updates, else "".
+std::string other_unsaved(const Session& dlg, int table)
+{
+    const std::string others = unsaved_table_names(dlg, table);
+    return others.empty() ? std::string() : "（ほかに未保存：" + others + "）";
+}
+
+} // namespace
+
 void table_saved(Session& dlg, int table)
 {
     if (table < 0 || table >= kSourceTables)
         return;
     dlg.ui.unsaved[table] = false;
-    dlg.win.set_status(string_printf("%s に保存しました", kTableFiles[table]));
+    const ElectionKind kind = table % 2 != 0 ? ElectionKind::MultiMember : ElectionKind::SingleMember;
+    dlg.win.set_status(table_display_name(dlg, table) + " を " + folder_text(dlg.tables_folder(kind)) +
+                       " に保存しました" + other_unsaved(dlg, table));
 }
 
 void display_table(Session& dlg)
@@ -483,13 +558,25 @@ void update_table(Session& dlg)
     const int m2 = dlg.ui.menu2_choice;
     const TableEntry entry = table_entry_of(m2);
     if (entry == TableEntry::Restart) {
-        // Restart: everything comes back from the source files; the result
-        // has already been reported by the load itself. The repaint brings
-        // the captions and fields in line with the reset menus.
+        // Restart: everything comes back from the source files. Updates not
+        // saved are lost, so the user is asked first (as when ending).
+        const std::string unsaved = unsaved_table_names(dlg);
+        if (!unsaved.empty() &&
+            !dlg.win.ask_yes_no_default_no("保存されていない更新があります：" + unsaved +
+                                           "\n再起動すると更新は失われます。再起動しますか(y/n)")) {
+            dlg.win.set_status("再起動を取りやめました：更新はそのまま残っています（未保存：" + unsaved +
+                               "）");
+            return;
+        }
+        // The report folder the user chose is no table: it stays.
+        const std::string output_folder = dlg.ed.output_folder;
         const int result = dlg.startup_load();
+        dlg.ed.output_folder = output_folder;
+        // The result has already been reported by the load itself. The
+        // repaint brings the captions and fields in line with the reset menus.
         clear_table_view(dlg);
-        for (bool& unsaved : dlg.ui.unsaved)
-            unsaved = false;
+        for (bool& unsaved_table : dlg.ui.unsaved)
+            unsaved_table = false;
         dlg.win.set_status(result == 0 ? "元テーブルを再読み込みしました：選挙タイプの指定から始めます"
                                        : "元テーブルの再読み込みが途中で止まりました");
         dlg.win.repaint();
@@ -539,9 +626,9 @@ void update_table(Session& dlg)
     dlg.ui.unsaved[m2] = dlg.ui.unsaved[m2] || changed;
     if (dlg.ui.unsaved[m2])
         dlg.win.set_status(shown_text(dlg.ed, selected) + " を更新しました：未保存です（「出力」で " +
-                           kTableFiles[m2] + " に保存）");
+                           table_display_name(dlg, m2) + " に保存）" + other_unsaved(dlg, m2));
     else
-        dlg.win.set_status(shown_text(dlg.ed, selected) + "：変更はありません");
+        dlg.win.set_status(shown_text(dlg.ed, selected) + "：変更はありません" + other_unsaved(dlg, m2));
 }
 
 } // namespace quorix

@@ -23,8 +23,13 @@ void clear_table_view(Session& dlg);
 void district_number_changed(Session& dlg);
 
 // Names of the source files whose tables were changed by an update and not
-// saved since ("SDP-1.csv, MDP-1.csv"), or "" when there are none.
-std::string unsaved_table_names(const Session& dlg);
+// saved since ("SDP-1.csv, MDP-1.csv"; a table of an election other than
+// 2014 and 1993 with its year: "SDP-1.csv（2024年）"), leaving out table
+// `except`; "" when there are none.
+std::string unsaved_table_names(const Session& dlg, int except = -1);
+// The file of a source table (0 SDC .. 3 MDP) as the user is told of it:
+// with the year of its election when that is not 2014 or 1993.
+std::string table_display_name(const Session& dlg, int table);
 // The file of a source table (0 SDC .. 3 MDP), "" for any other number.
 const char* table_file_of(int table);
 // Whether the arrows page through the table under M2: MDP always, SDP when

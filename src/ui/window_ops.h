@@ -41,6 +41,8 @@ public:
     virtual void set_text(int id, const std::string& text) = 0;
     virtual std::string text(int id) const = 0;
     virtual void set_read_only(int id, bool read_only) = 0;
+    // Whether an edit is read-only now (the user cannot type into it).
+    virtual bool read_only(int id) const = 0;
 
     // Check box 1041.
     virtual void set_checked(int id, bool checked) = 0;

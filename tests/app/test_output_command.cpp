@@ -144,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputNumber,
                                            NumberCase{1, 4, "  14x", "14:神奈川", "神奈川Stat-1.csv"},
                                            NumberCase{0, 5, "12", "10:無所", "無所Stat-0.csv"},
                                            NumberCase{2, 5, "2", " 2:社会", "社会Stat-2.csv"},
+                                           // full-width digits, as an input method types them
+                                           NumberCase{0, 4, "１４", "14:神奈川", "神奈川Stat-0.csv"},
                                            NumberCase{1, 5, "99999999999", "10:無所", "無所Stat-1.csv"}));
 
 // An election other than 2014 shows its own party in the edit and names the

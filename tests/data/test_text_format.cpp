@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "data/text_format.h"
@@ -142,6 +143,101 @@ TEST(ParseGroupedInt, ReadsLikeAtoiAfterDroppingCommas)
     };
     for (const auto& c : cases)
         EXPECT_EQ(parse_grouped_int(c.text), c.value) << c.text;
+}
+
+// Texts typed into a field or cell, as a user with a Japanese input method may
+// type them: full-width forms read as their ASCII forms; anything that is not
+// a whole number is refused (nullopt), never cut to its leading digits.
+TEST(ParseTypedInt, FullWidthFormsReadAsAsciiAndTheRestIsRefused)
+{
+    const struct
+    {
+        const char* text;
+        std::optional<int64_t> value;
+    } cases[] = {
+        {"32032", 32032},
+        {"32,032", 32032},
+        {"  -45,678 ", -45678},
+        {"+12", 12},
+        {"0", 0},
+        {"1,234,567", 1234567},
+        {"１５６０", 1560},                   // full-width digits
+        {"３２，０３２", 32032},              // full-width comma
+        {"－１", -1},                         // full-width minus
+        {"−１", -1},                          // minus sign
+        {"＋７", 7},                          // full-width plus
+        {"\xE3\x80\x80１０\xE3\x80\x80", 10}, // ideographic blanks around
+        {"12abc", std::nullopt},
+        {"82.622", std::nullopt},
+        {"82.0", std::nullopt},
+        {"１．５", std::nullopt},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {"   ", std::nullopt},
+        {"-", std::nullopt},
+        {"1,2", std::nullopt}, // not a grouping by three
+        {"12,34", std::nullopt},
+        {"1234,567", std::nullopt},
+        {",123", std::nullopt},
+        {"123,", std::nullopt},
+        {"1,,234", std::nullopt},
+        {"1 2", std::nullopt},
+        {"５０%", std::nullopt},
+        {"0x10", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_typed_int(c.text), c.value) << c.text;
+}
+
+TEST(ParseTypedInt, ALongNumberIsHeldAtTheCap)
+{
+    EXPECT_EQ(parse_typed_int("99999999999999999999999"), int64_t{INT32_MAX} + 1);
+    EXPECT_EQ(parse_typed_int("-99,999,999,999", 1000), -1000);
+}
+
+TEST(ParseTypedReal, FullWidthFormsReadAsAsciiAndTheRestIsRefused)
+{
+    const struct
+    {
+        const char* text;
+        std::optional<double> value;
+    } cases[] = {
+        {"2.5", 2.5},
+        {" 0 ", 0.0},
+        {".5", 0.5},
+        {"2.", 2.0},
+        {"-0.5", -0.5},
+        {"+3.25", 3.25},
+        {"1e-05", 1e-05},
+        {"2.5E0", 2.5},
+        {"１．５", 1.5}, // full-width digits and point
+        {"－０．５", -0.5},
+        {"２", 2.0},
+        {"1,000.5", 1000.5},
+        {"abc", std::nullopt},
+        {"", std::nullopt},
+        {".", std::nullopt},
+        {" 3.25abc", std::nullopt},
+        {"1.5.2", std::nullopt},
+        {"1,5", std::nullopt}, // a decimal comma is not a grouping
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"0x1p1", std::nullopt},
+        {"1e", std::nullopt},
+        {"1e400", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse_typed_real(c.text), c.value) << c.text;
+}
+
+// The texts the program itself writes into its fields read back as the same
+// value: a vote grouped by format_int_grouped, Yr by format_real.
+TEST(ParseTyped, TheProgramsOwnTextsReadBack)
+{
+    for (const int32_t v : {0, 999, 1000, 105918, 1234567, INT32_MAX, -45678})
+        EXPECT_EQ(parse_typed_int(format_int_grouped(v)), v) << v;
+    for (const double v : {0.0, 0.4, 1.0, 1.25, 2.5, 3.999, 4.0, 0.05, 1e-12})
+        EXPECT_EQ(parse_typed_real(format_real(v)), std::strtod(format_real(v).c_str(), nullptr)) << v;
 }
 
 } // namespace

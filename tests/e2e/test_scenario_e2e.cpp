@@ -280,7 +280,12 @@ TEST_F(ScenarioBatch, SimulationWithoutNoiseRepeatsTheActualResult)
                         dir_.file("err.txt")),
               0)
         << err();
-    const Rows rows = test::csv_rows(test::read_bytes(out + "simulation.csv"));
+    const std::string table = test::read_bytes(out + "simulation.csv");
+    // The table opens with the run it records.
+    EXPECT_EQ(table.substr(0, table.find("slot,")),
+              "# election: 2014年小選挙区直接\n# type: 0\n# tally: 0:単純集計\n# yr: 2.5\n# swing: 0\n"
+              "# draws: 5\n# noise: 0\n# national_noise: 0\n# seed: 1\n");
+    const Rows rows = test::csv_rows(table);
     ASSERT_EQ(rows.size(), 1u + 12u);
     EXPECT_EQ(rows[1][3], "自民");
     EXPECT_EQ(rows[1][4], "222.00"); // every draw is the actual result

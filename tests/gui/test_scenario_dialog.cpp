@@ -13,6 +13,14 @@
 #include "reports/simulation_stats.h"
 #include "tally/source_swing.h"
 
+namespace {
+// Before the Qt headers, whose keyword macro would swallow the member's name.
+double bloc_mean(const quorix::SimulationStats& stats, size_t slot)
+{
+    return stats.slots[slot].bloc.mean;
+}
+} // namespace
+
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -20,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -397,8 +406,10 @@ void TestScenarioDialog::simulation_runs_to_its_end_as_the_batch_runs_do()
     ScenarioDialog dialog(script->data(), test::shipped_tables_dir());
     dialog.set_threads(2);
     dialog.show();
-    dialog.set_swing(300); // the slider does not change what the simulation runs
-    dialog.draws_field()->setText(QStringLiteral("20"));
+    // Before any run the bar shows no count.
+    QVERIFY(!dialog.progress_bar()->isTextVisible());
+    dialog.set_swing(300);                                 // the draws are taken around the slider's swing
+    dialog.draws_field()->setText(QStringLiteral("２０")); // as a Japanese input method types it
     dialog.noise_field()->setText(QStringLiteral("3"));
     dialog.national_field()->setText(QStringLiteral("1.5"));
     dialog.seed_field()->setText(QStringLiteral("7"));
@@ -417,9 +428,54 @@ void TestScenarioDialog::simulation_runs_to_its_end_as_the_batch_runs_do()
     QCOMPARE(dialog.table()->item(0, 1)->text(), QStringLiteral("与党計"));
     QVERIFY(dialog.simulation_view()->chart()->series().size() == 6);
     QVERIFY(Prompts::texts(Prompts::Kind::Ok).isEmpty());
+    // The dialog says which swing it used, and records it.
+    QCOMPARE(dialog.simulation_record().swing, 300);
+    QVERIFY2(dialog.simulation_label()->text().contains(QStringLiteral("+3")),
+             qPrintable(dialog.simulation_label()->text()));
 
-    // The same draws as the batch runner's, on one thread.
-    ScenarioSetup setup = dialog.setup();
+    // The same table, byte for byte, as quorix-batch --simulate with --swing 3.
+    test::TempDir out;
+    const QString path = QString::fromStdString(out.path() + "dialog.csv");
+    QString save_error;
+    QVERIFY2(dialog.save_table_to(path, false, save_error), qPrintable(save_error));
+    QProcess batch;
+    batch.start(QStringLiteral(QUORIX_BINARY_DIR "/quorix-batch"),
+                {QStringLiteral("--data"),
+                 QString::fromStdString(test::shipped_tables_dir()),
+                 "--type",
+                 "1",
+                 "--method",
+                 "5",
+                 "--yr",
+                 "2.5",
+                 "--cv",
+                 "1",
+                 "--fdn",
+                 "50",
+                 "--simulate",
+                 "20",
+                 "--noise",
+                 "3",
+                 "--national-noise",
+                 "1.5",
+                 "--seed",
+                 "7",
+                 "--swing",
+                 "3",
+                 "--threads",
+                 "1",
+                 "--out",
+                 QString::fromStdString(out.path() + "batch")});
+    QVERIFY(batch.waitForFinished(120000));
+    QCOMPARE(batch.exitCode(), 0);
+    const QByteArray from_batch = read_all(QString::fromStdString(out.path() + "batch/simulation.csv"));
+    QVERIFY(from_batch.startsWith("# election: 2014年小→中変換\n"));
+    QVERIFY(from_batch.contains("\n# swing: +3\n"));
+    QCOMPARE(read_all(path), from_batch);
+
+    // Around swing 0 the ruling bloc fares better: the swing is not ignored.
+    ScenarioSetup at_zero = dialog.setup();
+    QCOMPARE(at_zero.base_swing, 0);
     SimulationRequest request;
     request.draws = 20;
     request.noise = 3.0;
@@ -427,17 +483,12 @@ void TestScenarioDialog::simulation_runs_to_its_end_as_the_batch_runs_do()
     request.seed = 7;
     ParallelOptions one;
     one.threads = 1;
-    SimulationResult expected;
+    SimulationResult zero;
     std::string error;
-    QVERIFY(run_simulation(setup, request, one, expected, error));
-    const SimulationStats stats = simulation_stats(expected.draws, expected.slot_count, setup.ruling);
-    const std::string text =
-        simulation_csv_text(stats, scenario_slot_names(1, 6, 50), scenario_party_names(*setup.loaded, 1));
-    test::TempDir out;
-    const QString path = QString::fromStdString(out.path() + "/simulation.csv");
-    QString save_error;
-    QVERIFY2(dialog.save_table_to(path, false, save_error), qPrintable(save_error));
-    QCOMPARE(read_all(path), QByteArray::fromStdString(text));
+    QVERIFY(run_simulation(at_zero, request, one, zero, error));
+    const SimulationStats zero_stats = simulation_stats(zero.draws, zero.slot_count, at_zero.ruling);
+    for (size_t slot = 0; slot < 6; ++slot)
+        QVERIFY(bloc_mean(zero_stats, slot) > bloc_mean(dialog.simulation(), slot) + 5.0);
     expect_same_election(script->data(), *before);
     Prompts::reset();
 }
@@ -481,6 +532,25 @@ void TestScenarioDialog::simulation_can_be_cancelled()
     QCOMPARE(finished.first().at(0).toBool(), true);
     QCOMPARE(dialog.simulation().draws, size_t{5});
     QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.table()->rowCount() > 0);
+
+    // A run cancelled after a completed one: the completed run's results go
+    // with its start, so nothing shown or saved belongs to another run.
+    dialog.draws_field()->setText(QStringLiteral("1000000"));
+    finished.clear();
+    QTest::mouseClick(dialog.start_button(), Qt::LeftButton);
+    QVERIFY(dialog.simulation_running());
+    QCOMPARE(dialog.table()->rowCount(), 0);
+    QTest::mouseClick(dialog.cancel_button(), Qt::LeftButton);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().at(0).toBool(), false);
+    QCOMPARE(dialog.simulation().draws, size_t{0});
+    QCOMPARE(dialog.table()->rowCount(), 0);
+    QVERIFY(dialog.simulation_view()->chart()->series().isEmpty());
+    test::TempDir out;
+    QString error;
+    QVERIFY(!dialog.save_table_to(QString::fromStdString(out.file("none.csv")), false, error));
+    QVERIFY(!dialog.save_simulation_chart_to(QString::fromStdString(out.file("none.png")), error));
 
     // Closing while a run is under way stops it.
     dialog.draws_field()->setText(QStringLiteral("1000000"));
@@ -571,7 +641,13 @@ void TestScenarioDialog::table_and_charts_are_saved()
     QVERIFY2(dialog.save_table_to(dir + QStringLiteral("sjis.csv"), true, error), qPrintable(error));
     const QByteArray utf8 = read_all(dir + QStringLiteral("utf8.csv"));
     const QByteArray sjis = read_all(dir + QStringLiteral("sjis.csv"));
-    QVERIFY(utf8.startsWith("slot,"));
+    // The table opens with its run: election, type, method, parameters,
+    // swing and draws; then the table itself.
+    QVERIFY(utf8.startsWith(QStringLiteral("# election: 1993年中選挙区直接\n# type: 2\n"
+                                           "# method: 5:政党(50%)→選挙区\n# yr: 0\n# cv: -1\n# fdn: 50\n"
+                                           "# swing: 0\n# draws: 10\n# noise: 3\n# national_noise: 1\n"
+                                           "# seed: 1\nslot,")
+                                .toUtf8()));
     QVERIFY(utf8.contains(QStringLiteral("自民").toUtf8())); // the 1993 ruling party's short name
     QVERIFY(!utf8.contains('\r'));
     QVERIFY(sjis.contains("\r\n"));
@@ -580,6 +656,13 @@ void TestScenarioDialog::table_and_charts_are_saved()
         QVERIFY2(dialog.save_simulation_chart_to(dir + name, error), qPrintable(error));
         QVERIFY(read_all(dir + name).size() > 1000);
     }
+    // The chart names its run in its title (the SVG's description).
+    const QByteArray svg = read_all(dir + QStringLiteral("intervals.svg"));
+    for (const QString& part :
+         {QStringLiteral("1993年中選挙区直接"), QStringLiteral("方式0～5:政党(50%)→選挙区"),
+          QStringLiteral("スイング0ポイント"), QStringLiteral("N=10"), QStringLiteral("選挙区SD=3"),
+          QStringLiteral("全国SD=1"), QStringLiteral("シード=1")})
+        QVERIFY2(svg.contains(part.toUtf8()), qPrintable(part));
     dialog.set_swing(-500);
     QVERIFY2(dialog.save_seat_chart_to(dir + QStringLiteral("swing.svg"), error), qPrintable(error));
     QVERIFY(read_all(dir + QStringLiteral("swing.svg")).contains(QStringLiteral("−5").toUtf8()));

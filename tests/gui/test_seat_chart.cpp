@@ -34,6 +34,8 @@
 #include "charts/chart_files.h"
 #include "charts/seat_chart.h"
 #include "charts/seat_chart_dialog.h"
+#include "data/log_sink.h"
+#include "data/shipped_elections.h"
 #include "gui_support.h"
 #include "support/test_support.h"
 #include "ui/controls.h"
@@ -494,17 +496,26 @@ void TestSeatChart::captions_and_counts_are_readable_data()
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("slot");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<bool>("third_title_line");
     for (const QSize size : {QSize(720, 420), QSize(1100, 620), kChartFileSize}) {
         const QByteArray at = QByteArray::number(size.width()) + "x" + QByteArray::number(size.height());
-        QTest::newRow("type0 " + at) << 0 << 4 << size;
-        QTest::newRow("type1 " + at) << 1 << 5 << size;
-        QTest::newRow("type2 " + at) << 2 << 5 << size;
+        QTest::newRow("type0 " + at) << 0 << 4 << size << 0 << false;
+        QTest::newRow("type1 " + at) << 1 << 5 << size << 0 << false;
+        QTest::newRow("type2 " + at) << 2 << 5 << size << 0 << false;
     }
+    // The scenario dialog's seat chart: smaller, a third title line.
+    QTest::newRow("type1 scenario dialog") << 1 << 5 << QSize(660, 330) << 0 << true;
+    QTest::newRow("type2 scenario dialog") << 2 << 5 << QSize(660, 330) << 0 << true;
+    QTest::newRow("2026 type0 scenario dialog") << 0 << 4 << QSize(660, 330) << 2026 << true;
+    QTest::newRow("2026 type0 720x420") << 0 << 4 << QSize(720, 420) << 2026 << false;
 }
 
 // Every caption line fits its category and no two seat counts overlap, for
 // the three election types (the 1993 chart has the most parties per group),
-// at the chart window's smallest size, a usual one and the file size.
+// at the chart window's smallest size, a usual one, the file size and the
+// scenario dialog's. The tallest bar of every category shows its count, and
+// no count floats more than a line above its bar.
 void TestSeatChart::captions_and_counts_are_readable()
 {
     if (!have_tables_)
@@ -512,9 +523,16 @@ void TestSeatChart::captions_and_counts_are_readable()
     QFETCH(int, type);
     QFETCH(int, slot);
     QFETCH(QSize, size);
+    QFETCH(int, year);
+    QFETCH(bool, third_title_line);
     std::string error;
     auto script = std::make_unique<DialogScript>();
     QCOMPARE(script->open(test::shipped_tables_dir()), 0);
+    if (year != 0) {
+        const ElectionLookup lookup = shipped_election(test::shipped_tables_dir() + "../", year);
+        NullLog log;
+        QVERIFY(lookup.election && load_election(*lookup.election, script->data(), log).ok());
+    }
     QVERIFY(script->choose_election_type(type, type == 0 ? std::optional<std::string>("2.5") : std::nullopt,
                                          std::nullopt, error));
     QVERIFY(script->run_tally(slot, std::nullopt, error));
@@ -523,6 +541,8 @@ void TestSeatChart::captions_and_counts_are_readable()
 
     QGraphicsScene scene; // outlives the chart, which leaves it when deleted
     std::unique_ptr<QChart> chart(make_seat_chart(seats));
+    if (third_title_line)
+        chart->setTitle(chart->title() + QStringLiteral("<br>スイング +5ポイント　与党の得票率 40.00%"));
     scene.addItem(chart.get());
     chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
     chart->layout()->activate();
@@ -538,6 +558,7 @@ void TestSeatChart::captions_and_counts_are_readable()
             QVERIFY2(metrics.horizontalAdvance(line) <= category, qPrintable(line));
     }
 
+    QList<QGraphicsSimpleTextItem*> shown_items;
     QList<QRectF> shown;
     int hidden = 0;
     for (QGraphicsItem* item : chart->childItems()) {
@@ -553,10 +574,48 @@ void TestSeatChart::captions_and_counts_are_readable()
             QVERIFY2(!other.intersects(rect), qPrintable(text->text()));
         QVERIFY(rect.top() >= chart->plotArea().top() - 2);
         shown << rect;
+        shown_items << text;
     }
     QVERIFY(!shown.isEmpty());
     // Left out only where there is no room: most counts are shown.
     QVERIFY2(hidden <= shown.size(), qPrintable(QStringLiteral("%1 hidden").arg(hidden)));
+
+    // Where each bar's top is drawn.
+    QBarSeries* series = bar_series(chart.get());
+    QVERIFY(series);
+    const QList<QBarSet*> sets = series->barSets();
+    const qreal width = series->barWidth();
+    auto bar_top = [&](qsizetype set, int cat) {
+        const qreal x = cat - width / 2 + (set + 0.5) * width / sets.size();
+        return chart->mapToPosition(QPointF(x, sets[set]->at(cat)), series);
+    };
+    auto label_over = [&](qsizetype set, int cat) -> QGraphicsSimpleTextItem* {
+        const QPointF top = bar_top(set, cat);
+        for (QGraphicsSimpleTextItem* item : shown_items) {
+            const QRectF rect = item->sceneBoundingRect();
+            if (item->text() == QString::number(static_cast<int>(sets[set]->at(cat))) &&
+                std::abs(rect.center().x() - top.x()) < 1.0)
+                return item;
+        }
+        return nullptr;
+    };
+    for (int cat = 0; cat < seats.slot_count; ++cat) {
+        qsizetype tallest = 0;
+        for (qsizetype set = 1; set < sets.size(); ++set) {
+            if (sets[set]->at(cat) > sets[tallest]->at(cat))
+                tallest = set;
+        }
+        QVERIFY2(label_over(tallest, cat),
+                 qPrintable(QStringLiteral("the count %1 of slot %2").arg(sets[tallest]->at(cat)).arg(cat)));
+        for (qsizetype set = 0; set < sets.size(); ++set) {
+            if (QGraphicsSimpleTextItem* item = sets[set]->at(cat) > 0 ? label_over(set, cat) : nullptr) {
+                const QRectF rect = item->sceneBoundingRect();
+                QVERIFY2(rect.bottom() <= bar_top(set, cat).y() + 1, qPrintable(item->text()));
+                QVERIFY2(rect.bottom() >= bar_top(set, cat).y() - rect.height() - 3,
+                         qPrintable(item->text()));
+            }
+        }
+    }
 }
 
 void TestSeatChart::ctrl_g_before_a_tally_shows_a_message()

@@ -73,6 +73,7 @@ class TestSession : public QObject
         window().list(id)->setCurrentIndex(index);
         settle(window());
     }
+    void type_text(int id, const QString& text) { type(id, text); }
     void type(int id, const QString& text)
     {
         QLineEdit* edit = window().edit(id);
@@ -335,6 +336,127 @@ private slots:
         QVERIFY(drawn().startsWith(QStringLiteral("2024年衆議院選挙")));
     }
 
+    // "指定" and then Enter in the Yr field (which now shows the type): the
+    // second choice keeps the Yr typed first, on each type.
+    void second_choice_keeps_yr()
+    {
+        QuorixWindow& w = open();
+        for (int type = 0; type < 3; ++type) {
+            choose(ctl::Menu1, 0);
+            choose(ctl::Menu2, type);
+            type_text(ctl::YrField, QStringLiteral("0"));
+            press(ctl::Command);
+            QCOMPARE(text(ctl::YrLabel), QStringLiteral("選挙タイプ"));
+            QCOMPARE(text(ctl::YrField), QString::number(type));
+            QTest::keyClick(w.edit(ctl::YrField), Qt::Key_Return);
+            settle(w);
+            QCOMPARE(dlg().ed.TY, type);
+            QCOMPARE(dlg().ed.Yr[type], 0.0);
+            QCOMPARE(dlg().ed.borda_r, 0.0);
+        }
+    }
+
+    // A vote typed with a Japanese input method is stored and shown grouped;
+    // letters after digits are refused, naming the slot.
+    void typed_votes_in_the_grid()
+    {
+        QuorixWindow& w = open();
+        choose(ctl::Menu1, 3);
+        press(ctl::Display);
+        // An input method commits its text at once, not key by key.
+        w.edit(ctl::GridVotes + 1)->setText(QStringLiteral("３２，０３２"));
+        press(ctl::Command);
+        QCOMPARE(dlg().ed.sd_votes[0][0][1].votes, 32032);
+        QCOMPARE(text(ctl::GridVotes + 1), QStringLiteral("32,032"));
+        type_text(ctl::GridVotes + 1, QStringLiteral("12abc"));
+        press(ctl::Command);
+        QCOMPARE(dlg().ed.sd_votes[0][0][1].votes, 32032);
+        QCOMPARE(
+            Prompts::texts(Prompts::Kind::Ok).value(0),
+            QStringLiteral("スロット1の得票数「12abc」は整数ではありません：0以上の整数を指定してください"));
+        QVERIFY(w.isVisible());
+    }
+
+    // "4:再起動" with an update not saved asks first (default No); No keeps
+    // the update, Yes reloads and keeps the report folder.
+    void restart_with_unsaved_edits_asks()
+    {
+        open();
+        choose(ctl::Menu1, 3);
+        press(ctl::Display);
+        const int32_t original = dlg().ed.sd_votes[0][0][0].votes;
+        type_text(ctl::GridVotes, QStringLiteral("32032"));
+        press(ctl::Command);
+        dlg().ed.output_folder = "/tmp/レポート/";
+        choose(ctl::Menu2, 4);
+        for (const bool yes : {false, true}) {
+            Prompts::reset();
+            Prompts::setAutoAnswer(true);
+            Prompts::setNextAnswer(yes);
+            press(ctl::Command);
+            QCOMPARE(Prompts::history().size(), size_t(1));
+            QCOMPARE(Prompts::history()[0].kind, Prompts::Kind::YesNo);
+            QVERIFY(Prompts::history()[0].default_no);
+            QVERIFY(Prompts::history()[0].text.startsWith(
+                QStringLiteral("保存されていない更新があります：SDP-1.csv")));
+            QCOMPARE(dlg().ed.sd_votes[0][0][0].votes, yes ? original : 32032);
+        }
+        QCOMPARE(dlg().ed.output_folder, std::string("/tmp/レポート/"));
+    }
+
+    // The legend follows the election chosen at once, and a long one (2026)
+    // fits its line whole.
+    void legend_follows_the_election_and_fits()
+    {
+        QuorixWindow& w = open();
+        const int index = w.list(ctl::SdElection)->findText(QStringLiteral("2026年"));
+        QVERIFY(index > 0);
+        choose(ctl::SdElection, index);
+        const QString legend = text(ctl::MessageLine);
+        QVERIFY2(legend.endsWith(QStringLiteral("10:無所属")), qPrintable(legend));
+        QLineEdit* line = w.edit(ctl::MessageLine);
+        QVERIFY(QFontMetrics(line->font()).horizontalAdvance(legend) <= line->contentsRect().width() - 4);
+        choose(ctl::SdElection, w.list(ctl::SdElection)->findText(QStringLiteral("2014年")));
+        QVERIFY(text(ctl::MessageLine).startsWith(QStringLiteral(" 0:自民, 1:公明, 2:民主")));
+    }
+
+    // Method 0 of type 1 in fast mode opens no box: the status line says
+    // what was computed. The share field is not shown for it.
+    void method_0_reports_in_the_status_line()
+    {
+        QuorixWindow& w = open();
+        choose(ctl::Menu1, 0);
+        choose(ctl::Menu2, 1);
+        press(ctl::Command);
+        choose(ctl::Menu1, 1);
+        choose(ctl::Menu2, 0);
+        QCOMPARE(text(ctl::ParamLabel), QString());
+        QCOMPARE(text(ctl::Param), QString());
+        Prompts::reset();
+        Prompts::setAutoAnswer(true);
+        press(ctl::Command);
+        QVERIFY(Prompts::history().empty());
+        QVERIFY2(
+            w.status_line()->text().startsWith(QStringLiteral("2014年小→中変換：0:単純集計まで集計しました")),
+            qPrintable(w.status_line()->text()));
+        choose(ctl::Menu2, 5);
+        QCOMPARE(text(ctl::ParamLabel), QStringLiteral("初期定数(%)"));
+        QCOMPARE(text(ctl::Param), QStringLiteral("50"));
+    }
+
+    // A box's long line breaks after "：", never in the middle of a word.
+    void box_text_breaks_after_a_colon()
+    {
+        const QString text =
+            QStringLiteral("スロット1の得票数「12abc」は整数ではありません：0以上の整数を指定してください");
+        const QFont font = QApplication::font();
+        QCOMPARE(Prompts::laidOut(text, font, 10000), text);
+        const int head = QFontMetrics(font).horizontalAdvance(text.left(text.indexOf(QChar(0xFF1A)) + 1));
+        QCOMPARE(Prompts::laidOut(text, font, head + 2),
+                 QStringLiteral(
+                     "スロット1の得票数「12abc」は整数ではありません：\n0以上の整数を指定してください"));
+    }
+
     void painting_settles_and_restores_texts()
     {
         QuorixWindow& w = open();
@@ -457,7 +579,10 @@ private slots:
         type(ctl::GridVotes, QStringLiteral("4,321"));
         press(ctl::Command);
         press(ctl::Output); // "SDP ... を保存します" answered Yes
-        QCOMPARE(w.status_line()->text(), QStringLiteral("SDP-1.csv に保存しました"));
+        // The status names the file and the folder it went to.
+        QCOMPARE(
+            w.status_line()->text(),
+            QStringLiteral("SDP-1.csv を %1 に保存しました").arg(QString::fromStdString(tables->path())));
         Prompts::reset();
         QTest::keyClick(w.edit(ctl::GridVotes), Qt::Key_Escape);
         QVERIFY(!w.isVisible());

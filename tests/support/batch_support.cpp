@@ -39,6 +39,8 @@ std::vector<std::vector<std::string>> csv_rows(const std::string& text)
     for (std::string line : split(text, '\n')) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (!line.empty() && line.front() == '#')
+            continue; // the run a table records, as a data frame reader skips it
         std::vector<std::string> cells = split(line, ',');
         if (!line.empty() && line.back() == ',')
             cells.emplace_back();

@@ -22,7 +22,8 @@ std::vector<std::string> split(const std::string& text, char separator);
 
 // The rows of a CSV text cut at every comma (the tables and reports quote
 // nothing the tests read), from LF or CR LF lines; a line that ends in a comma
-// has an empty last cell.
+// has an empty last cell. Comment lines ("#", the run a table records) are
+// left out.
 std::vector<std::vector<std::string>> csv_rows(const std::string& text);
 
 } // namespace quorix::test

@@ -32,6 +32,9 @@ inline void press_command(Session& s, int m1, int m2)
 // M1 = 0: chooses election type e with Yr typed in 1039 and Cv in 1030.
 inline void choose_type(Session& s, int e, const std::string& yr, const std::string& cv = "")
 {
+    // The type's form, where 1039 takes the Borda rate (after a choice it
+    // shows the type, read-only).
+    s.win.set_read_only(ctl::YrField, false);
     s.win.set_text(ctl::YrField, yr);
     s.win.set_text(ctl::Param, cv);
     press_command(s, 0, e);

@@ -7,6 +7,9 @@
 #include <iterator>
 
 #include "app/tally_command.h"
+#include "data/text_format.h"
+#include "reports/seat_summary.h"
+#include "support/ui_support.h"
 #include "tally/single_member.h"
 #include "tally_fixture.h"
 
@@ -33,8 +36,11 @@ TEST(TallyCommand, ChoosingATypeStoresItsParametersAndLocksTheFields)
     const Case cases[] = {
         {0, "2.5", "7", "指定しました", 2, 0.5, 1, 0},
         {1, "2", "0", "中選挙区を作成しました", 1, 1.0, 0, 0},
-        {1, " 3.25abc", "x", "中選挙区を作成しました", 3, 0.25, 0, 0}, // read like atof / atoi
+        {1, " 3.25 ", " 0", "中選挙区を作成しました", 3, 0.25, 0, 0},
         {2, "0.4", "-1", "初期設定をしました", 0, 0.4, -1, 1},
+        // What a Japanese input method types: full-width digits, point and sign.
+        {1, "３．２５", "２", "中選挙区を作成しました", 3, 0.25, 2, 0},
+        {2, "１．５", "－１", "初期設定をしました", 1, 0.5, -1, 1},
     };
     for (const Case& c : cases) {
         Session s;
@@ -42,7 +48,7 @@ TEST(TallyCommand, ChoosingATypeStoresItsParametersAndLocksTheFields)
         choose_type(s, c.e, c.yr, c.cv);
         EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{c.message}) << c.yr;
         EXPECT_EQ(ed.TY, c.e);
-        EXPECT_DOUBLE_EQ(ed.Yr[c.e], std::atof(c.yr));
+        EXPECT_DOUBLE_EQ(ed.Yr[c.e], *parse_typed_real(c.yr));
         EXPECT_EQ(ed.borda_Y, c.Y) << c.yr;
         EXPECT_DOUBLE_EQ(ed.borda_r, c.r) << c.yr;
         EXPECT_EQ(ed.Cv[c.e], c.stored_cv) << c.yr;
@@ -56,6 +62,108 @@ TEST(TallyCommand, ChoosingATypeStoresItsParametersAndLocksTheFields)
         // Type 0 leaves 1030 as typed; types 1 and 2 write Cv back.
         EXPECT_EQ(s.win.text(ctl::Param), c.e == 0 ? std::string(c.cv) : format_int(c.stored_cv));
     }
+}
+
+// A Borda rate or consolidation limit that is no number is refused, not cut
+// to its leading digits: nothing changes, the type, Yr and Cv included.
+TEST(TallyCommand, RefusesParametersThatAreNoNumber)
+{
+    struct Case
+    {
+        int e;
+        const char* yr;
+        const char* cv;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, "abc", "", kBordaRateRefused},         {1, " 3.25abc", "1", kBordaRateRefused},
+        {1, "", "1", kBordaRateRefused},           {2, "１．５x", "-1", kBordaRateRefused},
+        {1, "1,5", "1", kBordaRateRefused},        {1, "2.5", "x", kConsolidationRefused},
+        {1, "2.5", "1.5", kConsolidationRefused},  {2, "0", "", kConsolidationRefused},
+        {2, "0", "－１ｘ", kConsolidationRefused},
+    };
+    for (const Case& c : cases) {
+        Session s;
+        ElectionData& ed = s.ed();
+        choose_type(s, c.e, c.yr, c.cv);
+        EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{c.message}) << c.yr << " " << c.cv;
+        EXPECT_EQ(ed.TY, -1);
+        EXPECT_DOUBLE_EQ(ed.Yr[c.e], c.e == 2 ? 0.0 : 2.5);
+        EXPECT_EQ(ed.Cv[c.e], c.e == 2 ? -1 : 1);
+        EXPECT_TRUE(ed.candidate_list.empty());
+        EXPECT_EQ(s.win.text(ctl::YrField), c.yr);
+        EXPECT_FALSE(s.win.read_only(ctl::YrField));
+    }
+}
+
+// "指定" twice in a row (the button, or Enter in a field): after the first
+// choice 1039 shows the type, read-only, and the second keeps the Yr stored
+// instead of reading the type's number as the rate. On the shipped tables the
+// results are those of a single choice, for each type.
+TEST(TallyCommand, SecondChoiceInARowKeepsTheStoredYr)
+{
+    ASSERT_TRUE(test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
+        << "the shipped tables are missing";
+    for (const int e : {0, 1, 2}) {
+        const int slot = e == 0 ? 4 : 0;
+        auto run = [&](Session& s, int presses) {
+            ASSERT_EQ(s.open(test::shipped_tables_dir()), 0);
+            test::repaint(s);
+            test::choose_menu1(s, 0);
+            test::choose_menu2(s, e);
+            s.win.user_type(ctl::YrField, "0");
+            for (int i = 0; i < presses; ++i) {
+                s.dlg->on_command();
+                EXPECT_EQ(s.win.text(ctl::YrField), format_int(e));
+                EXPECT_TRUE(s.win.read_only(ctl::YrField));
+                EXPECT_DOUBLE_EQ(s.ed().Yr[e], 0.0) << e << " press " << i + 1;
+                EXPECT_EQ(s.ed().borda_Y, 0);
+                EXPECT_DOUBLE_EQ(s.ed().borda_r, 0.0);
+            }
+            test::choose_menu1(s, 1);
+            test::choose_menu2(s, slot);
+            s.dlg->on_command();
+        };
+        Session once;
+        run(once, 1);
+        Session twice;
+        run(twice, 2);
+        const SeatSummary a = collect_seats(once.ed(), slot);
+        const SeatSummary b = collect_seats(twice.ed(), slot);
+        for (int t = 0; t <= slot; ++t)
+            for (int p = 0; p < kParties; ++p)
+                EXPECT_EQ(b.seats[t][p], a.seats[t][p]) << "type " << e << " slot " << t << " party " << p;
+        EXPECT_EQ(twice.ed().TY, e);
+    }
+}
+
+// After a run the status line says what was computed: in fast mode a method
+// may show no box at all (method 0 of types 1 and 2 shows none).
+TEST(TallyCommand, StatusLineSaysWhatWasComputed)
+{
+    Session s;
+    for (int k = 0; k < kPrefectures; ++k)
+        for (int d = 0; d < sd_district_counts[k]; ++d)
+            test::set_sd_district(s.ed(), k, d, {{1000 + d, 0}, {500, 2}});
+    choose_type(s, 1, "2.5", "1");
+    s.win.clear_boxes();
+    s.dlg->ui.fast_mode = 1;
+    press_command(s, 1, 0);
+    EXPECT_TRUE(s.win.boxes.empty()) << ::testing::PrintToString(s.win.message_texts());
+    EXPECT_EQ(s.win.status, "2014年小→中変換：0:単純集計まで集計しました（Yr=2.5, Cv=1）：計295議席");
+    s.win.set_text(ctl::Param, "30");
+    press_command(s, 1, 5);
+    EXPECT_EQ(s.win.status,
+              "2014年小→中変換：5:政党(30%)→選挙区まで集計しました（Yr=2.5, Cv=1, Fdn=30%）：計295議席");
+    // A method the user declines runs nothing and says nothing.
+    s.win.set_status("");
+    s.win.queue_answer(false);
+    press_command(s, 1, 5);
+    EXPECT_EQ(s.win.status, "");
+
+    choose_type(s, 0, "2");
+    press_command(s, 1, 4);
+    EXPECT_EQ(s.win.status, "2014年小選挙区直接：4:ボルダ→協力まで集計しました（Yr=2）：計295議席");
 }
 
 TEST(TallyCommand, RefusesABordaRateOutsideZeroToFour)
@@ -120,6 +228,11 @@ TEST(TallyCommand, AllocationRunReadsFdnAndComputesTheInitialSeats)
     press_command(s, 1, 5);
     EXPECT_EQ(s.ed().Fdn, 30);
     EXPECT_EQ(s.ed().initial_seats, 88);
+    // Typed with a Japanese input method.
+    s.win.set_text(ctl::Param, "４０");
+    press_command(s, 1, 5);
+    EXPECT_EQ(s.ed().Fdn, 40);
+    EXPECT_EQ(s.ed().initial_seats, 118);
 }
 
 TEST(ComputeInitialSeats, TruncatesAndNeverOverflows)
@@ -190,7 +303,7 @@ TEST(TallyCommand, RefusesAnInitialShareOutsideZeroToHundred)
 
     // The bounds and blanks around a number are accepted; methods 0..3 do not
     // read the share, so the field (Cv of the type choice, say) is not checked.
-    for (const char* fdn : {"0", "100", " 30 "}) {
+    for (const char* fdn : {"0", "100", " 30 ", "１００"}) {
         int32_t value = -1;
         EXPECT_TRUE(parse_initial_share(fdn, value)) << fdn;
     }

@@ -164,10 +164,21 @@ TEST_F(ElectionChoice, TableViewPagesAndSavesTheChosenElectionsTables)
     EXPECT_EQ(s.ed().sd_votes[kTokyo][0][3].votes, first_on_page);
     EXPECT_EQ(s.win.status.rfind("SDP 東京都 第1区 スロット3～8 を更新しました", 0), 0u) << s.win.status;
 
+    // The status names the election's year wherever the table is named.
+    EXPECT_NE(s.win.status.find("（「出力」で SDP-1.csv（2024年） に保存）"), std::string::npos)
+        << s.win.status;
+    // A district that fits the grid names no slots (東京30区 had five candidates).
+    show_tokyo_sdp(30);
+    s.win.user_type(ctl::GridVotes, "1");
+    s.dlg->on_command();
+    EXPECT_EQ(s.win.status.rfind("SDP 東京都 第30区 を更新しました", 0), 0u) << s.win.status;
+
     s.win.queue_answer(true);
     s.dlg->on_output();
     ASSERT_FALSE(s.win.boxes.empty());
     EXPECT_NE(s.win.boxes.back().text.find("SDP(2024小選挙区)"), std::string::npos);
+    // ... and the folder the file went to.
+    EXPECT_EQ(s.win.status, "SDP-1.csv（2024年） を " + work.path() + "2024/ に保存しました");
     EXPECT_NE(read_bytes(work.file("2024/SDP-1.csv")), shipped_sdp);
     EXPECT_EQ(read_bytes(shipped_data_root() + "2024/SDP-1.csv"), shipped_sdp);
     // The 2014 table in the working folder is untouched.
@@ -181,6 +192,51 @@ TEST_F(ElectionChoice, TableViewPagesAndSavesTheChosenElectionsTables)
     again.win.user_select(ctl::SdElection, index);
     again.dlg->on_sd_election_changed();
     EXPECT_EQ(again.ed().sd_votes[kTokyo][0][8].votes, last + 1);
+}
+
+// Saving one table while another holds unsaved updates: the status line
+// names the file saved, its folder, and what is still unsaved.
+TEST_F(ElectionChoice, SavingOneTableNamesTheOthersStillUnsaved)
+{
+    choose(ctl::SdElection, "2024年");
+    show_tokyo_sdp(1);
+    s.win.user_type(ctl::GridVotes, "1");
+    s.dlg->on_command();
+    choose_menu2(s, 3);
+    s.win.user_type(ctl::District, "1");
+    s.dlg->on_display();
+    s.win.user_type(ctl::GridVotes, "2");
+    s.dlg->on_command();
+    ASSERT_TRUE(s.dlg->ui.unsaved[2] && s.dlg->ui.unsaved[3]);
+    s.win.queue_answer(true);
+    s.dlg->on_output();
+    EXPECT_EQ(s.win.status,
+              "MDP-1.csv を " + work.path() + " に保存しました（ほかに未保存：SDP-1.csv（2024年））");
+    EXPECT_EQ(unsaved_table_names(*s.dlg), "SDP-1.csv（2024年）");
+}
+
+// The party legend names the parties of the election chosen last, at once:
+// no "指定" or "表示" is needed first.
+TEST_F(ElectionChoice, LegendFollowsTheChosenElectionAtOnce)
+{
+    const std::string legend_2014 =
+        " 0:自民, 1:公明, 2:民主, 3:維新, 4:次世, 5:共産, 6:生活, 7:社民, 8:改革, "
+        "9:諸派,10:無所";
+    choose(ctl::SdElection, "2024年");
+    choose_menu1(s, 0);
+    choose_menu2(s, 0);
+    s.dlg->on_command();
+    ASSERT_EQ(s.ed().TY, 0);
+    choose(ctl::SdElection, "2026年");
+    EXPECT_EQ(s.win.text(ctl::MessageLine),
+              " 0:自民, 1:維新, 2:中道, 3:国民, 4:参政, 5:共産, 6:減ゆ, 7:れいわ, "
+              "8:みらい, 9:諸派,10:無所属");
+    show_tokyo_sdp(1);
+    choose(ctl::SdElection, "2014年");
+    EXPECT_EQ(s.win.text(ctl::MessageLine), legend_2014);
+    choose(ctl::MdElection, "1986年");
+    EXPECT_EQ(s.win.text(ctl::MessageLine).rfind(" 0:自民, 1:新自ク, 2:社会,", 0), 0u)
+        << s.win.text(ctl::MessageLine);
 }
 
 TEST_F(ElectionChoice, UnsavedEditsAreGivenUpOnlyAfterAQuestion)

@@ -63,28 +63,55 @@ TEST_F(StartedSession, OpensOnTheElectionTypeForm)
     EXPECT_FALSE(w.drawn_texts.empty());
 }
 
-TEST_F(StartedSession, RestartWithoutSavingBringsBackTheFileValue)
+// The restart with updates not saved: a question first (default No) naming
+// the tables, as ending does. No keeps everything; Yes brings back the file's
+// values and the start state, the report folder chosen kept.
+TEST_F(StartedSession, RestartWithUnsavedUpdatesAsksFirst)
 {
-    show_tokyo_sdp();
     const int32_t original = s.ed().sd_votes[kTokyo][0][0].votes;
     ASSERT_GT(original, 0);
-    s.win.user_type(ctl::GridVotes, "1,234");
-    update_table(*s.dlg);
-    ASSERT_EQ(s.ed().sd_votes[kTokyo][0][0].votes, 1234);
+    for (const bool yes : {false, true}) {
+        show_tokyo_sdp();
+        s.win.user_type(ctl::GridVotes, "1,234");
+        update_table(*s.dlg);
+        ASSERT_EQ(s.ed().sd_votes[kTokyo][0][0].votes, 1234);
 
-    s.ed().TY = 0;
-    s.ed().Fdn = 30;
-    restart();
-    EXPECT_TRUE(s.win.boxes.empty());
-    EXPECT_EQ(s.ed().sd_votes[kTokyo][0][0].votes, original);
-    // Everything returns to the start state.
-    EXPECT_EQ(s.ed().TY, -1);
-    EXPECT_EQ(s.ed().Fdn, 50);
-    EXPECT_EQ(s.dlg->ui.menu1_choice, 0);
-    EXPECT_EQ(s.dlg->ui.menu2_choice, 2);
-    EXPECT_EQ(s.win.list_selected(ctl::Prefecture), 0);
-    EXPECT_EQ(s.win.text(ctl::Command), "指定");
-    EXPECT_EQ(s.win.text(ctl::Param), "-1");
+        s.ed().TY = 0;
+        s.ed().Fdn = 30;
+        s.ed().output_folder = "/tmp/reports/";
+        s.win.clear_boxes();
+        s.win.queue_answer(yes);
+        choose_menu1(s, 3);
+        choose_menu2(s, 4);
+        update_table(*s.dlg);
+        ASSERT_EQ(s.win.boxes.size(), 1u);
+        EXPECT_EQ(s.win.boxes[0].kind, ScriptedWindow::BoxKind::YesNo);
+        EXPECT_TRUE(s.win.boxes[0].default_no);
+        EXPECT_EQ(
+            s.win.boxes[0].text,
+            "保存されていない更新があります：SDP-1.csv\n再起動すると更新は失われます。再起動しますか(y/n)");
+        if (!yes) {
+            EXPECT_EQ(s.ed().sd_votes[kTokyo][0][0].votes, 1234);
+            EXPECT_TRUE(s.dlg->ui.unsaved[2]);
+            EXPECT_EQ(s.ed().TY, 0);
+            EXPECT_EQ(s.ed().Fdn, 30);
+            EXPECT_EQ(s.win.status,
+                      "再起動を取りやめました：更新はそのまま残っています（未保存：SDP-1.csv）");
+            continue;
+        }
+        repaint(s);
+        EXPECT_EQ(s.ed().sd_votes[kTokyo][0][0].votes, original);
+        EXPECT_FALSE(s.dlg->ui.unsaved[2]);
+        // Everything returns to the start state but the report folder.
+        EXPECT_EQ(s.ed().TY, -1);
+        EXPECT_EQ(s.ed().Fdn, 50);
+        EXPECT_EQ(s.ed().output_folder, "/tmp/reports/");
+        EXPECT_EQ(s.dlg->ui.menu1_choice, 0);
+        EXPECT_EQ(s.dlg->ui.menu2_choice, 2);
+        EXPECT_EQ(s.win.list_selected(ctl::Prefecture), 0);
+        EXPECT_EQ(s.win.text(ctl::Command), "指定");
+        EXPECT_EQ(s.win.text(ctl::Param), "-1");
+    }
 }
 
 TEST_F(StartedSession, RestartAfterSavingKeepsTheEdit)
@@ -94,8 +121,11 @@ TEST_F(StartedSession, RestartAfterSavingKeepsTheEdit)
     s.win.user_type(ctl::GridParty, "9");
     update_table(*s.dlg);
     ASSERT_EQ(test::save(s, TableKind::SDP), TableStatus::Ok);
+    table_saved(*s.dlg, 2);
+    s.win.clear_boxes();
 
     restart();
+    EXPECT_TRUE(s.win.boxes.empty()); // nothing unsaved: no question
     EXPECT_EQ(s.ed().sd_votes[kTokyo][0][0].votes, 1234);
     EXPECT_EQ(s.ed().sd_votes[kTokyo][0][0].party, 9);
 

@@ -266,8 +266,9 @@ TEST_F(TableSafety, StatusLineTellsWhatTheUpdateDid)
     s.dlg->on_page_right();
     s.win.user_type(ctl::GridParty, "2");
     update_table(*s.dlg);
-    EXPECT_EQ(s.win.status,
-              "MDP 東京都 第1区 スロット1～6 を更新しました：未保存です（「出力」で MDP-1.csv に保存）");
+    // The other table still unsaved is named too.
+    EXPECT_EQ(s.win.status, "MDP 東京都 第1区 スロット1～6 を更新しました：未保存です（「出力」で MDP-1.csv "
+                            "に保存）（ほかに未保存：SDP-1.csv）");
     EXPECT_EQ(unsaved_table_names(*s.dlg), "SDP-1.csv, MDP-1.csv");
     // The status line is no message box.
     EXPECT_TRUE(s.win.boxes.empty());
@@ -323,7 +324,8 @@ TEST(TableSafetyFiles, SaveAndRestartLeaveNothingUnsaved)
         } else {
             s.win.queue_answer(true);
             s.dlg->on_output();
-            EXPECT_EQ(s.win.status, "MDP-1.csv に保存しました");
+            // The folder the file went to, in full.
+            EXPECT_EQ(s.win.status, "MDP-1.csv を " + dir.path() + " に保存しました");
         }
         s.win.clear_boxes();
         EXPECT_TRUE(s.dlg->can_end());

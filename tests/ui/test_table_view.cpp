@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <ostream>
 
+#include "data/source_tables.h"
 #include "support/data_support.h"
 #include "support/ui_support.h"
 #include "ui/controls.h"
@@ -190,27 +192,105 @@ TEST_F(MdpTest, UpdateOnPage2WritesTheCandidatesOnScreen)
     EXPECT_EQ(grid_column(s.win, 5).votes, "9,005");
 }
 
-TEST_F(TableViewTest, SdpUpdateReadsGroupedVotesAndPartyNumbers)
+// A text typed into a votes or party cell of the grid, as a user types it,
+// with a Japanese input method too: a whole number (full-width digits, sign
+// and commas read as ASCII) is stored and shown back as a display shows it;
+// any other text is refused with a message naming the slot, and nothing
+// changes (the cell keeps the text, so the user can mend it).
+struct TypedCell
 {
+    const char* name;
+    bool votes; // the votes cell, else the party cell
+    std::string text;
+    int32_t stored;      // the value stored when accepted
+    std::string shown;   // the cell's text afterwards when accepted
+    std::string refusal; // "" = accepted
+};
+void PrintTo(const TypedCell& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class TypedCells : public TableViewTest, public ::testing::WithParamInterface<TypedCell>
+{
+};
+
+TEST_P(TypedCells, AWholeNumberIsStoredAnythingElseRefused)
+{
+    const TypedCell& c = GetParam();
     ed().sd_candidates[kTokyo][0] = 3;
     ed().sd_votes[kTokyo][0][0] = {1, 1};
     ed().sd_votes[kTokyo][0][1] = {2, 2};
     ed().sd_votes[kTokyo][0][2] = {3, 3};
     open_table(2, kTokyo, 1);
     s.dlg->on_display();
-    type_cell(ctl::GridVotes + 0, "12,345");
-    type_cell(ctl::GridVotes + 1, "abc");
-    type_cell(ctl::GridParty + 1, " 4");
-    type_cell(ctl::GridParty + 2, "x");
+    const int cell = (c.votes ? ctl::GridVotes : ctl::GridParty) + 1;
+    type_cell(cell, c.text);
+    const auto before = std::make_unique<SourceTables>(ed());
 
     update_table(*s.dlg);
 
-    EXPECT_EQ(ed().sd_votes[kTokyo][0][0].votes, 12345);
-    EXPECT_EQ(ed().sd_votes[kTokyo][0][1].votes, 0);
-    EXPECT_EQ(ed().sd_votes[kTokyo][0][1].party, 4);
-    EXPECT_EQ(ed().sd_votes[kTokyo][0][2].party, 0);
-    EXPECT_EQ(ed().sd_votes[kTokyo][0][2].votes, 3);
+    if (!c.refusal.empty()) {
+        EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{c.refusal});
+        EXPECT_TRUE(*before == SourceTables(ed()));
+        EXPECT_FALSE(s.dlg->ui.unsaved[2]);
+        EXPECT_EQ(s.win.text(cell), c.text);
+        return;
+    }
+    EXPECT_TRUE(s.win.boxes.empty()) << ::testing::PrintToString(s.win.message_texts());
+    const SdVote& vote = ed().sd_votes[kTokyo][0][1];
+    EXPECT_EQ(c.votes ? vote.votes : vote.party, c.stored);
+    EXPECT_EQ(c.votes ? vote.party : vote.votes, 2); // the other cell as it was
+    EXPECT_EQ(s.win.text(cell), c.shown);
+}
+
+const std::string kNotVotes = "は整数ではありません：0以上の整数を指定してください";
+const std::string kNotParty = "は整数ではありません：0～10の整数を指定してください";
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, TypedCells,
+    ::testing::Values(
+        TypedCell{"Grouped", true, "12,345", 12345, "12,345", ""},
+        TypedCell{"Ungrouped", true, "32032", 32032, "32,032", ""},
+        TypedCell{"Blanks", true, " 7 ", 7, "7", ""},
+        TypedCell{"FullWidthDigits", true, "１５６０", 1560, "1,560", ""},
+        TypedCell{"FullWidthComma", true, "３２，０３２", 32032, "32,032", ""},
+        TypedCell{"FullWidthZero", true, "０", 0, "0", ""},
+        TypedCell{"IdeographicBlank", true, "\xE3\x80\x80５", 5, "5", ""},
+        TypedCell{"LettersAfterDigits", true, "12abc", 0, "", "スロット1の得票数「12abc」" + kNotVotes},
+        TypedCell{"Decimal", true, "82.622", 0, "", "スロット1の得票数「82.622」" + kNotVotes},
+        TypedCell{"FullWidthDecimal", true, "８２．６", 0, "", "スロット1の得票数「８２．６」" + kNotVotes},
+        TypedCell{"Letters", true, "abc", 0, "", "スロット1の得票数「abc」" + kNotVotes},
+        TypedCell{"Empty", true, "", 0, "", "スロット1の得票数「」" + kNotVotes},
+        TypedCell{"BadGrouping", true, "12,34", 0, "", "スロット1の得票数「12,34」" + kNotVotes},
+        TypedCell{"FullWidthMinus", true, "－５", 0, "",
+                  "スロット1の得票数が負の値です：0以上を指定してください"},
+        TypedCell{"Party", false, " 4", 4, "4", ""}, TypedCell{"FullWidthParty", false, "４", 4, "4", ""},
+        TypedCell{"FullWidthParty10", false, "１０", 10, "10", ""},
+        TypedCell{"PartyLetters", false, "abc", 0, "", "スロット1の政党番号「abc」" + kNotParty},
+        TypedCell{"PartyDecimal", false, "1.5", 0, "", "スロット1の政党番号「1.5」" + kNotParty},
+        TypedCell{"PartyEmpty", false, "", 0, "", "スロット1の政党番号「」" + kNotParty},
+        TypedCell{"FullWidthParty11", false, "１１", 0, "",
+                  "スロット1の政党番号が範囲外です：0～10を指定してください"}),
+    [](const ::testing::TestParamInfo<TypedCell>& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(TableViewTest, CountsTypedInFullWidthAreStored)
+{
+    open_table(1, 0, 1);
+    s.dlg->on_display();
+    type_cell(ctl::Candidates, "１２");
+    type_cell(ctl::Seats, "５");
+    update_table(*s.dlg);
     EXPECT_TRUE(s.win.boxes.empty());
+    EXPECT_EQ(ed().md_districts[0][0].candidates, 12);
+    EXPECT_EQ(ed().md_districts[0][0].seats, 5);
+
+    // The district number too.
+    ed().md_districts[0][1] = {4, 9};
+    type_cell(ctl::District, "２");
+    s.dlg->on_display();
+    EXPECT_TRUE(s.win.boxes.empty());
+    EXPECT_EQ(s.win.text(ctl::Candidates), "9");
 }
 
 TEST_F(TableViewTest, RaisedSdcCountWidensTheSdpDisplay)
@@ -350,6 +430,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "1",
                 {{ctl::Candidates, "13"}, {ctl::Seats, "3"}},
                 "候補者数が範囲外です：0～12を指定してください"},
+        Refusal{"SdcCountLetters",
+                0,
+                0,
+                "1",
+                {{ctl::Candidates, "3x"}},
+                "候補者数「3x」は整数ではありません：0～6の整数を指定してください"},
+        Refusal{"MdcSeatsDecimal",
+                1,
+                0,
+                "1",
+                {{ctl::Candidates, "5"}, {ctl::Seats, "2.5"}},
+                "定員「2.5」は整数ではありません：0～9の整数を指定してください"},
         Refusal{"MdcSeats10",
                 1,
                 0,

@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/scenario_record.h"
 #include "app/sweep_scenario.h"
 #include "data/election_data.h"
 #include "data/shipped_elections.h"
@@ -31,6 +32,7 @@
 #include "reports/chart_tables.h"
 #include "reports/election_runs.h"
 #include "reports/report_writers.h"
+#include "reports/run_record.h"
 #include "reports/seat_summary.h"
 #include "reports/tidy_csv.h"
 #include "tally/simulation.h"
@@ -122,8 +124,10 @@ const char* const kFooter =
     "                 then the run as asked. Writes OUTDIR/simulation.csv (or\n"
     "                 --simulate-out FILE): per method and party the mean, median, 5th\n"
     "                 and 95th percentile of seats, and per method the probability\n"
-    "                 that the ruling bloc holds a majority. The same seed gives the\n"
-    "                 same table with any --threads. With --chart: the intervals.\n"
+    "                 that the ruling bloc holds a majority. The table opens with\n"
+    "                 comment lines (\"# yr: 2.5\") recording the run. The same seed\n"
+    "                 gives the same table with any --threads. With --chart: the\n"
+    "                 intervals.\n"
     "  --threads N    threads of a swing sweep or a simulation (default: all cores)\n"
     "                 Runs longer than a second show their progress on standard\n"
     "                 error; Ctrl+C stops them, and nothing is written.\n"
@@ -918,7 +922,11 @@ private:
             options_.type, static_cast<int>(result.slot_count), setup.settings.params.fdn);
         const std::vector<std::string> party_names = scenario_party_names(loaded_, options_.type);
         const std::string table = out_file(options_.simulate_out, "simulation.csv");
-        if (!write_simulation_csv(stats, slot_names, party_names, table, options_.cp932, error)) {
+        // The table opens with the run it records (comment lines), as the window's tables do.
+        const RunRecord record = scenario_record(
+            setup, DrawSettings{request.draws, request.noise, request.national_noise, request.seed});
+        if (!write_tidy_csv(run_record_header(record) + simulation_csv_text(stats, slot_names, party_names),
+                            table, options_.cp932, error)) {
             std::fprintf(stderr, "quorix-batch: the simulation table was not written: %s\n", error.c_str());
             return kRunFailed;
         }

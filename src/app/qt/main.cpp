@@ -48,7 +48,7 @@ void settle(quorix::qt::QuorixWindow& window)
 // start-up; "table" the 2014 votes of 東京都 第1区 after an update that is not
 // saved yet (status line visible); "chart" the seat chart window of the 1993
 // election after method 5; "scenario" the scenario dialog of the 2014 type 1
-// election after method 5, at a swing of +3 points, after 500 draws;
+// election after method 5, at a swing of +5 points, after 500 draws around it;
 // "election" the window with the 2024 single-member election chosen and
 // type 0 set (its menu entry and party legend); "election-chart" the seat
 // chart of that election after all five tallies.
@@ -127,7 +127,7 @@ int take_screenshot(const char* path, Scene scene)
         press(window, ctl::Command);
         quorix::qt::ScenarioDialog scenarios(app.dialog().ed, app.dialog().working_folder, &window);
         scenarios.show();
-        scenarios.set_swing(300);
+        scenarios.set_swing(500);
         scenarios.draws_field()->setText(QStringLiteral("500"));
         bool finished = false;
         QObject::connect(&scenarios, &quorix::qt::ScenarioDialog::simulation_finished,

@@ -2,9 +2,16 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
 
 #include "app/qt/about_dialog.h"
+#include "charts/file_chooser.h"
 
 namespace quorix::qt {
 
@@ -81,6 +88,47 @@ QStringList Prompts::texts(Kind kind)
     return list;
 }
 
+QString Prompts::laidOut(const QString& text, const QFont& font, int max_width)
+{
+    const QFontMetrics metrics(font);
+    QStringList lines;
+    for (QString rest : text.split(QLatin1Char('\n'))) {
+        while (metrics.horizontalAdvance(rest) > max_width) {
+            qsizetype cut = -1;
+            for (qsizetype i = 0; i + 1 < rest.size(); ++i) {
+                const QChar c = rest[i];
+                if ((c == QChar(0xFF1A) || c == QChar(0x3001)) &&
+                    metrics.horizontalAdvance(rest.left(i + 1)) <= max_width)
+                    cut = i + 1; // "：" or "、"
+            }
+            if (cut < 0)
+                break; // no place to break: the label wraps it
+            lines << rest.left(cut);
+            rest = rest.mid(cut);
+        }
+        lines << rest;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+void Prompts::fitText(QMessageBox& box, const QString& text)
+{
+    // The box is as wide as its longest line (up to most of the screen), so
+    // the label does not wrap a line in the middle of a word.
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int most = screen ? screen->availableGeometry().width() * 3 / 4 : 900;
+    const QString shown = laidOut(text, label->font(), most);
+    box.setText(shown);
+    const QFontMetrics metrics(label->font());
+    int widest = 0;
+    for (const QString& line : shown.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    label->setMinimumWidth(std::min(widest + metrics.averageCharWidth(), most));
+}
+
 void Prompts::message(QWidget* parent, const QString& text)
 {
     if (automatic()) {
@@ -89,6 +137,7 @@ void Prompts::message(QWidget* parent, const QString& text)
     }
     QMessageBox box(QMessageBox::NoIcon, kBoxTitle, text, QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
+    fitText(box, text);
     box.exec();
 }
 
@@ -105,6 +154,7 @@ bool Prompts::question(QWidget* parent, const QString& text, bool default_yes)
     QMessageBox box(QMessageBox::Question, kBoxTitle, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(default_yes ? QMessageBox::Yes : QMessageBox::No);
+    fitText(box, text);
     return box.exec() == QMessageBox::Yes;
 }
 
@@ -130,6 +180,7 @@ std::optional<QString> Prompts::saveFileName(QWidget* parent, const QString& fil
     chooser.setNameFilter(filter);
     chooser.setDefaultSuffix(defaultSuffix);
     chooser.setOption(QFileDialog::DontConfirmOverwrite);
+    charts::show_columns_whole(chooser);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return std::nullopt;
     return chooser.selectedFiles().first();

@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class QFont;
+class QMessageBox;
 class QWidget;
 
 namespace quorix::qt {
@@ -53,7 +55,14 @@ public:
     // The about box.
     static void about(QWidget* parent);
 
+    // A box's text laid out for a width of at most `max_width` pixels in
+    // `font`: a line too wide is broken after its last "：" or "、" that
+    // keeps the first part within the width (Japanese has no blanks to break
+    // at, and a break anywhere else splits a word: "してく / ださい").
+    static QString laidOut(const QString& text, const QFont& font, int max_width);
+
 private:
+    static void fitText(QMessageBox& box, const QString& text);
     static std::deque<bool>& answers();
     static std::deque<QString>& fileNames();
     static std::vector<Record>& records();

@@ -251,6 +251,18 @@ void QuorixWindow::build_controls()
     spin->raise();
 }
 
+void QuorixWindow::fit_font(QLineEdit* line, const QString& text)
+{
+    // The dialog's face, made smaller until the whole text fits the field
+    // (the legend of an election with long party names).
+    QFont font = dialog_font_;
+    const int room = line->contentsRect().width() - 8;
+    while (font.pointSize() > 6 && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPointSize(font.pointSize() - 1);
+    if (line->font() != font)
+        line->setFont(font);
+}
+
 void QuorixWindow::apply_read_only_look(QLineEdit* edit)
 {
     // A read-only field shows the window's colour instead of the field colour.
@@ -477,6 +489,8 @@ void QuorixWindow::set_text(int id, const std::string& text)
     const QString value = qstr(text);
     if (QLineEdit* line = edit(id)) {
         if (line->text() != value) {
+            if (id == ctl::MessageLine)
+                fit_font(line, value);
             line->setText(value);
             line->setCursorPosition(0); // show the beginning of a long text
         }
@@ -506,6 +520,12 @@ void QuorixWindow::set_read_only(int id, bool read_only)
         return;
     line->setReadOnly(read_only);
     apply_read_only_look(line);
+}
+
+bool QuorixWindow::read_only(int id) const
+{
+    const QLineEdit* line = edit(id);
+    return line && line->isReadOnly();
 }
 
 void QuorixWindow::set_checked(int id, bool checked)

@@ -79,6 +79,7 @@ public:
     void set_text(int id, const std::string& text) override;
     std::string text(int id) const override;
     void set_read_only(int id, bool read_only) override;
+    bool read_only(int id) const override;
     void set_checked(int id, bool checked) override;
     bool checked(int id) const override;
     void set_spinner_range(int id, int lowest, int highest) override;
@@ -118,6 +119,7 @@ private:
     QComboBox* add_list(int id, const QRect& geometry, int dropped_height);
     void prepare(QWidget* widget, int id, const QRect& geometry);
     void apply_read_only_look(QLineEdit* edit);
+    void fit_font(QLineEdit* line, const QString& text);
     void run(void (CQuorixDlg::*handler)());
     void request_paint();
     void show_seat_chart();

@@ -3,7 +3,6 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,6 +14,7 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QtCharts/QAbstractAxis>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
 
@@ -25,10 +25,14 @@
 #include <stdexcept>
 
 #include "app/qt/prompts.h"
+#include "app/scenario_record.h"
 #include "app/sweep_scenario.h"
+#include "charts/file_chooser.h"
 #include "charts/scenario_charts.h"
 #include "charts/seat_chart.h"
+#include "data/text_format.h"
 #include "reports/scenario_tables.h"
+#include "reports/tidy_csv.h"
 #include "tally/source_swing.h"
 
 namespace quorix::qt {
@@ -62,6 +66,13 @@ void replace_chart(QChartView* view, QChart* chart)
     QChart* old = view->chart();
     view->setChart(chart);
     delete old;
+}
+
+// A field's text with the full-width forms a Japanese input method types
+// read as ASCII.
+std::string typed(const QLineEdit* field)
+{
+    return ascii_number_text(field->text().trimmed().toStdString());
 }
 
 bool save_built_chart(QChart* chart, const QString& path, QString& error)
@@ -164,15 +175,18 @@ ScenarioDialog::ScenarioDialog(const ElectionData& ed, const std::string&, QWidg
     fields->addWidget(cancel_);
     fields->addStretch(1);
     sim_layout->addLayout(fields);
-    auto* progress_row = new QHBoxLayout;
+    // The bar has a row of its own, so its width never follows the label's
+    // text; it shows no count before a run.
     progress_ = new QProgressBar(sim_box);
     progress_->setRange(0, 1);
     progress_->setValue(0);
     progress_->setFormat(QStringLiteral("%v / %m"));
-    progress_row->addWidget(progress_, 1);
-    sim_label_ = new QLabel(QStringLiteral("「開始」でシミュレーションを実行します"), sim_box);
-    progress_row->addWidget(sim_label_);
-    sim_layout->addLayout(progress_row);
+    progress_->setTextVisible(false);
+    sim_layout->addWidget(progress_);
+    sim_label_ =
+        new QLabel(QStringLiteral("「開始」で一律スイングの値を中心にシミュレーションを実行します"), sim_box);
+    sim_label_->setWordWrap(true);
+    sim_layout->addWidget(sim_label_);
     auto* results = new QHBoxLayout;
     table_ = new QTableWidget(0, 7, sim_box);
     table_->setHorizontalHeaderLabels({QStringLiteral("方式"), QStringLiteral("政党"), QStringLiteral("平均"),
@@ -181,12 +195,12 @@ ScenarioDialog::ScenarioDialog(const ElectionData& ed, const std::string&, QWidg
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->setVisible(false);
     table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->setMinimumWidth(480);
-    results->addWidget(table_, 2);
+    table_->setMinimumWidth(470);
+    results->addWidget(table_, 1);
     sim_view_ = new QChartView(sim_box);
     sim_view_->setRenderHint(QPainter::Antialiasing);
     sim_view_->setMinimumSize(480, 300);
-    results->addWidget(sim_view_, 3);
+    results->addWidget(sim_view_, 2);
     sim_layout->addLayout(results, 1);
     auto* sim_buttons = new QHBoxLayout;
     sim_buttons->addStretch(1);
@@ -287,22 +301,22 @@ void ScenarioDialog::start_simulation()
         return;
     // The typed values are checked before anything runs.
     std::string ignored;
-    const std::optional<int32_t> draws = parse_draw_count(draws_->text().trimmed().toStdString(), ignored);
+    const std::optional<int32_t> draws = parse_draw_count(typed(draws_), ignored);
     if (!draws) {
         Prompts::message(this, QStringLiteral("試行回数は 1 から 1,000,000 までの整数で入力してください"));
         return;
     }
-    const std::optional<double> noise = parse_noise(noise_->text().trimmed().toStdString(), ignored);
+    const std::optional<double> noise = parse_noise(typed(noise_), ignored);
     if (!noise) {
         Prompts::message(this, QStringLiteral("選挙区SDは 0 以上の数で入力してください"));
         return;
     }
-    const std::optional<double> national = parse_noise(national_->text().trimmed().toStdString(), ignored);
+    const std::optional<double> national = parse_noise(typed(national_), ignored);
     if (!national) {
         Prompts::message(this, QStringLiteral("全国SDは 0 以上の数で入力してください"));
         return;
     }
-    const std::optional<uint64_t> seed = parse_seed(seed_->text().trimmed().toStdString(), ignored);
+    const std::optional<uint64_t> seed = parse_seed(typed(seed_), ignored);
     if (!seed) {
         Prompts::message(this, QStringLiteral("乱数シードは 0 以上の整数で入力してください"));
         return;
@@ -312,17 +326,28 @@ void ScenarioDialog::start_simulation()
     request.noise = *noise;
     request.national_noise = *national;
     request.seed = *seed;
+    // The draws are taken around the swing the slider shows, as the batch
+    // runner adds its --swing to every draw.
+    ScenarioSetup setup = *setup_;
+    setup.base_swing = swing_;
+    const RunRecord record = scenario_record(
+        setup, DrawSettings{request.draws, request.noise, request.national_noise, request.seed});
 
+    // The results of an earlier run go: what is shown is always the last
+    // completed run's, or nothing.
+    clear_results();
     cancel_flag_ = false;
     start_->setEnabled(false);
     cancel_->setEnabled(true);
     progress_->setRange(0, request.draws);
     progress_->setValue(0);
-    sim_label_->setText(QStringLiteral("実行中..."));
+    progress_->setTextVisible(true);
+    sim_label_->setText(
+        QStringLiteral("実行中...（スイング %1ポイントを中心に）").arg(signed_points(swing_)));
 
     // The draws run on a thread of their own (spread over the worker threads
     // of parallel_for); progress and the end come back through the event loop.
-    worker_ = std::thread([this, setup = *setup_, request, threads = threads_] {
+    worker_ = std::thread([this, setup, record, request, threads = threads_] {
         ParallelOptions options;
         options.threads = threads;
         options.cancel = &cancel_flag_;
@@ -336,7 +361,7 @@ void ScenarioDialog::start_simulation()
         const bool ok = run_simulation(setup, request, options, *result, error);
         const QString message = utf8(error);
         QMetaObject::invokeMethod(
-            this, [this, result, ok, message] { finish_simulation(result, ok, message); },
+            this, [this, result, record, ok, message] { finish_simulation(result, record, ok, message); },
             Qt::QueuedConnection);
     });
 }
@@ -366,8 +391,8 @@ void ScenarioDialog::stop_worker()
     worker_.join();
 }
 
-void ScenarioDialog::finish_simulation(std::shared_ptr<SimulationResult> result, bool ok,
-                                       const QString& error)
+void ScenarioDialog::finish_simulation(std::shared_ptr<SimulationResult> result, const RunRecord& record,
+                                       bool ok, const QString& error)
 {
     if (worker_.joinable())
         worker_.join();
@@ -387,21 +412,50 @@ void ScenarioDialog::finish_simulation(std::shared_ptr<SimulationResult> result,
         return;
     }
     *stats_ = simulation_stats(result->draws, result->slot_count, setup_->ruling);
+    sim_record_ = record;
     sim_slot_names_ = scenario_slot_names(setup_->settings.type, static_cast<int>(result->slot_count),
                                           setup_->settings.params.fdn);
     progress_->setValue(progress_->maximum());
-    sim_label_->setText(QStringLiteral("完了しました（%1 回）").arg(stats_->draws));
+    sim_label_->setText(QStringLiteral("完了しました（%1 回、スイング %2ポイントを中心に）")
+                            .arg(stats_->draws)
+                            .arg(signed_points(record.swing)));
     fill_table();
     SimulationTable chart_table;
     std::string read_error;
-    if (read_simulation_table(
-            simulation_csv_text(*stats_, sim_slot_names_,
-                                scenario_party_names(*setup_->loaded, setup_->settings.type)),
-            chart_table, read_error))
-        replace_chart(sim_view_, charts::make_simulation_chart(chart_table));
+    if (read_simulation_table(simulation_table_text(), chart_table, read_error)) {
+        QChart* chart = charts::make_simulation_chart(chart_table);
+        // Beside the boxes, one name a line: the names stay whole in the
+        // dialog's narrower view.
+        chart->legend()->setAlignment(Qt::AlignRight);
+        chart->legend()->setFont(charts::chart_font(12));
+        // The party names under the boxes whole ("与党計", not "与...").
+        for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
+            axis->setLabelsFont(charts::chart_font(11));
+            axis->setTruncateLabels(false);
+        }
+        replace_chart(sim_view_, chart);
+    }
     save_table_->setEnabled(true);
     save_sim_chart_->setEnabled(true);
     emit simulation_finished(true);
+}
+
+void ScenarioDialog::clear_results()
+{
+    *stats_ = SimulationStats{};
+    sim_record_ = RunRecord{};
+    sim_slot_names_.clear();
+    table_->setRowCount(0);
+    replace_chart(sim_view_, new QChart);
+    save_table_->setEnabled(false);
+    save_sim_chart_->setEnabled(false);
+}
+
+std::string ScenarioDialog::simulation_table_text() const
+{
+    return run_record_header(sim_record_) +
+           simulation_csv_text(*stats_, sim_slot_names_,
+                               scenario_party_names(*setup_->loaded, setup_->settings.type));
 }
 
 void ScenarioDialog::fill_table()
@@ -461,9 +515,7 @@ bool ScenarioDialog::save_table_to(const QString& path, bool cp932, QString& err
         return false;
     }
     std::string message;
-    if (!write_simulation_csv(*stats_, sim_slot_names_,
-                              scenario_party_names(*setup_->loaded, setup_->settings.type),
-                              QFile::encodeName(path).toStdString(), cp932, message)) {
+    if (!write_tidy_csv(simulation_table_text(), QFile::encodeName(path).toStdString(), cp932, message)) {
         error = utf8(message);
         return false;
     }
@@ -478,10 +530,7 @@ bool ScenarioDialog::save_simulation_chart_to(const QString& path, QString& erro
     }
     SimulationTable table;
     std::string message;
-    if (!read_simulation_table(
-            simulation_csv_text(*stats_, sim_slot_names_,
-                                scenario_party_names(*setup_->loaded, setup_->settings.type)),
-            table, message)) {
+    if (!read_simulation_table(simulation_table_text(), table, message)) {
         error = utf8(message);
         return false;
     }
@@ -503,8 +552,8 @@ bool ScenarioDialog::save_seat_chart_to(const QString& path, QString& error) con
 QString ScenarioDialog::choose_file(const QString& title, const QString& name, const QString& filters,
                                     QString* selected_filter) const
 {
-    return QFileDialog::getSaveFileName(const_cast<ScenarioDialog*>(this), title, proposed_save_path(name),
-                                        filters, selected_filter);
+    return charts::choose_save_file(const_cast<ScenarioDialog*>(this), title, proposed_save_path(name),
+                                    filters, selected_filter);
 }
 
 namespace {

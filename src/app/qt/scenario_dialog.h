@@ -1,9 +1,10 @@
 // The window's "シナリオ分析" dialog: the election the window holds (its type,
 // the last tally or allocation run and its Yr, Cv and Fdn) run again on swung
 // copies of its source votes. A slider moves a uniform swing and redraws the
-// seat chart at once; a simulation draws random swings on worker threads,
-// with a progress bar and a cancel button, and shows the seat intervals as a
-// chart and a table that can be saved.
+// seat chart at once; a simulation draws random swings around the slider's
+// swing on worker threads, with a progress bar and a cancel button, and shows
+// the seat intervals as a chart and a table that can be saved, each naming
+// the run it comes from.
 //
 // The window's election is copied when the dialog opens and never changed:
 // every run works on election records of its own.
@@ -18,6 +19,7 @@
 #include <thread>
 
 #include "data/election_data.h"
+#include "reports/run_record.h"
 
 QT_BEGIN_NAMESPACE
 class QChart;
@@ -90,8 +92,13 @@ public:
     QTableWidget* table() const { return table_; }
     QChartView* simulation_view() const { return sim_view_; }
     bool simulation_running() const { return worker_.joinable(); }
-    // Statistics of the last completed simulation (draws 0 before one).
+    // Statistics of the last completed simulation (draws 0 before one, and
+    // while a new one runs or after it was cancelled).
     const SimulationStats& simulation() const { return *stats_; }
+    // The run whose results are shown: type, slot, parameters, the swing the
+    // draws were taken around and the draws (valid while simulation() holds
+    // draws).
+    const RunRecord& simulation_record() const { return sim_record_; }
     // Threads of a simulation (0 = all the machine has).
     void set_threads(unsigned threads) { threads_ = threads; }
 
@@ -117,8 +124,11 @@ private:
     void start_simulation();
     void cancel_simulation();
     void show_progress(size_t done, size_t count);
-    void finish_simulation(std::shared_ptr<SimulationResult> result, bool ok, const QString& error);
+    void finish_simulation(std::shared_ptr<SimulationResult> result, const RunRecord& record, bool ok,
+                           const QString& error);
     void fill_table();
+    void clear_results();
+    std::string simulation_table_text() const;
     void stop_worker();
     std::string slot_label_of(int slot) const;
     void save_seat_chart();
@@ -153,6 +163,7 @@ private:
     QPushButton* save_sim_chart_ = nullptr;
 
     std::unique_ptr<SimulationStats> stats_;
+    RunRecord sim_record_;
     std::vector<std::string> sim_slot_names_;
     unsigned threads_ = 0;
     std::thread worker_;
