@@ -6,7 +6,8 @@
 #   every test run there;
 # - build-tsan/: the core with ThreadSanitizer and only the suites that
 #   compute in several threads (two elections at once, the simulation's
-#   parallel loop), and those suites run there.
+#   parallel loop, the swing sweeps and simulations of the scenario runs),
+#   and those suites run there.
 # Any report stops the program, so it fails its test.
 # Sourced after scripts/setup.sh (test.sh does both); run alone with
 #   bash scripts/sanitize.sh
@@ -16,8 +17,8 @@ QUORIX_ROOT="${QUORIX_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}"
 QUORIX_ASAN_BUILD="${QUORIX_ASAN_BUILD:-$QUORIX_ROOT/build-asan}"
 QUORIX_TSAN_BUILD="${QUORIX_TSAN_BUILD:-$QUORIX_ROOT/build-tsan}"
 # The test programs of the ThreadSanitizer build and the ctest labels of their tests.
-quorix_tsan_targets=(test_alloc test_tally)
-quorix_tsan_labels='^(alloc|tally)$'
+quorix_tsan_targets=(test_alloc test_tally test_app)
+quorix_tsan_labels='^(alloc|tally|app)$'
 
 quorix_sanitize_build() {
     # float-cast-overflow (a real that does not fit the integer it becomes)

@@ -67,8 +67,7 @@ std::vector<int64_t> results(const ElectionData& ed)
 
 TEST(Concurrent, TwoElectionsAtOnceGiveWhatTheyGiveInTurn)
 {
-    if (!file_exists(shipped_tables_dir() + "SDC-1.csv"))
-        GTEST_SKIP() << "shipped tables not built";
+    ASSERT_TRUE(require_shipped_tables());
     Session s;
     ASSERT_EQ(s.open(shipped_tables_dir()), 0);
     const Scenario scenarios[2] = {{1, 2.5, 1, 50}, {2, 1.5, 0, 30}};

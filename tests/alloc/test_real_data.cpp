@@ -42,8 +42,7 @@ class RealData : public ::testing::TestWithParam<RealCase>
 TEST_P(RealData, Method5RunsEveryMethodAndFillsEverySeat)
 {
     const RealCase& c = GetParam();
-    if (!file_exists(shipped_tables_dir() + "SDC-1.csv"))
-        GTEST_SKIP() << "shipped tables not built";
+    ASSERT_TRUE(require_shipped_tables());
     Session s;
     ASSERT_EQ(s.open(shipped_tables_dir()), 0);
 
@@ -52,9 +51,7 @@ TEST_P(RealData, Method5RunsEveryMethodAndFillsEverySeat)
     s.win.user_type(ctl::Param, c.Cv);
     s.win.clear_boxes();
     s.dlg->on_command();
-    // A tally command that shows nothing has not been built into this tree yet.
-    if (s.win.boxes.empty())
-        GTEST_SKIP() << "election set-up not available";
+    ASSERT_FALSE(s.win.boxes.empty()) << "choosing the election type showed no message";
     ASSERT_EQ(s.ed().TY, c.ty);
     ASSERT_EQ(s.ed().total_seats[c.ty], c.seats);
 

@@ -473,7 +473,7 @@ TEST(ElectionTables, TablesBeyondTheirProfileAreRefused)
 TEST(ShippedElections, ConverterRegeneratesEveryShippedFolderByteForByte)
 {
     const std::string tool = std::string(QUORIX_BINARY_DIR) + "/convert_results";
-    ASSERT_TRUE(test::file_exists(tool)) << "build the convert_results target first";
+    ASSERT_TRUE(test::require_file(tool));
     TempDir out;
     const std::string command = "'" + tool + "' --shipped '" + data_root() + "raw' '" + out.path() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

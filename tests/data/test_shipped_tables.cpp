@@ -97,7 +97,7 @@ TEST_F(ShippedTables, SeatsOf1993ByPartyOnTheActualWinners)
 TEST(ShippedTablesConverter, RegeneratesTheShippedTablesByteForByte)
 {
     const std::string tool = std::string(QUORIX_BINARY_DIR) + "/convert_results";
-    ASSERT_TRUE(test::file_exists(tool)) << "build the convert_results target first";
+    ASSERT_TRUE(test::require_file(tool));
     test::TempDir out;
     const std::string command =
         "'" + tool + "' '" + std::string(QUORIX_SOURCE_DIR) + "/data/raw' '" + out.path() + "'";

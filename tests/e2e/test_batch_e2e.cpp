@@ -45,11 +45,7 @@ int cell(const std::vector<std::string>& cells, size_t index)
 class BatchOnShippedTables : public ::testing::TestWithParam<int>
 {
 protected:
-    void SetUp() override
-    {
-        if (!test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
-            GTEST_SKIP() << "the shipped source tables are not in " << test::shipped_tables_dir();
-    }
+    void SetUp() override { ASSERT_TRUE(test::require_shipped_tables()); }
 };
 
 TEST_P(BatchOnShippedTables, WritesEveryReportWithConsistentTotals)
@@ -131,8 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Types, BatchOnShippedTables, ::testing::Values(0, 1, 2)
 
 TEST(BatchOnShippedTables2014, DistrictSummaryTotalRowShows295FiveTimes)
 {
-    if (!test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
-        GTEST_SKIP() << "the shipped source tables are missing";
+    ASSERT_TRUE(test::require_shipped_tables());
     TempDir out;
     ASSERT_EQ(run_batch("--data '" + test::shipped_tables_dir() + "' --type 0 --yr 0 --tally 2 --out '" +
                             out.path() + "'",
@@ -161,8 +156,7 @@ TEST(BatchOnShippedTablesPartialRuns, NoReportCellIsAFailedDivision)
     // After a run below the last method or tally type some slots stay empty
     // (no expected seats before the district engine has run, no points for a
     // tally type that has not run): the summaries still print numbers.
-    if (!test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
-        GTEST_SKIP() << "the shipped source tables are missing";
+    ASSERT_TRUE(test::require_shipped_tables());
     const char* runs[] = {"--type 1 --method 0", "--type 1 --method 1", "--type 2 --method 0",
                           "--type 0 --tally 0"};
     for (const char* run : runs) {
@@ -301,8 +295,7 @@ TEST(BatchRunnerBuild, SyncsTheDiskOncePerBatchNotOncePerReport)
 {
     // Counted with strace where it can run: the 62 reports are renamed into
     // place unsynced, and the folder is synced once at the end.
-    if (!test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
-        GTEST_SKIP() << "the shipped source tables are missing";
+    ASSERT_TRUE(test::require_shipped_tables());
     TempDir out;
     if (run_command("strace -o /dev/null true", out.file("probe")) != 0)
         GTEST_SKIP() << "strace cannot run here";
@@ -330,10 +323,10 @@ class ChartsFromTables : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
-            GTEST_SKIP() << "the shipped source tables are missing";
-        if (!test::file_exists(chart_binary()))
-            GTEST_SKIP() << "quorix-chart is not built (a build without the Qt window)";
+        ASSERT_TRUE(test::require_shipped_tables());
+        if (!test::build_has_chart())
+            GTEST_SKIP() << "a build without the Qt window has no quorix-chart";
+        ASSERT_TRUE(test::require_file(chart_binary()));
     }
     int chart(const std::string& arguments)
     {
@@ -402,8 +395,7 @@ TEST_F(ChartsFromTables, QuorixChartDrawsASweepTableAndRefusesWhatItCannotDraw)
 
 TEST(BatchCharts, WithoutQuorixChartBesideItTheRunFailsWithAClearMessage)
 {
-    if (!test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
-        GTEST_SKIP() << "the shipped source tables are missing";
+    ASSERT_TRUE(test::require_shipped_tables());
     TempDir out;
     const std::string alone = out.file("quorix-batch");
     std::filesystem::copy_file(batch_binary(), alone);

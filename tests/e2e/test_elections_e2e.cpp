@@ -99,11 +99,7 @@ Seats run_election(const std::string& arguments, const std::string& sweep)
 class Elections : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (!test::file_exists(std::string(QUORIX_SOURCE_DIR) + "/data/2024/profile.txt"))
-            GTEST_SKIP() << "the shipped elections are missing";
-    }
+    void SetUp() override { ASSERT_TRUE(test::require_file(test::election_dir(2024) + "profile.txt")); }
 };
 
 TEST_F(Elections, ThePlainTallyAndTheActualWinnersElectThePublishedSeats)

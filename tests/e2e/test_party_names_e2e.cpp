@@ -86,11 +86,11 @@ protected:
     void SetUp() override
     {
         const Case& c = GetParam();
-        if (c.year != 2014 && !test::file_exists(std::string(QUORIX_SOURCE_DIR) + "/data/" +
-                                                 std::to_string(c.year) + "/profile.txt"))
-            GTEST_SKIP() << "the shipped elections are missing";
-        if (c.year == 2014 && !test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
-            GTEST_SKIP() << "the shipped source tables are missing";
+        if (c.year == 2014) {
+            ASSERT_TRUE(test::require_shipped_tables());
+        } else {
+            ASSERT_TRUE(test::require_file(test::election_dir(c.year) + "profile.txt"));
+        }
     }
 
     std::string arguments(const Case& c) const
@@ -108,7 +108,10 @@ TEST_P(PartiesByProfile, ReportsAndTablesNameTheElectionsParties)
     TempDir out;
     // The seat table and chart need quorix-chart, which a build without the
     // Qt window does not have.
-    const bool charts = test::file_exists(test::chart_binary());
+    const bool charts = test::build_has_chart();
+    if (charts) {
+        ASSERT_TRUE(test::require_file(test::chart_binary()));
+    }
     ASSERT_EQ(run_batch(arguments(c) + (charts ? " --chart '" + out.file("seats") + "'" : std::string()) +
                         " --out '" + out.path() + "'"),
               0)

@@ -70,11 +70,7 @@ std::vector<std::string> summary_row(const Rows& rows, const std::string& label)
 class ScenarioBatch : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (!test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
-            GTEST_SKIP() << "the shipped source tables are not in " << test::shipped_tables_dir();
-    }
+    void SetUp() override { ASSERT_TRUE(test::require_shipped_tables()); }
     std::string err() const
     {
         return test::file_exists(dir_.file("err.txt")) ? test::read_bytes(dir_.file("err.txt")) : "";
@@ -352,8 +348,9 @@ class ScenarioChartBatch : public ScenarioBatch, public ::testing::WithParamInte
 
 TEST_P(ScenarioChartBatch, DrawsTheChartThroughQuorixChart)
 {
-    if (!test::file_exists(std::string(QUORIX_BINARY_DIR) + "/quorix-chart"))
-        GTEST_SKIP() << "quorix-chart is not built (a build without the Qt window)";
+    if (!test::build_has_chart())
+        GTEST_SKIP() << "a build without the Qt window has no quorix-chart";
+    ASSERT_TRUE(test::require_file(test::chart_binary()));
     const std::string chart = dir_.path() + GetParam().chart;
     ASSERT_EQ(run_batch(std::string(GetParam().arguments) + " --chart '" + chart + "' --out '" + dir_.path() +
                             "out'",
@@ -371,9 +368,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ScenarioBatch, QuorixChartDrawsTheChosenSlotsOfACurveAndRefusesOthers)
 {
+    if (!test::build_has_chart())
+        GTEST_SKIP() << "a build without the Qt window has no quorix-chart";
     const std::string chart_binary = test::chart_binary();
-    if (!test::file_exists(chart_binary))
-        GTEST_SKIP() << "quorix-chart is not built (a build without the Qt window)";
+    ASSERT_TRUE(test::require_file(chart_binary));
     const std::string out = dir_.path() + "out/";
     ASSERT_EQ(run_batch("--type 1 --method 2 --sweep swing=-2:2:1 --out '" + out + "'", dir_.file("err.txt")),
               0)

@@ -33,11 +33,7 @@ std::vector<std::string> files_in(const std::string& dir)
 class SweepBatch : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        if (!test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
-            GTEST_SKIP() << "the shipped source tables are not in " << test::shipped_tables_dir();
-    }
+    void SetUp() override { ASSERT_TRUE(test::require_shipped_tables()); }
     TempDir dir_;
 };
 

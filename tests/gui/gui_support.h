@@ -7,6 +7,7 @@
 
 #include <clocale>
 #include <memory>
+#include <string>
 
 #include "app/qt/fonts.h"
 #include "app/qt/prompts.h"
@@ -54,6 +55,15 @@ struct ShippedWindow
 };
 
 } // namespace quorix::gui_test
+
+// Fails the test function with the message of test::missing_file or
+// test::missing_shipped_tables when it is not empty: committed data and built
+// programs are never a reason to skip. In initTestCase it fails the program.
+#define QUORIX_FAIL_IF_MISSING(missing_message)                                                              \
+    do {                                                                                                     \
+        const std::string quorix_missing_ = (missing_message);                                               \
+        QVERIFY2(quorix_missing_.empty(), quorix_missing_.c_str());                                          \
+    } while (false)
 
 // The test program's main: the application set up as quorix sets it up.
 #define QUORIX_GUI_TEST_MAIN(TestClass)                                                                      \

@@ -160,14 +160,11 @@ private slots:
     void bad_simulation_values_are_refused_data();
     void bad_simulation_values_are_refused();
     void table_and_charts_are_saved();
-
-private:
-    bool have_tables_ = false;
 };
 
 void TestScenarioDialog::initTestCase()
 {
-    have_tables_ = test::file_exists(test::shipped_tables_dir() + "SDC-1.csv");
+    QUORIX_FAIL_IF_MISSING(test::missing_shipped_tables());
 }
 
 void TestScenarioDialog::shortcut_is_no_standard_key()
@@ -184,8 +181,6 @@ void TestScenarioDialog::shortcut_is_no_standard_key()
 
 void TestScenarioDialog::window_opens_the_dialog_after_a_type_is_chosen()
 {
-    if (!have_tables_)
-        QSKIP("the shipped source tables are missing");
     Prompts::reset();
     Prompts::setAutoAnswer(true);
     gui_test::ShippedWindow program;
@@ -314,8 +309,6 @@ void TestScenarioDialog::slider_at_zero_gives_the_current_result_data()
 
 void TestScenarioDialog::slider_at_zero_gives_the_current_result()
 {
-    if (!have_tables_)
-        QSKIP("the shipped source tables are missing");
     QFETCH(int, type);
     QFETCH(int, slot);
     QFETCH(QString, yr);
@@ -341,8 +334,6 @@ void TestScenarioDialog::slider_at_zero_gives_the_current_result()
 
 void TestScenarioDialog::moving_the_slider_redraws_the_chart_and_labels()
 {
-    if (!have_tables_)
-        QSKIP("the shipped source tables are missing");
     auto script = run_election(Run{1, 5, "2.5", "1", "50"});
     QVERIFY(script);
     const auto before = std::make_unique<ElectionData>(script->data());
@@ -396,8 +387,6 @@ void TestScenarioDialog::moving_the_slider_redraws_the_chart_and_labels()
 
 void TestScenarioDialog::simulation_runs_to_its_end_as_the_batch_runs_do()
 {
-    if (!have_tables_)
-        QSKIP("the shipped source tables are missing");
     Prompts::reset();
     Prompts::setAutoAnswer(true);
     auto script = run_election(Run{1, 5, "2.5", "1", "50"});
@@ -495,8 +484,6 @@ void TestScenarioDialog::simulation_runs_to_its_end_as_the_batch_runs_do()
 
 void TestScenarioDialog::simulation_can_be_cancelled()
 {
-    if (!have_tables_)
-        QSKIP("the shipped source tables are missing");
     Prompts::reset();
     Prompts::setAutoAnswer(true);
     auto script = run_election(Run{0, 4, "2.5", "1", "50"});
@@ -586,8 +573,6 @@ void TestScenarioDialog::bad_simulation_values_are_refused_data()
 
 void TestScenarioDialog::bad_simulation_values_are_refused()
 {
-    if (!have_tables_)
-        QSKIP("the shipped source tables are missing");
     QFETCH(int, field);
     QFETCH(QString, typed);
     QFETCH(QString, named);
@@ -613,8 +598,6 @@ void TestScenarioDialog::bad_simulation_values_are_refused()
 
 void TestScenarioDialog::table_and_charts_are_saved()
 {
-    if (!have_tables_)
-        QSKIP("the shipped source tables are missing");
     Prompts::reset();
     Prompts::setAutoAnswer(true);
     auto script = run_election(Run{2, 5, "0", "-1", "50"});

@@ -111,7 +111,6 @@ private slots:
     void save_dialog_opens_in_the_report_folder();
 
 private:
-    bool have_tables_ = false;
     SeatSummary seats2014_; // type 1, method 5, Yr 2.5, Cv 1, Fdn 50
     SweepTable sweep1993_;  // type 2, method 5, Fdn 0..100 by 25
     test::TempDir dir_;
@@ -119,9 +118,7 @@ private:
 
 void TestSeatChart::initTestCase()
 {
-    have_tables_ = test::file_exists(test::shipped_tables_dir() + "SDC-1.csv");
-    if (!have_tables_)
-        return;
+    QUORIX_FAIL_IF_MISSING(test::missing_shipped_tables());
     std::string error;
     auto script = std::make_unique<DialogScript>();
     QCOMPARE(script->open(test::shipped_tables_dir()), 0);
@@ -165,8 +162,6 @@ void TestSeatChart::texts_use_a_japanese_font()
 
 void TestSeatChart::seat_chart_has_a_bar_set_per_party_with_seats()
 {
-    if (!have_tables_)
-        QSKIP("the shipped source tables are missing");
     std::unique_ptr<QChart> chart(make_seat_chart(seats2014_));
     QBarSeries* series = bar_series(chart.get());
     QVERIFY(series);
@@ -214,8 +209,6 @@ void TestSeatChart::seat_chart_has_a_bar_set_per_party_with_seats()
 
 void TestSeatChart::svg_file_is_well_formed_and_names_every_party_with_seats()
 {
-    if (!have_tables_)
-        QSKIP("the shipped source tables are missing");
     std::vector<std::string> written;
     std::string error;
     const std::string file = dir_.file("seats.svg");
@@ -238,8 +231,6 @@ void TestSeatChart::svg_file_is_well_formed_and_names_every_party_with_seats()
 
 void TestSeatChart::png_file_shows_every_party_colour()
 {
-    if (!have_tables_)
-        QSKIP("the shipped source tables are missing");
     std::vector<std::string> written;
     std::string error;
     QVERIFY2(write_seat_chart(seats2014_, dir_.file("both"), written, error), error.c_str());
@@ -263,8 +254,6 @@ void TestSeatChart::png_file_shows_every_party_colour()
 
 void TestSeatChart::sweep_chart_has_a_line_per_party_with_seats()
 {
-    if (!have_tables_)
-        QSKIP("the shipped source tables are missing");
     std::unique_ptr<QChart> chart(make_sweep_chart(sweep1993_, 4));
     QStringList names;
     for (QAbstractSeries* series : chart->series()) {
@@ -304,11 +293,8 @@ void TestSeatChart::sweep_chart_has_a_line_per_party_with_seats()
 
 void TestSeatChart::batch_runner_draws_without_a_display()
 {
-    if (!have_tables_)
-        QSKIP("the shipped source tables are missing");
     const QString batch = QStringLiteral(QUORIX_BINARY_DIR "/quorix-batch");
-    if (!QFileInfo::exists(batch))
-        QSKIP("quorix-batch is not built");
+    QUORIX_FAIL_IF_MISSING(test::missing_file(batch.toStdString()));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.remove(QStringLiteral("DISPLAY"));
@@ -356,8 +342,6 @@ void TestSeatChart::batch_runner_draws_without_a_display()
 
 void TestSeatChart::dialog_shows_the_last_run()
 {
-    if (!have_tables_)
-        QSKIP("the shipped source tables are missing");
     std::string error;
     auto script = std::make_unique<DialogScript>();
     QCOMPARE(script->open(test::shipped_tables_dir()), 0);
@@ -396,8 +380,6 @@ void TestSeatChart::dialog_shows_the_last_run()
 
 void TestSeatChart::window_opens_the_chart_from_its_menu_and_ctrl_g()
 {
-    if (!have_tables_)
-        QSKIP("the shipped source tables are missing");
     using quorix::qt::Prompts;
     Prompts::reset();
     Prompts::setAutoAnswer(true);
@@ -518,8 +500,6 @@ void TestSeatChart::captions_and_counts_are_readable_data()
 // no count floats more than a line above its bar.
 void TestSeatChart::captions_and_counts_are_readable()
 {
-    if (!have_tables_)
-        QSKIP("the shipped source tables are missing");
     QFETCH(int, type);
     QFETCH(int, slot);
     QFETCH(QSize, size);
@@ -620,8 +600,6 @@ void TestSeatChart::captions_and_counts_are_readable()
 
 void TestSeatChart::ctrl_g_before_a_tally_shows_a_message()
 {
-    if (!have_tables_)
-        QSKIP("the shipped source tables are missing");
     using quorix::qt::Prompts;
     Prompts::reset();
     Prompts::setAutoAnswer(true);

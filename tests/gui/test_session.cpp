@@ -96,11 +96,7 @@ class TestSession : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        if (!quorix::test::file_exists(quorix::test::shipped_tables_dir() + "SDC-1.csv"))
-            QSKIP("the shipped source tables are not in data/tables");
-    }
+    void initTestCase() { QUORIX_FAIL_IF_MISSING(quorix::test::missing_shipped_tables()); }
     void init()
     {
         Prompts::reset();

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <sstream>
 
 #include "reports/report_writers.h"
 #include "support/report_fixture.h"
@@ -30,24 +29,6 @@ void PrintTo(const GoldenCase& golden, std::ostream* os)
     *os << golden.golden;
 }
 
-// Shows the first line that differs, readable, and keeps the whole output
-// beside the build for a look.
-std::string first_difference(const std::string& expected_bytes, const std::string& actual_bytes)
-{
-    std::istringstream expected(test::decode_report(expected_bytes)),
-        actual(test::decode_report(actual_bytes));
-    std::string e, a;
-    for (int line = 1;; ++line) {
-        const bool more_e = static_cast<bool>(std::getline(expected, e));
-        const bool more_a = static_cast<bool>(std::getline(actual, a));
-        if (!more_e && !more_a)
-            return "the texts agree; the bytes differ (line breaks or encoding)";
-        if (!more_e || !more_a || e != a)
-            return "line " + std::to_string(line) + "\n expected: " + (more_e ? e : "(end)") +
-                   "\n   actual: " + (more_a ? a : "(end)");
-    }
-}
-
 class ReportGolden : public ::testing::TestWithParam<GoldenCase>
 {
 };
@@ -67,13 +48,16 @@ TEST_P(ReportGolden, MatchesGoldenFile)
     EXPECT_TRUE(log.messages.empty());
     const std::string actual = test::read_bytes(out.file(golden.file_name));
     const std::string golden_path = test::fixtures_dir() + "reports/" + golden.golden;
+    EXPECT_TRUE(test::require_file(golden_path));
     const std::string expected =
         test::file_exists(golden_path) ? test::read_bytes(golden_path) : std::string();
+    // The lines that differ, readable; the whole output is kept beside the
+    // build for a look.
     if (actual != expected) {
         const std::string kept = std::string(QUORIX_BINARY_DIR) + "/golden-actual/";
         std::filesystem::create_directories(kept);
         test::write_bytes(kept + golden.golden, actual);
-        ADD_FAILURE() << golden.golden << " differs at " << first_difference(expected, actual)
+        ADD_FAILURE() << golden.golden << ": " << test::first_differing_lines(expected, actual)
                       << "\n(output kept in " << kept << golden.golden << ")";
     }
 }

@@ -4,6 +4,10 @@
 #include <sstream>
 #include <sys/wait.h>
 
+#include <gtest/gtest.h>
+
+#include "support/test_support.h"
+
 namespace quorix::test {
 
 std::string batch_binary()
@@ -18,6 +22,10 @@ std::string chart_binary()
 
 int run_batch(const std::string& arguments, const std::string& err_file)
 {
+    if (!file_exists(batch_binary())) {
+        ADD_FAILURE() << missing_file(batch_binary());
+        return -1;
+    }
     const std::string command = "'" + batch_binary() + "' " + arguments + " >/dev/null 2>'" + err_file + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -14,7 +14,7 @@ std::string chart_binary();
 
 // Runs quorix-batch with `arguments` (shell words): its standard output is
 // dropped, its standard error goes to `err_file`. Returns its exit status, or
-// -1 when it did not exit.
+// -1 when it did not exit or is not built (the test then fails, naming it).
 int run_batch(const std::string& arguments, const std::string& err_file = "/dev/null");
 
 // The parts of a text between separators (a last empty part is dropped).

@@ -18,8 +18,7 @@ class ShippedTables : public ::testing::Test
 protected:
     void SetUp() override
     {
-        if (!test::file_exists(test::shipped_tables_dir() + "SDC-1.csv"))
-            GTEST_SKIP() << "the shipped source tables are not in data/tables/";
+        ASSERT_TRUE(test::require_shipped_tables());
         ASSERT_EQ(s.open(test::shipped_tables_dir()), 0);
         s.win.clear_boxes();
     }

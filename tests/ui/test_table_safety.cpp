@@ -301,8 +301,7 @@ TEST_F(TableSafety, EndingAsksOnlyWhileEditsAreUnsaved)
 // reload, and ending no longer asks.
 TEST(TableSafetyFiles, SaveAndRestartLeaveNothingUnsaved)
 {
-    if (!file_exists(shipped_tables_dir() + "SDC-1.csv"))
-        GTEST_SKIP() << "the shipped source tables are missing";
+    ASSERT_TRUE(require_shipped_tables());
     TempDir dir;
     copy_shipped_tables(dir.path());
     for (const bool restart : {false, true}) {
