@@ -1,6 +1,11 @@
 #include "reports/election_runs.h"
 
+#include <algorithm>
+#include <numeric>
+
 #include "alloc/methods.h"
+#include "data/arith.h"
+#include "tally/pr_swing.h"
 #include "tally/source_swing.h"
 
 namespace quorix {
@@ -23,7 +28,111 @@ private:
     std::vector<std::string>& messages_;
 };
 
+// The district seats of each party code under a slot.
+std::array<int32_t, kParties> district_seats(const SeatSummary& seats, int slot)
+{
+    std::array<int32_t, kParties> by_code{};
+    for (int p = 0; p < kParties; ++p)
+        by_code[static_cast<size_t>(p)] = seats.seats[slot][p];
+    return by_code;
+}
+
+// The cell of a candidate of the single-member votes, in the table's order.
+size_t cell_of(const ElectionData& ed, int k, int d, int c)
+{
+    return (static_cast<size_t>(k) * static_cast<size_t>(ed.sd_votes.districts()) + static_cast<size_t>(d)) *
+               static_cast<size_t>(ed.sd_votes.candidates()) +
+           static_cast<size_t>(c);
+}
+
+// The Houses of the slots of a completed run of type 0 or 1: which dual
+// candidates won their district under each slot, found through the swung
+// tables (`origins`: the loaded place of each swung cell, empty without a
+// swing) and the working districts' sources (the merged districts of type 1).
+std::vector<House> houses_of_run(const ElectionData& work, const RunSettings& settings,
+                                 std::span<const int32_t> origins, const SeatSummary& seats, PrVotes& votes,
+                                 LogSink& log)
+{
+    const PrTier& tier = *settings.tier;
+    const ElectionProfile& profile = work.sd_profile;
+    const size_t cells = static_cast<size_t>(kPrefectures) * static_cast<size_t>(work.sd_votes.districts()) *
+                         static_cast<size_t>(work.sd_votes.candidates());
+
+    // Where each dual candidate stands in the swung tables, and whether he
+    // keeps under one tenth of his district's votes there.
+    std::vector<size_t> dual_cells(tier.duals.size(), cells);
+    std::vector<DualStatus> statuses(tier.duals.size());
+    for (size_t j = 0; j < tier.duals.size(); ++j) {
+        const DualCandidate& dual = tier.duals[j];
+        const int k = dual.prefecture;
+        const int d = dual.district;
+        if (k < 0 || k >= kPrefectures || d < 0 ||
+            d >= std::min(profile.districts[static_cast<size_t>(k)], work.sd_votes.districts()))
+            continue;
+        const int n = clamp_count(work.sd_candidates[k][d], work.sd_votes.candidates());
+        int at = -1;
+        int64_t total = 0;
+        for (int c = 0; c < n; ++c) {
+            const int32_t from = origins.empty() ? c : origins[cell_of(work, k, d, c)];
+            if (from == dual.position)
+                at = c;
+            total += work.sd_votes[k][d][c].votes;
+        }
+        if (at < 0)
+            continue;
+        dual_cells[j] = cell_of(work, k, d, at);
+        statuses[j].below_tenth = below_one_tenth(work.sd_votes[k][d][at].votes, total);
+    }
+
+    if (tier.per_bloc())
+        apply_pr_swing(tier, profile, tier_swing(settings), settings.sides, votes);
+    std::vector<uint8_t> won(cells);
+    std::vector<House> houses;
+    for (int slot = 0; slot < seats.slot_count; ++slot) {
+        std::fill(won.begin(), won.end(), 0);
+        for (const CandidateRecord& record : work.candidate_list) {
+            if (record.elected[slot] == 0)
+                continue;
+            int d = record.district;
+            int c = record.position;
+            if (settings.type == 1) {
+                const CandidateSource& source =
+                    work.work_sources[record.prefecture][record.district][record.position];
+                d = source.source_district;
+                c = source.source_position;
+            }
+            if (record.prefecture >= 0 && record.prefecture < kPrefectures && d >= 0 &&
+                d < work.sd_votes.districts() && c >= 0 && c < work.sd_votes.candidates())
+                won[cell_of(work, record.prefecture, d, c)] = 1;
+        }
+        for (size_t j = 0; j < tier.duals.size(); ++j)
+            statuses[j].won_district = dual_cells[j] < cells && won[dual_cells[j]] != 0;
+        houses.push_back(house_of(profile, tier, district_seats(seats, slot), statuses,
+                                  tier.per_bloc() ? &votes : nullptr, log));
+    }
+    return houses;
+}
+
 } // namespace
+
+int32_t tier_swing(const RunSettings& settings)
+{
+    if (settings.district_swings.empty())
+        return settings.swing;
+    const int64_t sum =
+        std::accumulate(settings.district_swings.begin(), settings.district_swings.end(), int64_t{0});
+    const double mean = static_cast<double>(sum) / static_cast<double>(settings.district_swings.size());
+    return static_cast<int32_t>(round_half_away(mean));
+}
+
+House district_house(const ElectionProfile& profile, const SeatSummary& seats, int slot)
+{
+    const PrTier none;
+    NullLog log;
+    House house = house_of(profile, none, district_seats(seats, slot), {}, nullptr, log);
+    house.official_pr = false;
+    return house;
+}
 
 RunSettings default_run_settings(const ElectionData& loaded, int type, int slot)
 {
@@ -40,10 +149,13 @@ RunResult run_election(const ElectionData& loaded, const RunSettings& settings, 
 {
     RunResult result;
     assign_for_run(loaded, work);
+    const bool house = settings.tier && (settings.type == 0 || settings.type == 1);
+    const bool swung = !settings.district_swings.empty() || settings.swing != 0;
+    std::vector<int32_t> origins(house && swung ? loaded.sd_votes.cells().size() : 0);
     if (!settings.district_swings.empty())
-        apply_source_swing(loaded, settings.type, settings.district_swings, settings.sides, work);
+        apply_source_swing(loaded, settings.type, settings.district_swings, settings.sides, work, origins);
     else if (settings.swing != 0)
-        apply_uniform_source_swing(loaded, settings.type, settings.swing, settings.sides, work);
+        apply_uniform_source_swing(loaded, settings.type, settings.swing, settings.sides, work, origins);
 
     StepLog setup_log(settings.keep_logs, result.setup_log);
     result.status = set_up_election(work, settings.type, settings.params, setup_log);
@@ -56,8 +168,11 @@ RunResult run_election(const ElectionData& loaded, const RunSettings& settings, 
     tally.step_logs = settings.step_logs;
     StepLog tally_log(settings.keep_logs, result.tally_log);
     result.status = tally_election(work, tally, tally_log);
-    if (result.status.ok())
-        result.seats = collect_seats(work, settings.slot);
+    if (!result.status.ok())
+        return result;
+    result.seats = collect_seats(work, settings.slot);
+    if (house)
+        result.houses = houses_of_run(work, settings, origins, result.seats, result.pr_votes, tally_log);
     return result;
 }
 

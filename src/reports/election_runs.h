@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "alloc/election_run.h"
+#include "alloc/house.h"
 #include "data/election_data.h"
+#include "data/pr_tier.h"
 #include "reports/seat_summary.h"
 #include "tally/swing.h"
 
@@ -32,6 +34,9 @@ struct RunSettings
     SwingSides sides;       // who loses votes to whom with a positive swing
     bool keep_logs = true;  // false: nothing is logged (runs whose messages nobody reads)
     bool step_logs = false; // the methods' step logs (the window outside fast mode)
+    // The proportional tier of the single-member election (nullptr: none):
+    // with it, a run of type 0 or 1 also gives the whole House of each slot.
+    const PrTier* tier = nullptr;
 };
 
 // Settings for a type with its default parameters and the sides of its
@@ -48,6 +53,13 @@ struct RunResult
     std::vector<std::string> setup_log;
     std::vector<std::string> tally_log;
     SeatSummary seats; // slots 0..slot, when the run completed
+    // The whole House of each slot 0..slot (types 0 and 1 with a tier): the
+    // district seats of the slot and the proportional tier of the run, whose
+    // lists lose the dual candidates who win their district in that slot or
+    // keep under one tenth of its votes, and whose votes move with the swing
+    // (with a swing per district, by their mean). Empty otherwise.
+    std::vector<House> houses;
+    PrVotes pr_votes; // the tier's list votes in the run (after the swing)
 
     bool ok() const { return status.ok(); }
 };
@@ -57,6 +69,15 @@ struct RunResult
 // asked, sets up the type and runs the tally or the methods. `work` then
 // holds the worked election the reports read.
 RunResult run_election(const ElectionData& loaded, const RunSettings& settings, ElectionData& work);
+
+// The swing of the proportional tier in a run: the uniform swing, or the
+// mean of the districts' swings (rounded to whole hundredths, halves away
+// from zero) when each district has its own.
+int32_t tier_swing(const RunSettings& settings);
+
+// The House of a run of a type without a proportional tier (type 2), or of
+// an election without one: the district seats of the slot alone.
+House district_house(const ElectionProfile& profile, const SeatSummary& seats, int slot);
 
 // The question a run of `slot` asks before it starts in the window (methods
 // 1..5 of types 1 and 2), nullptr when it asks none.

@@ -66,7 +66,7 @@ int32_t source_district_count(const ElectionData& ed, int type)
 }
 
 void apply_source_swing(const ElectionData& loaded, int type, std::span<const int32_t> swings,
-                        const SwingSides& sides, ElectionData& out)
+                        const SwingSides& sides, ElectionData& out, std::span<int32_t> origins)
 {
     const bool multi = type_uses_multi_member_votes(type);
     size_t index = 0;
@@ -108,16 +108,21 @@ void apply_source_swing(const ElectionData& loaded, int type, std::span<const in
             } else {
                 out.sd_votes[k][d][c] = loaded.sd_votes[k][d][from];
                 out.sd_votes[k][d][c].votes = swung[from];
+                if (!origins.empty())
+                    origins[(static_cast<size_t>(k) * static_cast<size_t>(loaded.sd_votes.districts()) +
+                             static_cast<size_t>(d)) *
+                                width +
+                            c] = order[c];
             }
         }
     });
 }
 
 void apply_uniform_source_swing(const ElectionData& loaded, int type, int32_t swing, const SwingSides& sides,
-                                ElectionData& out)
+                                ElectionData& out, std::span<int32_t> origins)
 {
     const std::vector<int32_t> swings(static_cast<size_t>(source_district_count(loaded, type)), swing);
-    apply_source_swing(loaded, type, swings, sides, out);
+    apply_source_swing(loaded, type, swings, sides, out, origins);
 }
 
 BlocVoteCount source_bloc_votes(const ElectionData& ed, int type, const PartySet& set)

@@ -41,12 +41,17 @@ int32_t source_district_count(const ElectionData& ed, int type);
 // votes in their loaded order. Only the swung source table of `out` is
 // written: everything else in it stays as it is (`out` is normally a copy of
 // `loaded`). `loaded` and `out` must be different records.
+//
+// `origins`, when given (room for every cell of the single-member votes, in
+// the table's own order: prefecture, district, candidate), gets for each
+// swung single-member cell the loaded place of the candidate now there, so
+// that a candidate of the loaded tables can be found after the swing.
 void apply_source_swing(const ElectionData& loaded, int type, std::span<const int32_t> swings,
-                        const SwingSides& sides, ElectionData& out);
+                        const SwingSides& sides, ElectionData& out, std::span<int32_t> origins = {});
 
 // The same swing in every district.
 void apply_uniform_source_swing(const ElectionData& loaded, int type, int32_t swing, const SwingSides& sides,
-                                ElectionData& out);
+                                ElectionData& out, std::span<int32_t> origins = {});
 
 // Votes of a party set and of all candidates in the source votes the type
 // uses (after a swing when `ed` holds swung votes).

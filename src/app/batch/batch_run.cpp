@@ -26,11 +26,14 @@
 #include "app/scenario_record.h"
 #include "app/sweep_scenario.h"
 #include "data/election_data.h"
+#include "data/pr_tier.h"
 #include "data/shipped_elections.h"
 #include "data/startup.h"
 #include "data/text_file.h"
 #include "reports/chart_tables.h"
 #include "reports/election_runs.h"
+#include "reports/house_systems_tables.h"
+#include "reports/house_tables.h"
 #include "reports/report_writers.h"
 #include "reports/run_record.h"
 #include "reports/seat_summary.h"
@@ -163,6 +166,9 @@ struct Given
     std::string election;
     std::string swing, simulate, noise, national_noise, seed, threads, simulate_out;
     bool cp932 = false;
+    bool house = false, house_systems = false;
+    std::string house_system;
+    CLI::Option* house_system_option = nullptr;
     CLI::Option *election_option = nullptr, *swing_option = nullptr, *simulate_option = nullptr,
                 *noise_option = nullptr, *national_noise_option = nullptr, *seed_option = nullptr,
                 *threads_option = nullptr, *simulate_out_option = nullptr;
@@ -373,6 +379,14 @@ void describe(CLI::App& app, Given& given)
     given.simulate_out_option =
         app.add_option("--simulate-out", given.simulate_out, "the simulation table's file")
             ->option_text("FILE");
+    app.add_flag("--house", given.house, "the whole House of the run: house.csv, house_summary.csv");
+    app.add_flag("--house-systems", given.house_systems,
+                 "the House under the four systems: house_systems.csv,\nhouse_systems_summary.csv");
+    given.house_system_option =
+        app.add_option("--house-system", given.house_system,
+                       "the system of the House columns of sweeps and simulations\n(default 並立制)")
+            ->option_text("NAME")
+            ->check(parsed_by("--house-system", parse_house_system));
     given.threads_option =
         app.add_option("--threads", given.threads, "threads of a swing sweep or simulation")
             ->option_text("N")
@@ -476,6 +490,12 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
     options.out_dir = given.out_dir;
     options.cp932 = given.cp932;
     options.chart = text_of(given.chart_option, given.chart);
+    options.house = given.house;
+    options.house_systems = given.house_systems;
+    if (const auto system = text_of(given.house_system_option, given.house_system)) {
+        std::string unused;
+        options.house_system = *parse_house_system(*system, unused);
+    }
     const std::optional<std::string> type_text = text_of(given.type_option, given.type);
     const std::optional<std::string> tally_text = text_of(given.tally_option, given.tally);
     const std::optional<std::string> method_text = text_of(given.method_option, given.method);
@@ -623,6 +643,7 @@ const ElectionProfile& built_in(int type)
 struct Loaded
 {
     std::shared_ptr<const ElectionData> data;
+    std::shared_ptr<const PrTier> tier; // of the single-member election; nullptr: none
     CollectingLog log;
 };
 
@@ -686,6 +707,16 @@ int load(const Options& options, Loaded& loaded)
     if (election && !load_election(*election, *data, loaded.log).ok())
         return load_failed(loaded.log,
                            "the source tables of " + std::to_string(year) + " in " + election->folder);
+    if (options.type != 2) {
+        // The proportional tier beside the tables, when the election has one.
+        auto tier = std::make_shared<PrTier>();
+        const ElectionFolder folder = election ? *election : ElectionFolder{tables, profile_2014()};
+        const PrTierStatus status = load_pr_tier(folder, *tier, loaded.log);
+        if (status == PrTierStatus::Refused)
+            return load_failed(loaded.log, "the proportional tier in " + folder.folder);
+        if (status == PrTierStatus::Loaded)
+            loaded.tier = std::move(tier);
+    }
     loaded.data = std::move(data);
     return kOk;
 }
@@ -694,8 +725,9 @@ int load(const Options& options, Loaded& loaded)
 class Batch
 {
 public:
-    Batch(const Options& options, std::shared_ptr<const ElectionData> loaded, MessageLog& log)
-        : options_(options), shared_(std::move(loaded)), loaded_(*shared_), log_(log)
+    Batch(const Options& options, std::shared_ptr<const ElectionData> loaded,
+          std::shared_ptr<const PrTier> tier, MessageLog& log)
+        : options_(options), shared_(std::move(loaded)), loaded_(*shared_), tier_(std::move(tier)), log_(log)
     {
     }
 
@@ -717,6 +749,8 @@ public:
             return kRunFailed;
         if (options_.chart && !seat_chart(result.seats))
             return kRunFailed;
+        if ((options_.house || options_.house_systems) && !house_tables(run_settings, result))
+            return kRunFailed;
         return failed_reports_ == 0 ? kOk : kRunFailed;
     }
 
@@ -736,7 +770,71 @@ private:
         run.swing = options_.swing.value_or(0);
         if (options_.party_sides)
             run.sides = *options_.party_sides;
+        run.tier = tier_.get();
         return run;
+    }
+
+    // The House of each slot of a run: the run's own, or the district tier
+    // alone for type 2 and an election without a proportional tier.
+    std::vector<House> houses_of(const RunResult& result) const
+    {
+        if (!result.houses.empty())
+            return result.houses;
+        std::vector<House> houses;
+        for (int slot = 0; slot < result.seats.slot_count; ++slot)
+            houses.push_back(district_house(profile_of_type(loaded_, options_.type), result.seats, slot));
+        return houses;
+    }
+
+    // house.csv and house_summary.csv, house_systems.csv and
+    // house_systems_summary.csv, each opening with the run it records.
+    bool house_tables(const RunSettings& run, const RunResult& result)
+    {
+        const ElectionProfile& profile = profile_of_type(loaded_, options_.type);
+        const RunRecord record{options_.type, profile.year,   run.slot,  run.params.yr,
+                               run.params.cv, run.params.fdn, run.swing, std::nullopt};
+        const std::vector<House> houses = houses_of(result);
+        const HouseTier tier = house_tier_of(houses, tier_ && options_.type != 2);
+        const std::string header = run_record_header(record) + house_tier_line(tier);
+        std::string error;
+        std::vector<std::string> written;
+        const std::vector<std::string> names =
+            scenario_slot_names(options_.type, result.seats.slot_count, run.params.fdn);
+        if (options_.house) {
+            const HouseTable table{profile.year, options_.type, names, houses};
+            const std::string house = out_file("", "house.csv");
+            const std::string summary = out_file("", "house_summary.csv");
+            if (!write_tidy_csv(header + house_csv_text(table), house, options_.cp932, error) ||
+                !write_tidy_csv(header + house_summary_csv_text(table), summary, options_.cp932, error)) {
+                std::fprintf(stderr, "quorix-batch: the House tables were not written: %s\n", error.c_str());
+                return false;
+            }
+            written.insert(written.end(), {house, summary});
+        }
+        if (options_.house_systems) {
+            HouseSystemsTable table{profile.year, options_.type, {}};
+            const PrTier none;
+            const PrTier& tier_of_run = tier_ && options_.type != 2 ? *tier_ : none;
+            for (size_t slot = 0; slot < houses.size(); ++slot) {
+                const HouseSystemsInput input = house_systems_input(
+                    profile, tier_of_run, houses[slot], result.pr_votes.empty() ? nullptr : &result.pr_votes);
+                table.slots.push_back(
+                    HouseSystemsSlot{static_cast<int32_t>(slot), names[slot], fill_house_systems(input)});
+            }
+            const std::string systems = out_file("", "house_systems.csv");
+            const std::string summary = out_file("", "house_systems_summary.csv");
+            if (!write_tidy_csv(header + house_systems_csv_text(table), systems, options_.cp932, error) ||
+                !write_tidy_csv(header + house_systems_summary_csv_text(table), summary, options_.cp932,
+                                error)) {
+                std::fprintf(stderr, "quorix-batch: the House systems tables were not written: %s\n",
+                             error.c_str());
+                return false;
+            }
+            written.insert(written.end(), {systems, summary});
+        }
+        for (const std::string& path : written)
+            std::printf("quorix-batch: %s written\n", path.c_str());
+        return true;
     }
 
     static int run_failed(const StepStatus& status)
@@ -989,6 +1087,7 @@ private:
     const Options& options_;
     std::shared_ptr<const ElectionData> shared_; // the loaded election, read by every run
     const ElectionData& loaded_;
+    std::shared_ptr<const PrTier> tier_; // its proportional tier, when it has one
     MessageLog& log_;
     int written_reports_ = 0;
     int failed_reports_ = 0;
@@ -1022,7 +1121,7 @@ int run(const Options& options)
         sigemptyset(&action.sa_mask);
         ::sigaction(SIGINT, &action, nullptr);
     }
-    Batch batch(options, loaded.data, log);
+    Batch batch(options, loaded.data, loaded.tier, log);
     int status = batch.run();
     // One sync for the whole batch: every report, messages.txt and the tables.
     log.flush();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc/house_systems.h"
 #include "app/sweep.h"
 #include "tally/swing.h"
 
@@ -31,6 +32,11 @@ struct Options
     bool cp932 = false;               // the table in code page 932 with CR LF breaks
     std::optional<std::string> chart; // chart file: FILE.svg, FILE.png, or both
     std::optional<int> chart_slot;    // slot of the sweep chart (default: the one run)
+
+    // The whole House.
+    bool house = false;                               // --house: house.csv and house_summary.csv
+    bool house_systems = false;                       // --house-systems: the four ways to fill it
+    HouseSystem house_system = HouseSystem::Parallel; // --house-system: the House of sweeps and simulations
 
     // Scenario analyses.
     std::optional<int32_t> swing;                    // --swing, hundredths of a point
