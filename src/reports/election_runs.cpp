@@ -134,6 +134,29 @@ House district_house(const ElectionProfile& profile, const SeatSummary& seats, i
     return house;
 }
 
+std::vector<House> houses_of_election(const ElectionData& worked, const PrTier* tier, int last_slot,
+                                      LogSink& log)
+{
+    const SeatSummary seats = collect_seats(worked, last_slot);
+    if (seats.slot_count == 0)
+        return {};
+    if (tier && (worked.TY == 0 || worked.TY == 1)) {
+        RunSettings settings = default_run_settings(worked, worked.TY, last_slot);
+        settings.tier = tier;
+        PrVotes votes;
+        return houses_of_run(worked, settings, {}, seats, votes, log);
+    }
+    return district_houses(profile_of_type(worked, worked.TY), seats);
+}
+
+std::vector<House> district_houses(const ElectionProfile& profile, const SeatSummary& seats)
+{
+    std::vector<House> houses;
+    for (int slot = 0; slot < seats.slot_count; ++slot)
+        houses.push_back(district_house(profile, seats, slot));
+    return houses;
+}
+
 RunSettings default_run_settings(const ElectionData& loaded, int type, int slot)
 {
     RunSettings settings;

@@ -78,6 +78,15 @@ int32_t tier_swing(const RunSettings& settings);
 // The House of a run of a type without a proportional tier (type 2), or of
 // an election without one: the district seats of the slot alone.
 House district_house(const ElectionProfile& profile, const SeatSummary& seats, int slot);
+// The same for every slot the seats hold.
+std::vector<House> district_houses(const ElectionProfile& profile, const SeatSummary& seats);
+
+// The Houses of slots 0..last_slot of an election worked in the window (its
+// type set up and tallied, without a swing): with the proportional tier of
+// its single-member election for types 0 and 1, the district tier alone for
+// type 2 or without a tier (nullptr). Empty while nothing has been tallied.
+std::vector<House> houses_of_election(const ElectionData& worked, const PrTier* tier, int last_slot,
+                                      LogSink& log);
 
 // The question a run of `slot` asks before it starts in the window (methods
 // 1..5 of types 1 and 2), nullptr when it asks none.

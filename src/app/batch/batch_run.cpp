@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/loaded_election.h"
 #include "app/scenario_record.h"
 #include "app/sweep_scenario.h"
 #include "data/election_data.h"
@@ -633,12 +634,6 @@ private:
     std::FILE* file_;
 };
 
-// The built-in election of the type's kind: 1993 for type 2, 2014 otherwise.
-const ElectionProfile& built_in(int type)
-{
-    return type == 2 ? profile_1993() : profile_2014();
-}
-
 // The loaded election, and what loading it told the user.
 struct Loaded
 {
@@ -647,78 +642,22 @@ struct Loaded
     CollectingLog log;
 };
 
-// A failed load on standard error, after what the loaders said.
-int load_failed(const CollectingLog& log, const std::string& what)
-{
-    for (const std::string& text : log.messages)
-        std::fprintf(stderr, "quorix-batch: %s\n", text.c_str());
-    std::fprintf(stderr, "quorix-batch: %s could not be loaded\n", what.c_str());
-    return kLoadFailed;
-}
-
-// Finds the election of the options and loads its tables: the four of 2014
-// and 1993 (from --data, or the shipped ones), then, for another election,
-// its own two in place of those of its kind. Nothing is written; a refusal
-// or a failure is said on standard error with its exit status.
+// Finds the election of the options and loads it (load_election_for_runs).
+// Nothing is written; a refusal or a failure is said on standard error, after
+// what the loaders said, with its exit status.
 int load(const Options& options, Loaded& loaded)
 {
-    const std::string shipped_root = QUORIX_DATA_DIR;
-    const int32_t year = options.election.value_or(built_in(options.type).year);
-    const bool other = year != built_in(options.type).year;
-    std::optional<ElectionFolder> election;
-    if (other) {
-        const ElectionLookup lookup = options.data_dir.empty()
-                                          ? shipped_election(shipped_root, year)
-                                          : election_in_folder(with_separator(options.data_dir));
-        if (!lookup.election) {
-            if (options.data_dir.empty() && (profile_1993().year == year || profile_2014().year == year ||
-                                             !std::filesystem::exists(shipped_root + std::to_string(year)))) {
-                std::fprintf(
-                    stderr, "quorix-batch: --election %d: no such election is shipped (%s)\n", year,
-                    shipped_years(options.type == 2 ? ElectionKind::MultiMember : ElectionKind::SingleMember)
-                        .c_str());
-                return kBadArgument;
-            }
-            std::fprintf(stderr, "quorix-batch: the election of %d cannot be read: %s\n", year,
-                         lookup.error.c_str());
-            return kLoadFailed;
-        }
-        election = lookup.election;
-        if (election->profile.year != year) {
-            std::fprintf(stderr, "quorix-batch: --election %d: %s%s is the profile of %d\n", year,
-                         election->folder.c_str(), kProfileFileName, election->profile.year);
-            return kBadArgument;
-        }
+    const ElectionLoad load = load_election_for_runs(QUORIX_DATA_DIR, options.data_dir,
+                                                     options.election.value_or(0), options.type, loaded.log);
+    if (load.outcome == ElectionLoad::Outcome::Loaded) {
+        loaded.data = load.election.data;
+        loaded.tier = load.election.tier;
+        return kOk;
     }
-    const ElectionProfile& profile = election ? election->profile : built_in(options.type);
-    if (profile.multi_member() != (options.type == 2)) {
-        std::fprintf(stderr, "quorix-batch: --election %d is a %s election; type %d needs a %s one\n", year,
-                     profile.multi_member() ? "multi-member" : "single-member", options.type,
-                     options.type == 2 ? "multi-member" : "single-member");
-        return kBadArgument;
-    }
-    const std::string tables =
-        !options.data_dir.empty() && !other ? with_separator(options.data_dir) : shipped_root + "tables/";
-    auto data = std::make_shared<ElectionData>();
-    const StartupResult startup = load_default_election(tables, *data, loaded.log);
-    if (!startup.ok())
-        return load_failed(loaded.log,
-                           std::string("the source table ") + tables + table_file_name(*startup.failed));
-    if (election && !load_election(*election, *data, loaded.log).ok())
-        return load_failed(loaded.log,
-                           "the source tables of " + std::to_string(year) + " in " + election->folder);
-    if (options.type != 2) {
-        // The proportional tier beside the tables, when the election has one.
-        auto tier = std::make_shared<PrTier>();
-        const ElectionFolder folder = election ? *election : ElectionFolder{tables, profile_2014()};
-        const PrTierStatus status = load_pr_tier(folder, *tier, loaded.log);
-        if (status == PrTierStatus::Refused)
-            return load_failed(loaded.log, "the proportional tier in " + folder.folder);
-        if (status == PrTierStatus::Loaded)
-            loaded.tier = std::move(tier);
-    }
-    loaded.data = std::move(data);
-    return kOk;
+    for (const std::string& text : loaded.log.messages)
+        std::fprintf(stderr, "quorix-batch: %s\n", text.c_str());
+    std::fprintf(stderr, "quorix-batch: %s\n", load.error.c_str());
+    return load.outcome == ElectionLoad::Outcome::Refused ? kBadArgument : kLoadFailed;
 }
 
 // The runs of one invocation on its loaded election.
@@ -780,10 +719,7 @@ private:
     {
         if (!result.houses.empty())
             return result.houses;
-        std::vector<House> houses;
-        for (int slot = 0; slot < result.seats.slot_count; ++slot)
-            houses.push_back(district_house(profile_of_type(loaded_, options_.type), result.seats, slot));
-        return houses;
+        return district_houses(profile_of_type(loaded_, options_.type), result.seats);
     }
 
     // house.csv and house_summary.csv, house_systems.csv and
