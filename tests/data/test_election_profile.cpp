@@ -28,9 +28,10 @@ TEST(BuiltInProfiles, AgreeWithTheReferenceTables)
     for (int p = 0; p < kParties; ++p) {
         EXPECT_EQ(sd.party_display_name(p), party_names[0][static_cast<size_t>(p)]) << p;
         EXPECT_EQ(md.party_display_name(p), party_names[1][static_cast<size_t>(p)]) << p;
-        const int32_t bloc = bloc_of(p);
-        EXPECT_EQ(static_cast<int32_t>(*sd.bloc_of(p)), bloc) << p;
-        EXPECT_EQ(static_cast<int32_t>(*md.bloc_of(p)), bloc) << p;
+        // Both governed by codes 0 and 1 going into the election.
+        const Bloc bloc = p <= 1 ? Bloc::Ruling : p < kIndependent ? Bloc::Opposition : Bloc::Independent;
+        EXPECT_EQ(sd.bloc_of(p), bloc) << p;
+        EXPECT_EQ(md.bloc_of(p), bloc) << p;
     }
     EXPECT_FALSE(sd.bloc_of(-1).has_value());
     EXPECT_FALSE(sd.bloc_of(11).has_value());
