@@ -47,7 +47,7 @@ TEST(MergedGroupSizes, TheFixedCountsGiveOneHundredDistricts)
     std::map<int, int> by_seats;
     int seats = 0;
     for (int k = 0; k < kPrefectures; ++k) {
-        for (int32_t size : groups_of(sd_district_counts[k])) {
+        for (int32_t size : groups_of(profile_2014().districts[static_cast<size_t>(k)])) {
             ++by_seats[size];
             seats += size;
         }
@@ -61,7 +61,7 @@ TEST(MergedGroupSizes, TheFixedCountsGiveOneHundredDistricts)
 void fill_every_district(ElectionData& ed)
 {
     for (int k = 0; k < kPrefectures; ++k)
-        for (int d = 0; d < sd_district_counts[k]; ++d)
+        for (int d = 0; d < profile_2014().districts[static_cast<size_t>(k)]; ++d)
             set_sd_district(ed, k, d, {{1000 + d, 0}, {500, 2}});
     set_sd_district(ed, 0, 0, {{1000, 0}, {500, 2}, {100, 10}});
 }
