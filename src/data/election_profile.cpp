@@ -68,22 +68,28 @@ ElectionProfile make_profile(int32_t year, int32_t ordinal, const char* date, El
 
 const ElectionProfile& profile_2014()
 {
-    static const ElectionProfile profile =
-        make_profile(2014, 47, "2014-12-14", ElectionKind::SingleMember,
-                     {12, 4, 4, 6,  5,  7, 13, 25, 3, 3, 5, 5, 2, 15, 18, 6,  5, 5, 15, 8, 3, 3, 2, 4,
-                      4,  5, 6, 19, 12, 3, 3,  2,  2, 2, 5, 7, 4, 4,  2,  11, 2, 4, 5,  3, 3, 5, 4},
-                     6,
-                     {{{"自由民主党", "自民", Bloc::Ruling, 222},
-                       {"公明党", "公明", Bloc::Ruling, 9},
-                       {"民主党", "民主", Bloc::Opposition, 38},
-                       {"維新の党", "維新", Bloc::Opposition, 11},
-                       {"次世代の党", "次世", Bloc::Opposition, 2},
-                       {"日本共産党", "共産", Bloc::Opposition, 1},
-                       {"生活の党", "生活", Bloc::Opposition, 2},
-                       {"社会民主党", "社民", Bloc::Opposition, 1},
-                       {"新党改革", "改革", Bloc::Opposition, 0},
-                       {"諸派", "諸派", Bloc::Opposition, 0},
-                       {"無所属", "無所", Bloc::Independent, 9}}});
+    static const ElectionProfile profile = [] {
+        ElectionProfile p =
+            make_profile(2014, 47, "2014-12-14", ElectionKind::SingleMember,
+                         {12, 4, 4, 6,  5,  7, 13, 25, 3, 3, 5, 5, 2, 15, 18, 6,  5, 5, 15, 8, 3, 3, 2, 4,
+                          4,  5, 6, 19, 12, 3, 3,  2,  2, 2, 5, 7, 4, 4,  2,  11, 2, 4, 5,  3, 3, 5, 4},
+                         6,
+                         {{{"自由民主党", "自民", Bloc::Ruling, 222},
+                           {"公明党", "公明", Bloc::Ruling, 9},
+                           {"民主党", "民主", Bloc::Opposition, 38},
+                           {"維新の党", "維新", Bloc::Opposition, 11},
+                           {"次世代の党", "次世", Bloc::Opposition, 2},
+                           {"日本共産党", "共産", Bloc::Opposition, 1},
+                           {"生活の党", "生活", Bloc::Opposition, 2},
+                           {"社会民主党", "社民", Bloc::Opposition, 1},
+                           {"新党改革", "改革", Bloc::Opposition, 0},
+                           {"諸派", "諸派", Bloc::Opposition, 0},
+                           {"無所属", "無所", Bloc::Independent, 9}}});
+        // Its merged districts keep to the fifteen slots of a working
+        // district: a hand-edited table that brings more is refused.
+        p.max_merged_candidates = 15;
+        return p;
+    }();
     return profile;
 }
 
@@ -285,6 +291,12 @@ ProfileParse parse_profile(std::string_view text)
                                              std::to_string(kMostCandidates));
             profile.max_candidates = *most;
             seen_max = true;
+        } else if (key == "max_merged_candidates") {
+            const auto most = whole_number(value, 1, kMostCandidates);
+            if (!most)
+                return fail(line_number, "max_merged_candidates must be a whole number from 1 to " +
+                                             std::to_string(kMostCandidates));
+            profile.max_merged_candidates = *most;
         } else if (key == "districts") {
             const auto cells = split(value, ',');
             if (cells.size() != ElectionProfile::kPrefectures)
@@ -351,6 +363,8 @@ ProfileParse parse_profile(std::string_view text)
     }
     if (!ruling || !opposition)
         return fail(end, "at least one party code must be ruling and one opposition");
+    if (profile.multi_member() && profile.max_merged_candidates != 0)
+        return fail(end, "max_merged_candidates is for single-member elections only");
     for (int k = 0; k < ElectionProfile::kPrefectures; ++k) {
         const size_t slot = static_cast<size_t>(k);
         if (profile.multi_member() && !seen_seats[slot])
@@ -375,6 +389,8 @@ std::string format_profile(const ElectionProfile& profile)
     text += "date = " + profile.date + "\n";
     text += std::string("kind = ") + (profile.multi_member() ? "multi-member" : "single-member") + "\n";
     text += "max_candidates = " + std::to_string(profile.max_candidates) + "\n";
+    if (profile.max_merged_candidates != 0)
+        text += "max_merged_candidates = " + std::to_string(profile.max_merged_candidates) + "\n";
     text += "# districts of each prefecture, in the program's prefecture order\n";
     text += "districts = ";
     for (size_t k = 0; k < profile.districts.size(); ++k)

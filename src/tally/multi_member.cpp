@@ -60,15 +60,6 @@ int source_candidates(const ElectionData& ed, int k, int s)
     return clamp_count(ed.sd_candidates[k][s], ed.sd_votes.candidates());
 }
 
-// The most candidates a merged district may have: the fifteen of the
-// working table for the built-in 2014 election, as many as its districts
-// bring for any other.
-int merge_limit(const ElectionData& ed)
-{
-    return same_election(ed.sd_profile, profile_2014()) ? kWorkMaxCandidates
-                                                        : std::numeric_limits<int>::max();
-}
-
 // Candidates of merged district i of prefecture k, whose group has `size` districts.
 int merged_candidates(const ElectionData& ed, int k, int i, int size)
 {
@@ -79,6 +70,12 @@ int merged_candidates(const ElectionData& ed, int k, int i, int size)
 }
 
 } // namespace
+
+int merge_limit(const ElectionData& ed)
+{
+    const int32_t limit = ed.sd_profile.max_merged_candidates;
+    return limit > 0 ? limit : std::numeric_limits<int>::max();
+}
 
 int merged_group_sizes(int n, int32_t* sizes)
 {
@@ -128,11 +125,11 @@ bool find_oversized_merge(const ElectionData& ed, int& k, int& d, int& candidate
     return false;
 }
 
-std::string oversized_merge_message(int k, int d, int candidates)
+std::string oversized_merge_message(int limit, int k, int d, int candidates)
 {
     return string_printf(
-        "候補者数が上限(%d)を超える中選挙区があるため作成できません:(k,d)=(%d,%d),候補者数=%d",
-        kWorkMaxCandidates, k, d, candidates);
+        "候補者数が上限(%d)を超える中選挙区があるため作成できません:(k,d)=(%d,%d),候補者数=%d", limit, k, d,
+        candidates);
 }
 
 SetupResult convert_to_multi_member(ElectionData& ed)
@@ -153,7 +150,7 @@ SetupResult convert_to_multi_member(ElectionData& ed)
         for (int i = 0; i < groups; ++i) {
             const int count = merged_candidates(ed, k, i, sizes[i]);
             if (count > limit) {
-                result.messages.push_back(oversized_merge_message(k, i, count));
+                result.messages.push_back(oversized_merge_message(limit, k, i, count));
                 result.status = -1;
                 return result;
             }
@@ -314,7 +311,7 @@ int merge_districts(ElectionData& ed, int k, int first, int size, int d, std::ve
     for (int s = first; s < first + size; ++s)
         total += source_candidates(ed, k, s);
     if (total > std::min(merge_limit(ed), ed.work_candidates.candidates())) {
-        messages.push_back(oversized_merge_message(k, d, total));
+        messages.push_back(oversized_merge_message(merge_limit(ed), k, d, total));
         return -1;
     }
 

@@ -27,13 +27,16 @@ struct SetupResult
 // returns their number (0 for n < 1); never more than n.
 int merged_group_sizes(int n, int32_t* sizes);
 
-// Finds the first merged district that would hold more candidates than a
-// merged district may have: 15 for the built-in 2014 election, any number
-// for another (the working tables are sized from its data). Returns false
-// when every one fits.
+// The most candidates a merged district may hold: max_merged_candidates of
+// the single-member election's profile (15 for 2014), or no limit when it
+// sets none (the working tables are sized from the data).
+int merge_limit(const ElectionData& ed);
+
+// Finds the first merged district that would hold more candidates than
+// merge_limit. Returns false when every one fits.
 bool find_oversized_merge(const ElectionData& ed, int& k, int& d, int& candidates);
 // The message shown when such a district refuses the conversion.
-std::string oversized_merge_message(int k, int d, int candidates);
+std::string oversized_merge_message(int limit, int k, int d, int candidates);
 
 // Builds election type 1 (TY = 1 already set): 100 merged districts of 2 to 4
 // seats, consolidation with Cv[1], the Borda transform, ordering and the

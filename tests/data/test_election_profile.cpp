@@ -68,6 +68,7 @@ TEST(ProfileFile, ReadsBackWhatItWrites)
         const ProfileParse parsed = parse_profile(format_profile(*profile));
         ASSERT_TRUE(parsed.profile) << parsed.error;
         EXPECT_EQ(format_profile(*parsed.profile), format_profile(*profile));
+        EXPECT_EQ(parsed.profile->max_merged_candidates, profile->max_merged_candidates);
         EXPECT_EQ(parsed.profile->total_seats(), profile->total_seats());
         EXPECT_EQ(parsed.profile->parties[3].name, profile->parties[3].name);
     }
@@ -120,6 +121,8 @@ TEST(ProfileFile, RefusesInconsistentProfiles)
         {"unknown key", "date", "polling = 2014-12-14", "unknown key polling"},
         {"no key", "date", "2014-12-14", "expected key = value"},
         {"no ruling party", "party.0", "party.0 = 自由民主党,自民,opposition,222", ""},
+        {"merge limit of 0", "max_merged_candidates", "max_merged_candidates = 0",
+         "max_merged_candidates must be"},
     };
     std::string base = format_profile(profile_2014());
     base = with_line(base, "party.1", "party.1 = 公明党,公明,opposition,9");
@@ -143,6 +146,9 @@ TEST(ProfileFile, MultiMemberSeatsMatchTheDistricts)
     EXPECT_NE(missing.error.find("seats.46 is missing"), std::string::npos) << missing.error;
     const ProfileParse zero = parse_profile(with_line(text, "seats.12", "seats.12 = 0"));
     EXPECT_FALSE(zero.profile);
+    // Only single-member districts are merged.
+    const ProfileParse merged = parse_profile(text + "max_merged_candidates = 15\n");
+    EXPECT_NE(merged.error.find("single-member elections only"), std::string::npos) << merged.error;
 }
 
 } // namespace

@@ -130,7 +130,7 @@ TEST(ConvertToMultiMember, RefusesAMergedDistrictBeyondFifteenCandidates)
         set_sd_district(ed, 8, d, {{60, 0}, {50, 1}, {40, 2}, {30, 3}, {20, 4}, {10, 5}});
     choose_type(s, 1, "1.5", "1");
     ASSERT_EQ(s.win.boxes.size(), 1u);
-    EXPECT_EQ(s.win.boxes[0].text, oversized_merge_message(8, 0, 18));
+    EXPECT_EQ(s.win.boxes[0].text, oversized_merge_message(15, 8, 0, 18));
     // Nothing changed: no type, the rate and the limit as before, the tables untouched.
     EXPECT_EQ(ed.TY, -1);
     EXPECT_DOUBLE_EQ(ed.Yr[1], 2.5);
@@ -145,11 +145,11 @@ TEST(ConvertToMultiMember, RefusesAMergedDistrictBeyondFifteenCandidates)
     ed.TY = 1;
     const SetupResult refused = convert_to_multi_member(ed);
     EXPECT_EQ(refused.status, -1);
-    EXPECT_EQ(refused.messages, std::vector<std::string>{oversized_merge_message(8, 0, 18)});
+    EXPECT_EQ(refused.messages, std::vector<std::string>{oversized_merge_message(15, 8, 0, 18)});
     EXPECT_EQ(ed.total_seats[1], 0);
     std::vector<std::string> messages;
     EXPECT_EQ(merge_districts(ed, 8, 0, 3, 0, messages), -1);
-    EXPECT_EQ(messages, std::vector<std::string>{oversized_merge_message(8, 0, 18)});
+    EXPECT_EQ(messages, std::vector<std::string>{oversized_merge_message(15, 8, 0, 18)});
     EXPECT_EQ(ed.work_districts[8][0].candidates, 0);
 }
 
