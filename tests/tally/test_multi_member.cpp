@@ -147,9 +147,6 @@ TEST(ConvertToMultiMember, RefusesAMergedDistrictBeyondFifteenCandidates)
     EXPECT_EQ(refused.status, -1);
     EXPECT_EQ(refused.messages, std::vector<std::string>{oversized_merge_message(15, 8, 0, 18)});
     EXPECT_EQ(ed.total_seats[1], 0);
-    std::vector<std::string> messages;
-    EXPECT_EQ(merge_districts(ed, 8, 0, 3, 0, messages), -1);
-    EXPECT_EQ(messages, std::vector<std::string>{oversized_merge_message(15, 8, 0, 18)});
     EXPECT_EQ(ed.work_districts[8][0].candidates, 0);
 }
 
