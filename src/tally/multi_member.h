@@ -41,8 +41,8 @@ bool find_oversized_merge(const ElectionData& ed, int& k, int& d, int& candidate
 // The message shown when such a district refuses the conversion.
 std::string oversized_merge_message(int limit, int k, int d, int candidates);
 
-// Builds election type 1 (TY = 1 already set): 100 merged districts of 2 to 4
-// seats, each merged (merge_districts), consolidated with Cv[1]
+// Builds election type 1 (TY = 1 already set): the merged districts (100 of
+// 2 to 4 seats for 2014), each merged (merge_districts), consolidated with Cv[1]
 // (consolidate_district), turned into Borda points and ordered by them; then
 // the candidate list. Status -1 when a merged district would not fit, in
 // which case nothing has been changed.
@@ -67,10 +67,10 @@ public:
     MergeWork(const MergeWork&) = delete;
     MergeWork& operator=(const MergeWork&) = delete;
 
-    CandidateColumns merged; // as merge_districts gathers them
-    CandidateColumns ranked; // in ranking order, with the consolidated votes
-    int32_t* points;         // Borda points
-    int32_t* order;          // an ordering permutation
+    CandidateColumns merged;   // as merge_districts gathers them
+    CandidateColumns ranked;   // in ranking order, with the consolidated votes
+    int32_t* points = nullptr; // Borda points
+    int32_t* order = nullptr;  // an ordering permutation
 
 private:
     tally::Scratch<int32_t, 192> block_;
