@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "data/election_profile.h"
 #include "tally/simulation.h"
+#include "tally/source_swing.h"
 #include "tally/swing.h"
 
 namespace {
@@ -60,7 +62,7 @@ void BM_SwingAllDistricts(benchmark::State& state)
 {
     const std::vector<District> districts = made_up_election();
     const std::vector<int32_t> swings(districts.size(), 250);
-    const quorix::SwingSides sides = quorix::default_bloc_sides();
+    const quorix::SwingSides sides = quorix::bloc_sides_of(quorix::profile_2014());
     for (auto _ : state)
         benchmark::DoNotOptimize(ruling_winners(districts, swings, sides));
 }
@@ -70,7 +72,7 @@ BENCHMARK(BM_SwingAllDistricts);
 void BM_Simulate10000Draws(benchmark::State& state)
 {
     const std::vector<District> districts = made_up_election();
-    const quorix::SwingSides sides = quorix::default_bloc_sides();
+    const quorix::SwingSides sides = quorix::bloc_sides_of(quorix::profile_2014());
     quorix::ParallelOptions options;
     options.threads = static_cast<unsigned>(state.range(0));
     for (auto _ : state) {

@@ -124,12 +124,12 @@ std::unique_ptr<Session> prepared_session(const TableInfo& table, bool loaded_al
 
 int sd_districts(int k)
 {
-    return sd_district_counts[k];
+    return profile_2014().districts[static_cast<size_t>(k)];
 }
 
 int md_districts(int k)
 {
-    return md_district_counts[k];
+    return profile_1993().districts[static_cast<size_t>(k)];
 }
 
 // Every value of the table lies where the rest of the program can index with it.

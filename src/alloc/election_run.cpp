@@ -81,7 +81,7 @@ StepStatus set_up_election(ElectionData& ed, int type, const RunParameters& para
         int d = 0;
         int candidates = 0;
         if (find_oversized_merge(ed, k, d, candidates))
-            return refused(RunStep::Setup, oversized_merge_message(k, d, candidates), log);
+            return refused(RunStep::Setup, oversized_merge_message(merge_limit(ed), k, d, candidates), log);
     }
 
     ed.Yr[type] = params.yr;

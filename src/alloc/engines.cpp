@@ -22,34 +22,6 @@ void pick(int32_t& flag, int32_t& alarm)
     ++flag;
 }
 
-// Picks (provisionally) the first `a` members of a unit in vote order and
-// adds them to `picked`; returns how many it picked. Excluded members, and
-// votes of -1 or less, are never ranked; with nobody excluded the winners are
-// the unit's first members.
-int32_t pick_leading(const EngineTables::Member* members, const EngineTables::Unit& unit, int32_t a,
-                     bool excluded, int32_t& alarm, CandidateRecord** picked, size_t& n_picked)
-{
-    if (!excluded) {
-        const int32_t last = unit.begin + std::clamp<int32_t>(a, 0, unit.rankable - unit.begin);
-        for (int32_t c = unit.begin; c < last; ++c) {
-            CandidateRecord* rec = members[c].rec;
-            pick(rec->provisional, alarm);
-            picked[n_picked++] = rec;
-        }
-        return last - unit.begin;
-    }
-    int32_t taken = 0;
-    for (int32_t c = unit.begin; c < unit.rankable && taken < a; ++c) {
-        CandidateRecord* rec = members[c].rec;
-        if (rec->excluded)
-            continue;
-        pick(rec->provisional, alarm);
-        picked[n_picked++] = rec;
-        ++taken;
-    }
-    return taken;
-}
-
 // Room for n values in a working array of the engine tables: grown when too
 // small, never cleared (every run writes the entries it reads first).
 template <class T> T* room(std::vector<T>& values, size_t n)
@@ -253,135 +225,245 @@ void EngineTables::build(ElectionData& ed)
     }
 }
 
-EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log)
+namespace {
+
+// What an engine run carries from pass to pass: the members of the tables,
+// whether any candidate is excluded, the provisional picks of the pass (undone
+// when the next pass starts), the seats filled definitively ("Tov") and the
+// candidates picked twice (the alarm, "ABC" of Med1, "AGC" of Pty1).
+struct EngineRun
+{
+    const EngineTables::Member* members = nullptr;
+    bool excluded = false;
+    CandidateRecord** picked = nullptr;
+    size_t n_picked = 0;
+    int32_t Tov = 0;
+    int32_t alarm = 0;
+};
+
+// Starts a run: clears every pick of an earlier run unless the caller has
+// (finding out in the same walk whether anyone is excluded), and takes the
+// room for a pass's picks. Every pass picks each unit's member at most once
+// (and each independent), so the members and the independents bound them.
+EngineRun start_run(ElectionData& ed, EngineTables& tables, Picks picks)
+{
+    EngineRun run;
+    run.members = tables.members.data();
+    run.excluded = picks == Picks::as_found ? clear_picks(ed) : false;
+    run.picked = room(tables.scratch.picked, tables.members.size() + tables.independents.size());
+    return run;
+}
+
+// A pass starts without the provisional picks of the last one.
+void clear_provisional(EngineRun& run)
+{
+    for (size_t j = 0; j < run.n_picked; ++j)
+        run.picked[j]->provisional = 0;
+    run.n_picked = 0;
+}
+
+// Picks provisionally the first `a` members of a unit in vote order; returns
+// how many it picked. Excluded members, and votes of -1 or less, are never
+// ranked; with nobody excluded the winners are the unit's first members.
+int32_t pick_leading(EngineRun& run, const EngineTables::Unit& unit, int32_t a)
+{
+    if (!run.excluded) {
+        const int32_t last = unit.begin + std::clamp<int32_t>(a, 0, unit.rankable - unit.begin);
+        for (int32_t c = unit.begin; c < last; ++c) {
+            CandidateRecord* rec = run.members[c].rec;
+            pick(rec->provisional, run.alarm);
+            run.picked[run.n_picked++] = rec;
+        }
+        return last - unit.begin;
+    }
+    int32_t taken = 0;
+    for (int32_t c = unit.begin; c < unit.rankable && taken < a; ++c) {
+        CandidateRecord* rec = run.members[c].rec;
+        if (rec->excluded)
+            continue;
+        pick(rec->provisional, run.alarm);
+        run.picked[run.n_picked++] = rec;
+        ++taken;
+    }
+    return taken;
+}
+
+// A unit's share exceeds its open members: every one of them is elected
+// definitively. Returns how many.
+int32_t elect_all_open(EngineRun& run, const EngineTables::Unit& unit)
+{
+    int32_t elected = 0;
+    for (int32_t c = unit.begin; c < unit.end; ++c) {
+        CandidateRecord* rec = run.members[c].rec;
+        if (rec->excluded)
+            continue;
+        pick(rec->definitive, run.alarm);
+        ++elected;
+    }
+    run.Tov += elected;
+    return elected;
+}
+
+// The end of a run: its passes and alarm count; a raised alarm is logged
+// with its label.
+EngineResult end_run(const EngineRun& run, int32_t Rpc, const char* alarm_label, LogSink& log)
+{
+    if (run.alarm > 0)
+        log.message(alarm_label + string_printf("%d", run.alarm));
+    return EngineResult{Rpc + 1, run.alarm};
+}
+
+// An engine run on tables built for it alone.
+using EngineWithTables = EngineResult (*)(ElectionData&, EngineTables&, int32_t, Stage, bool, LogSink&,
+                                          Picks);
+template <EngineWithTables Engine>
+EngineResult on_own_tables(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log)
 {
     EngineTables tables;
     tables.build(ed);
-    return Med1(ed, tables, target_seats, stage, pass_logs, log);
+    return Engine(ed, tables, target_seats, stage, pass_logs, log, Picks::as_found);
 }
+
+// The district engine's work arrays, in the engine tables' scratch (sized
+// once, so the passes allocate nothing): per district its record and its open
+// votes and members, which stay the same through the passes; per pass the
+// open districts, their votes and their shares.
+struct DistrictWork
+{
+    int count = 0;
+    StatsRecord** stats = nullptr;
+    int64_t* votes = nullptr;
+    int32_t* members = nullptr;
+    int32_t* open = nullptr;
+    int64_t* open_votes = nullptr;
+    Shares shares{};
+};
+
+// Opens every district for a run and counts the votes and members of each
+// that are not excluded.
+DistrictWork open_every_district(ElectionData& ed, EngineTables& tables, const EngineRun& run)
+{
+    const size_t units = tables.districts.size();
+    EngineTables::Scratch& scratch = tables.scratch;
+    DistrictWork work;
+    work.count = static_cast<int>(units);
+    work.stats = room(scratch.stats, units);
+    work.votes = room(scratch.votes, units);
+    work.members = room(scratch.unit_members, units);
+    work.open = room(scratch.open, units);
+    work.open_votes = room(scratch.unit_votes, units);
+    work.shares = Shares{room(scratch.quota, units), room(scratch.seats, units),
+                         room(scratch.remainder, units), room(scratch.order, units)};
+    for (int i = 0; i < work.count; ++i) {
+        const EngineTables::District& district = tables.districts[static_cast<size_t>(i)];
+        StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
+        st.closed = 0;
+        work.stats[i] = &st;
+        open_members(run.members, district.unit, run.excluded, work.votes[i], work.members[i]);
+    }
+    return work;
+}
+
+// Step 2 of a pass: the open districts with their votes and candidates; a
+// closed district has none and shares nothing. Returns the open districts'
+// number.
+int list_open_districts(const DistrictWork& work)
+{
+    int n_open = 0;
+    for (int i = 0; i < work.count; ++i) {
+        StatsRecord& st = *work.stats[i];
+        if (st.closed) {
+            st.open_votes = 0;
+            st.open_candidates = 0;
+            st.quota = 0.0;
+            st.allocated = 0;
+            st.remainder = 0.0;
+            continue;
+        }
+        st.open_votes = saturate_int32(work.votes[i]);
+        st.open_candidates = work.members[i];
+        work.open[n_open] = i;
+        work.open_votes[n_open] = work.votes[i];
+        ++n_open;
+    }
+    return n_open;
+}
+
+// Steps 3 to 6: the Scn seats shared among the open districts by largest
+// remainders, each district's quota (also its expected seats when
+// `expected`), seats and remainder recorded. Returns the seats left over
+// after the integer parts ("Tad").
+int32_t share_among_districts(const DistrictWork& work, int n_open, int32_t Scn, bool expected)
+{
+    const int32_t Tad =
+        largest_remainder(work.open_votes, n_open, Scn, LeftOver::seats_minus_parts, work.shares);
+    for (int j = 0; j < n_open; ++j) {
+        StatsRecord& st = *work.stats[work.open[j]];
+        st.quota = work.shares.quota[j];
+        st.allocated = work.shares.seats[j];
+        st.remainder = work.shares.remainder[j];
+        if (expected)
+            st.expected_seats = st.quota;
+    }
+    return Tad;
+}
+
+// Step 7: each open district's seats go to its candidates with the most votes;
+// a district whose share exceeds its open candidates has all of them elected
+// and closes. Returns the candidates elected so ("nov").
+int32_t elect_in_districts(const EngineTables& tables, const DistrictWork& work, int n_open, EngineRun& run)
+{
+    int32_t nov = 0;
+    for (int j = 0; j < n_open; ++j) {
+        const int i = work.open[j];
+        const EngineTables::Unit& unit = tables.districts[static_cast<size_t>(i)].unit;
+        StatsRecord& st = *work.stats[i];
+        const int32_t a = st.allocated;
+        const int32_t m = st.open_candidates;
+        if (a <= 0)
+            continue;
+        if (a <= m) {
+            pick_leading(run, unit, a);
+        } else if (m > 0) {
+            nov += elect_all_open(run, unit);
+            st.closed = 1;
+        }
+        // a > 0 with no open candidate: the seats stay unfilled this pass.
+    }
+    return nov;
+}
+
+} // namespace
 
 EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
                   LogSink& log, Picks picks)
 {
-    EngineResult result;
     if (ed.TY < 0 || ed.TY >= kTypes)
-        return result;
+        return {};
+    EngineRun run = start_run(ed, tables, picks);
+    const DistrictWork work = open_every_district(ed, tables, run);
 
-    // Every district with the votes and number of its candidates that are not
-    // excluded, which stay the same through the passes.
-    const EngineTables::Member* members = tables.members.data();
-    const int count = static_cast<int>(tables.districts.size());
-    const size_t units = tables.districts.size();
-    EngineTables::Scratch& work = tables.scratch;
-    StatsRecord** stats = room(work.stats, units);
-    int64_t* district_votes = room(work.votes, units);
-    int32_t* district_members = room(work.unit_members, units);
-    const bool excluded = picks == Picks::as_found ? clear_picks(ed) : false;
-    for (int i = 0; i < count; ++i) {
-        const EngineTables::District& district = tables.districts[static_cast<size_t>(i)];
-        StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
-        st.closed = 0;
-        stats[static_cast<size_t>(i)] = &st;
-        open_members(members, district.unit, excluded, district_votes[static_cast<size_t>(i)],
-                     district_members[static_cast<size_t>(i)]);
-    }
-
-    int32_t* open = room(work.open, units);
-    int64_t* open_votes = room(work.unit_votes, units);
-    double* quota = room(work.quota, units);
-    int32_t* seats = room(work.seats, units);
-    double* remainder = room(work.remainder, units);
-    int32_t* order = room(work.order, units);
-    // The provisional picks of the pass, cleared when the next pass starts.
-    // Every pass picks each unit's member at most once (and each
-    // independent), so the members and the independents bound the picks.
-    CandidateRecord** const picked = room(work.picked, tables.members.size() + tables.independents.size());
-    size_t n_picked = 0;
-
-    int32_t Tov = 0;
-    int32_t Rpc = 0;
-    int32_t ABC = 0;
     // Every pass that goes on closes at least one district, so there are at
     // most one more passes than districts.
+    int32_t Rpc = 0;
     for (;;) {
-        for (size_t j = 0; j < n_picked; ++j)
-            picked[j]->provisional = 0;
-        n_picked = 0;
-
-        int n_open = 0;
-        for (int i = 0; i < count; ++i) {
-            StatsRecord& st = *stats[static_cast<size_t>(i)];
-            if (st.closed) {
-                st.open_votes = 0;
-                st.open_candidates = 0;
-                st.quota = 0.0;
-                st.allocated = 0;
-                st.remainder = 0.0;
-                continue;
-            }
-            st.open_votes = saturate_int32(district_votes[static_cast<size_t>(i)]);
-            st.open_candidates = district_members[static_cast<size_t>(i)];
-            open[static_cast<size_t>(n_open)] = i;
-            open_votes[static_cast<size_t>(n_open)] = district_votes[static_cast<size_t>(i)];
-            ++n_open;
-        }
-
-        const int32_t Scn = saturate_int32(static_cast<int64_t>(target_seats) - Tov);
-        const int32_t Tad = largest_remainder(open_votes, n_open, Scn, LeftOver::seats_minus_parts,
-                                              Shares{quota, seats, remainder, order});
-        for (int j = 0; j < n_open; ++j) {
-            StatsRecord& st = *stats[static_cast<size_t>(open[static_cast<size_t>(j)])];
-            st.quota = quota[static_cast<size_t>(j)];
-            st.allocated = seats[static_cast<size_t>(j)];
-            st.remainder = remainder[static_cast<size_t>(j)];
-            if (stage == Stage::district_priority && Rpc == 0)
-                st.expected_seats = st.quota;
-        }
+        clear_provisional(run);
+        const int n_open = list_open_districts(work);
+        const int32_t Scn = saturate_int32(static_cast<int64_t>(target_seats) - run.Tov);
+        const int32_t Tad =
+            share_among_districts(work, n_open, Scn, stage == Stage::district_priority && Rpc == 0);
         if (pass_logs) {
-            log.message(string_printf("Med1-0,(Scn,Tov)=(%d,%d),Rpc=%d,Dcn=%d,Tad=%d", Scn, Tov, Rpc,
+            log.message(string_printf("Med1-0,(Scn,Tov)=(%d,%d),Rpc=%d,Dcn=%d,Tad=%d", Scn, run.Tov, Rpc,
                                       ed.total_districts[ed.TY], Tad));
         }
-
-        int32_t nov = 0;
-        for (int j = 0; j < n_open; ++j) {
-            const int i = open[static_cast<size_t>(j)];
-            const EngineTables::Unit& unit = tables.districts[static_cast<size_t>(i)].unit;
-            StatsRecord& st = *stats[static_cast<size_t>(i)];
-            const int32_t a = st.allocated;
-            const int32_t m = st.open_candidates;
-            if (a <= 0)
-                continue;
-            if (a <= m) {
-                // The candidates with the most votes.
-                pick_leading(members, unit, a, excluded, ABC, picked, n_picked);
-            } else if (m > 0) {
-                // The district's share exceeds its open candidates: all of them
-                // are elected and the district leaves the competition.
-                for (int32_t c = unit.begin; c < unit.end; ++c) {
-                    CandidateRecord* rec = members[c].rec;
-                    if (rec->excluded)
-                        continue;
-                    pick(rec->definitive, ABC);
-                    ++nov;
-                    ++Tov;
-                }
-                st.closed = 1;
-            }
-            // a > 0 with no open candidate: the seats stay unfilled this pass.
-        }
-
+        const int32_t nov = elect_in_districts(tables, work, n_open, run);
         if (pass_logs)
             log.message(string_printf("Med1終了, Rpc=%d,nov=%d/Sta=%d", Rpc, nov, stage_number(stage)));
         if (nov == 0)
             break;
         ++Rpc;
     }
-
-    result.passes = Rpc + 1;
-    result.alarms = ABC;
-    if (ABC > 0)
-        log.message("ABC=" + string_printf("%d", ABC));
-    return result;
+    return end_run(run, Rpc, "ABC=", log);
 }
 
 void prepare_party_lists(ElectionData& ed)
@@ -450,188 +532,225 @@ void prepare_party_lists(ElectionData& ed)
     ed.indep_expected.assign(independents, 0.0);
 }
 
-EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log)
-{
-    EngineTables tables;
-    tables.build(ed);
-    return Pty1(ed, tables, target_seats, stage, pass_logs, log);
-}
+namespace {
 
-EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
-                  LogSink& log, Picks picks)
+// The party engine's work arrays for its N allocation parties (the codes 0..9,
+// then one a independent), in the engine tables' scratch: each party's votes
+// and members that are not excluded and each independent's votes, which stay
+// the same through the passes, and per pass each allocation party's votes and
+// shares.
+struct PartyWork
 {
-    EngineResult result;
-    if (ed.TY < 0 || ed.TY >= kTypes)
-        return result;
+    size_t indeps = 0;
+    size_t N = 0;
+    int64_t party_votes[kIndependent] = {};
+    int32_t party_members[kIndependent] = {};
+    int64_t* indep_votes = nullptr;
+    int64_t* unit_votes = nullptr;
+    Shares shares{};
+};
 
-    StatsRecord* parties = ed.party_stats;
-    // The independents are the entries of party 10's member list, so the
-    // per-independent arrays always match that list.
+// Opens every party and independent for a run. The independents are the
+// entries of party 10's member list, so the per-independent arrays of the
+// election are sized to that list.
+void open_every_party(ElectionData& ed, EngineTables& tables, const EngineRun& run, PartyWork& work)
+{
     const size_t indeps = tables.independents.size();
     ed.indep_seats.resize(indeps, 0);
     ed.indep_quota.resize(indeps, 0.0);
     ed.indep_remainder.resize(indeps, 0.0);
     ed.indep_expected.resize(indeps, 0.0);
-    const size_t N = kIndependent + indeps;
-
-    for (int q = 0; q < kParties; ++q)
-        parties[q].closed = 0;
-    const bool excluded = picks == Picks::as_found ? clear_picks(ed) : false;
-    // What stays the same through the passes: each party's votes and number
-    // of members that are not excluded, and each independent's votes (0 when
-    // excluded).
-    const EngineTables::Member* members = tables.members.data();
-    int64_t party_votes[kIndependent];
-    int32_t party_members[kIndependent];
+    work.indeps = indeps;
+    work.N = kIndependent + indeps;
     for (int q = 0; q < kIndependent; ++q)
-        open_members(members, tables.parties[q], excluded, party_votes[q], party_members[q]);
-    // Working arrays of the passes: each independent's votes, and each unit's
-    // votes, quota, remainder, seats and order.
-    EngineTables::Scratch& work = tables.scratch;
-    int64_t* indep_votes = room(work.votes, indeps);
-    int64_t* unit_votes = room(work.unit_votes, N);
-    double* quota = room(work.quota, N);
-    double* remainder = room(work.remainder, N);
-    int32_t* seats = room(work.seats, N);
-    int32_t* order = room(work.order, N);
+        open_members(run.members, tables.parties[q], run.excluded, work.party_votes[q],
+                     work.party_members[q]);
+    EngineTables::Scratch& scratch = tables.scratch;
+    work.indep_votes = room(scratch.votes, indeps);
+    work.unit_votes = room(scratch.unit_votes, work.N);
+    work.shares = Shares{room(scratch.quota, work.N), room(scratch.seats, work.N),
+                         room(scratch.remainder, work.N), room(scratch.order, work.N)};
     for (size_t i = 0; i < indeps; ++i) {
         const EngineTables::Member& indep = tables.independents[i];
-        indep_votes[i] = (indep.rec && !indep.rec->excluded) ? indep.votes : 0;
+        work.indep_votes[i] = (indep.rec && !indep.rec->excluded) ? indep.votes : 0;
     }
-    // The provisional picks of the pass, cleared when the next pass starts.
-    // Every pass picks each unit's member at most once (and each
-    // independent), so the members and the independents bound the picks.
-    CandidateRecord** const picked = room(work.picked, tables.members.size() + tables.independents.size());
-    size_t n_picked = 0;
+}
 
-    int32_t Tov = 0;
-    int32_t Rpc = 0;
-    int32_t AGC = 0;
+// Step 2 of a pass: the votes of every allocation party. A closed party and
+// an independent elected definitively bring none.
+void count_open_votes(ElectionData& ed, const EngineTables& tables, const PartyWork& work)
+{
+    for (int q = 0; q < kIndependent; ++q) {
+        StatsRecord& st = ed.party_stats[q];
+        const bool open = !st.closed;
+        st.open_votes = open ? saturate_int32(work.party_votes[q]) : 0;
+        st.open_candidates = open ? work.party_members[q] : 0;
+        work.unit_votes[static_cast<size_t>(q)] = open ? work.party_votes[q] : 0;
+    }
+    for (size_t i = 0; i < work.indeps; ++i) {
+        const CandidateRecord* rec = tables.independents[i].rec;
+        work.unit_votes[kIndependent + i] = (rec && !rec->definitive) ? work.indep_votes[i] : 0;
+    }
+}
+
+// Steps 3 to 7: the Scn seats shared among the allocation parties by largest
+// remainders, each party's and independent's quota, seats and remainder
+// recorded (0 for a closed party or an independent elected definitively); in
+// the party-priority stage the expected seats, the parties' from the first
+// pass only, the independents' (and their sum) from every pass. Returns the
+// seats handed out by remainder ("adn").
+int32_t share_among_parties(ElectionData& ed, const EngineTables& tables, const PartyWork& work, int32_t Scn,
+                            Stage stage, int32_t Rpc)
+{
+    const int32_t adn = largest_remainder(work.unit_votes, static_cast<int>(work.N), Scn,
+                                          LeftOver::rounded_remainders, work.shares);
+    const double* const quota = work.shares.quota;
+    const double* const remainder = work.shares.remainder;
+    const int32_t* const seats = work.shares.seats;
+    for (int q = 0; q < kIndependent; ++q) {
+        StatsRecord& st = ed.party_stats[q];
+        st.allocated = seats[static_cast<size_t>(q)];
+        if (st.closed) {
+            st.quota = 0.0;
+            st.remainder = 0.0;
+        } else {
+            st.quota = quota[static_cast<size_t>(q)];
+            st.remainder = remainder[static_cast<size_t>(q)];
+            if (stage == Stage::party_priority && Rpc == 0)
+                st.expected_seats = st.quota;
+        }
+    }
+    double expected_sum = 0.0;
+    for (size_t i = 0; i < work.indeps; ++i) {
+        const CandidateRecord* rec = tables.independents[i].rec;
+        ed.indep_seats[i] = seats[kIndependent + i];
+        if (rec && rec->definitive) {
+            ed.indep_quota[i] = 0.0;
+            ed.indep_remainder[i] = 0.0;
+        } else {
+            ed.indep_quota[i] = quota[kIndependent + i];
+            ed.indep_remainder[i] = remainder[kIndependent + i];
+            if (stage == Stage::party_priority)
+                ed.indep_expected[i] = ed.indep_quota[i];
+        }
+        // The independents' expected seats are the sum of each one's,
+        // including those already elected definitively in an earlier pass.
+        expected_sum += ed.indep_expected[i];
+    }
+    if (stage == Stage::party_priority)
+        ed.party_stats[kIndependent].expected_seats = expected_sum;
+    return adn;
+}
+
+// What the elections of a pass count: the excess seats of capped parties
+// ("nov") and of capped independents ("mov"), and the provisional picks ("Nok").
+struct PassCounts
+{
+    int32_t nov = 0;
+    int32_t mov = 0;
+    int32_t Nok = 0;
+};
+
+// Step 8: each open party's seats go to its members with the most votes; a
+// party whose share exceeds its open members has all of them elected and
+// closes.
+void elect_in_parties(ElectionData& ed, const EngineTables& tables, EngineRun& run, PassCounts& counts)
+{
+    for (int q = 0; q < kIndependent; ++q) {
+        StatsRecord& st = ed.party_stats[q];
+        if (st.closed)
+            continue;
+        const EngineTables::Unit& unit = tables.parties[q];
+        const int32_t a = st.allocated;
+        const int32_t m = st.open_candidates;
+        if (a <= m) {
+            counts.Nok += pick_leading(run, unit, a);
+        } else {
+            elect_all_open(run, unit);
+            st.closed = 1;
+            counts.nov = saturate_int32(static_cast<int64_t>(counts.nov) + a - m);
+        }
+    }
+}
+
+// Step 9: an independent with one seat is picked provisionally; one with more
+// is elected definitively, the seats beyond the first counted as excess.
+void elect_independents(const ElectionData& ed, const EngineTables& tables, EngineRun& run,
+                        PassCounts& counts)
+{
+    for (size_t i = 0; i < tables.independents.size(); ++i) {
+        CandidateRecord* rec = tables.independents[i].rec;
+        if (!rec || rec->definitive)
+            continue;
+        const int32_t s = ed.indep_seats[i];
+        if (s == 1) {
+            if (!rec->excluded) {
+                pick(rec->provisional, run.alarm);
+                run.picked[run.n_picked++] = rec;
+                ++counts.Nok;
+            }
+        } else if (s >= 2) {
+            if (!rec->excluded) {
+                pick(rec->definitive, run.alarm);
+                ++run.Tov;
+            }
+            counts.mov = saturate_int32(static_cast<int64_t>(counts.mov) + s - 1);
+        }
+    }
+}
+
+} // namespace
+
+EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
+                  LogSink& log, Picks picks)
+{
+    if (ed.TY < 0 || ed.TY >= kTypes)
+        return {};
+    for (int q = 0; q < kParties; ++q)
+        ed.party_stats[q].closed = 0;
+    EngineRun run = start_run(ed, tables, picks);
+    PartyWork work;
+    open_every_party(ed, tables, run, work);
+
     // Every pass that goes on closes a party or elects an independent
     // definitively, so the passes are bounded by the allocation parties; the
     // cap only guards against data that would break that.
-    const size_t max_passes = N + 1;
+    const size_t max_passes = work.N + 1;
+    int32_t Rpc = 0;
     for (size_t pass = 0;; ++pass) {
-        for (size_t j = 0; j < n_picked; ++j)
-            picked[j]->provisional = 0;
-        n_picked = 0;
-        int32_t Nok = 0;
-
-        for (int q = 0; q < kIndependent; ++q) {
-            StatsRecord& st = parties[q];
-            const bool open = !st.closed;
-            st.open_votes = open ? saturate_int32(party_votes[q]) : 0;
-            st.open_candidates = open ? party_members[q] : 0;
-            unit_votes[static_cast<size_t>(q)] = open ? party_votes[q] : 0;
-        }
-        for (size_t i = 0; i < indeps; ++i) {
-            const CandidateRecord* rec = tables.independents[i].rec;
-            unit_votes[kIndependent + i] = (rec && !rec->definitive) ? indep_votes[i] : 0;
-        }
-
-        // Closed parties and independents elected definitively bring no votes
-        // and share nothing; their quota and remainder read 0.
-        const int32_t Scn = saturate_int32(static_cast<int64_t>(target_seats) - Tov);
-        const int32_t adn =
-            largest_remainder(unit_votes, static_cast<int>(N), Scn, LeftOver::rounded_remainders,
-                              Shares{quota, seats, remainder, order});
-        for (int q = 0; q < kIndependent; ++q) {
-            StatsRecord& st = parties[q];
-            st.allocated = seats[static_cast<size_t>(q)];
-            if (st.closed) {
-                st.quota = 0.0;
-                st.remainder = 0.0;
-            } else {
-                st.quota = quota[static_cast<size_t>(q)];
-                st.remainder = remainder[static_cast<size_t>(q)];
-                if (stage == Stage::party_priority && Rpc == 0)
-                    st.expected_seats = st.quota;
-            }
-        }
-        double expected_sum = 0.0;
-        for (size_t i = 0; i < indeps; ++i) {
-            const CandidateRecord* rec = tables.independents[i].rec;
-            ed.indep_seats[i] = seats[kIndependent + i];
-            if (rec && rec->definitive) {
-                ed.indep_quota[i] = 0.0;
-                ed.indep_remainder[i] = 0.0;
-            } else {
-                ed.indep_quota[i] = quota[kIndependent + i];
-                ed.indep_remainder[i] = remainder[kIndependent + i];
-                if (stage == Stage::party_priority)
-                    ed.indep_expected[i] = ed.indep_quota[i];
-            }
-            // The independents' expected seats are the sum of each one's,
-            // including those already elected definitively in an earlier pass.
-            expected_sum += ed.indep_expected[i];
-        }
-        if (stage == Stage::party_priority)
-            parties[kIndependent].expected_seats = expected_sum;
+        clear_provisional(run);
+        count_open_votes(ed, tables, work);
+        const int32_t Scn = saturate_int32(static_cast<int64_t>(target_seats) - run.Tov);
+        const int32_t adn = share_among_parties(ed, tables, work, Scn, stage, Rpc);
         if (pass_logs)
             log.message(string_printf("Pty1-1,adn=%d,Scn=%d", adn, Scn));
-
-        int32_t nov = 0;
-        int32_t mov = 0;
-        for (int q = 0; q < kIndependent; ++q) {
-            StatsRecord& st = parties[q];
-            if (st.closed)
-                continue;
-            const EngineTables::Unit& unit = tables.parties[q];
-            const int32_t a = st.allocated;
-            const int32_t m = st.open_candidates;
-            if (a <= m) {
-                // The members with the most votes.
-                Nok += pick_leading(members, unit, a, excluded, AGC, picked, n_picked);
-            } else {
-                // The party's share exceeds its open members: all of them are
-                // elected and the party leaves the competition.
-                for (int32_t j = unit.begin; j < unit.end; ++j) {
-                    CandidateRecord* rec = members[j].rec;
-                    if (rec->excluded)
-                        continue;
-                    pick(rec->definitive, AGC);
-                    ++Tov;
-                }
-                st.closed = 1;
-                nov = saturate_int32(static_cast<int64_t>(nov) + a - m);
-            }
-        }
-        for (size_t i = 0; i < indeps; ++i) {
-            CandidateRecord* rec = tables.independents[i].rec;
-            if (!rec || rec->definitive)
-                continue;
-            const int32_t s = ed.indep_seats[i];
-            if (s == 1) {
-                if (!rec->excluded) {
-                    pick(rec->provisional, AGC);
-                    picked[n_picked++] = rec;
-                    ++Nok;
-                }
-            } else if (s >= 2) {
-                if (!rec->excluded) {
-                    pick(rec->definitive, AGC);
-                    ++Tov;
-                }
-                mov = saturate_int32(static_cast<int64_t>(mov) + s - 1);
-            }
-        }
-
+        PassCounts counts;
+        elect_in_parties(ed, tables, run, counts);
+        elect_independents(ed, tables, run, counts);
         if (pass_logs) {
-            log.message(string_printf("Pty1-2,(Rpc,nov,mov,Tov)(%d,%d,%d,%d)", Rpc, nov, mov, Tov));
-            log.message(string_printf("WST=%d,Ck(%d)=Nov(%d)+Nok(%d)+Tov(%d)", target_seats,
-                                      saturate_int32(static_cast<int64_t>(Nok) + nov + mov + Tov),
-                                      saturate_int32(static_cast<int64_t>(nov) + mov), Nok, Tov));
+            const int32_t Tov = run.Tov;
+            log.message(
+                string_printf("Pty1-2,(Rpc,nov,mov,Tov)(%d,%d,%d,%d)", Rpc, counts.nov, counts.mov, Tov));
+            log.message(string_printf(
+                "WST=%d,Ck(%d)=Nov(%d)+Nok(%d)+Tov(%d)", target_seats,
+                saturate_int32(static_cast<int64_t>(counts.Nok) + counts.nov + counts.mov + Tov),
+                saturate_int32(static_cast<int64_t>(counts.nov) + counts.mov), counts.Nok, Tov));
         }
-        if (static_cast<int64_t>(nov) + mov <= 0 || pass + 1 >= max_passes)
+        if (static_cast<int64_t>(counts.nov) + counts.mov <= 0 || pass + 1 >= max_passes)
             break;
         ++Rpc;
     }
+    return end_run(run, Rpc, "AGC=", log);
+}
 
-    result.passes = Rpc + 1;
-    result.alarms = AGC;
-    if (AGC > 0)
-        log.message("AGC=" + string_printf("%d", AGC));
-    return result;
+EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log)
+{
+    return on_own_tables<Med1>(ed, target_seats, stage, pass_logs, log);
+}
+
+EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log)
+{
+    return on_own_tables<Pty1>(ed, target_seats, stage, pass_logs, log);
 }
 
 } // namespace quorix

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -367,6 +366,149 @@ static MethodStatus party_priority_with(ElectionData& ed, const MethodParams& pa
     return status;
 }
 
+namespace {
+
+// The first common winners of method 3: the candidates that methods 1 and 2
+// both elect (code 1, with the product of their scores); every other
+// candidate starts with code 0. Returns their number ("ComOk").
+int32_t common_winners_of_methods_1_and_2(ElectionData& ed)
+{
+    int32_t ComOk = 0;
+    for (CandidateRecord& rec : ed.candidate_list) {
+        const bool common = rec.elected[1] == 1 && rec.elected[2] == 1;
+        rec.elected[3] = common ? side_code(Side::both) : side_code(Side::none);
+        rec.score[3] = common ? rec.score[1] * rec.score[2] : 0;
+        ComOk += common ? 1 : 0;
+    }
+    return ComOk;
+}
+
+// The classifications of method 3's trials, for the n candidates of the list:
+// allocated once a run, the trials swap them instead of copying.
+struct TrialSlots
+{
+    explicit TrialSlots(size_t count)
+        : n(count), last_short(count), current(count), trial(2 * count), kept(2 * count)
+    {
+    }
+
+    size_t n;
+    // The common winners of the last classification that fell short of the
+    // total: the reference for the drop of an excess when no trial gave
+    // exactly total - 1. Each trial classifies into `current`, which becomes
+    // last_short when the trial falls short.
+    std::vector<char> last_short;
+    std::vector<char> current;
+    // Each trial classifies into `trial` (codes, then scores); a trial that
+    // fills its seats on both sides becomes `kept`, which goes into slot 3
+    // once the trials end, so a failed trial leaves slot 3 as it was.
+    std::vector<int32_t> trial;
+    std::vector<int32_t> kept;
+    bool any_kept = false;
+};
+
+// A trial's classification: the candidates elected on both sides, on the
+// district side only and on the party side only.
+struct Classification
+{
+    int32_t both = 0;
+    int32_t district_only = 0;
+    int32_t party_only = 0;
+};
+
+// The district side of a trial of `target` seats: Med1 with nobody excluded,
+// its winners into slot 4; the walk that copies them also clears the picks
+// for the party side. Returns the candidates it elects ("c0").
+int32_t district_side_trial(ElectionData& ed, EngineTables& tables, int32_t target,
+                            const MethodParams& params, LogSink& log, MethodStatus& status)
+{
+    status.engine_alarms +=
+        Med1(ed, tables, target, Stage::district_side, pass_logs(params, kMed1), log).alarms;
+    int32_t c0 = 0;
+    for (CandidateRecord& rec : ed.candidate_list) {
+        const int32_t code = rec.provisional + rec.definitive;
+        rec.score[4] = rec.definitive;
+        rec.elected[4] = code;
+        c0 += code == 1 ? 1 : 0;
+        rec.provisional = 0;
+        rec.definitive = 0;
+    }
+    return c0;
+}
+
+// The party side of the trial: Pty1, its winners into slot 5 and, when the
+// district side filled the trial (`classify`), every candidate classified in
+// the same walk into slots.trial and slots.current: elected on both sides
+// code 1 (the product of the scores), on the district side only 2, on the
+// party side only 3 (the code times the side's score). Returns the candidates
+// it elects ("c1").
+int32_t party_side_trial(ElectionData& ed, EngineTables& tables, int32_t target, bool classify,
+                         const MethodParams& params, LogSink& log, MethodStatus& status, TrialSlots& slots,
+                         Classification& counts)
+{
+    status.engine_alarms += Pty1(ed, tables, target, Stage::party_side, pass_logs(params, kPty1), log,
+                                 Picks::cleared_none_excluded)
+                                .alarms;
+    const size_t n = slots.n;
+    int32_t c1 = 0;
+    for (size_t g = 0; g < n; ++g) {
+        CandidateRecord& rec = ed.candidate_list[g];
+        const int32_t code = rec.provisional + rec.definitive;
+        rec.score[5] = rec.definitive;
+        rec.elected[5] = code;
+        c1 += code == 1 ? 1 : 0;
+        if (!classify)
+            continue;
+        int32_t side = side_code(Side::none);
+        int32_t score = 0;
+        const bool district_side = rec.elected[4] == 1;
+        const bool party_side = code == 1;
+        slots.current[g] = district_side && party_side;
+        if (district_side && party_side) {
+            side = side_code(Side::both);
+            score = rec.score[4] * rec.score[5];
+            ++counts.both;
+        } else if (district_side) {
+            side = side_code(Side::district);
+            score = side_code(Side::district) * rec.score[4];
+            ++counts.district_only;
+        } else if (party_side) {
+            side = side_code(Side::party);
+            score = side_code(Side::party) * rec.score[5];
+            ++counts.party_only;
+        }
+        slots.trial[g] = side;
+        slots.trial[n + g] = score;
+    }
+    return c1;
+}
+
+// Common winners beyond the total: one more trial seat can make several
+// candidates common at once (1986 at Yr 0, Cv -1 goes from 511 to 514 of
+// 512). The excess is dropped, first in list order, among those that were
+// not yet common one step below the total (common_before, taken from the last
+// classification that fell short unless a trial gave exactly total - 1), so
+// exactly the total is elected.
+void drop_excess_common(ElectionData& ed, int32_t total, bool snapshot_taken, const TrialSlots& slots,
+                        int32_t& ComOk)
+{
+    if (!snapshot_taken) {
+        for (size_t g = 0; g < slots.n; ++g)
+            ed.candidate_list[g].common_before = slots.last_short[g];
+    }
+    for (CandidateRecord& rec : ed.candidate_list) {
+        if (ComOk == total)
+            break;
+        if (rec.elected[3] == side_code(Side::both) && rec.common_before == 0) {
+            rec.elected[3] = side_code(Side::none);
+            rec.score[3] = 0;
+            --ComOk;
+        }
+    }
+}
+
+} // namespace
+
 static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& params, LogSink& log,
                                         EngineTables& tables)
 {
@@ -381,44 +523,23 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     const int32_t total = ed.total_seats[ed.TY];
     int32_t target = total;
     const bool show = params.chosen_method == 3 || !params.fast_mode;
-    const size_t n = ed.candidate_list.size();
 
     // Start from the candidates that methods 1 and 2 both elect.
-    int32_t ComOk = 0;
-    for (CandidateRecord& rec : ed.candidate_list) {
-        const bool common = rec.elected[1] == 1 && rec.elected[2] == 1;
-        rec.elected[3] = common ? side_code(Side::both) : side_code(Side::none);
-        rec.score[3] = common ? rec.score[1] * rec.score[2] : 0;
-        ComOk += common ? 1 : 0;
-    }
-    // The common winners of the last classification that fell short of the
-    // total: the reference for the drop below when no trial gave exactly
-    // total - 1. Each trial classifies into `current`, which becomes
-    // last_short when the trial falls short.
-    // (`current`, `trial` and `kept` are read only where a trial has written
-    // every entry, so they start uninitialised.)
-    std::unique_ptr<char[]> last_short = std::make_unique<char[]>(n);
-    std::unique_ptr<char[]> current = std::make_unique_for_overwrite<char[]>(n);
+    int32_t ComOk = common_winners_of_methods_1_and_2(ed);
+    TrialSlots slots(ed.candidate_list.size());
     if (ComOk < total) {
-        for (size_t g = 0; g < n; ++g)
-            last_short[g] = ed.candidate_list[g].elected[3] == side_code(Side::both);
+        for (size_t g = 0; g < slots.n; ++g)
+            slots.last_short[g] = ed.candidate_list[g].elected[3] == side_code(Side::both);
     }
     // The trials exclude nobody.
     clear_excluded(ed);
-    // Each trial classifies into `trial` (codes, then scores); a trial that
-    // fills its seats on both sides becomes `kept`, which goes into slot 3
-    // once the trials end, so a failed trial leaves slot 3 as it was.
-    std::unique_ptr<int32_t[]> trial = std::make_unique_for_overwrite<int32_t[]>(2 * n);
-    std::unique_ptr<int32_t[]> kept = std::make_unique_for_overwrite<int32_t[]>(2 * n);
-    bool any_kept = false;
 
     bool snapshot_taken = false;
-    int32_t district_only = 0;
-    int32_t party_only = 0;
+    Classification last;
     auto log_common = [&] {
         if (show) {
             log.message(string_printf("Scn,ComOk=%d,%d/for=%d\n(区,党)only=(%d,%d)", target, ComOk, total,
-                                      district_only, party_only));
+                                      last.district_only, last.party_only));
         }
     };
 
@@ -427,58 +548,10 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     while (ComOk < total) {
         const int64_t raise = std::max<int64_t>(1, (static_cast<int64_t>(total) - ComOk) / 2);
         target = saturate_int32(target + raise);
-        // The district side; the walk that copies its winners into slot 4
-        // also clears the picks for the party side (nobody is excluded).
-        status.engine_alarms +=
-            Med1(ed, tables, target, Stage::district_side, pass_logs(params, kMed1), log).alarms;
-        int32_t c0 = 0;
-        for (CandidateRecord& rec : ed.candidate_list) {
-            const int32_t code = rec.provisional + rec.definitive;
-            rec.score[4] = rec.definitive;
-            rec.elected[4] = code;
-            c0 += code == 1 ? 1 : 0;
-            rec.provisional = 0;
-            rec.definitive = 0;
-        }
-        status.engine_alarms += Pty1(ed, tables, target, Stage::party_side, pass_logs(params, kPty1), log,
-                                     Picks::cleared_none_excluded)
-                                    .alarms;
-        // The party side's winners into slot 5 and, when the district side
-        // filled the trial, the classification into `trial` in the same walk.
-        int32_t c1 = 0;
-        int32_t both = 0;
-        int32_t district_side_only = 0;
-        int32_t party_side_only = 0;
-        const bool classify = c0 == target;
-        for (size_t g = 0; g < n; ++g) {
-            CandidateRecord& rec = ed.candidate_list[g];
-            const int32_t code = rec.provisional + rec.definitive;
-            rec.score[5] = rec.definitive;
-            rec.elected[5] = code;
-            c1 += code == 1 ? 1 : 0;
-            if (!classify)
-                continue;
-            int32_t side = side_code(Side::none);
-            int32_t score = 0;
-            const bool district_side = rec.elected[4] == 1;
-            const bool party_side = code == 1;
-            current[g] = district_side && party_side;
-            if (district_side && party_side) {
-                side = side_code(Side::both);
-                score = rec.score[4] * rec.score[5];
-                ++both;
-            } else if (district_side) {
-                side = side_code(Side::district);
-                score = side_code(Side::district) * rec.score[4];
-                ++district_side_only;
-            } else if (party_side) {
-                side = side_code(Side::party);
-                score = side_code(Side::party) * rec.score[5];
-                ++party_side_only;
-            }
-            trial[g] = side;
-            trial[n + g] = score;
-        }
+        const int32_t c0 = district_side_trial(ed, tables, target, params, log, status);
+        Classification counts;
+        const int32_t c1 =
+            party_side_trial(ed, tables, target, c0 == target, params, log, status, slots, counts);
         if (c0 != target || c1 != target) {
             // The trial failed: slot 3 keeps the last classification.
             log.message(string_printf("(c0,c1,WST.Scn)=(%d,%d,%d)", c0, c1, target));
@@ -486,52 +559,32 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
             status.trial_failed = true;
             break;
         }
-        std::swap(trial, kept);
-        any_kept = true;
-        ComOk = both;
-        district_only = district_side_only;
-        party_only = party_side_only;
+        std::swap(slots.trial, slots.kept);
+        slots.any_kept = true;
+        ComOk = counts.both;
+        last = counts;
         log_common();
         if (ComOk == total - 1) {
-            for (size_t g = 0; g < n; ++g)
-                ed.candidate_list[g].common_before = current[g] ? 1 : 0;
+            for (size_t g = 0; g < slots.n; ++g)
+                ed.candidate_list[g].common_before = slots.current[g] ? 1 : 0;
             snapshot_taken = true;
         }
         if (ComOk < total)
-            std::swap(last_short, current);
+            std::swap(slots.last_short, slots.current);
     }
-    if (any_kept) {
-        for (size_t g = 0; g < n; ++g) {
-            ed.candidate_list[g].elected[3] = kept[g];
-            ed.candidate_list[g].score[3] = kept[n + g];
+    if (slots.any_kept) {
+        for (size_t g = 0; g < slots.n; ++g) {
+            ed.candidate_list[g].elected[3] = slots.kept[g];
+            ed.candidate_list[g].score[3] = slots.kept[slots.n + g];
         }
     }
 
-    if (!status.trial_failed) {
+    if (!status.trial_failed && ComOk > total) {
+        drop_excess_common(ed, total, snapshot_taken, slots, ComOk);
+        log_common();
         if (ComOk > total) {
-            // Common winners beyond the total: one more trial seat can make
-            // several candidates common at once (1986 at Yr 0, Cv -1 goes from
-            // 511 to 514 of 512). Drop the excess, first in list order, among
-            // those that were not yet common one step below the total, so
-            // exactly the total is elected.
-            if (!snapshot_taken) {
-                for (size_t g = 0; g < n; ++g)
-                    ed.candidate_list[g].common_before = last_short[g];
-            }
-            for (CandidateRecord& rec : ed.candidate_list) {
-                if (ComOk == total)
-                    break;
-                if (rec.elected[3] == side_code(Side::both) && rec.common_before == 0) {
-                    rec.elected[3] = side_code(Side::none);
-                    rec.score[3] = 0;
-                    --ComOk;
-                }
-            }
-            log_common();
-            if (ComOk > total) {
-                log.message("異常結果：最終結果>目標当選+1");
-                status.common_overshoot = true;
-            }
+            log.message("異常結果：最終結果>目標当選+1");
+            status.common_overshoot = true;
         }
     }
 

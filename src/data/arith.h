@@ -1,7 +1,8 @@
 // The arithmetic and index guards every layer shares: storing 64-bit sums in
-// int32 fields, rounding half away from zero, party codes and their blocs,
-// and counts read from the (editable) tables cut to the width of the table
-// they index. One version of each, so that the layers cannot disagree.
+// int32 fields, rounding half away from zero, party codes and the
+// independents, and counts read from the (editable) tables cut to the width
+// of the table they index. One version of each, so that the layers cannot
+// disagree.
 #pragma once
 
 #include <algorithm>
@@ -52,30 +53,12 @@ constexpr int party_slot(int32_t party)
     return (party >= 0 && party < kParties) ? party : kIndependent;
 }
 
-// Blocs by party code: 0 ruling (codes 0 and 1), 1 opposition (2..9), 2
-// independents (10 and any larger code). A negative code belongs to no bloc.
-constexpr int32_t kNoBloc = -1;
-constexpr int32_t bloc_of(int32_t party)
-{
-    if (party < 0)
-        return kNoBloc;
-    if (party <= 1)
-        return 0;
-    if (party <= 9)
-        return 1;
-    return 2;
-}
-constexpr bool is_ruling(int32_t party)
-{
-    return bloc_of(party) == 0;
-}
-constexpr bool is_opposition(int32_t party)
-{
-    return bloc_of(party) == 1;
-}
+// Independents: party code 10 and any larger code (only possible in a
+// hand-edited table), whatever the election. Which parties are ruling and
+// which opposition is the election profile's to say (tally/blocs.h).
 constexpr bool is_independent(int32_t party)
 {
-    return bloc_of(party) == 2;
+    return party >= kIndependent;
 }
 
 // Districts of prefecture k listed for the current election type, cut to the

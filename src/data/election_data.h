@@ -30,11 +30,9 @@ constexpr int kWorkMaxCandidates = 15;
 constexpr int kSlots = 6; // result slots: tally type or allocation method
 constexpr int kTypes = 3; // election types 0..2
 
-// Fixed reference tables (display texts are UTF-8).
+// The prefectures' display names, in the program's prefecture order (UTF-8).
+// The districts and parties of an election are its profile's.
 extern const std::array<std::string, kPrefectures> prefecture_names;
-extern const std::array<std::array<std::string, kParties>, 2> party_names;
-extern const std::array<int32_t, kPrefectures> sd_district_counts;
-extern const std::array<int32_t, kPrefectures> md_district_counts;
 
 // A display name from its fourth character on (" 0:自民" gives "自民").
 std::string short_name(const std::string& display_name);

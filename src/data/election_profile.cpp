@@ -68,22 +68,28 @@ ElectionProfile make_profile(int32_t year, int32_t ordinal, const char* date, El
 
 const ElectionProfile& profile_2014()
 {
-    static const ElectionProfile profile =
-        make_profile(2014, 47, "2014-12-14", ElectionKind::SingleMember,
-                     {12, 4, 4, 6,  5,  7, 13, 25, 3, 3, 5, 5, 2, 15, 18, 6,  5, 5, 15, 8, 3, 3, 2, 4,
-                      4,  5, 6, 19, 12, 3, 3,  2,  2, 2, 5, 7, 4, 4,  2,  11, 2, 4, 5,  3, 3, 5, 4},
-                     6,
-                     {{{"自由民主党", "自民", Bloc::Ruling, 222},
-                       {"公明党", "公明", Bloc::Ruling, 9},
-                       {"民主党", "民主", Bloc::Opposition, 38},
-                       {"維新の党", "維新", Bloc::Opposition, 11},
-                       {"次世代の党", "次世", Bloc::Opposition, 2},
-                       {"日本共産党", "共産", Bloc::Opposition, 1},
-                       {"生活の党", "生活", Bloc::Opposition, 2},
-                       {"社会民主党", "社民", Bloc::Opposition, 1},
-                       {"新党改革", "改革", Bloc::Opposition, 0},
-                       {"諸派", "諸派", Bloc::Opposition, 0},
-                       {"無所属", "無所", Bloc::Independent, 9}}});
+    static const ElectionProfile profile = [] {
+        ElectionProfile p =
+            make_profile(2014, 47, "2014-12-14", ElectionKind::SingleMember,
+                         {12, 4, 4, 6,  5,  7, 13, 25, 3, 3, 5, 5, 2, 15, 18, 6,  5, 5, 15, 8, 3, 3, 2, 4,
+                          4,  5, 6, 19, 12, 3, 3,  2,  2, 2, 5, 7, 4, 4,  2,  11, 2, 4, 5,  3, 3, 5, 4},
+                         6,
+                         {{{"自由民主党", "自民", Bloc::Ruling, 222},
+                           {"公明党", "公明", Bloc::Ruling, 9},
+                           {"民主党", "民主", Bloc::Opposition, 38},
+                           {"維新の党", "維新", Bloc::Opposition, 11},
+                           {"次世代の党", "次世", Bloc::Opposition, 2},
+                           {"日本共産党", "共産", Bloc::Opposition, 1},
+                           {"生活の党", "生活", Bloc::Opposition, 2},
+                           {"社会民主党", "社民", Bloc::Opposition, 1},
+                           {"新党改革", "改革", Bloc::Opposition, 0},
+                           {"諸派", "諸派", Bloc::Opposition, 0},
+                           {"無所属", "無所", Bloc::Independent, 9}}});
+        // Its merged districts keep to the fifteen slots of a working
+        // district: a hand-edited table that brings more is refused.
+        p.max_merged_candidates = 15;
+        return p;
+    }();
     return profile;
 }
 
@@ -228,19 +234,185 @@ constexpr int32_t kMostOfficialSeats = 999;
 
 } // namespace
 
+namespace {
+
+// What the lines of a profile file have given so far.
+struct ProfileLines
+{
+    ElectionProfile profile;
+    bool seen_year = false;
+    bool seen_ordinal = false;
+    bool seen_kind = false;
+    bool seen_districts = false;
+    bool seen_max = false;
+    bool seen_max_merged = false; // optional
+    std::array<bool, ElectionProfile::kPrefectures> seen_seats{};
+    std::array<bool, ElectionProfile::kPartyCodes> seen_party{};
+};
+
+// A refusal of a line or of the whole profile; empty when it is taken.
+using Refusal = std::string;
+
+// "districts = n0,...,n46".
+Refusal read_districts(std::string_view value, ProfileLines& lines)
+{
+    const auto cells = split(value, ',');
+    if (cells.size() != ElectionProfile::kPrefectures)
+        return "districts needs 47 numbers, one a prefecture";
+    for (size_t k = 0; k < cells.size(); ++k) {
+        const auto count = whole_number(cells[k], 1, kMostDistricts);
+        if (!count)
+            return "districts of prefecture " + std::to_string(k) + " must be a whole number from 1 to " +
+                   std::to_string(kMostDistricts);
+        lines.profile.districts[k] = *count;
+    }
+    lines.seen_districts = true;
+    return {};
+}
+
+// "seats.K = s1,s2,...": the seats of prefecture K's districts.
+Refusal read_seats(std::string_view key, std::string_view value, ProfileLines& lines)
+{
+    const auto k = whole_number(key.substr(6), 0, ElectionProfile::kPrefectures - 1);
+    if (!k)
+        return "seats.K needs a prefecture number K from 0 to 46";
+    std::vector<int32_t> seats;
+    for (std::string_view cell : split(value, ',')) {
+        const auto count = whole_number(cell, 1, kMostSeats);
+        if (!count)
+            return "seats must be whole numbers from 1 to " + std::to_string(kMostSeats);
+        seats.push_back(*count);
+    }
+    lines.profile.seats[static_cast<size_t>(*k)] = std::move(seats);
+    lines.seen_seats[static_cast<size_t>(*k)] = true;
+    return {};
+}
+
+// "party.N = full name, short name, bloc, seats": code 10, and only code 10,
+// is the independents.
+Refusal read_party(std::string_view key, std::string_view value, ProfileLines& lines)
+{
+    const auto code = whole_number(key.substr(6), 0, ElectionProfile::kPartyCodes - 1);
+    if (!code)
+        return "party.N needs a party code N from 0 to 10";
+    const auto cells = split(value, ',');
+    if (cells.size() != 4)
+        return "a party needs: full name, short name, bloc, seats";
+    const auto bloc = bloc_named(cells[2]);
+    if (!bloc)
+        return "bloc must be ruling, opposition or independent";
+    if ((*code == ElectionProfile::kPartyCodes - 1) != (*bloc == Bloc::Independent))
+        return "code 10, and only code 10, is the independents";
+    const auto seats = whole_number(cells[3], 0, kMostOfficialSeats);
+    if (!seats)
+        return "seats must be a whole number from 0 to " + std::to_string(kMostOfficialSeats);
+    if (cells[0].empty() != cells[1].empty())
+        return "a party has both names or neither";
+    lines.profile.parties[static_cast<size_t>(*code)] =
+        PartyProfile{std::string(cells[0]), std::string(cells[1]), *bloc, *seats};
+    lines.seen_party[static_cast<size_t>(*code)] = true;
+    return {};
+}
+
+// A whole number from low to high into `into`, with `seen` set; otherwise
+// `refusal`.
+Refusal read_whole(std::string_view value, int32_t low, int32_t high, const std::string& refusal,
+                   int32_t& into, bool& seen)
+{
+    const auto number = whole_number(value, low, high);
+    if (!number)
+        return refusal;
+    into = *number;
+    seen = true;
+    return {};
+}
+
+// One "key = value" line.
+Refusal read_setting(std::string_view key, std::string_view value, ProfileLines& lines)
+{
+    ElectionProfile& profile = lines.profile;
+    const std::string most_candidates =
+        " must be a whole number from 1 to " + std::to_string(kMostCandidates);
+    if (key == "year") {
+        return read_whole(value, 1890, 2200, "year must be a year from 1890 to 2200", profile.year,
+                          lines.seen_year);
+    } else if (key == "ordinal") {
+        return read_whole(value, 1, 999, "ordinal must be a whole number from 1 to 999", profile.ordinal,
+                          lines.seen_ordinal);
+    } else if (key == "max_candidates") {
+        return read_whole(value, 1, kMostCandidates, "max_candidates" + most_candidates,
+                          profile.max_candidates, lines.seen_max);
+    } else if (key == "max_merged_candidates") {
+        return read_whole(value, 1, kMostCandidates, "max_merged_candidates" + most_candidates,
+                          profile.max_merged_candidates, lines.seen_max_merged);
+    } else if (key == "date") {
+        profile.date = std::string(value);
+    } else if (key == "kind") {
+        if (value == "single-member")
+            profile.kind = ElectionKind::SingleMember;
+        else if (value == "multi-member")
+            profile.kind = ElectionKind::MultiMember;
+        else
+            return "kind must be single-member or multi-member";
+        lines.seen_kind = true;
+    } else if (key == "districts") {
+        return read_districts(value, lines);
+    } else if (key.substr(0, 6) == "seats.") {
+        return read_seats(key, value, lines);
+    } else if (key.substr(0, 6) == "party.") {
+        return read_party(key, value, lines);
+    } else {
+        return "unknown key " + std::string(key);
+    }
+    return {};
+}
+
+// The checks of the whole profile once every line is read: every key it
+// needs, a ruling and an opposition party, and seats lines that match the
+// districts of a multi-member election (and none for a single-member one).
+Refusal check_complete(const ProfileLines& lines)
+{
+    const ElectionProfile& profile = lines.profile;
+    if (!lines.seen_year || !lines.seen_ordinal || !lines.seen_kind || !lines.seen_districts ||
+        !lines.seen_max)
+        return "year, ordinal, kind, districts and max_candidates are all needed";
+    for (int code = 0; code < ElectionProfile::kPartyCodes; ++code)
+        if (!lines.seen_party[static_cast<size_t>(code)])
+            return "party." + std::to_string(code) + " is missing";
+    bool ruling = false, opposition = false;
+    for (const PartyProfile& party : profile.parties) {
+        ruling = ruling || party.bloc == Bloc::Ruling;
+        opposition = opposition || party.bloc == Bloc::Opposition;
+    }
+    if (!ruling || !opposition)
+        return "at least one party code must be ruling and one opposition";
+    if (profile.multi_member() && profile.max_merged_candidates != 0)
+        return "max_merged_candidates is for single-member elections only";
+    for (int k = 0; k < ElectionProfile::kPrefectures; ++k) {
+        const size_t slot = static_cast<size_t>(k);
+        if (profile.multi_member() && !lines.seen_seats[slot])
+            return "seats." + std::to_string(k) + " is missing";
+        if (!profile.multi_member() && lines.seen_seats[slot])
+            return "a single-member election has no seats lines";
+        if (profile.multi_member() &&
+            profile.seats[slot].size() != static_cast<size_t>(profile.districts[slot]))
+            return "seats." + std::to_string(k) + " gives " + std::to_string(profile.seats[slot].size()) +
+                   " districts, districts gives " + std::to_string(profile.districts[slot]);
+    }
+    return {};
+}
+
+} // namespace
+
 ProfileParse parse_profile(std::string_view text)
 {
     ProfileParse result;
-    ElectionProfile profile;
-    bool seen_year = false, seen_ordinal = false, seen_kind = false, seen_districts = false, seen_max = false;
-    std::array<bool, ElectionProfile::kPrefectures> seen_seats{};
-    std::array<bool, ElectionProfile::kPartyCodes> seen_party{};
-
-    const auto fail = [&](int line, const std::string& what) {
+    const auto fail = [&result](int line, const Refusal& what) {
         result.error = "line " + std::to_string(line) + ": " + what;
         return result;
     };
 
+    ProfileLines lines;
     int line_number = 0;
     for (std::string_view line : split(text, '\n')) {
         ++line_number;
@@ -253,117 +425,14 @@ ProfileParse parse_profile(std::string_view text)
         const size_t equals = line.find('=');
         if (equals == std::string_view::npos)
             return fail(line_number, "expected key = value");
-        const std::string_view key = trim(line.substr(0, equals));
-        const std::string_view value = trim(line.substr(equals + 1));
-
-        if (key == "year") {
-            const auto year = whole_number(value, 1890, 2200);
-            if (!year)
-                return fail(line_number, "year must be a year from 1890 to 2200");
-            profile.year = *year;
-            seen_year = true;
-        } else if (key == "ordinal") {
-            const auto ordinal = whole_number(value, 1, 999);
-            if (!ordinal)
-                return fail(line_number, "ordinal must be a whole number from 1 to 999");
-            profile.ordinal = *ordinal;
-            seen_ordinal = true;
-        } else if (key == "date") {
-            profile.date = std::string(value);
-        } else if (key == "kind") {
-            if (value == "single-member")
-                profile.kind = ElectionKind::SingleMember;
-            else if (value == "multi-member")
-                profile.kind = ElectionKind::MultiMember;
-            else
-                return fail(line_number, "kind must be single-member or multi-member");
-            seen_kind = true;
-        } else if (key == "max_candidates") {
-            const auto most = whole_number(value, 1, kMostCandidates);
-            if (!most)
-                return fail(line_number, "max_candidates must be a whole number from 1 to " +
-                                             std::to_string(kMostCandidates));
-            profile.max_candidates = *most;
-            seen_max = true;
-        } else if (key == "districts") {
-            const auto cells = split(value, ',');
-            if (cells.size() != ElectionProfile::kPrefectures)
-                return fail(line_number, "districts needs 47 numbers, one a prefecture");
-            for (size_t k = 0; k < cells.size(); ++k) {
-                const auto count = whole_number(cells[k], 1, kMostDistricts);
-                if (!count)
-                    return fail(line_number, "districts of prefecture " + std::to_string(k) +
-                                                 " must be a whole number from 1 to " +
-                                                 std::to_string(kMostDistricts));
-                profile.districts[k] = *count;
-            }
-            seen_districts = true;
-        } else if (key.substr(0, 6) == "seats.") {
-            const auto k = whole_number(key.substr(6), 0, ElectionProfile::kPrefectures - 1);
-            if (!k)
-                return fail(line_number, "seats.K needs a prefecture number K from 0 to 46");
-            std::vector<int32_t> seats;
-            for (std::string_view cell : split(value, ',')) {
-                const auto count = whole_number(cell, 1, kMostSeats);
-                if (!count)
-                    return fail(line_number,
-                                "seats must be whole numbers from 1 to " + std::to_string(kMostSeats));
-                seats.push_back(*count);
-            }
-            profile.seats[static_cast<size_t>(*k)] = std::move(seats);
-            seen_seats[static_cast<size_t>(*k)] = true;
-        } else if (key.substr(0, 6) == "party.") {
-            const auto code = whole_number(key.substr(6), 0, ElectionProfile::kPartyCodes - 1);
-            if (!code)
-                return fail(line_number, "party.N needs a party code N from 0 to 10");
-            const auto cells = split(value, ',');
-            if (cells.size() != 4)
-                return fail(line_number, "a party needs: full name, short name, bloc, seats");
-            const auto bloc = bloc_named(cells[2]);
-            if (!bloc)
-                return fail(line_number, "bloc must be ruling, opposition or independent");
-            if ((*code == ElectionProfile::kPartyCodes - 1) != (*bloc == Bloc::Independent))
-                return fail(line_number, "code 10, and only code 10, is the independents");
-            const auto seats = whole_number(cells[3], 0, kMostOfficialSeats);
-            if (!seats)
-                return fail(line_number,
-                            "seats must be a whole number from 0 to " + std::to_string(kMostOfficialSeats));
-            if (cells[0].empty() != cells[1].empty())
-                return fail(line_number, "a party has both names or neither");
-            profile.parties[static_cast<size_t>(*code)] =
-                PartyProfile{std::string(cells[0]), std::string(cells[1]), *bloc, *seats};
-            seen_party[static_cast<size_t>(*code)] = true;
-        } else {
-            return fail(line_number, "unknown key " + std::string(key));
-        }
+        const Refusal refusal =
+            read_setting(trim(line.substr(0, equals)), trim(line.substr(equals + 1)), lines);
+        if (!refusal.empty())
+            return fail(line_number, refusal);
     }
-
-    const int end = line_number;
-    if (!seen_year || !seen_ordinal || !seen_kind || !seen_districts || !seen_max)
-        return fail(end, "year, ordinal, kind, districts and max_candidates are all needed");
-    for (int code = 0; code < ElectionProfile::kPartyCodes; ++code)
-        if (!seen_party[static_cast<size_t>(code)])
-            return fail(end, "party." + std::to_string(code) + " is missing");
-    bool ruling = false, opposition = false;
-    for (const PartyProfile& party : profile.parties) {
-        ruling = ruling || party.bloc == Bloc::Ruling;
-        opposition = opposition || party.bloc == Bloc::Opposition;
-    }
-    if (!ruling || !opposition)
-        return fail(end, "at least one party code must be ruling and one opposition");
-    for (int k = 0; k < ElectionProfile::kPrefectures; ++k) {
-        const size_t slot = static_cast<size_t>(k);
-        if (profile.multi_member() && !seen_seats[slot])
-            return fail(end, "seats." + std::to_string(k) + " is missing");
-        if (!profile.multi_member() && seen_seats[slot])
-            return fail(end, "a single-member election has no seats lines");
-        if (profile.multi_member() &&
-            profile.seats[slot].size() != static_cast<size_t>(profile.districts[slot]))
-            return fail(end, "seats." + std::to_string(k) + " gives " +
-                                 std::to_string(profile.seats[slot].size()) + " districts, districts gives " +
-                                 std::to_string(profile.districts[slot]));
-    }
-    result.profile = std::move(profile);
+    if (const Refusal refusal = check_complete(lines); !refusal.empty())
+        return fail(line_number, refusal);
+    result.profile = std::move(lines.profile);
     return result;
 }
 
@@ -375,6 +444,8 @@ std::string format_profile(const ElectionProfile& profile)
     text += "date = " + profile.date + "\n";
     text += std::string("kind = ") + (profile.multi_member() ? "multi-member" : "single-member") + "\n";
     text += "max_candidates = " + std::to_string(profile.max_candidates) + "\n";
+    if (profile.max_merged_candidates != 0)
+        text += "max_merged_candidates = " + std::to_string(profile.max_merged_candidates) + "\n";
     text += "# districts of each prefecture, in the program's prefecture order\n";
     text += "districts = ";
     for (size_t k = 0; k < profile.districts.size(); ++k)

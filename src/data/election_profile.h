@@ -47,6 +47,10 @@ struct ElectionProfile
     std::array<std::vector<int32_t>, kPrefectures> seats;
     // The most candidates a district of this election may have.
     int32_t max_candidates = 0;
+    // Single-member elections: the most candidates a district merged from
+    // them (election type 1) may hold, or 0 for as many as its districts
+    // bring (the working tables grow to fit them).
+    int32_t max_merged_candidates = 0;
     std::array<PartyProfile, kPartyCodes> parties;
 
     bool multi_member() const { return kind == ElectionKind::MultiMember; }

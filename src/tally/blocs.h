@@ -16,12 +16,6 @@ namespace quorix {
 class PartyBlocs
 {
 public:
-    // Codes 0 and 1 ruling, 2..9 opposition: the blocs of 2014 and 1993.
-    PartyBlocs()
-    {
-        for (int p = 0; p < kParties; ++p)
-            bloc_[static_cast<size_t>(p)] = p <= 1 ? kRuling : p < kIndependent ? kOpposition : kNone;
-    }
     explicit PartyBlocs(const ElectionProfile& profile)
     {
         for (int p = 0; p < kParties; ++p) {

@@ -60,15 +60,6 @@ int source_candidates(const ElectionData& ed, int k, int s)
     return clamp_count(ed.sd_candidates[k][s], ed.sd_votes.candidates());
 }
 
-// The most candidates a merged district may have: the fifteen of the
-// working table for the built-in 2014 election, as many as its districts
-// bring for any other.
-int merge_limit(const ElectionData& ed)
-{
-    return same_election(ed.sd_profile, profile_2014()) ? kWorkMaxCandidates
-                                                        : std::numeric_limits<int>::max();
-}
-
 // Candidates of merged district i of prefecture k, whose group has `size` districts.
 int merged_candidates(const ElectionData& ed, int k, int i, int size)
 {
@@ -78,7 +69,124 @@ int merged_candidates(const ElectionData& ed, int k, int i, int size)
     return count;
 }
 
+// The merged districts of prefecture k: their number and the single-member
+// districts (the seats) of each, in order; district i starts at 3i.
+class MergedGroups
+{
+public:
+    MergedGroups(const ElectionData& ed, int k)
+        : sizes_(source_districts(ed, k)), count_(merged_group_sizes(source_districts(ed, k), sizes_))
+    {
+    }
+    int count() const { return count_; }
+    int size(int i) const { return sizes_.data()[i]; }
+
+private:
+    Scratch<int32_t> sizes_;
+    int count_;
+};
+
+// What the working tables must take before a conversion: the most merged
+// districts of a prefecture and the most candidates of a merged district;
+// and the first merged district beyond merge_limit, if any.
+struct MergeMeasure
+{
+    int most_groups = 0;
+    int most_candidates = 0;
+    bool oversized = false;
+    int k = 0;
+    int d = 0;
+    int candidates = 0;
+};
+
+MergeMeasure measure_merges(const ElectionData& ed)
+{
+    const int limit = merge_limit(ed);
+    MergeMeasure measure;
+    for (int k = 0; k < kPrefectures; ++k) {
+        const MergedGroups groups(ed, k);
+        measure.most_groups = std::max(measure.most_groups, groups.count());
+        for (int i = 0; i < groups.count(); ++i) {
+            const int count = merged_candidates(ed, k, i, groups.size(i));
+            if (count > limit) {
+                measure.oversized = true;
+                measure.k = k;
+                measure.d = i;
+                measure.candidates = count;
+                return measure;
+            }
+            measure.most_candidates = std::max(measure.most_candidates, count);
+        }
+    }
+    return measure;
+}
+
+// The totals of multi-member type e and the parties' counts, set to 0 for a
+// new set-up.
+void clear_type_totals(ElectionData& ed, int e)
+{
+    ed.total_votes[e] = 0;
+    ed.independent_candidates[e] = 0;
+    ed.total_seats[e] = 0;
+    ed.total_candidates[e] = 0;
+    ed.total_districts[e] = 0;
+    for (StatsRecord& party : ed.party_stats)
+        reset_record(party);
+}
+
+// Running totals of the districts stored: the candidates left and their points.
+struct StoredTotals
+{
+    int32_t candidates = 0;
+    int64_t points = 0;
+};
+
+// Stores working district (k, d) from its n candidates: the district's and
+// the parties' votes as they are (after consolidation), then the Borda points,
+// by which the slots are ordered; candidates left with no points (those
+// consolidated away) drop out of the district's count.
+void store_by_points(ElectionData& ed, const PartyBlocs& blocs, int k, int d,
+                     const CandidateColumns& district, int n, MergeWork& work, StoredTotals& totals)
+{
+    const int32_t* const votes = district.votes;
+    const int32_t* const parties = district.parties;
+    StatsRecord& record = ed.district_stats[k][static_cast<size_t>(d)];
+    WorkDistrict& wd = ed.work_districts[k][d];
+    int64_t base = 0;
+    for (int c = 0; c < n; ++c) {
+        base += votes[c];
+        add_saturating(ed.party_stats[party_slot(parties[c])].base_votes, votes[c]);
+    }
+    record.base_votes = saturate_int32(base);
+    record.candidates_before = wd.candidates_before;
+
+    int32_t* const B = work.points;
+    int32_t* const order = work.order;
+    borda_points(blocs, ed, votes, parties, B, n);
+    int eligible = 0;
+    const int32_t zero_place = order_all_by_votes(B, order, n, eligible);
+    wd.candidates = zero_place >= 0 ? zero_place : eligible;
+    totals.candidates += wd.candidates;
+    WorkCandidate* const candidates = ed.work_candidates[k][d];
+    CandidateSource* const sources = ed.work_sources[k][d];
+    for (int c = 0; c < n; ++c) {
+        const int o = order[c];
+        WorkCandidate& slot = candidates[c];
+        slot.votes = B[o];
+        slot.party = parties[o];
+        slot.votes_before = votes[o];
+        sources[c] = CandidateSource{district.source_district[o], district.source_position[o]};
+        totals.points += B[o];
+    }
+}
+
 } // namespace
+
+int merge_limit(const ElectionData& ed)
+{
+    const int32_t limit = ed.sd_profile.max_merged_candidates;
+    return limit > 0 ? limit : std::numeric_limits<int>::max();
+}
 
 int merged_group_sizes(int n, int32_t* sizes)
 {
@@ -111,286 +219,131 @@ int merged_group_sizes(int n, int32_t* sizes)
 
 bool find_oversized_merge(const ElectionData& ed, int& k, int& d, int& candidates)
 {
-    const int limit = merge_limit(ed);
-    for (int pk = 0; pk < kPrefectures; ++pk) {
-        Scratch<int32_t> sizes(source_districts(ed, pk));
-        const int groups = merged_group_sizes(source_districts(ed, pk), sizes);
-        for (int i = 0; i < groups; ++i) {
-            const int count = merged_candidates(ed, pk, i, sizes[i]);
-            if (count > limit) {
-                k = pk;
-                d = i;
-                candidates = count;
-                return true;
-            }
-        }
-    }
-    return false;
+    const MergeMeasure measure = measure_merges(ed);
+    if (!measure.oversized)
+        return false;
+    k = measure.k;
+    d = measure.d;
+    candidates = measure.candidates;
+    return true;
 }
 
-std::string oversized_merge_message(int k, int d, int candidates)
+std::string oversized_merge_message(int limit, int k, int d, int candidates)
 {
     return string_printf(
-        "候補者数が上限(%d)を超える中選挙区があるため作成できません:(k,d)=(%d,%d),候補者数=%d",
-        kWorkMaxCandidates, k, d, candidates);
+        "候補者数が上限(%d)を超える中選挙区があるため作成できません:(k,d)=(%d,%d),候補者数=%d", limit, k, d,
+        candidates);
 }
 
 SetupResult convert_to_multi_member(ElectionData& ed)
 {
     SetupResult result;
-    // The working tables take the most merged districts of a prefecture and
-    // the most candidates of a merged district. The same walk looks for the
-    // first district that does not fit (as find_oversized_merge), which is
-    // refused before anything is written, leaving the previous working
-    // election whole.
-    const int limit = merge_limit(ed);
-    int most_groups = 0;
-    int most_candidates = 0;
-    for (int k = 0; k < kPrefectures; ++k) {
-        Scratch<int32_t> sizes(source_districts(ed, k));
-        const int groups = merged_group_sizes(source_districts(ed, k), sizes);
-        most_groups = std::max(most_groups, groups);
-        for (int i = 0; i < groups; ++i) {
-            const int count = merged_candidates(ed, k, i, sizes[i]);
-            if (count > limit) {
-                result.messages.push_back(oversized_merge_message(k, i, count));
-                result.status = -1;
-                return result;
-            }
-            most_candidates = std::max(most_candidates, count);
-        }
+    // A merged district that does not fit is refused before anything is
+    // written, leaving the previous working election whole.
+    const MergeMeasure measure = measure_merges(ed);
+    if (measure.oversized) {
+        result.messages.push_back(
+            oversized_merge_message(merge_limit(ed), measure.k, measure.d, measure.candidates));
+        result.status = -1;
+        return result;
     }
-    size_working_tables(ed, most_groups, most_candidates);
-
-    ed.total_votes[1] = 0;
-    ed.independent_candidates[1] = 0;
-    ed.total_seats[1] = 0;
-    ed.total_candidates[1] = 0;
-    for (StatsRecord& party : ed.party_stats)
-        reset_record(party);
+    size_working_tables(ed, measure.most_groups, measure.most_candidates);
+    clear_type_totals(ed, 1);
 
     // Every district is transformed with the same parameters: the explanation
     // of the Borda assumptions is written once.
     write_borda_note(ed, independent_weight(ed.borda_Y));
 
-    // Each merged district is built in work arrays and written to the working
-    // tables once: its candidates as merge_districts gathers them, ordered and
-    // consolidated as consolidate_district does, then turned into Borda points
-    // and ordered by them.
+    // Each merged district is built in the work arrays and written to the
+    // working tables once.
     const int32_t cv = current_cv(ed);
     const PartyBlocs blocs = working_blocs(ed);
-    const int width = ed.work_candidates.candidates();
-    Scratch<int32_t, 192> block(11 * width);
-    int32_t* const V = block; // as merged
-    int32_t* const P = V + width;
-    int32_t* const SD = P + width;
-    int32_t* const SP = SD + width;
-    int32_t* const RV = SP + width; // ranked by votes
-    int32_t* const RP = RV + width;
-    int32_t* const RSD = RP + width;
-    int32_t* const RSP = RSD + width;
-    int32_t* const out = RSP + width; // consolidated
-    int32_t* const B = out + width;   // Borda points
-    int32_t* const order = B + width;
+    MergeWork work(ed.work_candidates.candidates());
+    StoredTotals totals;
     int32_t districts_total = 0;
-    int64_t points_total = 0;
-    int32_t candidates_total = 0;
     for (int k = 0; k < kPrefectures; ++k) {
-        Scratch<int32_t> sizes(source_districts(ed, k));
-        const int groups = merged_group_sizes(source_districts(ed, k), sizes);
-        ed.district_stats[k].assign(static_cast<size_t>(groups), StatsRecord{});
-        for (int d = 0; d < groups; ++d) {
-            const int first = 3 * d;
-            const int size = sizes[d];
-            int n = 0;
-            for (int s = first; s < first + size; ++s)
-                n += source_candidates(ed, k, s);
-            if (n > std::min(limit, width)) {
-                // Refused (never after the check above): merge_districts says why.
-                merge_districts(ed, k, first, size, d, result.messages);
-                continue;
-            }
-            int cnt = 0;
-            for (int s = first; s < first + size; ++s) {
-                const int m = source_candidates(ed, k, s);
-                const SdVote* source = ed.sd_votes[k][s];
-                for (int c = 0; c < m; ++c, ++cnt) {
-                    V[cnt] = source[c].votes;
-                    P[cnt] = source[c].party;
-                    SD[cnt] = s;
-                    SP[cnt] = c;
-                    add_saturating(ed.total_votes[1], source[c].votes);
-                    if (counts_as_independent(source[c].party))
-                        ++ed.independent_candidates[1];
-                    ++ed.party_stats[party_slot(source[c].party)].candidate_count;
-                }
-            }
-            WorkDistrict& wd = ed.work_districts[k][d];
-            wd = WorkDistrict{size, cnt, cnt};
-            ed.total_seats[1] += size;
-            ed.total_candidates[1] += cnt;
-
+        const MergedGroups groups(ed, k);
+        ed.district_stats[k].assign(static_cast<size_t>(groups.count()), StatsRecord{});
+        for (int d = 0; d < groups.count(); ++d) {
+            const int n = merge_districts(ed, k, 3 * d, groups.size(d), d, work);
             // A negative Cv (-1) leaves the candidates as they are.
-            const int32_t* votes = V;
-            const int32_t* parties = P;
-            const int32_t* source_district = SD;
-            const int32_t* source_position = SP;
-            if (cv >= 0) {
-                int eligible = 0;
-                order_all_by_votes(V, order, n, eligible);
-                // Ranking order: most votes first, equal votes in their earlier order.
-                int64_t t0 = 0;
-                for (int c = 0; c < n; ++c) {
-                    const int o = order[c];
-                    RV[c] = V[o];
-                    RP[c] = P[o];
-                    RSD[c] = SD[o];
-                    RSP[c] = SP[o];
-                    t0 += V[o];
-                }
-                consolidate_votes(RV, RP, out, consolidation_limit(size, cv, n), n);
-                int64_t t1 = 0;
-                for (int c = 0; c < n; ++c)
-                    t1 += out[c];
-                if (t0 != t1) {
-                    result.messages.push_back(string_printf("(t0,t1)=(%lld,%lld),(k,d)=(%d,%d)",
-                                                            static_cast<long long>(t0),
-                                                            static_cast<long long>(t1), k, d));
-                }
-                votes = out;
-                parties = RP;
-                source_district = RSD;
-                source_position = RSP;
-            }
-
-            StatsRecord& district = ed.district_stats[k][static_cast<size_t>(d)];
-            int64_t base = 0;
-            for (int c = 0; c < n; ++c) {
-                base += votes[c];
-                add_saturating(ed.party_stats[party_slot(parties[c])].base_votes, votes[c]);
-            }
-            district.base_votes = saturate_int32(base);
-            district.candidates_before = wd.candidates_before;
-
-            borda_points(blocs, ed, votes, parties, B, n);
-            int eligible = 0;
-            const int32_t zero_place = order_all_by_votes(B, order, n, eligible);
-            // Candidates left with no points (those consolidated away) drop out.
-            wd.candidates = zero_place >= 0 ? zero_place : eligible;
-            candidates_total += wd.candidates;
-            WorkCandidate* const candidates = ed.work_candidates[k][d];
-            CandidateSource* const sources = ed.work_sources[k][d];
-            for (int c = 0; c < n; ++c) {
-                const int o = order[c];
-                WorkCandidate& slot = candidates[c];
-                slot.votes = B[o];
-                slot.party = parties[o];
-                slot.votes_before = votes[o];
-                sources[c] = CandidateSource{source_district[o], source_position[o]};
-                points_total += B[o];
-            }
+            if (cv >= 0)
+                consolidate_district(work, n, groups.size(d), cv, k, d, result.messages);
+            store_by_points(ed, blocs, k, d, cv >= 0 ? work.ranked : work.merged, n, work, totals);
         }
-        ed.district_count[1][k] = groups;
-        districts_total += groups;
+        ed.district_count[1][k] = groups.count();
+        districts_total += groups.count();
     }
     ed.total_districts[1] = districts_total;
 
     // Without the Borda transform the points are the votes, so the totals must agree.
-    if (points_total != ed.total_votes[1] && ed.borda_r == 0.0)
+    if (totals.points != ed.total_votes[1] && ed.borda_r == 0.0)
         result.messages.push_back(
-            string_printf("(Tpt,G.Tpt)=(%lld,%d)", static_cast<long long>(points_total), ed.total_votes[1]));
+            string_printf("(Tpt,G.Tpt)=(%lld,%d)", static_cast<long long>(totals.points), ed.total_votes[1]));
 
-    ed.total_candidates[1] = candidates_total;
+    ed.total_candidates[1] = totals.candidates;
     build_candidate_list(ed, 1);
     return result;
 }
 
-int merge_districts(ElectionData& ed, int k, int first, int size, int d, std::vector<std::string>& messages)
+MergeWork::MergeWork(int width) : block_(10 * width)
 {
-    if (k < 0 || k >= kPrefectures || d < 0 || d >= ed.work_districts.districts() || size < 0 || first < 0 ||
-        first + size > ed.sd_candidates.districts())
-        return -1;
-    int total = 0;
-    for (int s = first; s < first + size; ++s)
-        total += source_candidates(ed, k, s);
-    if (total > std::min(merge_limit(ed), ed.work_candidates.candidates())) {
-        messages.push_back(oversized_merge_message(k, d, total));
-        return -1;
+    int32_t* next = block_;
+    for (CandidateColumns* columns : {&merged, &ranked}) {
+        for (int32_t** column :
+             {&columns->votes, &columns->parties, &columns->source_district, &columns->source_position}) {
+            *column = next;
+            next += width;
+        }
     }
+    points = next;
+    order = next + width;
+}
 
+int merge_districts(ElectionData& ed, int k, int first, int size, int d, MergeWork& work)
+{
+    const CandidateColumns& into = work.merged;
     int cnt = 0;
     for (int s = first; s < first + size; ++s) {
         const int m = source_candidates(ed, k, s);
-        for (int c = 0; c < m; ++c) {
-            const SdVote& source = ed.sd_votes[k][s][c];
-            WorkCandidate& slot = ed.work_candidates[k][d][cnt + c];
-            slot.votes = source.votes;
-            slot.party = source.party;
-            slot.votes_before = source.votes;
-            add_saturating(ed.total_votes[1], source.votes);
-            if (counts_as_independent(source.party))
+        const SdVote* source = ed.sd_votes[k][s];
+        for (int c = 0; c < m; ++c, ++cnt) {
+            into.votes[cnt] = source[c].votes;
+            into.parties[cnt] = source[c].party;
+            into.source_district[cnt] = s;
+            into.source_position[cnt] = c;
+            add_saturating(ed.total_votes[1], source[c].votes);
+            if (counts_as_independent(source[c].party))
                 ++ed.independent_candidates[1];
-            ed.work_sources[k][d][cnt + c] = CandidateSource{s, c};
-            ++ed.party_stats[party_slot(source.party)].candidate_count;
+            ++ed.party_stats[party_slot(source[c].party)].candidate_count;
         }
-        cnt += m;
     }
     ed.work_districts[k][d] = WorkDistrict{size, cnt, cnt};
     ed.total_seats[1] += size;
-    ed.total_candidates[1] += cnt;
-
-    // A negative Cv (-1) leaves the candidates as they are.
-    const int32_t cv = current_cv(ed);
-    if (cv >= 0)
-        consolidate_district(ed, k, d, cv, messages);
-    return 0;
+    return cnt;
 }
 
-void consolidate_district(ElectionData& ed, int k, int d, int32_t Cv, std::vector<std::string>& messages)
+void consolidate_district(MergeWork& work, int n, int32_t seats, int32_t Cv, int k, int d,
+                          std::vector<std::string>& messages)
 {
-    if (k < 0 || k >= kPrefectures || d < 0 || d >= ed.work_districts.districts())
-        return;
-    WorkDistrict& wd = ed.work_districts[k][d];
-    const int n = clamp_count(wd.candidates, ed.work_candidates.candidates());
-    WorkCandidate* const candidates = ed.work_candidates[k][d];
-    CandidateSource* const sources = ed.work_sources[k][d];
-    // One block of work arrays: the votes, their order, the votes and parties
-    // in that order, the consolidated votes, and the sources (two values).
-    Scratch<int32_t, 128> block(7 * n);
-    int32_t* const V = block;
-    int32_t* const order = V + n;
-    int32_t* const ranked_votes = order + n;
-    int32_t* const ranked_parties = ranked_votes + n;
-    int32_t* const out = ranked_parties + n;
-    int32_t* const source_district = out + n;
-    int32_t* const source_position = source_district + n;
-    for (int c = 0; c < n; ++c) {
-        V[c] = candidates[c].votes;
-        source_district[c] = sources[c].source_district;
-        source_position[c] = sources[c].source_position;
-    }
+    const CandidateColumns& from = work.merged;
+    const CandidateColumns& to = work.ranked;
     int eligible = 0;
-    order_all_by_votes(V, order, n, eligible);
-    // Ranking order: most votes first, equal votes in their earlier order.
+    order_all_by_votes(from.votes, work.order, n, eligible);
     int64_t t0 = 0;
     for (int c = 0; c < n; ++c) {
-        const int o = order[c];
-        ranked_votes[c] = V[o];
-        ranked_parties[c] = candidates[o].party;
-        t0 += V[o];
+        const int o = work.order[c];
+        to.votes[c] = from.votes[o];
+        to.parties[c] = from.parties[o];
+        to.source_district[c] = from.source_district[o];
+        to.source_position[c] = from.source_position[o];
+        t0 += from.votes[o];
     }
-    for (int c = 0; c < n; ++c) {
-        const int o = order[c];
-        candidates[c].party = ranked_parties[c];
-        sources[c] = CandidateSource{source_district[o], source_position[o]};
-    }
-    consolidate_votes(ranked_votes, ranked_parties, out, consolidation_limit(wd.seats, Cv, n), n);
+    // In place: consolidate_votes reads every vote before it writes any.
+    consolidate_votes(to.votes, to.parties, to.votes, consolidation_limit(seats, Cv, n), n);
     int64_t t1 = 0;
-    for (int c = 0; c < n; ++c) {
-        candidates[c].votes = out[c];
-        candidates[c].votes_before = out[c];
-        t1 += out[c];
-    }
+    for (int c = 0; c < n; ++c)
+        t1 += to.votes[c];
     if (t0 != t1) {
         // Printed in 64 bits: a total beyond int32 (hand-edited votes) shows as it is.
         messages.push_back(string_printf("(t0,t1)=(%lld,%lld),(k,d)=(%d,%d)", static_cast<long long>(t0),
@@ -443,13 +396,7 @@ void consolidate_votes(const int32_t* votes, const int32_t* parties, int32_t* ou
 
 SetupResult setup_multi_member(ElectionData& ed)
 {
-    ed.independent_candidates[2] = 0;
-    ed.total_votes[2] = 0;
-    ed.total_candidates[2] = 0;
-    ed.total_seats[2] = 0;
-    ed.total_districts[2] = 0;
-    for (StatsRecord& party : ed.party_stats)
-        reset_record(party);
+    clear_type_totals(ed, 2);
     const int32_t cv = ed.Cv[2];
     write_borda_note(ed, independent_weight(ed.borda_Y));
     // The working tables take every district and candidate of the source tables.

@@ -30,6 +30,7 @@ public:
     Scratch& operator=(const Scratch&) = delete;
 
     T* data() { return data_; }
+    const T* data() const { return data_; }
     operator T*() { return data_; }
 
 private:

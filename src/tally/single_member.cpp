@@ -276,11 +276,6 @@ void tally_single_member(ElectionData& ed, int T)
     }
 }
 
-void opposition_cooperation(const int32_t* votes, const int32_t* parties, int32_t* out, int n)
-{
-    opposition_cooperation(PartyBlocs(), votes, parties, out, n);
-}
-
 void opposition_cooperation(const PartyBlocs& blocs, const int32_t* votes, const int32_t* parties,
                             int32_t* out, int n)
 {

@@ -42,11 +42,10 @@ void record_tally_result(ElectionData& ed, int t, int w, int k, int d, int divis
 
 // Opposition candidates pool their votes on the strongest of them (ties to
 // the lower position; one with no votes is never chosen). out gets n values;
-// the inputs are not changed. The opposition is the bloc of `blocs`; without
-// them, codes 2..9.
+// the inputs are not changed. The opposition is the bloc of `blocs` (the
+// election's profile).
 void opposition_cooperation(const PartyBlocs& blocs, const int32_t* votes, const int32_t* parties,
                             int32_t* out, int n);
-void opposition_cooperation(const int32_t* votes, const int32_t* parties, int32_t* out, int n);
 
 // Borda points of the n candidates of one district: 2 per first preference,
 // plus the share borda_r of second preferences inside the own bloc (the blocs

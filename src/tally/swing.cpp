@@ -115,14 +115,6 @@ std::optional<SwingSides> bloc_swing_sides(std::span<const int32_t> from_codes,
     return sides;
 }
 
-SwingSides default_bloc_sides()
-{
-    SwingSides sides;
-    for (int32_t code = 0; code < kSwingIndependent; ++code)
-        sides.side[static_cast<size_t>(code)] = code <= 1 ? SwingSide::From : SwingSide::To;
-    return sides;
-}
-
 std::optional<SwingSides> parse_party_swing(std::string_view text, std::string& error)
 {
     const size_t mark = text.find('>');

@@ -53,9 +53,6 @@ struct SwingSides
 std::optional<SwingSides> bloc_swing_sides(std::span<const int32_t> from_codes,
                                            std::span<const int32_t> to_codes, std::string& error);
 
-// The blocs of the 2014 and 1993 elections: 0 and 1 against 2..9.
-SwingSides default_bloc_sides();
-
 // The party form "FROM>TO": two distinct party codes 0..10, e.g. "0>3".
 // nullopt with `error` set otherwise.
 std::optional<SwingSides> parse_party_swing(std::string_view text, std::string& error);

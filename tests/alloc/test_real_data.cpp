@@ -98,7 +98,7 @@ TEST_P(RealData, Method5RunsEveryMethodAndFillsEverySeat)
         for (int q = 0; q < kParties; ++q) {
             EXPECT_EQ(s.ed().party_stats[q].elected[m], seats[static_cast<size_t>(q)]) << m << "/" << q;
             std::printf(" %s %d",
-                        short_name(party_names[s.ed().TY == 2 ? 1 : 0][static_cast<size_t>(q)]).c_str(),
+                        profile_of_type(s.ed(), s.ed().TY).parties[static_cast<size_t>(q)].short_name.c_str(),
                         seats[static_cast<size_t>(q)]);
         }
         std::printf("\n");

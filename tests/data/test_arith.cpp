@@ -85,27 +85,24 @@ TEST(Arith, CountsAndPartyCodesCutToTheirTables)
     {
         int32_t code;
         int slot;
-        int32_t bloc;
+        bool independent;
     };
-    // A negative code is counted with the independents' record but belongs to
-    // no bloc; codes above 10 are independents in both.
+    // A negative code is counted with the independents' record but is no
+    // independent; codes above 10 are independents in both.
     const Party parties[] = {
-        {kMin32, kIndependent, kNoBloc},
-        {-1, kIndependent, kNoBloc},
-        {0, 0, 0},
-        {1, 1, 0},
-        {2, 2, 1},
-        {9, 9, 1},
-        {10, 10, 2},
-        {11, kIndependent, 2},
-        {kMax32, kIndependent, 2},
+        {kMin32, kIndependent, false},
+        {-1, kIndependent, false},
+        {0, 0, false},
+        {1, 1, false},
+        {2, 2, false},
+        {9, 9, false},
+        {10, 10, true},
+        {11, kIndependent, true},
+        {kMax32, kIndependent, true},
     };
     for (const Party& p : parties) {
         EXPECT_EQ(party_slot(p.code), p.slot) << p.code;
-        EXPECT_EQ(bloc_of(p.code), p.bloc) << p.code;
-        EXPECT_EQ(is_ruling(p.code), p.bloc == 0) << p.code;
-        EXPECT_EQ(is_opposition(p.code), p.bloc == 1) << p.code;
-        EXPECT_EQ(is_independent(p.code), p.bloc == 2) << p.code;
+        EXPECT_EQ(is_independent(p.code), p.independent) << p.code;
     }
 }
 

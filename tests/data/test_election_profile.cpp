@@ -1,19 +1,34 @@
-// Election profiles: the built-in 2014 and 1993 elections agree with the
-// reference tables, and the profile file reads back what it writes and
+// Election profiles: the built-in 2014 and 1993 elections agree with their
+// published results, and the profile file reads back what it writes and
 // refuses what would make an inconsistent election.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
-#include "data/arith.h"
 #include "data/election_data.h"
+#include "data/election_import.h"
 #include "data/election_profile.h"
+#include "support/test_support.h"
 
 namespace quorix {
 namespace {
 
-TEST(BuiltInProfiles, AgreeWithTheReferenceTables)
+// The districts of every prefecture, and the seats of every 1993 district,
+// as the shipped raw results of the two elections give them.
+TEST(BuiltInProfiles, AgreeWithThePublishedResults)
 {
+    for (const ElectionProfile* profile : {&profile_2014(), &profile_1993()}) {
+        const std::string year = std::to_string(profile->year);
+        const auto results = import_results(
+            test::read_bytes(std::string(QUORIX_SOURCE_DIR) + "/data/raw/results_" + year + ".csv"),
+            profile->year);
+        ASSERT_TRUE(results.value) << year << ": " << results.error;
+        const ElectionProfile published = profile_of(*results.value, profile->parties, profile->ordinal, "");
+        EXPECT_EQ(profile->districts, published.districts) << year;
+        EXPECT_EQ(profile->seats, published.seats) << year;
+        EXPECT_EQ(profile->max_candidates, published.max_candidates) << year;
+    }
     const ElectionProfile& sd = profile_2014();
     const ElectionProfile& md = profile_1993();
     EXPECT_EQ(sd.total_districts(), 295);
@@ -21,16 +36,26 @@ TEST(BuiltInProfiles, AgreeWithTheReferenceTables)
     EXPECT_EQ(md.total_districts(), 129);
     EXPECT_EQ(md.total_seats(), 511);
     EXPECT_EQ(sd.most_districts(), 25);
-    for (int k = 0; k < kPrefectures; ++k) {
-        EXPECT_EQ(sd.districts[static_cast<size_t>(k)], sd_district_counts[static_cast<size_t>(k)]) << k;
-        EXPECT_EQ(md.districts[static_cast<size_t>(k)], md_district_counts[static_cast<size_t>(k)]) << k;
-    }
+    EXPECT_EQ(md.most_districts(), 11);
+}
+
+TEST(BuiltInProfiles, NameTheirPartiesAndBlocs)
+{
+    const std::array<const char*, kParties> names_2014 = {" 0:自民", " 1:公明", " 2:民主", " 3:維新",
+                                                          " 4:次世", " 5:共産", " 6:生活", " 7:社民",
+                                                          " 8:改革", " 9:諸派", "10:無所"};
+    const std::array<const char*, kParties> names_1993 = {" 0:自民", " 1:公明", " 2:社会", " 3:新生",
+                                                          " 4:日新", " 5:共産", " 6:民社", " 7:さき",
+                                                          " 8:社連", " 9:諸派", "10:無所"};
+    const ElectionProfile& sd = profile_2014();
+    const ElectionProfile& md = profile_1993();
     for (int p = 0; p < kParties; ++p) {
-        EXPECT_EQ(sd.party_display_name(p), party_names[0][static_cast<size_t>(p)]) << p;
-        EXPECT_EQ(md.party_display_name(p), party_names[1][static_cast<size_t>(p)]) << p;
-        const int32_t bloc = bloc_of(p);
-        EXPECT_EQ(static_cast<int32_t>(*sd.bloc_of(p)), bloc) << p;
-        EXPECT_EQ(static_cast<int32_t>(*md.bloc_of(p)), bloc) << p;
+        EXPECT_EQ(sd.party_display_name(p), names_2014[static_cast<size_t>(p)]) << p;
+        EXPECT_EQ(md.party_display_name(p), names_1993[static_cast<size_t>(p)]) << p;
+        // Both with codes 0 and 1 as the ruling bloc.
+        const Bloc bloc = p <= 1 ? Bloc::Ruling : p < kIndependent ? Bloc::Opposition : Bloc::Independent;
+        EXPECT_EQ(sd.bloc_of(p), bloc) << p;
+        EXPECT_EQ(md.bloc_of(p), bloc) << p;
     }
     EXPECT_FALSE(sd.bloc_of(-1).has_value());
     EXPECT_FALSE(sd.bloc_of(11).has_value());
@@ -43,6 +68,7 @@ TEST(ProfileFile, ReadsBackWhatItWrites)
         const ProfileParse parsed = parse_profile(format_profile(*profile));
         ASSERT_TRUE(parsed.profile) << parsed.error;
         EXPECT_EQ(format_profile(*parsed.profile), format_profile(*profile));
+        EXPECT_EQ(parsed.profile->max_merged_candidates, profile->max_merged_candidates);
         EXPECT_EQ(parsed.profile->total_seats(), profile->total_seats());
         EXPECT_EQ(parsed.profile->parties[3].name, profile->parties[3].name);
     }
@@ -95,6 +121,8 @@ TEST(ProfileFile, RefusesInconsistentProfiles)
         {"unknown key", "date", "polling = 2014-12-14", "unknown key polling"},
         {"no key", "date", "2014-12-14", "expected key = value"},
         {"no ruling party", "party.0", "party.0 = 自由民主党,自民,opposition,222", ""},
+        {"merge limit of 0", "max_merged_candidates", "max_merged_candidates = 0",
+         "max_merged_candidates must be"},
     };
     std::string base = format_profile(profile_2014());
     base = with_line(base, "party.1", "party.1 = 公明党,公明,opposition,9");
@@ -118,6 +146,9 @@ TEST(ProfileFile, MultiMemberSeatsMatchTheDistricts)
     EXPECT_NE(missing.error.find("seats.46 is missing"), std::string::npos) << missing.error;
     const ProfileParse zero = parse_profile(with_line(text, "seats.12", "seats.12 = 0"));
     EXPECT_FALSE(zero.profile);
+    // Only single-member districts are merged.
+    const ProfileParse merged = parse_profile(text + "max_merged_candidates = 15\n");
+    EXPECT_NE(merged.error.find("single-member elections only"), std::string::npos) << merged.error;
 }
 
 } // namespace

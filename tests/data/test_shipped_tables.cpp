@@ -56,7 +56,7 @@ TEST_F(ShippedTables, PartyFiguresOf2014)
     int64_t party_votes[kParties] = {};
     int first_places[kParties] = {};
     for (int k = 0; k < kPrefectures; ++k) {
-        for (int d = 0; d < sd_district_counts[k]; ++d) {
+        for (int d = 0; d < profile_2014().districts[static_cast<size_t>(k)]; ++d) {
             const int n = ed.sd_candidates[k][d];
             ASSERT_GE(n, 1);
             ++first_places[ed.sd_votes[k][d][0].party];
@@ -81,7 +81,7 @@ TEST_F(ShippedTables, SeatsOf1993ByPartyOnTheActualWinners)
     const ElectionData& ed = session->ed();
     int seats[kParties] = {};
     for (int k = 0; k < kPrefectures; ++k) {
-        for (int d = 0; d < md_district_counts[k]; ++d) {
+        for (int d = 0; d < profile_1993().districts[static_cast<size_t>(k)]; ++d) {
             const MdDistrict& district = ed.md_districts[k][d];
             ASSERT_LE(district.seats, district.candidates);
             for (int c = 0; c < district.seats; ++c)

@@ -164,7 +164,7 @@ TEST_F(SourceTables, RowLabelMismatchStopsTheLoadAndKeepsTheRowsRead)
         EXPECT_EQ(log.messages, std::vector<std::string>{"2,(k,dm)=(5,6)"});
     }
     for (int k = 0; k < 5; ++k) {
-        for (int d = 0; d < sd_district_counts[k]; ++d)
+        for (int d = 0; d < profile_2014().districts[static_cast<size_t>(k)]; ++d)
             EXPECT_EQ(s.ed().sd_candidates[k][d], shipped.ed().sd_candidates[k][d]);
     }
     EXPECT_EQ(s.ed().sd_candidates[5][0], 0);
@@ -230,7 +230,7 @@ TEST_F(SourceTables, EverySeatAndCandidateCountThatFitsReadsBack)
     for (int round = 0; round < 2; ++round) { // 130 combinations over 129 districts
         s.win.clear_boxes();
         for (int k = 0; k < kPrefectures; ++k) {
-            for (int d = 0; d < md_district_counts[k]; ++d, ++combination) {
+            for (int d = 0; d < profile_1993().districts[static_cast<size_t>(k)]; ++d, ++combination) {
                 const int code = combination % 130;
                 s.ed().md_districts[k][d] = MdDistrict{code % 10, code / 10};
             }
@@ -240,7 +240,7 @@ TEST_F(SourceTables, EverySeatAndCandidateCountThatFitsReadsBack)
         back.dlg->working_folder = dir.path();
         ASSERT_EQ(test::load(back, TableKind::MDC), TableStatus::Ok);
         for (int k = 0; k < kPrefectures; ++k) {
-            for (int d = 0; d < md_district_counts[k]; ++d) {
+            for (int d = 0; d < profile_1993().districts[static_cast<size_t>(k)]; ++d) {
                 EXPECT_EQ(back.ed().md_districts[k][d].seats, s.ed().md_districts[k][d].seats);
                 EXPECT_EQ(back.ed().md_districts[k][d].candidates, s.ed().md_districts[k][d].candidates);
             }

@@ -60,8 +60,8 @@ void expect_defaults(Session& s)
     EXPECT_EQ(ed.bloc_total_labels[1], "野党合計");
     EXPECT_EQ(ed.bloc_total_labels[2], "無所属計");
     for (int k = 0; k < kPrefectures; ++k) {
-        EXPECT_EQ(ed.district_count[0][k], sd_district_counts[k]);
-        EXPECT_EQ(ed.district_count[2][k], md_district_counts[k]);
+        EXPECT_EQ(ed.district_count[0][k], profile_2014().districts[static_cast<size_t>(k)]);
+        EXPECT_EQ(ed.district_count[2][k], profile_1993().districts[static_cast<size_t>(k)]);
     }
     const UiState& ui = s.dlg->ui;
     EXPECT_EQ(ui.menu1_choice, 0);

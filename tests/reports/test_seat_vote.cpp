@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "data/election_profile.h"
 #include "data/text_codec.h"
 #include "reports/seat_vote.h"
 #include "reports/tidy_csv.h"
 #include "support/test_support.h"
+#include "tally/source_swing.h"
 
 namespace quorix {
 namespace {
@@ -110,7 +112,7 @@ TEST(SeatVoteResponsiveness, NoneWhenTheVoteShareDoesNotMove)
 
 TEST(BlocVoteCount, RulingVotesAgainstAllCandidatesOverDistricts)
 {
-    const PartySet ruling = from_side_of(default_bloc_sides());
+    const PartySet ruling = ruling_bloc_of(profile_2014()); // codes 0 and 1
     BlocVoteCount count;
     EXPECT_EQ(count.share(), 0.0);
     // Independents and stray codes count among all votes, not the bloc's.

@@ -148,18 +148,27 @@ TEST(ConsolidateDistrict, ReportsAChangedVoteTotal)
 {
     // Votes so large that the consolidated sum no longer fits a vote field:
     // the stored total differs, and the check message gives both true totals.
-    Session s;
-    ElectionData& ed = s.ed();
-    ed.TY = 1;
-    ed.work_districts[3][1] = WorkDistrict{1, 3, 3};
-    ed.work_candidates[3][1][0] = WorkCandidate{2'000'000'000, 0, 0, 0};
-    ed.work_candidates[3][1][1] = WorkCandidate{1'000'000'000, 2, 0, 0};
-    ed.work_candidates[3][1][2] = WorkCandidate{1'500'000'000, 0, 0, 0};
+    MergeWork work(kWorkMaxCandidates);
+    const int32_t votes[] = {2'000'000'000, 1'000'000'000, 1'500'000'000};
+    const int32_t parties[] = {0, 2, 0};
+    for (int c = 0; c < 3; ++c) {
+        work.merged.votes[c] = votes[c];
+        work.merged.parties[c] = parties[c];
+        work.merged.source_district[c] = 4;
+        work.merged.source_position[c] = c;
+    }
     std::vector<std::string> messages;
-    consolidate_district(ed, 3, 1, 0, messages);
-    EXPECT_EQ(ed.work_candidates[3][1][0].votes, INT32_MAX);
-    EXPECT_EQ(ed.work_candidates[3][1][1].votes, 0);
-    EXPECT_EQ(ed.work_candidates[3][1][2].votes, 1'000'000'000);
+    consolidate_district(work, 3, 1, 0, 3, 1, messages);
+    // Ranked by votes: the third candidate hands its votes to the first.
+    const int32_t expected_votes[] = {INT32_MAX, 0, 1'000'000'000};
+    const int32_t expected_parties[] = {0, 0, 2};
+    const int32_t expected_positions[] = {0, 2, 1};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(work.ranked.votes[c], expected_votes[c]) << c;
+        EXPECT_EQ(work.ranked.parties[c], expected_parties[c]) << c;
+        EXPECT_EQ(work.ranked.source_district[c], 4) << c;
+        EXPECT_EQ(work.ranked.source_position[c], expected_positions[c]) << c;
+    }
     EXPECT_EQ(messages, std::vector<std::string>{"(t0,t1)=(4500000000,3147483647),(k,d)=(3,1)"});
 }
 

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "tally/blocs.h"
 #include "tally/single_member.h"
 #include "tally_fixture.h"
 
@@ -19,6 +20,8 @@ struct CooperationCase
 
 TEST(OppositionCooperation, PoolsOppositionVotes)
 {
+    // The blocs of 2014: codes 0 and 1 ruling, 2..9 opposition.
+    const PartyBlocs blocs(profile_2014());
     const CooperationCase cases[] = {
         {"worked district", {100, 80, 30, 10}, {0, 2, 5, 10}, {100, 110, 0, 10}},
         {"equal top votes pool on the lower position", {50, 40, 40, 5}, {0, 3, 2, 6}, {50, 85, 0, 0}},
@@ -30,7 +33,7 @@ TEST(OppositionCooperation, PoolsOppositionVotes)
     for (const CooperationCase& c : cases) {
         const int n = static_cast<int>(c.votes.size());
         std::vector<int32_t> out(c.votes.size(), -99);
-        opposition_cooperation(c.votes.data(), c.parties.data(), out.data(), n);
+        opposition_cooperation(blocs, c.votes.data(), c.parties.data(), out.data(), n);
         EXPECT_EQ(out, c.expected) << c.name;
     }
 }

@@ -18,7 +18,8 @@ using test::Session;
 using test::set_sd_district;
 
 // The 2014 profile as another single-member election with `districts` in
-// prefecture 7 and the blocs given by code.
+// prefecture 7 and the blocs given by code, without a limit on the
+// candidates of a merged district.
 ElectionProfile another_election(int32_t tokyo_districts, std::initializer_list<Bloc> blocs)
 {
     ElectionProfile profile = profile_2014();
@@ -26,6 +27,7 @@ ElectionProfile another_election(int32_t tokyo_districts, std::initializer_list<
     profile.ordinal = 53;
     profile.districts[7] = tokyo_districts;
     profile.max_candidates = 9;
+    profile.max_merged_candidates = 0;
     int code = 0;
     for (Bloc bloc : blocs)
         profile.parties[static_cast<size_t>(code++)].bloc = bloc;
@@ -73,8 +75,26 @@ TEST(OtherElections, TheBuiltIn2014ElectionKeepsItsLimitOfFifteen)
         set_sd_district(ed, 8, d, {{60, 0}, {50, 1}, {40, 2}, {30, 3}, {20, 4}, {10, 5}});
     choose_type(s, 1, "0", "-1");
     EXPECT_EQ(ed.TY, -1);
+    EXPECT_EQ(merge_limit(ed), 15);
     EXPECT_EQ(ed.work_candidates.candidates(), kWorkMaxCandidates);
     EXPECT_EQ(ed.work_districts.districts(), kWorkMaxDistricts);
+}
+
+TEST(OtherElections, AProfilesOwnMergeLimitRefusesLargerDistricts)
+{
+    Session s;
+    ElectionData& ed = s.ed();
+    ElectionProfile profile = another_election(25, {});
+    profile.max_merged_candidates = 20;
+    use_election(ed, profile);
+    // Prefecture 8's three districts: 21 candidates, one more than the limit.
+    for (int d = 0; d < 3; ++d)
+        set_sd_district(ed, 8, d, {{70, 0}, {60, 1}, {50, 2}, {40, 3}, {30, 4}, {20, 5}, {10, 6}});
+    choose_type(s, 1, "0", "-1");
+    EXPECT_EQ(ed.TY, -1);
+    EXPECT_EQ(s.win.message_texts(),
+              std::vector<std::string>{
+                  "候補者数が上限(20)を超える中選挙区があるため作成できません:(k,d)=(8,0),候補者数=21"});
 }
 
 struct BlocCase

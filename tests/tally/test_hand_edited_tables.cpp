@@ -87,7 +87,7 @@ TEST(HandEditedTables, EveryTypeStaysInsideItsTables)
         int k = 0, d = 0, n = 0;
         ASSERT_EQ(find_oversized_merge(ed, k, d, n), seed % 2 == 0);
         if (seed % 2 == 0) {
-            EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{oversized_merge_message(k, d, n)});
+            EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{oversized_merge_message(15, k, d, n)});
             EXPECT_EQ(ed.TY, 0);
         } else {
             EXPECT_EQ(ed.TY, 1);

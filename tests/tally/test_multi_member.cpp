@@ -47,7 +47,7 @@ TEST(MergedGroupSizes, TheFixedCountsGiveOneHundredDistricts)
     std::map<int, int> by_seats;
     int seats = 0;
     for (int k = 0; k < kPrefectures; ++k) {
-        for (int32_t size : groups_of(sd_district_counts[k])) {
+        for (int32_t size : groups_of(profile_2014().districts[static_cast<size_t>(k)])) {
             ++by_seats[size];
             seats += size;
         }
@@ -61,7 +61,7 @@ TEST(MergedGroupSizes, TheFixedCountsGiveOneHundredDistricts)
 void fill_every_district(ElectionData& ed)
 {
     for (int k = 0; k < kPrefectures; ++k)
-        for (int d = 0; d < sd_district_counts[k]; ++d)
+        for (int d = 0; d < profile_2014().districts[static_cast<size_t>(k)]; ++d)
             set_sd_district(ed, k, d, {{1000 + d, 0}, {500, 2}});
     set_sd_district(ed, 0, 0, {{1000, 0}, {500, 2}, {100, 10}});
 }
@@ -130,7 +130,7 @@ TEST(ConvertToMultiMember, RefusesAMergedDistrictBeyondFifteenCandidates)
         set_sd_district(ed, 8, d, {{60, 0}, {50, 1}, {40, 2}, {30, 3}, {20, 4}, {10, 5}});
     choose_type(s, 1, "1.5", "1");
     ASSERT_EQ(s.win.boxes.size(), 1u);
-    EXPECT_EQ(s.win.boxes[0].text, oversized_merge_message(8, 0, 18));
+    EXPECT_EQ(s.win.boxes[0].text, oversized_merge_message(15, 8, 0, 18));
     // Nothing changed: no type, the rate and the limit as before, the tables untouched.
     EXPECT_EQ(ed.TY, -1);
     EXPECT_DOUBLE_EQ(ed.Yr[1], 2.5);
@@ -145,11 +145,8 @@ TEST(ConvertToMultiMember, RefusesAMergedDistrictBeyondFifteenCandidates)
     ed.TY = 1;
     const SetupResult refused = convert_to_multi_member(ed);
     EXPECT_EQ(refused.status, -1);
-    EXPECT_EQ(refused.messages, std::vector<std::string>{oversized_merge_message(8, 0, 18)});
+    EXPECT_EQ(refused.messages, std::vector<std::string>{oversized_merge_message(15, 8, 0, 18)});
     EXPECT_EQ(ed.total_seats[1], 0);
-    std::vector<std::string> messages;
-    EXPECT_EQ(merge_districts(ed, 8, 0, 3, 0, messages), -1);
-    EXPECT_EQ(messages, std::vector<std::string>{oversized_merge_message(8, 0, 18)});
     EXPECT_EQ(ed.work_districts[8][0].candidates, 0);
 }
 

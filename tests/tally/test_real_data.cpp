@@ -35,9 +35,9 @@ TEST_F(ShippedTables, PlainTallyElectsTheActualWinners)
     //                      自民 公明 民主 維新 次世 共産 生活 社民 改革 諸派 無所
     const int32_t seats[] = {222, 9, 38, 11, 2, 1, 2, 1, 0, 0, 9};
     for (int p = 0; p < kParties; ++p)
-        EXPECT_EQ(ed.party_stats[p].elected[0], seats[p]) << party_names[0][p];
+        EXPECT_EQ(ed.party_stats[p].elected[0], seats[p]) << profile_2014().party_display_name(p);
     for (int k = 0; k < kPrefectures; ++k)
-        for (int d = 0; d < sd_district_counts[k]; ++d)
+        for (int d = 0; d < profile_2014().districts[static_cast<size_t>(k)]; ++d)
             EXPECT_EQ(ed.district_stats[k][d].elected[0], 0) << k << " " << d;
 }
 

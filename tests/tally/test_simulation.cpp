@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "data/election_profile.h"
 #include "tally/simulation.h"
+#include "tally/source_swing.h"
 #include "tally/swing.h"
 
 namespace quorix {
@@ -108,7 +110,7 @@ int32_t ruling_seats_of_draw(uint64_t seed, size_t index)
     DrawRandom random(seed, index);
     std::vector<int32_t> swings(40);
     draw_district_swings(random, 3.0, 1.5, swings);
-    const SwingSides sides = default_bloc_sides();
+    const SwingSides sides = bloc_sides_of(profile_2014());
     int32_t seats = 0;
     for (size_t d = 0; d < swings.size(); ++d) {
         const int32_t ruling = 48000 + static_cast<int32_t>(d) * 100;

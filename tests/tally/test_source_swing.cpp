@@ -129,11 +129,16 @@ TEST(SourceSwingTable, TypeTwoSwingsTheMultiMemberVotesWithTheirWholeRecords)
 TEST(SourceSwingTable, BlocsComeFromTheElectionProfile)
 {
     for (const ElectionProfile* profile : {&profile_2014(), &profile_1993()}) {
+        // Both: codes 0 and 1 ruling, 2..9 opposition, the independents apart.
         const SwingSides sides = bloc_sides_of(*profile);
-        EXPECT_EQ(sides.side, default_bloc_sides().side);
         const PartySet ruling = ruling_bloc_of(*profile);
-        for (int32_t code = 0; code < kSwingPartyCodes; ++code)
+        for (int32_t code = 0; code < kSwingPartyCodes; ++code) {
+            const SwingSide expected = code <= 1   ? SwingSide::From
+                                       : code <= 9 ? SwingSide::To
+                                                   : SwingSide::Neither;
+            EXPECT_EQ(sides.of(code), expected) << code;
             EXPECT_EQ(ruling.contains(code), code <= 1) << code;
+        }
     }
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "data/election_profile.h"
+#include "tally/source_swing.h"
 #include "tally/swing.h"
 
 namespace quorix {
@@ -21,7 +23,7 @@ struct SwingCase
     std::vector<int32_t> votes;
     std::vector<int32_t> parties;
     int32_t swing;          // hundredths of a point
-    const char* party_form; // nullptr: the blocs 0, 1 against 2..9
+    const char* party_form; // nullptr: the blocs of 2014, 0 and 1 against 2..9
     std::vector<int32_t> expected;
 };
 
@@ -82,7 +84,7 @@ class SwingTransform : public testing::TestWithParam<SwingCase>
 TEST_P(SwingTransform, MovesTheVotesOfTheCase)
 {
     const SwingCase& c = GetParam();
-    SwingSides sides = default_bloc_sides();
+    SwingSides sides = bloc_sides_of(profile_2014());
     if (c.party_form) {
         std::string error;
         const auto parsed = parse_party_swing(c.party_form, error);
@@ -107,7 +109,7 @@ TEST(SwingTransform, KeepsTotalsAndMovesExactlyMOnGeneratedDistricts)
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return static_cast<int32_t>((state >> 33) % bound);
     };
-    const SwingSides sides = default_bloc_sides();
+    const SwingSides sides = bloc_sides_of(profile_2014());
     for (int round = 0; round < 5000; ++round) {
         const size_t n = 1 + static_cast<size_t>(next(15));
         std::vector<int32_t> votes(n), parties(n);
@@ -155,7 +157,7 @@ TEST(SwingTransform, LeavesADistrictTooLargeFor32BitsAsItIs)
 {
     const int32_t big = std::numeric_limits<int32_t>::max();
     const std::vector<int32_t> votes = {big, big};
-    EXPECT_EQ(apply_swing(votes, std::vector<int32_t>{0, 2}, 5000, default_bloc_sides()), votes);
+    EXPECT_EQ(apply_swing(votes, std::vector<int32_t>{0, 2}, 5000, bloc_sides_of(profile_2014())), votes);
 }
 
 struct OrderCase
@@ -179,7 +181,7 @@ TEST(StableVoteOrder, ReordersParallelDataAfterASwing)
     // The swing turns the opposition candidate into the plurality winner.
     const std::vector<int32_t> votes = {510, 490};
     const std::vector<int32_t> parties = {0, 2};
-    const std::vector<int32_t> swung = apply_swing(votes, parties, 300, default_bloc_sides());
+    const std::vector<int32_t> swung = apply_swing(votes, parties, 300, bloc_sides_of(profile_2014()));
     EXPECT_EQ(swung, (std::vector<int32_t>{480, 520}));
     const std::vector<int32_t> order = stable_vote_order(swung);
     EXPECT_EQ(reordered<int32_t>(swung, order), (std::vector<int32_t>{520, 480}));
@@ -309,7 +311,8 @@ TEST(BlocSwingSides, RefusesIndependentsUnknownCodesAndCodesOnBothSides)
     std::string error;
     const auto sides = bloc_swing_sides(ruling, std::vector<int32_t>{2, 3, 4, 5, 6, 7, 8, 9}, error);
     ASSERT_TRUE(sides) << error;
-    const SwingSides expected = default_bloc_sides();
+    // The blocs of 2014.
+    const SwingSides expected = bloc_sides_of(profile_2014());
     EXPECT_EQ(sides->side, expected.side);
     EXPECT_EQ(expected.of(10), SwingSide::Neither);
 

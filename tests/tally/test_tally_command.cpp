@@ -220,7 +220,7 @@ TEST(TallyCommand, AllocationRunReadsFdnAndComputesTheInitialSeats)
 {
     Session s;
     for (int k = 0; k < kPrefectures; ++k)
-        for (int d = 0; d < sd_district_counts[k]; ++d)
+        for (int d = 0; d < profile_2014().districts[static_cast<size_t>(k)]; ++d)
             test::set_sd_district(s.ed(), k, d, {{1000 + d, 0}, {500, 2}});
     choose_type(s, 1, "2.5", "1");
     ASSERT_EQ(s.ed().total_seats[1], 295);
@@ -268,7 +268,7 @@ TEST(TallyCommand, RefusesAnInitialShareOutsideZeroToHundred)
 {
     Session s;
     for (int k = 0; k < kPrefectures; ++k)
-        for (int d = 0; d < sd_district_counts[k]; ++d)
+        for (int d = 0; d < profile_2014().districts[static_cast<size_t>(k)]; ++d)
             test::set_sd_district(s.ed(), k, d, {{1000 + d, k % 3}, {500 + k, 2}});
     choose_type(s, 1, "2.5", "1");
     s.win.set_text(ctl::Param, "50");
@@ -321,7 +321,7 @@ TEST(TallyCommand, SingleMemberTallyNamesTheSeatsLeftUnfilled)
 {
     Session s;
     for (int k = 0; k < kPrefectures; ++k)
-        for (int d = 0; d < sd_district_counts[k]; ++d)
+        for (int d = 0; d < profile_2014().districts[static_cast<size_t>(k)]; ++d)
             test::set_sd_district(s.ed(), k, d, {{1000 + d, 0}, {900, 2}});
     choose_type(s, 0, "2.5");
     s.win.clear_boxes();
