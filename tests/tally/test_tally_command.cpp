@@ -143,7 +143,7 @@ TEST(TallyCommand, StatusLineSaysWhatWasComputed)
 {
     Session s;
     for (int k = 0; k < kPrefectures; ++k)
-        for (int d = 0; d < sd_district_counts[k]; ++d)
+        for (int d = 0; d < profile_2014().districts[static_cast<size_t>(k)]; ++d)
             test::set_sd_district(s.ed(), k, d, {{1000 + d, 0}, {500, 2}});
     choose_type(s, 1, "2.5", "1");
     s.win.clear_boxes();
