@@ -20,6 +20,8 @@
 #include "app/sweep_scenario.h"
 #include "data/election_data.h"
 #include "data/log_sink.h"
+#include "data/pr_tier.h"
+#include "data/shipped_elections.h"
 #include "data/startup.h"
 #include "tally/source_swing.h"
 
@@ -46,6 +48,7 @@ std::unique_ptr<quorix::ScenarioSetup> type1_setup()
 // One draw as every simulation runs it, on one thread: its district swings
 // drawn, the election run on them (conversion and all six methods), the seats
 // gathered.
+// Arg: 1 to give the run the proportional tier (the House of every slot too).
 void BM_OneType1Draw(benchmark::State& state)
 {
     const auto setup = type1_setup();
@@ -57,6 +60,16 @@ void BM_OneType1Draw(benchmark::State& state)
     std::vector<int32_t> swings(static_cast<size_t>(quorix::source_district_count(*setup->loaded, 1)));
     quorix::RunSettings settings = setup->settings;
     settings.keep_logs = false;
+    quorix::PrTier tier;
+    if (state.range(0) != 0) {
+        quorix::NullLog log;
+        if (quorix::load_pr_tier(quorix::ElectionFolder{kTables + "/", quorix::profile_2014()}, tier, log) !=
+            quorix::PrTierStatus::Loaded) {
+            state.SkipWithError("needs data/tables/pr_lists.csv");
+            return;
+        }
+        settings.tier = &tier;
+    }
     uint64_t index = 0;
     for (auto _ : state) {
         quorix::DrawRandom random(2014, index++);
@@ -70,7 +83,7 @@ void BM_OneType1Draw(benchmark::State& state)
         benchmark::DoNotOptimize(result.seats.seats[5][0]);
     }
 }
-BENCHMARK(BM_OneType1Draw)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OneType1Draw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 double one_thread_seconds = 0.0;
 

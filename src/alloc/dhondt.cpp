@@ -71,30 +71,42 @@ DualStatus dual_status(std::span<const int32_t> district_votes, int32_t position
     return DualStatus{won, inside && below_one_tenth(district_votes[static_cast<size_t>(position)], total)};
 }
 
-std::vector<int32_t> usable_lengths(const PrTier& tier, int32_t bloc, std::span<const DualStatus> statuses)
+std::vector<std::vector<int32_t>> usable_lengths_of_blocs(const PrTier& tier,
+                                                          std::span<const DualStatus> statuses)
 {
-    const std::vector<PrList>& lists = tier.blocs[static_cast<size_t>(bloc)].lists;
-    std::vector<int32_t> limits(lists.size(), kUnlimited);
-    for (size_t l = 0; l < lists.size(); ++l)
-        if (lists[l].length)
-            limits[l] = *lists[l].length;
+    std::vector<std::vector<int32_t>> limits(tier.blocs.size());
+    for (size_t b = 0; b < tier.blocs.size(); ++b) {
+        const std::vector<PrList>& lists = tier.blocs[b].lists;
+        limits[b].assign(lists.size(), kUnlimited);
+        for (size_t l = 0; l < lists.size(); ++l)
+            if (lists[l].length)
+                limits[b][l] = *lists[l].length;
+    }
+    // One walk over the dual candidates for every bloc.
     for (size_t i = 0; i < tier.duals.size() && i < statuses.size(); ++i) {
-        const DualCandidate& dual = tier.duals[i];
-        if (dual.bloc != bloc)
+        if (!statuses[i].won_district && !statuses[i].below_tenth)
             continue;
-        const PrList& list = lists[static_cast<size_t>(dual.list)];
+        const DualCandidate& dual = tier.duals[i];
+        const auto b = static_cast<size_t>(dual.bloc);
+        const auto l = static_cast<size_t>(dual.list);
+        const PrList& list = tier.blocs[b].lists[l];
         if (!list.length || list.length_fixed)
             continue;
-        if (statuses[i].won_district || statuses[i].below_tenth)
-            limits[static_cast<size_t>(dual.list)] = std::max(0, limits[static_cast<size_t>(dual.list)] - 1);
+        limits[b][l] = std::max(0, limits[b][l] - 1);
     }
     return limits;
 }
 
+std::vector<int32_t> usable_lengths(const PrTier& tier, int32_t bloc, std::span<const DualStatus> statuses)
+{
+    return usable_lengths_of_blocs(tier, statuses)[static_cast<size_t>(bloc)];
+}
+
 std::vector<PrBlocSeats> allocate_pr(const PrTier& tier, std::span<const DualStatus> statuses,
-                                     const PrVotes* votes)
+                                     const PrVotes* votes, const std::vector<PrBlocSeats>* before)
 {
     std::vector<PrBlocSeats> outcome(tier.blocs.size());
+    std::vector<std::vector<int32_t>> limits = usable_lengths_of_blocs(tier, statuses);
     std::vector<int64_t> loaded;
     for (size_t b = 0; b < tier.blocs.size(); ++b) {
         const PrBloc& bloc = tier.blocs[b];
@@ -108,7 +120,12 @@ std::vector<PrBlocSeats> allocate_pr(const PrTier& tier, std::span<const DualSta
             bloc_votes = loaded;
         }
         PrBlocSeats& result = outcome[b];
-        result.limits = usable_lengths(tier, static_cast<int32_t>(b), statuses);
+        result.limits = std::move(limits[b]);
+        // The same votes and limits give the same seats.
+        if (before && b < before->size() && (*before)[b].limits == result.limits) {
+            result = (*before)[b];
+            continue;
+        }
         result.seats = dhondt(bloc_votes, bloc.seats, result.limits, &result.ties);
         int32_t filled = 0;
         for (const int32_t seats : result.seats)

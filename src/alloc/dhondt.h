@@ -63,6 +63,9 @@ DualStatus dual_status(std::span<const int32_t> district_votes, int32_t position
 // that of tier.duals[i]; candidates without a status count as neither), never
 // below 0.
 std::vector<int32_t> usable_lengths(const PrTier& tier, int32_t bloc, std::span<const DualStatus> statuses);
+// The same for every bloc, in one walk over the dual candidates.
+std::vector<std::vector<int32_t>> usable_lengths_of_blocs(const PrTier& tier,
+                                                          std::span<const DualStatus> statuses);
 
 // The outcome of one bloc.
 struct PrBlocSeats
@@ -77,8 +80,11 @@ struct PrBlocSeats
 // `votes` are the lists' votes of the run (such as after a swing), bloc by
 // bloc in the tier's order; nullptr: the loaded votes. A tier without blocs
 // gives no outcome.
+// `before`: an outcome of the same votes (another slot of the same run),
+// whose blocs are taken over where their usable lengths are the same.
 std::vector<PrBlocSeats> allocate_pr(const PrTier& tier, std::span<const DualStatus> statuses,
-                                     const PrVotes* votes = nullptr);
+                                     const PrVotes* votes = nullptr,
+                                     const std::vector<PrBlocSeats>* before = nullptr);
 
 // A message for each tie of an outcome:
 // "比例代表 東海ブロック 第21議席: 甲党と乙党の商が等しく、届出順で甲党に".

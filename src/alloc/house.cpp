@@ -25,7 +25,7 @@ HouseParty& row_of(House& house, int32_t code, const std::string& short_name, co
 
 House house_of(const ElectionProfile& profile, const PrTier& tier,
                const std::array<int32_t, ElectionProfile::kPartyCodes>& district_seats,
-               std::span<const DualStatus> statuses, const PrVotes* votes, LogSink& log)
+               std::span<const DualStatus> statuses, const PrVotes* votes, LogSink& log, const House* before)
 {
     House house;
     for (int32_t code = 0; code < ElectionProfile::kPartyCodes; ++code) {
@@ -37,7 +37,7 @@ House house_of(const ElectionProfile& profile, const PrTier& tier,
         house.parties.push_back(std::move(party));
     }
     if (tier.per_bloc()) {
-        house.blocs = allocate_pr(tier, statuses, votes);
+        house.blocs = allocate_pr(tier, statuses, votes, before ? &before->blocs : nullptr);
         log_ties(tier, house.blocs, log);
         for (size_t b = 0; b < tier.blocs.size(); ++b) {
             const std::vector<PrList>& lists = tier.blocs[b].lists;

@@ -72,9 +72,12 @@ constexpr int32_t two_thirds_of(int32_t size)
 // usable_lengths); `votes` the lists' votes of the run (nullptr: as loaded).
 // The ruling bloc is that of the profile, with the lists without a code that
 // side with it. A tie of quotients that decided a seat is logged.
+// `before`: the House of another slot of the same run (the same list votes),
+// whose bloc outcomes are taken over where the lists' usable lengths agree.
 House house_of(const ElectionProfile& profile, const PrTier& tier,
                const std::array<int32_t, ElectionProfile::kPartyCodes>& district_seats,
-               std::span<const DualStatus> statuses, const PrVotes* votes, LogSink& log);
+               std::span<const DualStatus> statuses, const PrVotes* votes, LogSink& log,
+               const House* before = nullptr);
 
 // The statuses of the dual candidates in the official outcome: the winner of
 // each district is the first candidate of its loaded source table, the votes

@@ -86,29 +86,39 @@ std::vector<House> houses_of_run(const ElectionData& work, const RunSettings& se
 
     if (tier.per_bloc())
         apply_pr_swing(tier, profile, tier_swing(settings), settings.sides, votes);
-    std::vector<uint8_t> won(cells);
-    std::vector<House> houses;
-    for (int slot = 0; slot < seats.slot_count; ++slot) {
-        std::fill(won.begin(), won.end(), 0);
-        for (const CandidateRecord& record : work.candidate_list) {
-            if (record.elected[slot] == 0)
-                continue;
-            int d = record.district;
-            int c = record.position;
-            if (settings.type == 1) {
-                const CandidateSource& source =
-                    work.work_sources[record.prefecture][record.district][record.position];
-                d = source.source_district;
-                c = source.source_position;
-            }
-            if (record.prefecture >= 0 && record.prefecture < kPrefectures && d >= 0 &&
-                d < work.sd_votes.districts() && c >= 0 && c < work.sd_votes.candidates())
-                won[cell_of(work, record.prefecture, d, c)] = 1;
+
+    // The candidate record of each dual candidate: a record's working place
+    // leads back to its source cell (through the merged districts' sources
+    // for type 1).
+    std::vector<int32_t> record_of_cell(cells, -1);
+    for (size_t r = 0; r < work.candidate_list.size(); ++r) {
+        const CandidateRecord& record = work.candidate_list[r];
+        int d = record.district;
+        int c = record.position;
+        if (record.prefecture < 0 || record.prefecture >= kPrefectures)
+            continue;
+        if (settings.type == 1) {
+            const CandidateSource& source =
+                work.work_sources[record.prefecture][record.district][record.position];
+            d = source.source_district;
+            c = source.source_position;
         }
+        if (d >= 0 && d < work.sd_votes.districts() && c >= 0 && c < work.sd_votes.candidates())
+            record_of_cell[cell_of(work, record.prefecture, d, c)] = static_cast<int32_t>(r);
+    }
+    std::vector<const CandidateRecord*> dual_records(tier.duals.size(), nullptr);
+    for (size_t j = 0; j < tier.duals.size(); ++j)
+        if (dual_cells[j] < cells && record_of_cell[dual_cells[j]] >= 0)
+            dual_records[j] = &work.candidate_list[static_cast<size_t>(record_of_cell[dual_cells[j]])];
+
+    std::vector<House> houses;
+    houses.reserve(static_cast<size_t>(seats.slot_count));
+    for (int slot = 0; slot < seats.slot_count; ++slot) {
         for (size_t j = 0; j < tier.duals.size(); ++j)
-            statuses[j].won_district = dual_cells[j] < cells && won[dual_cells[j]] != 0;
+            statuses[j].won_district = dual_records[j] && dual_records[j]->elected[slot] != 0;
         houses.push_back(house_of(profile, tier, district_seats(seats, slot), statuses,
-                                  tier.per_bloc() ? &votes : nullptr, log));
+                                  tier.per_bloc() ? &votes : nullptr, log,
+                                  houses.empty() ? nullptr : &houses.back()));
     }
     return houses;
 }
