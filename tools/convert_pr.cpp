@@ -50,13 +50,6 @@ bool fail(const std::string& text)
     return false;
 }
 
-std::string as_folder(std::string path)
-{
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    return path;
-}
-
 // A CSV table read by its header's column names.
 struct Table
 {
@@ -634,14 +627,14 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "--shipped")
-        return convert_shipped(as_folder(args[1]), as_folder(args[2])) ? 0 : 1;
+        return convert_shipped(with_separator(args[1]), with_separator(args[2])) ? 0 : 1;
     if (args.size() == 3) {
         const int32_t year = std::atoi(args[2].c_str());
         if (std::find(std::begin(kShippedYears), std::end(kShippedYears), year) == std::end(kShippedYears)) {
             std::fprintf(stderr, "convert_pr: no proportional tier of %s is known\n", args[2].c_str());
             return usage();
         }
-        return convert(as_folder(args[0]), as_folder(args[1]), year) ? 0 : 1;
+        return convert(with_separator(args[0]), with_separator(args[1]), year) ? 0 : 1;
     }
     return usage();
 }

@@ -47,13 +47,6 @@ bool fail(const std::string& text)
     return false;
 }
 
-std::string as_folder(std::string path)
-{
-    if (!path.empty() && path.back() != '/')
-        path += '/';
-    return path;
-}
-
 bool read_results(const std::string& raw, int32_t year, ImportedElection& election)
 {
     const std::string path = raw + "results_" + std::to_string(year) + ".csv";
@@ -205,14 +198,14 @@ int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "--shipped")
-        return convert_shipped(as_folder(args[1]), as_folder(args[2])) ? 0 : 1;
+        return convert_shipped(with_separator(args[1]), with_separator(args[2])) ? 0 : 1;
     if (args.size() == 2)
-        return convert_built_in(as_folder(args[0]), as_folder(args[1])) ? 0 : 1;
+        return convert_built_in(with_separator(args[0]), with_separator(args[1])) ? 0 : 1;
     if (args.size() == 5) {
         int32_t year = 0, ordinal = 0;
         if (!parse_number(argv[3], year) || !parse_number(argv[4], ordinal))
             return usage();
-        return convert_election(as_folder(args[0]), as_folder(args[1]), year, ordinal, args[4]) ? 0 : 1;
+        return convert_election(with_separator(args[0]), with_separator(args[1]), year, ordinal, args[4]) ? 0 : 1;
     }
     return usage();
 }
