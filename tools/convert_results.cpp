@@ -205,7 +205,8 @@ int main(int argc, char** argv)
         int32_t year = 0, ordinal = 0;
         if (!parse_number(argv[3], year) || !parse_number(argv[4], ordinal))
             return usage();
-        return convert_election(with_separator(args[0]), with_separator(args[1]), year, ordinal, args[4]) ? 0 : 1;
+        return convert_election(with_separator(args[0]), with_separator(args[1]), year, ordinal, args[4]) ? 0
+                                                                                                          : 1;
     }
     return usage();
 }

@@ -1,6 +1,7 @@
 #include "charts/chart_files.h"
 
 #include <QApplication>
+#include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QChart>
 
 #include <clocale>
@@ -77,6 +78,30 @@ bool write_sweep_chart(const SweepTable& table, int slot, const std::string& fil
 {
     DrawingApplication app;
     return write_chart(make_sweep_chart(table, slot), file, written, error);
+}
+
+bool write_house_systems_chart(const SeatSummary& seats, const std::vector<std::string>& systems,
+                               const std::string& slot_name, const std::string& file,
+                               std::vector<std::string>& written, std::string& error)
+{
+    DrawingApplication app;
+    QChart* chart = make_seat_chart(seats);
+    // The categories are the systems, each with the House it fills.
+    QStringList categories;
+    for (size_t s = 0; s < systems.size(); ++s)
+        categories << QStringLiteral("%1<br>計%2")
+                          .arg(QString::fromStdString(systems[s]))
+                          .arg(seats.slot_total(static_cast<int>(s)));
+    for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
+        if (auto* x = qobject_cast<QBarCategoryAxis*>(axis)) {
+            x->setCategories(categories);
+            style_axis(x, QStringLiteral("制度"));
+        }
+    }
+    chart->setTitle(QStringLiteral("%1年 衆議院の議席：制度ごと（%2）")
+                        .arg(seats.year)
+                        .arg(QString::fromStdString(slot_name)));
+    return write_chart(chart, file, written, error);
 }
 
 } // namespace quorix::charts

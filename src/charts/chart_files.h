@@ -48,6 +48,12 @@ bool write_seat_chart(const SeatSummary& seats, const std::string& file, std::ve
 bool write_sweep_chart(const SweepTable& table, int slot, const std::string& file,
                        std::vector<std::string>& written, std::string& error);
 
+// The seats of every party under the ways to fill the House (one category a
+// system, named in `systems`), for one slot of a run.
+bool write_house_systems_chart(const SeatSummary& seats, const std::vector<std::string>& systems,
+                               const std::string& slot_name, const std::string& file,
+                               std::vector<std::string>& written, std::string& error);
+
 // Writes a chart to the files chart_file_names(file) gives and deletes it;
 // the names written go to `written`. False with `error` at the first failure.
 bool write_chart(QChart* chart, const std::string& file, std::vector<std::string>& written,

@@ -1,5 +1,9 @@
 #include "reports/house_systems_tables.h"
 
+#include <algorithm>
+#include <cstdlib>
+
+#include "data/election_import.h"
 #include "data/text_format.h"
 #include "reports/tidy_csv.h"
 
@@ -68,6 +72,60 @@ bool write_house_systems_summary_csv(const HouseSystemsTable& table, const std::
                                      std::string& error)
 {
     return write_tidy_csv(house_systems_summary_csv_text(table), path, cp932, error);
+}
+
+bool read_house_systems_seats(const std::string& text, int slot, SeatSummary& seats,
+                              std::vector<std::string>& systems, std::string& slot_name, std::string& error)
+{
+    const std::vector<std::string> lines = tidy_csv_lines(text);
+    if (lines.empty() || lines.front() != "year,type,slot,slot_name,system,party_code,party,seats,share") {
+        error = "not a house_systems.csv table";
+        return false;
+    }
+    std::vector<std::vector<std::string>> rows;
+    int last = -1;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        std::vector<std::string> cells = split_csv_line(lines[i]);
+        if (cells.size() != 9) {
+            error = "line " + std::to_string(i + 1) + ": 9 cells expected";
+            return false;
+        }
+        last = std::max(last, std::atoi(cells[2].c_str()));
+        rows.push_back(std::move(cells));
+    }
+    if (slot < 0)
+        slot = last;
+    seats = SeatSummary{};
+    systems.clear();
+    for (const std::vector<std::string>& row : rows) {
+        if (std::atoi(row[2].c_str()) != slot)
+            continue;
+        seats.type = std::atoi(row[1].c_str());
+        seats.year = std::atoi(row[0].c_str());
+        slot_name = row[3];
+        if (systems.empty() || systems.back() != row[4]) {
+            if (static_cast<int>(systems.size()) == kSlots) {
+                error = "more systems than a chart holds";
+                return false;
+            }
+            systems.push_back(row[4]);
+        }
+        const int code = row[5].empty() ? 9 : std::clamp(std::atoi(row[5].c_str()), 0, kParties - 1);
+        std::string& name = seats.party_names[static_cast<size_t>(code)];
+        if (name.empty())
+            name = row[6];
+        else if (row[5].empty() && name.find(row[6]) == std::string::npos)
+            name += "・" + row[6];
+        seats.seats[systems.size() - 1][code] += std::atoi(row[7].c_str());
+    }
+    if (systems.empty()) {
+        error = "the table holds no row of slot " + std::to_string(slot);
+        return false;
+    }
+    seats.slot_count = static_cast<int>(systems.size());
+    for (int s = 0; s < seats.slot_count; ++s)
+        seats.total_seats = std::max(seats.total_seats, seats.slot_total(s));
+    return true;
 }
 
 } // namespace quorix

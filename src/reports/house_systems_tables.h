@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "alloc/house_systems.h"
+#include "reports/seat_summary.h"
 
 namespace quorix {
 
@@ -48,5 +49,15 @@ bool write_house_systems_csv(const HouseSystemsTable& table, const std::string& 
                              std::string& error);
 bool write_house_systems_summary_csv(const HouseSystemsTable& table, const std::string& path, bool cp932,
                                      std::string& error);
+
+// The seats of one slot of a house_systems.csv text (UTF-8 or code page 932,
+// comment lines skipped) for a chart: one "slot" of `seats` per system, in
+// the table's order, with the system names in `systems` and the slot's in
+// `slot_name`. A party without a
+// code is counted with code 9 (its name then joins that code's). False with
+// `error` set when the text is no such table or holds no row of the slot
+// (slot -1: the last slot of the table).
+bool read_house_systems_seats(const std::string& text, int slot, SeatSummary& seats,
+                              std::vector<std::string>& systems, std::string& slot_name, std::string& error);
 
 } // namespace quorix

@@ -4,6 +4,7 @@
 // where there is no proportional tier.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -268,6 +269,30 @@ TEST(House, ListsThatRanOutFollowTheRun)
         }
     EXPECT_LT(district, 248);
     EXPECT_GT(list, 0);
+}
+
+TEST(House, SystemsTablesAndTheirChart)
+{
+    TempDir dir;
+    const std::string out = dir.path() + "o/";
+    ASSERT_EQ(run_batch("--election 2024 --type 0 --tally 0 --house-systems --out '" + out + "'"), 0);
+    const auto summary = csv_rows(read_bytes(out + "house_systems_summary.csv"));
+    ASSERT_EQ(summary.size(), 5u);
+    // slot,system,house_seats,ruling_seats,majority,holds_majority,lsq,enp
+    const std::vector<std::vector<std::string>> expected = {
+        {"0", "並立制", "465", "215", "233", "0", "14.9236", "3.5160"},
+        {"0", "併用制", "482", "182", "242", "0", "2.0772", "6.2172"},
+        {"0", "全国比例", "465", "176", "233", "0", "0.2482", "6.1812"},
+        {"0", "ブロック比例", "465", "186", "233", "0", "2.5048", "5.5865"},
+    };
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(summary[i + 1], expected[i]);
+    if (!build_has_chart())
+        return; // a build without the Qt window has no quorix-chart
+    const std::string command = "'" + chart_binary() + "' --table '" + out + "house_systems.csv' --chart '" +
+                                dir.path() + "systems.svg' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_TRUE(file_exists(dir.path() + "systems.svg"));
 }
 
 TEST(House, TypeTwoIsTheDistrictTierAndSaysSo)

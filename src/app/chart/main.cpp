@@ -17,6 +17,7 @@
 #include "charts/scenario_charts.h"
 #include "data/text_file.h"
 #include "reports/chart_tables.h"
+#include "reports/house_systems_tables.h"
 #include "reports/scenario_tables.h"
 
 namespace {
@@ -100,6 +101,22 @@ int main(int argc, char** argv)
 
     std::string error;
     std::vector<std::string> written;
+    // The House under the ways to fill it: one slot, every system.
+    if (text.find("year,type,slot,slot_name,system,party_code,party,seats,share") != std::string::npos) {
+        if (slots_option->count() || yr_option->count() || cv_option->count() || fdn_option->count())
+            return fail(kBadArgument, "--slots, --yr, --cv and --fdn do not apply to a House systems table");
+        SeatSummary seats;
+        std::vector<std::string> systems;
+        std::string slot_name;
+        if (!read_house_systems_seats(text, slot_option->count() ? slot : -1, seats, systems, slot_name,
+                                      error))
+            return fail(kTableUnreadable, table_path + ": " + error);
+        if (!charts::write_house_systems_chart(seats, systems, slot_name, chart_path, written, error))
+            return fail(kChartFailed, "the chart was not written: " + error);
+        for (const std::string& file : written)
+            std::printf("quorix-chart: chart written into %s\n", file.c_str());
+        return kOk;
+    }
     // The tables of the scenario analyses: every slot in one chart.
     if (const ScenarioTable scenario = scenario_table_kind(text); scenario != ScenarioTable::None) {
         if (slot_option->count() || yr_option->count() || cv_option->count() || fdn_option->count())
