@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "reports/house_tables.h"
 #include "reports/tidy_csv.h"
 #include "tally/source_swing.h"
 
@@ -24,6 +25,7 @@ public:
     {
         RunSettings settings = setup_.settings;
         settings.district_swings = swings;
+        settings.tier = setup_.tier.get();
         // Thousands of runs would repeat the same few messages: a run that
         // fails says so through its status.
         settings.keep_logs = false;
@@ -34,10 +36,39 @@ public:
         ScenarioRun run;
         run.seats = result.seats;
         run.vote_share = source_bloc_votes(*work_, settings.type, setup_.ruling).share();
+        fill_house(result, run);
         return run;
     }
 
 private:
+    // The House of each slot of the run: today's House (並立制) as the run
+    // gives it, or another system filled from its district seats and the
+    // tier's list votes after the swing; the district tier alone without a
+    // tier.
+    void fill_house(const RunResult& result, ScenarioRun& run) const
+    {
+        const ElectionProfile& profile = profile_of_type(*setup_.loaded, setup_.settings.type);
+        if (result.houses.empty() || !setup_.tier) {
+            for (const House& house : district_houses(profile, result.seats))
+                run.house.push_back(HouseSeats{house.ruling_total, house.size});
+            return;
+        }
+        run.house_system = HouseSystem::Parallel;
+        for (const House& house : result.houses) {
+            HouseSeats seats{house.ruling_total, house.size};
+            if (setup_.house_system != HouseSystem::Parallel) {
+                const std::vector<SystemOutcome> outcomes = fill_house_systems(house_systems_input(
+                    profile, *setup_.tier, house, result.pr_votes.empty() ? nullptr : &result.pr_votes));
+                const SystemOutcome& chosen = outcomes[static_cast<size_t>(setup_.house_system)];
+                if (chosen.available) {
+                    seats = HouseSeats{chosen.ruling_seats, chosen.house_size};
+                    run.house_system = setup_.house_system;
+                }
+            }
+            run.house.push_back(seats);
+        }
+    }
+
     const ScenarioSetup& setup_;
     std::unique_ptr<ElectionData> work_; // on the heap: ElectionData is large
 };
@@ -71,6 +102,19 @@ SeatVoteRun seat_vote_run(int32_t swing, const ScenarioRun& run, const PartySet&
         }
         point.bloc_seats.push_back(bloc);
         point.seats.push_back(run.seats.slot_total(s));
+    }
+    return point;
+}
+
+// The same point with the House seats of the run.
+SeatVoteRun house_vote_run(int32_t swing, const ScenarioRun& run)
+{
+    SeatVoteRun point;
+    point.swing = swing;
+    point.vote_share = run.vote_share;
+    for (const HouseSeats& house : run.house) {
+        point.bloc_seats.push_back(house.ruling);
+        point.seats.push_back(house.size);
     }
     return point;
 }
@@ -115,6 +159,11 @@ bool run_swing_sweep(const ScenarioSetup& setup, const std::vector<int32_t>& swi
         result.curve.sweep.push_back(seat_vote_run(swings[i], runs[i], setup.ruling));
     result.curve.minus_one = seat_vote_run(-kSwingScale, runs[swings.size()], setup.ruling);
     result.curve.plus_one = seat_vote_run(kSwingScale, runs[swings.size() + 1], setup.ruling);
+    result.house_curve.slot_names = result.curve.slot_names;
+    for (size_t i = 0; i < swings.size(); ++i)
+        result.house_curve.sweep.push_back(house_vote_run(swings[i], runs[i]));
+    result.house_curve.minus_one = house_vote_run(-kSwingScale, runs[swings.size()]);
+    result.house_curve.plus_one = house_vote_run(kSwingScale, runs[swings.size() + 1]);
     return true;
 }
 
@@ -159,6 +208,9 @@ bool run_simulation(const ScenarioSetup& setup, const SimulationRequest& request
         auto workers = make_workers(setup, count, options);
         std::vector<std::vector<int32_t>> swings(workers.size(), std::vector<int32_t>(districts));
         std::vector<size_t> slot_counts(workers.size(), 0);
+        // Each draw writes its own House: no two threads write one element.
+        std::vector<DrawHouse> houses(count);
+        std::vector<std::optional<HouseSystem>> systems(workers.size());
         const ParallelOutcome outcome = parallel_map(
             count,
             [&](size_t index, unsigned worker) {
@@ -178,11 +230,20 @@ bool run_simulation(const ScenarioSetup& setup, const SimulationRequest& request
                     for (size_t p = 0; p < static_cast<size_t>(kParties); ++p)
                         draw.seats[s][p] = run.seats.seats[s][p];
                     draw.total[s] = run.seats.slot_total(static_cast<int>(s));
+                    if (s < run.house.size())
+                        houses[index].slots[s] = run.house[s];
                 }
+                systems[worker] = run.house_system;
                 return draw;
             },
             result.draws, options);
         result.cancelled = outcome.cancelled;
+        houses.resize(result.draws.size());
+        result.houses = std::move(houses);
+        for (const std::optional<HouseSystem>& system : systems) {
+            if (system)
+                result.house_system = system;
+        }
         for (size_t slots : slot_counts)
             result.slot_count = std::max(result.slot_count, slots);
     } catch (const std::exception& e) {
@@ -194,6 +255,11 @@ bool run_simulation(const ScenarioSetup& setup, const SimulationRequest& request
         return false;
     }
     return true;
+}
+
+std::string house_system_cell(const std::optional<HouseSystem>& system)
+{
+    return system ? system_name(*system) : "";
 }
 
 std::vector<std::string> scenario_slot_names(int type, int slot_count, int fdn)

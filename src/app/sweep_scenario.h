@@ -9,10 +9,14 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "alloc/house_systems.h"
 #include "app/sweep.h"
+#include "data/pr_tier.h"
+#include "reports/scenario_house.h"
 #include "reports/seat_vote.h"
 #include "reports/simulation_stats.h"
 #include "tally/simulation.h"
@@ -30,6 +34,12 @@ struct ScenarioSetup
     RunSettings settings;                       // type, slot, parameters and swing sides of every run
     PartySet ruling;                            // whose vote share and majority are measured
     int32_t base_swing = 0;                     // added to every district's swing (hundredths)
+    // The proportional tier of the single-member election (nullptr: none):
+    // with it, runs of types 0 and 1 give the whole House of each slot, filled
+    // under `house_system`; without it, and for type 2, the House is the
+    // district tier alone.
+    std::shared_ptr<const PrTier> tier;
+    HouseSystem house_system = HouseSystem::Parallel;
 };
 
 // The outcome of one run: seats per slot and party, and the ruling bloc's
@@ -38,6 +48,11 @@ struct ScenarioRun
 {
     SeatSummary seats;
     double vote_share = 0.0;
+    std::vector<HouseSeats> house; // per slot: the ruling bloc's House seats and the House
+    // The system that filled the House: the one asked for, or 並立制 when the
+    // tier lacks the votes it needs (ブロック比例 without per-bloc votes);
+    // nullopt when the House is the district tier alone.
+    std::optional<HouseSystem> house_system;
 };
 
 // Runs one swing sweep: per value, and at -1 and +1 point for the
@@ -47,6 +62,7 @@ struct SwingSweepResult
 {
     std::vector<ScenarioRun> runs; // per sweep value, in order
     SeatVoteTable curve;           // the seat-vote table
+    SeatVoteTable house_curve;     // the same with the House seats in place of the district seats
     bool cancelled = false;
     size_t done = 0;
 };
@@ -68,13 +84,19 @@ struct SimulationRequest
 
 struct SimulationResult
 {
-    std::vector<DrawSeats> draws; // the draws done, in index order
+    std::vector<DrawSeats> draws;            // the draws done, in index order
+    std::vector<DrawHouse> houses;           // the House of each draw done, in index order
+    std::optional<HouseSystem> house_system; // as ScenarioRun's
     size_t slot_count = 0;
     bool cancelled = false;
 };
 // Runs the draws; draw i is seeded from the seed and i alone.
 bool run_simulation(const ScenarioSetup& setup, const SimulationRequest& request,
                     const ParallelOptions& options, SimulationResult& result, std::string& error);
+
+// The name of the system of a House column: "並立制", ..., or "" for the
+// district tier alone.
+std::string house_system_cell(const std::optional<HouseSystem>& system);
 
 // Names of the slots of the type, for tables and charts ("0:選挙区優先").
 std::vector<std::string> scenario_slot_names(int type, int slot_count, int fdn);

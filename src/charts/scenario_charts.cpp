@@ -6,6 +6,7 @@
 #include <QtCharts/QBoxSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QScatterSeries>
 #include <QtCharts/QValueAxis>
@@ -172,6 +173,126 @@ QChart* make_simulation_chart(const SimulationTable& table)
     y->setLabelFormat(QStringLiteral("%d"));
     style_axis(y, QStringLiteral("議席数"));
     return chart;
+}
+
+namespace {
+
+// One measure of a slot as lines: a new line after each gap, the first one
+// alone named in the legend.
+void add_measure_lines(QChart* chart, const std::vector<SeriesPoint>& points,
+                       std::optional<double> SeriesPoint::*measure, const QString& name, const QPen& pen,
+                       std::vector<QLineSeries*>& lines)
+{
+    QLineSeries* line = nullptr;
+    bool named = false;
+    for (const SeriesPoint& point : points) {
+        const std::optional<double>& value = point.*measure;
+        if (!value) {
+            line = nullptr;
+            continue;
+        }
+        if (!line) {
+            line = new QLineSeries;
+            line->setName(name);
+            line->setPen(pen);
+            line->setPointsVisible(true);
+            chart->addSeries(line);
+            if (named) {
+                const auto markers = chart->legend()->markers(line);
+                for (QLegendMarker* marker : markers)
+                    marker->setVisible(false);
+            }
+            named = true;
+            lines.push_back(line);
+        }
+        line->append(point.year, *value);
+    }
+}
+
+} // namespace
+
+QChart* make_seat_vote_series_chart(const SeatVoteSeries& series, bool house)
+{
+    auto* chart = new QChart;
+    style_chart(chart);
+    chart->setTitle(with_run_lines(house ? QStringLiteral("議院全体のバイアスと応答性（選挙年別）")
+                                         : QStringLiteral("選挙区議席のバイアスと応答性（選挙年別）"),
+                                   series.run));
+    const auto bias_of = house ? &SeriesPoint::house_bias : &SeriesPoint::bias;
+    const auto response_of = house ? &SeriesPoint::house_responsiveness : &SeriesPoint::responsiveness;
+    int first_year = 9999, last_year = 0;
+    double low_bias = 0.0, high_bias = 0.0, high_response = 1.0;
+    for (const auto& points : series.by_slot) {
+        for (const SeriesPoint& point : points) {
+            first_year = std::min(first_year, point.year);
+            last_year = std::max(last_year, point.year);
+            if (const std::optional<double>& b = point.*bias_of) {
+                low_bias = std::min(low_bias, *b);
+                high_bias = std::max(high_bias, *b);
+            }
+            if (const std::optional<double>& r = point.*response_of)
+                high_response = std::max(high_response, *r);
+        }
+    }
+    if (first_year > last_year)
+        first_year = last_year = 2000;
+
+    std::vector<QLineSeries*> bias_lines, response_lines;
+    for (size_t s = 0; s < series.by_slot.size(); ++s) {
+        if (series.by_slot[s].empty())
+            continue;
+        const QString name = s < series.slot_names.size() ? utf8(series.slot_names[s]) : QString::number(s);
+        QPen bias_pen(slot_color(s));
+        bias_pen.setWidthF(2.5);
+        add_measure_lines(chart, series.by_slot[s], bias_of, name + QStringLiteral(" バイアス"), bias_pen,
+                          bias_lines);
+        QPen response_pen(slot_color(s));
+        response_pen.setWidthF(2.0);
+        response_pen.setStyle(Qt::DashLine);
+        add_measure_lines(chart, series.by_slot[s], response_of, name + QStringLiteral(" 応答性"),
+                          response_pen, response_lines);
+    }
+
+    auto* x = new QValueAxis;
+    x->setRange(first_year - 1, last_year + 1);
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickAnchor(2000);
+    x->setTickInterval(5);
+    x->setLabelFormat(QStringLiteral("%d"));
+    style_axis(x, QStringLiteral("選挙年"));
+    auto* bias_axis = new QValueAxis;
+    bias_axis->setRange(std::floor(low_bias / 5.0) * 5.0, std::max(5.0, std::ceil(high_bias / 5.0) * 5.0));
+    bias_axis->setTickType(QValueAxis::TicksDynamic);
+    bias_axis->setTickAnchor(0);
+    bias_axis->setTickInterval(5);
+    bias_axis->setLabelFormat(QStringLiteral("%d"));
+    style_axis(bias_axis, QStringLiteral("バイアス（実線、得票率50%での議席率−50、ポイント）"));
+    auto* response_axis = new QValueAxis;
+    response_axis->setRange(0, std::ceil(high_response));
+    response_axis->setTickType(QValueAxis::TicksDynamic);
+    response_axis->setTickAnchor(0);
+    response_axis->setTickInterval(0.5);
+    response_axis->setLabelFormat(QStringLiteral("%.1f"));
+    style_axis(response_axis, QStringLiteral("応答性（破線、議席率の変化÷得票率の変化）"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(bias_axis, Qt::AlignLeft);
+    chart->addAxis(response_axis, Qt::AlignRight);
+    for (QLineSeries* line : bias_lines) {
+        line->attachAxis(x);
+        line->attachAxis(bias_axis);
+    }
+    for (QLineSeries* line : response_lines) {
+        line->attachAxis(x);
+        line->attachAxis(response_axis);
+    }
+    return chart;
+}
+
+bool write_seat_vote_series_chart(const SeatVoteSeries& series, bool house, const std::string& file,
+                                  std::vector<std::string>& written, std::string& error)
+{
+    DrawingApplication app;
+    return write_chart(make_seat_vote_series_chart(series, house), file, written, error);
 }
 
 bool write_seat_vote_chart(const SeatVoteCurves& curves, const std::string& file,

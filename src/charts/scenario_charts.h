@@ -26,11 +26,19 @@ QChart* make_seat_vote_chart(const SeatVoteCurves& curves);
 // caller owns the chart.
 QChart* make_simulation_chart(const SimulationTable& table);
 
+// Bias (solid lines, left axis, points) and responsiveness (dashed lines,
+// right axis) of a seat-vote series by election year, one colour a slot; the
+// House measures instead of the district ones with `house`. A year without
+// a value leaves a gap. The caller owns the chart.
+QChart* make_seat_vote_series_chart(const SeatVoteSeries& series, bool house);
+
 // The charts written to `file` as chart_file_names says; `written` receives
 // the files. False with `error` set on failure.
 bool write_seat_vote_chart(const SeatVoteCurves& curves, const std::string& file,
                            std::vector<std::string>& written, std::string& error);
 bool write_simulation_chart(const SimulationTable& table, const std::string& file,
                             std::vector<std::string>& written, std::string& error);
+bool write_seat_vote_series_chart(const SeatVoteSeries& series, bool house, const std::string& file,
+                                  std::vector<std::string>& written, std::string& error);
 
 } // namespace quorix::charts

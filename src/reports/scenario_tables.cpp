@@ -14,6 +14,8 @@ namespace {
 const char* const kSeatVoteHeader = "swing,vote_share,slot,slot_name,bloc_seats,seats,seat_share";
 const char* const kSimulationHeader =
     "slot,slot_name,party_code,party,mean,median,p5,p95,majority_probability";
+const char* const kSeriesSummaryHeader =
+    "year,type,slot,slot_name,bias,responsiveness,house_bias,house_responsiveness";
 
 // Cells of a line: split at commas, a cell between double quotes taken whole.
 std::vector<std::string> cells_of(const std::string& line)
@@ -69,6 +71,8 @@ ScenarioTable scenario_table_kind(const std::string& text)
         return ScenarioTable::SeatVote;
     if (lines.front() == kSimulationHeader)
         return ScenarioTable::Simulation;
+    if (lines.front() == kSeriesSummaryHeader)
+        return ScenarioTable::SeatVoteSeries;
     return ScenarioTable::None;
 }
 
@@ -136,6 +140,53 @@ bool read_simulation_table(const std::string& text, SimulationTable& table, std:
         table.rows.push_back(row);
     }
     if (table.rows.empty()) {
+        error = "the table has no rows";
+        return false;
+    }
+    return true;
+}
+
+bool read_seat_vote_series_table(const std::string& text, SeatVoteSeries& series, std::string& error)
+{
+    series = SeatVoteSeries{};
+    const std::vector<std::string> lines = tidy_csv_lines(text);
+    const std::vector<std::string> comments = tidy_csv_comment_lines(text);
+    series.run = read_run_record(comments);
+    if (lines.empty() || lines.front() != kSeriesSummaryHeader) {
+        error = "not a seat-vote series summary (its first line is not " + std::string(kSeriesSummaryHeader) +
+                ")";
+        return false;
+    }
+    // An empty cell is a measure without a value; anything else must be a number.
+    auto measure = [](const std::string& cell, std::optional<double>& value) {
+        double number = 0.0;
+        if (cell.empty())
+            return true;
+        if (!to_real(cell, number))
+            return false;
+        value = number;
+        return true;
+    };
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].empty())
+            continue;
+        const std::vector<std::string> cells = cells_of(lines[i]);
+        SeriesPoint point;
+        double year = 0.0;
+        size_t slot = 0;
+        if (cells.size() != 8 || !to_real(cells[0], year) || !to_index(cells[2], slot) ||
+            !measure(cells[4], point.bias) || !measure(cells[5], point.responsiveness) ||
+            !measure(cells[6], point.house_bias) || !measure(cells[7], point.house_responsiveness)) {
+            error = line_error(i, comments.size(), "not a row of a seat-vote series summary");
+            return false;
+        }
+        point.year = static_cast<int32_t>(year);
+        name_slot(series.slot_names, slot, cells[3]);
+        if (series.by_slot.size() <= slot)
+            series.by_slot.resize(slot + 1);
+        series.by_slot[slot].push_back(point);
+    }
+    if (series.by_slot.empty()) {
         error = "the table has no rows";
         return false;
     }

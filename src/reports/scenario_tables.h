@@ -4,6 +4,8 @@
 // with LF breaks, or code page 932 with CR LF breaks).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,7 +14,7 @@
 
 namespace quorix {
 
-enum class ScenarioTable { SeatVote, Simulation, None };
+enum class ScenarioTable { SeatVote, Simulation, SeatVoteSeries, None };
 
 // Which table the text is, by its header line (after the comment lines that
 // record its run).
@@ -42,9 +44,26 @@ struct SimulationTable
     std::vector<RecordField> run; // the run the table records (none: empty)
 };
 
+// One election of a seat-vote series summary (seat_vote_series_summary.csv):
+// the measures of one slot, each missing where its cell is empty.
+struct SeriesPoint
+{
+    int32_t year = 0;
+    std::optional<double> bias, responsiveness;
+    std::optional<double> house_bias, house_responsiveness;
+};
+
+struct SeatVoteSeries
+{
+    std::vector<std::string> slot_names;
+    std::vector<std::vector<SeriesPoint>> by_slot; // per slot, in the table's order
+    std::vector<RecordField> run;                  // the run the table records (none: empty)
+};
+
 // False with `error` set (naming the line) when the text is not such a table.
 // The run a table records in its opening comment lines goes to `run`.
 bool read_seat_vote_table(const std::string& text, SeatVoteCurves& curves, std::string& error);
 bool read_simulation_table(const std::string& text, SimulationTable& table, std::string& error);
+bool read_seat_vote_series_table(const std::string& text, SeatVoteSeries& series, std::string& error);
 
 } // namespace quorix

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/loaded_election.h"
 #include "app/sweep_scenario.h"
+#include "data/log_sink.h"
 #include "support/test_support.h"
 #include "tally/source_swing.h"
 
@@ -24,6 +26,25 @@ ScenarioSetup setup_2014()
     setup.loaded = test::load_shipped_tables();
     setup.settings = default_run_settings(*setup.loaded, 1, 5);
     setup.ruling = ruling_bloc_of(profile_of_type(*setup.loaded, 1));
+    return setup;
+}
+
+// A shipped election with its proportional tier, as the batch runner sets
+// up a swing sweep or a simulation of it: slots 0..slot of the type, the
+// House filled under `system`.
+ScenarioSetup setup_with_tier(int32_t year, int type, int slot, HouseSystem system)
+{
+    CollectingLog log;
+    const ElectionLoad load =
+        load_election_for_runs(std::string(QUORIX_SOURCE_DIR) + "/data/", "", year, type, log);
+    EXPECT_EQ(load.outcome, ElectionLoad::Outcome::Loaded) << load.error;
+    ScenarioSetup setup;
+    setup.loaded = load.election.data;
+    setup.settings = default_run_settings(*setup.loaded, type, slot);
+    setup.ruling = ruling_bloc_of(profile_of_type(*setup.loaded, type));
+    setup.tier = load.election.tier;
+    setup.house_system = system;
+    EXPECT_TRUE(setup.tier) << year << " has no proportional tier";
     return setup;
 }
 
@@ -116,6 +137,108 @@ TEST_F(ScenarioRuns, SwingSweepOnFourThreadsGivesTheRunsOfOneThread)
     EXPECT_EQ(four.curve.minus_one->vote_share, one.curve.minus_one->vote_share);
     EXPECT_EQ(four.curve.plus_one->vote_share, one.curve.plus_one->vote_share);
 }
+
+// --- the House of the runs ---------------------------------------------------
+
+// The House at swing 0 under plain plurality (type 0, tally 0) is the
+// official House: 2024 gave the ruling bloc (自民 191, 公明 24) 215 of 465;
+// 2003 (自民 237, 公明 34, 保守新 4) 275 of 480, its list seats as they were,
+// since 2003 has no per-bloc list votes: ブロック比例 cannot be filled there
+// and the House falls back to 並立制.
+struct OfficialHouse
+{
+    int32_t year;
+    HouseSystem asked;
+    HouseSystem used;
+    HouseSeats house;
+};
+
+class OfficialHouseAtSwingZero : public ::testing::TestWithParam<OfficialHouse>
+{
+};
+
+TEST_P(OfficialHouseAtSwingZero, IsThePublishedHouse)
+{
+    ASSERT_TRUE(test::require_shipped_tables());
+    const OfficialHouse& c = GetParam();
+    const ScenarioSetup setup = setup_with_tier(c.year, 0, 0, c.asked);
+    SwingSweepResult result;
+    std::string error;
+    ASSERT_TRUE(run_swing_sweep(setup, {0}, on_threads(2), result, error)) << error;
+    ASSERT_EQ(result.runs.size(), 1u);
+    ASSERT_EQ(result.runs[0].house.size(), 1u);
+    EXPECT_EQ(result.runs[0].house[0], c.house);
+    EXPECT_EQ(result.runs[0].house_system, c.used);
+    ASSERT_EQ(result.house_curve.sweep.size(), 1u);
+    EXPECT_EQ(result.house_curve.sweep[0].bloc_seats, std::vector<int32_t>{c.house.ruling});
+    EXPECT_EQ(result.house_curve.sweep[0].seats, std::vector<int32_t>{c.house.size});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShippedElections, OfficialHouseAtSwingZero,
+    ::testing::Values(OfficialHouse{2024, HouseSystem::Parallel, HouseSystem::Parallel, {215, 465}},
+                      OfficialHouse{2003, HouseSystem::Parallel, HouseSystem::Parallel, {275, 480}},
+                      OfficialHouse{2003, HouseSystem::BlocList, HouseSystem::Parallel, {275, 480}}));
+
+TEST_F(ScenarioRuns, WithoutATierTheHouseIsTheDistrictTier)
+{
+    SwingSweepResult result;
+    std::string error;
+    ASSERT_TRUE(run_swing_sweep(setup_, {-300, 0, 300}, on_threads(2), result, error)) << error;
+    for (size_t i = 0; i < result.curve.sweep.size(); ++i) {
+        EXPECT_EQ(result.runs[i].house_system, std::nullopt);
+        EXPECT_EQ(result.house_curve.sweep[i].bloc_seats, result.curve.sweep[i].bloc_seats);
+        EXPECT_EQ(result.house_curve.sweep[i].seats, result.curve.sweep[i].seats);
+    }
+}
+
+// The House of every run and draw, under today's system and under one filled
+// anew from the run's list votes, does not depend on the threads.
+class HouseOnThreads : public ::testing::TestWithParam<HouseSystem>
+{
+};
+
+TEST_P(HouseOnThreads, FourThreadsGiveTheHousesOfOne)
+{
+    ASSERT_TRUE(test::require_shipped_tables());
+    const ScenarioSetup setup = setup_with_tier(2024, 1, 5, GetParam());
+    const std::vector<int32_t> swings = {-400, -200, 0, 200, 400};
+    SwingSweepResult one, four;
+    std::string error;
+    ASSERT_TRUE(run_swing_sweep(setup, swings, on_threads(1), one, error)) << error;
+    ASSERT_TRUE(run_swing_sweep(setup, swings, on_threads(4), four, error)) << error;
+    for (size_t i = 0; i < swings.size(); ++i) {
+        ASSERT_EQ(one.runs[i].house.size(), 6u);
+        EXPECT_EQ(four.runs[i].house, one.runs[i].house) << "swing " << swings[i];
+        EXPECT_EQ(one.runs[i].house_system, GetParam());
+    }
+    EXPECT_EQ(seat_vote_house_csv_text(four.house_curve, "x"),
+              seat_vote_house_csv_text(one.house_curve, "x"));
+    // The swing moves the House: the ruling bloc holds more of it at -4 than at +4.
+    EXPECT_GT(one.runs.front().house[0].ruling, one.runs.back().house[0].ruling);
+
+    SimulationRequest request;
+    request.draws = 24;
+    request.noise = 3.0;
+    request.national_noise = 1.0;
+    request.seed = 2024;
+    SimulationResult sim_one, sim_four;
+    ASSERT_TRUE(run_simulation(setup, request, on_threads(1), sim_one, error)) << error;
+    ASSERT_TRUE(run_simulation(setup, request, on_threads(4), sim_four, error)) << error;
+    ASSERT_EQ(sim_one.houses.size(), 24u);
+    ASSERT_EQ(sim_four.houses.size(), 24u);
+    for (size_t i = 0; i < sim_one.houses.size(); ++i)
+        EXPECT_EQ(sim_four.houses[i].slots, sim_one.houses[i].slots) << "draw " << i;
+    EXPECT_EQ(sim_one.house_system, GetParam());
+    EXPECT_EQ(sim_four.house_system, GetParam());
+    bool draws_differ = false;
+    for (const DrawHouse& draw : sim_one.houses)
+        draws_differ = draws_differ || draw.slots[0].ruling != sim_one.houses.front().slots[0].ruling;
+    EXPECT_TRUE(draws_differ);
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, HouseOnThreads,
+                         ::testing::Values(HouseSystem::Parallel, HouseSystem::Compensatory));
 
 } // namespace
 } // namespace quorix

@@ -165,8 +165,8 @@ TEST_F(ScenarioBatch, SwingSweepGivesAMonotoneCurveAndItsSummary)
                         dir_.file("err.txt")),
               0)
         << err();
-    EXPECT_EQ(files_in(out),
-              (std::set<std::string>{"messages.txt", "seat_vote.csv", "seat_vote_summary.csv", "sweep.csv"}));
+    EXPECT_EQ(files_in(out), (std::set<std::string>{"messages.txt", "seat_vote.csv", "seat_vote_house.csv",
+                                                    "seat_vote_summary.csv", "sweep.csv"}));
 
     // The sweep table: the other sweeps' columns and the vote share.
     const Rows sweep = test::csv_rows(test::read_bytes(out + "sweep.csv"));

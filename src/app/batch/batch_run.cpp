@@ -23,6 +23,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "app/election_series.h"
 #include "app/loaded_election.h"
 #include "app/scenario_record.h"
 #include "app/sweep_scenario.h"
@@ -132,6 +133,29 @@ const char* const kFooter =
     "                 comment lines (\"# yr: 2.5\") recording the run. The same seed\n"
     "                 gives the same table with any --threads. With --chart: the\n"
     "                 intervals.\n"
+    "  The House: a swing sweep or a simulation of type 0 or 1 on an election with\n"
+    "                 a proportional tier (every shipped single-member election)\n"
+    "                 also writes the whole House, beside the district tables:\n"
+    "                 OUTDIR/seat_vote_house.csv (per value and method: the ruling\n"
+    "                 bloc's House seats, the House, its seat share and majority)\n"
+    "                 or OUTDIR/simulation_house.csv (per method: the mean House,\n"
+    "                 the mean, median, 5th and 95th percentile of the ruling bloc's\n"
+    "                 House seats, and the probabilities of a majority and of two\n"
+    "                 thirds). --house-system NAME fills it under 並立制 (default),\n"
+    "                 併用制, 全国比例 or ブロック比例 (parallel, mmp, national, bloc);\n"
+    "                 1996, 2000 and 2003 have no per-bloc list votes: their House\n"
+    "                 keeps the official list seats and ブロック比例 falls back to\n"
+    "                 並立制 (the system column says so). Type 2, or --house with an\n"
+    "                 election without a tier: the House is the district tier.\n"
+    "  --elections FROM:TO --sweep swing=FROM:TO:STEP\n"
+    "                 a time series: the swing sweep (type 0 or 1, the same tally or\n"
+    "                 method and parameters) on every shipped single-member election\n"
+    "                 from year FROM to TO. Writes OUTDIR/seat_vote_series.csv (the\n"
+    "                 columns of seat_vote.csv after a year column, and the House)\n"
+    "                 and OUTDIR/seat_vote_series_summary.csv (per election and\n"
+    "                 method: bias and responsiveness of the district seats and of\n"
+    "                 the House). With --chart: bias and responsiveness by year, one\n"
+    "                 line a method. Refused when no shipped election lies in the span.\n"
     "  --threads N    threads of a swing sweep or a simulation (default: all cores)\n"
     "                 Runs longer than a second show their progress on standard\n"
     "                 error; Ctrl+C stops them, and nothing is written.\n"
@@ -155,7 +179,8 @@ const char* const kFooter =
     "  quorix-batch --election 2024 --type 0 --tally 4 --out out/2024\n"
     "  quorix-batch --data data/tables --type 2 --sweep fdn=0:100:5 --chart out/fdn --out out/sweep\n"
     "  quorix-batch --data data/tables --type 1 --sweep swing=-10:10:0.5 --chart out/sv --out out/sv\n"
-    "  quorix-batch --data data/tables --type 1 --simulate 1000 --noise 3 --seed 1 --out out/sim";
+    "  quorix-batch --data data/tables --type 1 --simulate 1000 --noise 3 --seed 1 --out out/sim\n"
+    "  quorix-batch --elections 1996:2026 --type 1 --method 2 --sweep swing=-10:10:0.5 --out out/series";
 
 // The texts of the command line, as given. Each option's validator checks its
 // text while CLI11 parses the line, so a refused value stops the parse with a
@@ -164,12 +189,13 @@ const char* const kFooter =
 struct Given
 {
     std::string data_dir, out_dir, type, yr, cv, tally, method, fdn, sweep, sweep_out, chart, chart_slot;
-    std::string election;
+    std::string election, elections;
     std::string swing, simulate, noise, national_noise, seed, threads, simulate_out;
     bool cp932 = false;
     bool house = false, house_systems = false;
     std::string house_system;
     CLI::Option* house_system_option = nullptr;
+    CLI::Option* elections_option = nullptr;
     CLI::Option *election_option = nullptr, *swing_option = nullptr, *simulate_option = nullptr,
                 *noise_option = nullptr, *national_noise_option = nullptr, *seed_option = nullptr,
                 *threads_option = nullptr, *simulate_out_option = nullptr;
@@ -293,6 +319,7 @@ public:
                "                    [--sweep PARAM=FROM:TO:STEP [--sweep-out FILE] [--cp932]]\n"
                "                    [--chart FILE [--chart-slot N]]\n"
                "                    [--swing [FROM>TO:]S] [--sweep swing=FROM:TO:STEP]\n"
+               "                    [--elections FROM:TO] [--house-system NAME]\n"
                "                    [--simulate N --noise SD [--national-noise SD2] --seed S\n"
                "                     [--simulate-out FILE]] [--threads N]\n"
                "\n" +
@@ -316,6 +343,11 @@ void describe(CLI::App& app, Given& given)
                        "the election of the type's kind (default 2014 for types 0 and 1,\n1993 for type 2)")
             ->option_text("YEAR")
             ->check(whole_range("--election", 1000, 9999));
+    given.elections_option = app.add_option("--elections", given.elections,
+                                            "a time series: the swing sweep on every shipped "
+                                            "single-member\nelection FROM to TO (see below)")
+                                 ->option_text("FROM:TO")
+                                 ->check(parsed_by("--elections", parse_year_range));
     given.type_option = app.add_option("--type", given.type,
                                        "0 = 2014 single-member districts, 1 = 2014 districts merged "
                                        "into\nmulti-member districts, 2 = 1993 multi-member districts")
@@ -460,6 +492,38 @@ bool parse_scenario(const Given& given, Options& options, std::string& error)
     return true;
 }
 
+// --elections FROM:TO: the swing sweep on every shipped single-member
+// election of the span; refused before anything is written when none lies in it.
+bool parse_series(const std::string& text, const Given& given, Options& options, std::string& error)
+{
+    std::string unused;
+    const YearRange range = *parse_year_range(text, unused);
+    if (options.type == 2) {
+        error = "--elections runs the single-member elections: types 0 and 1, not type 2";
+        return false;
+    }
+    if (!options.swing_sweep) {
+        error = "--elections needs --sweep swing=FROM:TO:STEP";
+        return false;
+    }
+    if (given.election_option->count() || !given.data_dir.empty()) {
+        error = "--elections loads each shipped election itself; leave out --election and --data";
+        return false;
+    }
+    if (given.sweep_out_option->count()) {
+        error =
+            "--elections writes seat_vote_series.csv and seat_vote_series_summary.csv; leave out --sweep-out";
+        return false;
+    }
+    if (single_member_years(range).empty()) {
+        error = "--elections " + text + ": no shipped single-member election lies in it (" +
+                shipped_years(ElectionKind::SingleMember) + ")";
+        return false;
+    }
+    options.elections = range;
+    return true;
+}
+
 } // namespace
 
 std::string usage()
@@ -561,6 +625,10 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
         return std::nullopt;
     }
 
+    if (const auto range = text_of(given.elections_option, given.elections);
+        range && !parse_series(*range, given, options, error))
+        return std::nullopt;
+
     if (options.chart && options.chart->empty()) {
         error = "--chart needs a file name";
         return std::nullopt;
@@ -658,6 +726,47 @@ int load(const Options& options, Loaded& loaded)
         std::fprintf(stderr, "quorix-batch: %s\n", text.c_str());
     std::fprintf(stderr, "quorix-batch: %s\n", load.error.c_str());
     return load.outcome == ElectionLoad::Outcome::Refused ? kBadArgument : kLoadFailed;
+}
+
+// Runs quorix-chart from the folder of this program with the arguments;
+// true when it drew the chart. Its own messages go to standard output and
+// standard error.
+bool draw_chart(const std::vector<std::string>& arguments)
+{
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::string program =
+        (ec ? std::filesystem::path("quorix-chart") : self.parent_path() / "quorix-chart").string();
+    if (ec || ::access(program.c_str(), X_OK) != 0) {
+        std::fprintf(stderr,
+                     "quorix-batch: the chart was not drawn: --chart needs the program quorix-chart "
+                     "beside quorix-batch (%s), and it is not there\n",
+                     program.c_str());
+        return false;
+    }
+    std::vector<std::string> words = {program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    pid_t child = 0;
+    if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+        std::fprintf(stderr, "quorix-batch: the chart was not drawn: %s cannot be started\n",
+                     program.c_str());
+        return false;
+    }
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        return true;
+    std::fprintf(stderr, "quorix-batch: the chart was not drawn (quorix-chart failed)\n");
+    return false;
 }
 
 // The runs of one invocation on its loaded election.
@@ -860,7 +969,25 @@ private:
         setup.settings.swing = 0; // the swing of each run is the scenario's
         setup.ruling = ruling_bloc_of(profile_of_type(loaded_, options_.type));
         setup.base_swing = options_.swing.value_or(0);
+        setup.tier = options_.type != 2 ? tier_ : nullptr;
+        setup.house_system = options_.house_system;
         return setup;
+    }
+
+    // Whether a swing sweep or a simulation writes its House table: when the
+    // election has a proportional tier (types 0 and 1), or --house asks for
+    // the district tier's House.
+    bool scenario_house() const { return options_.house || (tier_ && options_.type != 2); }
+
+    // A House table of a swing sweep or simulation: the run it records and
+    // how its proportional tier was found.
+    std::string scenario_house_header(const ScenarioSetup& setup,
+                                      const std::optional<DrawSettings>& draws) const
+    {
+        const HouseTier tier = !setup.tier              ? HouseTier::None
+                               : setup.tier->per_bloc() ? HouseTier::Recomputed
+                                                        : HouseTier::Official;
+        return run_record_header(scenario_record(setup, draws)) + house_tier_line(tier);
     }
 
     // Threads, the cancel flag of Ctrl+C, and a progress line once a run
@@ -927,6 +1054,18 @@ private:
         }
         std::printf("quorix-batch: sweep of the swing over %zu values written into %s, %s and %s\n",
                     swings.size(), table.c_str(), curve.c_str(), summary.c_str());
+        if (scenario_house()) {
+            const std::string house = out_file("", "seat_vote_house.csv");
+            const std::string system =
+                house_system_cell(result.runs.empty() ? std::nullopt : result.runs.front().house_system);
+            if (!write_tidy_csv(scenario_house_header(setup, std::nullopt) +
+                                    seat_vote_house_csv_text(result.house_curve, system),
+                                house, options_.cp932, error)) {
+                std::fprintf(stderr, "quorix-batch: the House table was not written: %s\n", error.c_str());
+                return kRunFailed;
+            }
+            std::printf("quorix-batch: the House of each run written into %s\n", house.c_str());
+        }
         if (options_.chart && !draw_chart({"--table", curve, "--chart", *options_.chart}))
             return kRunFailed;
         return kOk;
@@ -965,50 +1104,22 @@ private:
             return kRunFailed;
         }
         std::printf("quorix-batch: simulation of %d draws written into %s\n", request.draws, table.c_str());
+        if (scenario_house()) {
+            const std::string house = out_file("", "simulation_house.csv");
+            const std::vector<SlotHouseStats> house_stats =
+                simulation_house_stats(result.houses, result.slot_count);
+            if (!write_tidy_csv(scenario_house_header(setup, record.draws) +
+                                    simulation_house_csv_text(house_stats, slot_names,
+                                                              house_system_cell(result.house_system)),
+                                house, options_.cp932, error)) {
+                std::fprintf(stderr, "quorix-batch: the House table was not written: %s\n", error.c_str());
+                return kRunFailed;
+            }
+            std::printf("quorix-batch: the House over the draws written into %s\n", house.c_str());
+        }
         if (options_.chart && !draw_chart({"--table", table, "--chart", *options_.chart}))
             return kRunFailed;
         return kOk;
-    }
-
-    // Runs quorix-chart from the folder of this program with the arguments;
-    // true when it drew the chart. Its own messages go to standard output and
-    // standard error.
-    static bool draw_chart(const std::vector<std::string>& arguments)
-    {
-        std::error_code ec;
-        const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        const std::string program =
-            (ec ? std::filesystem::path("quorix-chart") : self.parent_path() / "quorix-chart").string();
-        if (ec || ::access(program.c_str(), X_OK) != 0) {
-            std::fprintf(stderr,
-                         "quorix-batch: the chart was not drawn: --chart needs the program quorix-chart "
-                         "beside quorix-batch (%s), and it is not there\n",
-                         program.c_str());
-            return false;
-        }
-        std::vector<std::string> words = {program};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        std::fflush(stdout);
-        std::fflush(stderr);
-        pid_t child = 0;
-        if (::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
-            std::fprintf(stderr, "quorix-batch: the chart was not drawn: %s cannot be started\n",
-                         program.c_str());
-            return false;
-        }
-        int status = 0;
-        while (::waitpid(child, &status, 0) < 0) {
-            if (errno != EINTR)
-                return false;
-        }
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            return true;
-        std::fprintf(stderr, "quorix-batch: the chart was not drawn (quorix-chart failed)\n");
-        return false;
     }
 
     // "%g", whatever the process locale.
@@ -1032,8 +1143,78 @@ private:
 
 } // namespace
 
+namespace {
+
+// The time series of --elections: each election loaded and swept in turn,
+// then the two tables and the chart.
+int run_series(const Options& options)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(options.out_dir, ec);
+    const std::string out = with_separator(options.out_dir);
+    std::FILE* messages = std::fopen((out + "messages.txt").c_str(), "w");
+    if (!messages) {
+        std::fprintf(stderr, "quorix-batch: cannot write into the output folder %s: %s\n",
+                     options.out_dir.c_str(), std::strerror(errno));
+        return kOutputFolder;
+    }
+    MessageLog log(messages);
+    struct sigaction action = {};
+    action.sa_handler = on_interrupt;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGINT, &action, nullptr);
+
+    SeriesRequest request;
+    request.range = *options.elections;
+    request.type = options.type;
+    request.slot = options.type == 0 ? options.tally.value_or(4) : options.method.value_or(5);
+    request.yr = options.yr;
+    request.cv = options.cv;
+    request.fdn = options.fdn;
+    request.swings = *options.swing_sweep;
+    request.house_system = options.house_system;
+    ParallelOptions parallel;
+    parallel.threads = options.threads;
+    parallel.cancel = &interrupted();
+    SeriesResult result;
+    std::string error;
+    const bool ok = run_election_series(QUORIX_DATA_DIR, request, parallel, log, result, error);
+    log.flush();
+    if (result.cancelled) {
+        std::fprintf(stderr, "quorix-batch: interrupted (Ctrl+C); no table was written\n");
+        return kInterrupted;
+    }
+    if (!ok) {
+        std::fprintf(stderr, "quorix-batch: the series stopped at %s; no table was written\n", error.c_str());
+        return kRunFailed;
+    }
+    const std::string header = series_record_header(request, result);
+    const std::string table = out + "seat_vote_series.csv";
+    const std::string summary = out + "seat_vote_series_summary.csv";
+    if (!write_tidy_csv(header + seat_vote_series_csv_text(result), table, options.cp932, error) ||
+        !write_tidy_csv(header + seat_vote_series_summary_csv_text(result, options.type), summary,
+                        options.cp932, error)) {
+        std::fprintf(stderr, "quorix-batch: the series tables were not written: %s\n", error.c_str());
+        return kRunFailed;
+    }
+    std::printf("quorix-batch: sweep of the swing on %zu elections written into %s and %s\n",
+                result.elections.size(), table.c_str(), summary.c_str());
+    if (options.chart && !draw_chart({"--table", summary, "--chart", *options.chart}))
+        return kRunFailed;
+    if (!sync_folder(out)) {
+        std::fprintf(stderr, "quorix-batch: the output folder %s could not be synced to the disk\n",
+                     options.out_dir.c_str());
+        return kRunFailed;
+    }
+    return kOk;
+}
+
+} // namespace
+
 int run(const Options& options)
 {
+    if (options.elections)
+        return run_series(options);
     // The election first: a refusal or a failed load writes nothing.
     Loaded loaded;
     if (const int status = load(options, loaded); status != kOk)

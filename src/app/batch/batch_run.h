@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "alloc/house_systems.h"
+#include "app/election_series.h"
 #include "app/sweep.h"
 #include "tally/swing.h"
 
@@ -48,6 +49,9 @@ struct Options
     uint64_t seed = 0;                               // --seed S
     unsigned threads = 0;                            // --threads N (0 = all)
     std::string simulate_out;                        // the simulation table ("" = OUTDIR/simulation.csv)
+
+    // --elections FROM:TO: the swing sweep on every shipped single-member election of the span.
+    std::optional<YearRange> elections;
 };
 
 // Exit statuses.

@@ -34,7 +34,10 @@ const char* const kDescription =
     "the swept value, one line a party, for one method. The seat-vote table of a\n"
     "swing sweep (OUTDIR/seat_vote.csv) gives the ruling bloc's seat share against\n"
     "its vote share, one line a method; the simulation table (OUTDIR/simulation.csv)\n"
-    "the 5th to 95th percentile of every party's seats under each method. The kind of table is read\n"
+    "the 5th to 95th percentile of every party's seats under each method; the\n"
+    "series summary of --elections (OUTDIR/seat_vote_series_summary.csv) the bias\n"
+    "and responsiveness by election year, one colour a method (--house: those of\n"
+    "the House). The kind of table is read\n"
     "from its first line. No display is needed: without QT_QPA_PLATFORM the charts\n"
     "are drawn on Qt's offscreen platform.";
 
@@ -78,11 +81,15 @@ int main(int argc, char** argv)
     CLI::Option* fdn_option = app.add_option("--fdn", fdn, "sweep tables: the initial share of the caption");
     std::vector<int> slots;
     CLI::Option* slots_option =
-        app.add_option("--slots", slots,
-                       "seat-vote and simulation tables: the methods (type 0: tally types) drawn, e.g. 0,2 "
-                       "(default: all)")
+        app.add_option(
+               "--slots", slots,
+               "seat-vote, series and simulation tables: the methods (type 0: tally types) drawn, e.g. 0,2 "
+               "(default: all)")
             ->delimiter(',')
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    bool house = false;
+    CLI::Option* house_option =
+        app.add_flag("--house", house, "seat-vote series summaries: the House's bias and responsiveness");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -134,7 +141,21 @@ int main(int argc, char** argv)
                    std::find(slots.begin(), slots.end(), static_cast<int>(s)) != slots.end();
         };
         bool drawn = false;
-        if (scenario == ScenarioTable::SeatVote) {
+        if (house_option->count() && scenario != ScenarioTable::SeatVoteSeries)
+            return fail(kBadArgument, "--house applies to seat-vote series summaries");
+        if (scenario == ScenarioTable::SeatVoteSeries) {
+            SeatVoteSeries series;
+            if (!read_seat_vote_series_table(text, series, error))
+                return fail(kTableUnreadable, table_path + ": " + error);
+            if (!check_slots(series.by_slot.size()))
+                return fail(kBadArgument, "--slots: the table holds methods 0 to " +
+                                              std::to_string(series.by_slot.size() - 1));
+            for (size_t s = 0; s < series.by_slot.size(); ++s) {
+                if (!drawn_slot(s))
+                    series.by_slot[s].clear();
+            }
+            drawn = charts::write_seat_vote_series_chart(series, house, chart_path, written, error);
+        } else if (scenario == ScenarioTable::SeatVote) {
             SeatVoteCurves curves;
             if (!read_seat_vote_table(text, curves, error))
                 return fail(kTableUnreadable, table_path + ": " + error);
@@ -164,6 +185,8 @@ int main(int argc, char** argv)
     }
     switch (chart_table_kind(text)) {
     case ChartTable::Seats: {
+        if (house_option->count())
+            return fail(kBadArgument, "--house applies to seat-vote series summaries");
         if (slot_option->count() || yr_option->count() || cv_option->count() || fdn_option->count() ||
             slots_option->count())
             return fail(kBadArgument, "--slot, --slots, --yr, --cv and --fdn apply to sweep tables");
@@ -175,8 +198,11 @@ int main(int argc, char** argv)
         break;
     }
     case ChartTable::Sweep: {
+        if (house_option->count())
+            return fail(kBadArgument, "--house applies to seat-vote series summaries");
         if (slots_option->count())
-            return fail(kBadArgument, "--slots applies to seat-vote and simulation tables; use --slot");
+            return fail(kBadArgument,
+                        "--slots applies to seat-vote, series and simulation tables; use --slot");
         SweepTable table;
         if (!read_sweep_table(text, table, error))
             return fail(kTableUnreadable, table_path + ": " + error);
@@ -207,7 +233,7 @@ int main(int argc, char** argv)
     }
     case ChartTable::Unknown:
         return fail(kTableUnreadable,
-                    table_path + " is none of the seat, sweep, seat-vote and simulation tables");
+                    table_path + " is none of the seat, sweep, seat-vote, series and simulation tables");
     }
     for (const std::string& file : written)
         std::printf("quorix-chart: chart written into %s\n", file.c_str());
