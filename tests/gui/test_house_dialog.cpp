@@ -12,7 +12,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "app/qt/house_dialog.h"
+#include "app/qt/scenario_dialog.h"
 #include "app/quorix_dlg.h"
 #include "gui_support.h"
 #include "ui/controls.h"
@@ -149,6 +154,43 @@ private slots:
         QVERIFY(view.ruling_label()->text().contains(QString::fromStdString(bloc.unavailable_reason)));
         QVERIFY(view.systems_table()->item(3, 1)->text().contains(
             QString::fromStdString(bloc.unavailable_reason)));
+    }
+
+    void scenario_slider_shows_the_house()
+    {
+        gui_test::ShippedWindow program;
+        QVERIFY(program.open());
+        tally(program, QStringLiteral("2024年"));
+        qt::ScenarioDialog scenarios(program.app->dialog().ed, program.app->dialog().working_folder);
+        scenarios.set_tier(program.app->dialog().sd_tier);
+        QCOMPARE(scenarios.houses().size(), size_t{1});
+        QCOMPARE(scenarios.houses()[0].size, 465);
+        QCOMPARE(scenarios.houses()[0].ruling_total, 215);
+        QVERIFY(scenarios.house_label()->text().contains(QStringLiteral("215/465 過半数なし")));
+        // Ten points from the opposition to the ruling bloc: more ruling seats.
+        scenarios.set_swing(-1000);
+        QVERIFY(scenarios.houses()[0].ruling_total > 215);
+        QCOMPARE(scenarios.houses()[0].size, 465);
+        QVERIFY(scenarios.house_label()->text().contains(
+            QStringLiteral("%1/465").arg(scenarios.houses()[0].ruling_total)));
+    }
+
+    // Every seat has a place; the centre line halves them, so the seat
+    // that makes a majority of 465 (the 233rd from the left) is on it.
+    void hemicycle_places_every_seat_from_the_left()
+    {
+        for (const int seats : {1, 2, 10, 465, 482}) {
+            const std::vector<QPointF> points = charts::hemicycle_seats(seats);
+            QCOMPARE(static_cast<int>(points.size()), seats);
+            for (size_t i = 1; i < points.size(); ++i)
+                QVERIFY(std::atan2(points[i].y(), points[i].x()) <=
+                        std::atan2(points[i - 1].y(), points[i - 1].x()) + 1e-9);
+        }
+        const std::vector<QPointF> house = charts::hemicycle_seats(465);
+        QVERIFY(std::abs(house[232].x()) < 1e-9);
+        const auto left = std::count_if(house.begin(), house.end(), [](QPointF p) { return p.x() < -1e-9; });
+        const auto right = std::count_if(house.begin(), house.end(), [](QPointF p) { return p.x() > 1e-9; });
+        QCOMPARE(left, right);
     }
 
 private:

@@ -403,6 +403,7 @@ void QuorixWindow::show_scenarios()
         return;
     }
     ScenarioDialog scenarios(dlg_->ed, dlg_->working_folder, this);
+    scenarios.set_tier(dlg_->sd_tier);
     scenarios.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dlg_->ed.output_folder)));
     scenarios.exec();
 }
