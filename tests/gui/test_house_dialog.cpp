@@ -156,6 +156,40 @@ private slots:
             QString::fromStdString(bloc.unavailable_reason)));
     }
 
+    // A proportional tier that does not read is told at start-up; the House
+    // is then the district tier, and the view says so.
+    void unreadable_tier_is_told_and_the_house_is_the_district_tier()
+    {
+        test::TempDir tables;
+        test::copy_shipped_tables(tables.path());
+        test::write_bytes(tables.file("pr_lists.csv"), "not a list file\n");
+        qt::CQuorixApp app;
+        QCOMPARE(app.create(tables.path()), 0);
+        QVERIFY(!app.dialog().sd_tier);
+        const QStringList told = Prompts::texts(Prompts::Kind::Ok);
+        QVERIFY(std::any_of(told.begin(), told.end(), [](const QString& text) {
+            return text.startsWith(QStringLiteral("2014年の比例代表の表を読めませんでした"));
+        }));
+        app.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window()) && gui_test::settle(app.window()));
+        qt::QuorixWindow& w = app.window();
+        w.list(ctl::Menu1)->setCurrentIndex(0);
+        w.list(ctl::Menu2)->setCurrentIndex(0);
+        QVERIFY(gui_test::settle(w));
+        QTest::mouseClick(w.button(ctl::Command), Qt::LeftButton);
+        w.list(ctl::Menu1)->setCurrentIndex(1);
+        w.list(ctl::Menu2)->setCurrentIndex(0);
+        QVERIFY(gui_test::settle(w));
+        QTest::mouseClick(w.button(ctl::Command), Qt::LeftButton);
+        QVERIFY(gui_test::settle(w));
+        HouseDialog view(app.dialog().ed, app.dialog().sd_tier);
+        QCOMPARE(view.houses().at(0).size, 295); // 2014's districts alone
+        QCOMPARE(view.houses().at(0).pr_seats, 0);
+        QVERIFY(view.tier_label()->text().contains(QStringLiteral("小選挙区の議席だけ")));
+        app.window().attach(nullptr);
+        app.window().close();
+    }
+
     void scenario_slider_shows_the_house()
     {
         gui_test::ShippedWindow program;
