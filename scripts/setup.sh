@@ -71,12 +71,13 @@ quorix_build() {
     cmake --build "$dir" -j "$(nproc)"
 }
 
-# Working folder with copies of the shipped source tables: a user's saves
+# Working folder with copies of the shipped source tables and the 2014
+# proportional lists (pr_lists.csv, read beside them): a user's saves
 # change these copies, never the shipped originals. Existing copies are kept.
 quorix_prepare_work() {
     local work="${QUORIX_WORK:-$QUORIX_ROOT/work}"
     mkdir -p "$work"
-    for table in SDC-1.csv SDP-1.csv MDC-1.csv MDP-1.csv; do
+    for table in SDC-1.csv SDP-1.csv MDC-1.csv MDP-1.csv pr_lists.csv; do
         [ -f "$work/$table" ] || cp "$QUORIX_ROOT/data/tables/$table" "$work/$table"
     done
     echo "$work"

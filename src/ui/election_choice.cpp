@@ -131,7 +131,10 @@ void fill_election_lists(Session& dlg)
     fill_list(dlg, ElectionKind::MultiMember);
 }
 
-bool load_chosen_election(Session& dlg, const ElectionProfile& profile, const std::string& folder)
+namespace {
+
+// The tables of load_chosen_election.
+bool load_election_tables(Session& dlg, const ElectionProfile& profile, const std::string& folder)
 {
     MessageBoxLog log(dlg.win);
     if (built_in_election(profile)) {
@@ -151,6 +154,18 @@ bool load_chosen_election(Session& dlg, const ElectionProfile& profile, const st
         }
     }
     return loaded && built_in_election(profile);
+}
+
+} // namespace
+
+bool load_chosen_election(Session& dlg, const ElectionProfile& profile, const std::string& folder)
+{
+    const bool loaded = load_election_tables(dlg, profile, folder);
+    // The proportional tier goes with the single-member tables in use (the
+    // built-in election's when the chosen one did not load).
+    if (!profile.multi_member())
+        dlg.load_sd_tier();
+    return loaded;
 }
 
 bool election_selection_changed(Session& dlg, ElectionKind kind)

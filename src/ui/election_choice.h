@@ -45,8 +45,9 @@ bool election_selection_changed(Session& dlg, ElectionKind kind);
 
 // Loads the tables of an election of its kind from its folder. When one of
 // them cannot be loaded the built-in election of that kind is loaded again
-// from the working folder, so the tables never stay half read. True when the
-// election's own tables were loaded.
+// from the working folder, so the tables never stay half read. A
+// single-member election's proportional tier is read with its tables
+// (Session::load_sd_tier). True when the election's own tables were loaded.
 bool load_chosen_election(Session& dlg, const ElectionProfile& profile, const std::string& folder);
 
 // Whether an election is one of the two the program has always known.

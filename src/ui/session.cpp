@@ -1,5 +1,6 @@
 #include "ui/session.h"
 
+#include "data/shipped_elections.h"
 #include "data/startup.h"
 #include "data/text_format.h"
 #include "ui/controls.h"
@@ -52,6 +53,8 @@ int Session::startup_load()
                 load_chosen_election(*this, profile, election_folder(profile));
         }
     }
+    if (result.ok() && built_in_election(ed.sd_profile))
+        load_sd_tier();
     fill_election_lists(*this);
     if (result.failed != TableKind::SDC) {
         // No election type yet: 1039 shows the type, read-only, until the
@@ -68,6 +71,25 @@ TableStatus Session::save_source_table(TableKind kind)
     const bool multi = kind == TableKind::MDC || kind == TableKind::MDP;
     return save_table(kind, tables_folder(multi ? ElectionKind::MultiMember : ElectionKind::SingleMember), ed,
                       log);
+}
+
+void Session::load_sd_tier()
+{
+    sd_tier.reset();
+    MessageBoxLog log(win);
+    auto tier = std::make_shared<PrTier>();
+    const ElectionFolder folder{election_folder(ed.sd_profile), ed.sd_profile};
+    switch (load_pr_tier(folder, *tier, log)) {
+    case PrTierStatus::Loaded:
+        sd_tier = std::move(tier);
+        break;
+    case PrTierStatus::Refused:
+        log.message(election_entry(ed.sd_profile) +
+                    "の比例代表の表を読めませんでした：衆議院全体は小選挙区の議席だけで示します");
+        break;
+    case PrTierStatus::None:
+        break;
+    }
 }
 
 std::string Session::tables_folder(ElectionKind kind) const

@@ -3,11 +3,13 @@
 // menu and table-view handlers take it without knowing the dialog.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "data/election_data.h"
 #include "data/log_sink.h"
+#include "data/pr_tier.h"
 #include "data/source_tables.h"
 #include "data/text_file.h"
 #include "ui/ui_state.h"
@@ -46,10 +48,18 @@ struct Session
     std::string tables_folder(ElectionKind kind) const;
     // The folder of an election's tables, by the same rule.
     std::string election_folder(const ElectionProfile& profile) const;
+    // Reads the proportional tier of the single-member election in use from
+    // the folder of its tables (pr_lists.csv beside the tables of 2014).
+    // Without one, or when its file does not read (shown in a message box),
+    // sd_tier is left empty: the House is then the district tier.
+    void load_sd_tier();
 
     WindowOps& win;
     UiState ui;
     ElectionData ed;
+    // The proportional tier of the single-member election in use (nullptr:
+    // none, or its file did not read).
+    std::shared_ptr<const PrTier> sd_tier;
     // Folder the source tables are read from and saved to: "" for the
     // current folder, else a path ending in '/'.
     std::string working_folder;

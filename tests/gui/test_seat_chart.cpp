@@ -408,11 +408,12 @@ void TestSeatChart::window_opens_the_chart_from_its_menu_and_ctrl_g()
     });
     QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(20, 20), w.mapToGlobal(QPoint(20, 20)));
     QApplication::sendEvent(&w, &context);
-    QCOMPARE(menu_actions.size(), 4);
+    QCOMPARE(menu_actions.size(), 5);
     QCOMPARE(menu_actions[0], w.about_action());
-    QCOMPARE(separators, (QList<bool>{false, true, false, false}));
+    QCOMPARE(separators, (QList<bool>{false, true, false, false, false}));
     QCOMPARE(menu_actions[2], action);
     QCOMPARE(menu_actions[3], w.scenario_action());
+    QCOMPARE(menu_actions[4], w.house_action());
 
     // Election type 2, then method 4, as the user does it in the window.
     auto choose = [&](int id, int index) {

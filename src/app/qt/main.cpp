@@ -14,6 +14,7 @@
 
 #include "app/qt/about_dialog.h"
 #include "app/qt/fonts.h"
+#include "app/qt/house_dialog.h"
 #include "app/qt/prompts.h"
 #include "app/qt/quorix_app.h"
 #include "app/qt/quorix_window.h"
@@ -28,7 +29,7 @@ namespace {
 
 // Hidden options for the documentation: "--screenshot FILE" (and
 // "--screenshot-table FILE", "--screenshot-chart FILE",
-// "--screenshot-scenario FILE") opens the window on the
+// "--screenshot-scenario FILE", "--screenshot-house FILE") opens the window on the
 // tables of the current folder, answers every box, lets the paints settle,
 // saves the picture and ends.
 void settle(quorix::qt::QuorixWindow& window)
@@ -51,8 +52,9 @@ void settle(quorix::qt::QuorixWindow& window)
 // election after method 5, at a swing of +5 points, after 500 draws around it;
 // "election" the window with the 2024 single-member election chosen and
 // type 0 set (its menu entry and party legend); "election-chart" the seat
-// chart of that election after all five tallies.
-enum class Scene { Window, Table, Chart, Scenario, Election, ElectionChart };
+// chart of that election after all five tallies; "house" the 衆議院全体 view
+// of the 2026 single-member election, type 0, after tally 0 (並立制).
+enum class Scene { Window, Table, Chart, Scenario, Election, ElectionChart, House };
 
 void choose(quorix::qt::QuorixWindow& window, int id, int index)
 {
@@ -118,6 +120,20 @@ int take_screenshot(const char* path, Scene scene)
         choose(window, ctl::Menu2, 5);
         press(window, ctl::Command);
         image = seat_chart_picture(app);
+    } else if (scene == Scene::House) {
+        QComboBox* elections = window.list(ctl::SdElection);
+        choose(window, ctl::SdElection, elections->findText(QStringLiteral("2026年")));
+        choose(window, ctl::Menu1, 0);
+        choose(window, ctl::Menu2, 0);
+        press(window, ctl::Command);
+        choose(window, ctl::Menu1, 1);
+        choose(window, ctl::Menu2, 0);
+        press(window, ctl::Command);
+        quorix::qt::HouseDialog house(app.dialog().ed, app.dialog().sd_tier, &window);
+        house.show();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        image = house.grab().toImage();
     } else if (scene == Scene::Scenario) {
         choose(window, ctl::Menu1, 0);
         choose(window, ctl::Menu2, 1);
@@ -178,6 +194,8 @@ int main(int argc, char** argv)
         return take_screenshot(argv[2], Scene::Chart);
     if (argc == 3 && std::strcmp(argv[1], "--screenshot-scenario") == 0)
         return take_screenshot(argv[2], Scene::Scenario);
+    if (argc == 3 && std::strcmp(argv[1], "--screenshot-house") == 0)
+        return take_screenshot(argv[2], Scene::House);
     if (argc == 3 && std::strcmp(argv[1], "--screenshot-election") == 0)
         return take_screenshot(argv[2], Scene::Election);
     if (argc == 3 && std::strcmp(argv[1], "--screenshot-election-chart") == 0)

@@ -18,6 +18,7 @@
 
 #include "app/qt/about_dialog.h"
 #include "app/qt/fonts.h"
+#include "app/qt/house_dialog.h"
 #include "app/qt/prompts.h"
 #include "app/qt/scenario_dialog.h"
 #include "app/qt/updown_control.h"
@@ -82,6 +83,13 @@ QuorixWindow::QuorixWindow(QWidget* parent)
     scenario_action_->setShortcutContext(Qt::WindowShortcut);
     addAction(scenario_action_);
     connect(scenario_action_, &QAction::triggered, this, &QuorixWindow::show_scenarios);
+
+    // Ctrl+H: the fields take it for no editing key on this platform.
+    house_action_ = new QAction(QStringLiteral("衆議院全体(&H)..."), this);
+    house_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
+    house_action_->setShortcutContext(Qt::WindowShortcut);
+    addAction(house_action_);
+    connect(house_action_, &QAction::triggered, this, &QuorixWindow::show_house);
 }
 
 QuorixWindow::~QuorixWindow() = default;
@@ -366,6 +374,7 @@ void QuorixWindow::contextMenuEvent(QContextMenuEvent* event)
     menu.addSeparator();
     menu.addAction(chart_action_);
     menu.addAction(scenario_action_);
+    menu.addAction(house_action_);
     menu.exec(event->globalPos());
 }
 
@@ -394,8 +403,22 @@ void QuorixWindow::show_scenarios()
         return;
     }
     ScenarioDialog scenarios(dlg_->ed, dlg_->working_folder, this);
+    scenarios.set_tier(dlg_->sd_tier);
     scenarios.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dlg_->ed.output_folder)));
     scenarios.exec();
+}
+
+void QuorixWindow::show_house()
+{
+    if (!dlg_)
+        return;
+    if (!HouseDialog::can_open(dlg_->ed)) {
+        message_box(HouseDialog::kNoResults.toStdString());
+        return;
+    }
+    HouseDialog house(dlg_->ed, dlg_->sd_tier, this);
+    house.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dlg_->ed.output_folder)));
+    house.exec();
 }
 
 void QuorixWindow::changeEvent(QEvent* event)

@@ -56,6 +56,8 @@ public:
     QAction* chart_action() const { return chart_action_; }
     // "シナリオ分析..." (Ctrl+J): swing and simulation of the current election.
     QAction* scenario_action() const { return scenario_action_; }
+    // "衆議院全体..." (Ctrl+H): the whole House of the last tally or allocation run.
+    QAction* house_action() const { return house_action_; }
     // Number of paint events handled so far.
     int paint_count() const { return paint_count_; }
     // The texts drawn into the guidance panel by the latest paint, in order.
@@ -124,6 +126,7 @@ private:
     void request_paint();
     void show_seat_chart();
     void show_scenarios();
+    void show_house();
     void enter_pressed();
 
     CQuorixDlg* dlg_ = nullptr;
@@ -133,6 +136,7 @@ private:
     QAction* about_action_ = nullptr;
     QAction* chart_action_ = nullptr;
     QAction* scenario_action_ = nullptr;
+    QAction* house_action_ = nullptr;
     QLabel* status_ = nullptr;
     // True while the program itself fills or selects a list: only the user's
     // changes of a selection reach the handlers.

@@ -31,6 +31,7 @@
 #include "charts/scenario_charts.h"
 #include "charts/seat_chart.h"
 #include "data/text_format.h"
+#include "reports/election_runs.h"
 #include "reports/scenario_tables.h"
 #include "reports/tidy_csv.h"
 #include "tally/source_swing.h"
@@ -134,6 +135,10 @@ ScenarioDialog::ScenarioDialog(const ElectionData& ed, const std::string&, QWidg
     bloc_label_->setFont(charts::chart_font(13));
     bloc_label_->setWordWrap(true);
     swing_layout->addWidget(bloc_label_);
+    house_label_ = new QLabel(swing_box);
+    house_label_->setFont(charts::chart_font(13));
+    house_label_->setWordWrap(true);
+    swing_layout->addWidget(house_label_);
     seat_view_ = new QChartView(swing_box);
     seat_view_->setRenderHint(QPainter::Antialiasing);
     seat_view_->setMinimumSize(640, 360);
@@ -252,6 +257,12 @@ std::string ScenarioDialog::slot_label_of(int slot) const
     return slot_label(setup_->settings.type, slot, current_->seats.fdn);
 }
 
+void ScenarioDialog::set_tier(std::shared_ptr<const PrTier> tier)
+{
+    tier_ = std::move(tier);
+    redraw_swing();
+}
+
 void ScenarioDialog::redraw_swing()
 {
     // The election at this swing, on a fresh copy of the window's election.
@@ -259,14 +270,36 @@ void ScenarioDialog::redraw_swing()
     RunSettings settings = setup_->settings;
     settings.swing = swing_;
     settings.keep_logs = false;
+    // The slider's runs alone fill the House: the simulation's draws keep
+    // the settings of the setup.
+    settings.tier = tier_.get();
     const RunResult result = run_election(*setup_->loaded, settings, *preview_);
+    houses_.clear();
     if (result.ok()) {
         current_->seats = result.seats;
         current_->vote_share = source_bloc_votes(*preview_, settings.type, setup_->ruling).share();
+        houses_ = !result.houses.empty()
+                      ? result.houses
+                      : district_houses(profile_of_type(*setup_->loaded, settings.type), result.seats);
     } else {
         *current_ = ScenarioRun{};
         preview_error_ = QStringLiteral("この値では集計できませんでした");
     }
+    QStringList house;
+    for (size_t slot = 0; slot < houses_.size(); ++slot) {
+        const House& h = houses_[slot];
+        house << QStringLiteral("%1 %2/%3 過半数%4")
+                     .arg(utf8(slot_label_of(static_cast<int>(slot))))
+                     .arg(h.ruling_total)
+                     .arg(h.size)
+                     .arg(h.holds_majority ? QStringLiteral("あり") : QStringLiteral("なし"));
+    }
+    const bool whole = !houses_.empty() && houses_.front().pr_seats > 0;
+    house_label_->setText(houses_.empty()
+                              ? QString()
+                              : (whole ? QStringLiteral("衆議院全体（並立制）の与党 ")
+                                       : QStringLiteral("衆議院全体（比例代表なし：選挙区のみ）の与党 ")) +
+                                    house.join(QStringLiteral("　")));
 
     swing_label_->setText(
         swing_ == 0 ? QStringLiteral("スイング 0ポイント（実際の得票）")

@@ -17,8 +17,11 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "alloc/house.h"
 #include "data/election_data.h"
+#include "data/pr_tier.h"
 #include "reports/run_record.h"
 
 QT_BEGIN_NAMESPACE
@@ -78,6 +81,16 @@ public:
     QSlider* swing_slider() const { return slider_; }
     QLabel* swing_label() const { return swing_label_; }
     QLabel* bloc_label() const { return bloc_label_; }
+    // The whole House at the swing shown: the ruling bloc's total against the
+    // majority, slot by slot (today's system).
+    QLabel* house_label() const { return house_label_; }
+    // The proportional tier of the election's single-member election
+    // (nullptr: none). With it the slider's runs of types 0 and 1 also fill
+    // the tier; type 2 and an election without one show the district tier as
+    // the House. Redraws at the swing shown.
+    void set_tier(std::shared_ptr<const PrTier> tier);
+    // The House of each slot at the swing shown.
+    const std::vector<House>& houses() const { return houses_; }
     QChartView* seat_view() const { return seat_view_; }
 
     // The simulation.
@@ -146,6 +159,9 @@ private:
     QSlider* slider_ = nullptr;
     QLabel* swing_label_ = nullptr;
     QLabel* bloc_label_ = nullptr;
+    QLabel* house_label_ = nullptr;
+    std::shared_ptr<const PrTier> tier_;
+    std::vector<House> houses_;
     QChartView* seat_view_ = nullptr;
     QPushButton* save_seats_ = nullptr;
 

@@ -1,0 +1,346 @@
+#include "app/qt/house_dialog.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "charts/file_chooser.h"
+#include "charts/seat_chart.h"
+#include "data/election_profile.h"
+#include "data/log_sink.h"
+#include "reports/election_runs.h"
+#include "reports/house_tables.h"
+#include "reports/seat_summary.h"
+
+namespace quorix::qt {
+
+namespace {
+
+// The size of a saved parliament chart.
+const QSize kHouseFileSize(1200, 800);
+
+QString utf8(const std::string& text)
+{
+    return QString::fromUtf8(text.c_str());
+}
+
+QTableWidgetItem* cell(const QString& text, bool number, bool bold = false)
+{
+    auto* item = new QTableWidgetItem(text);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setTextAlignment(number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    if (bold) {
+        QFont font = item->font();
+        font.setBold(true);
+        item->setFont(font);
+    }
+    return item;
+}
+
+QString reached(bool held)
+{
+    return held ? QStringLiteral("に達する") : QStringLiteral("に届かない");
+}
+
+// Whether a party of a system's outcome is in the ruling bloc: that of its
+// code, or of the list of that short name, in today's House.
+bool ruling_in(const House& house, const PartySeats& party)
+{
+    for (const HouseParty& row : house.parties) {
+        if (party.code >= 0 ? row.code == party.code
+                            : row.code == kNoPartyCode && row.short_name == party.name)
+            return row.ruling;
+    }
+    return false;
+}
+
+} // namespace
+
+const QString HouseDialog::kNoResults =
+    QStringLiteral("集計結果がありません：選挙タイプを指定して集計してから開いてください");
+
+bool HouseDialog::can_open(const ElectionData& ed)
+{
+    return ed.TY >= 0 && ed.TY <= 2 && last_filled_slot(ed) >= 0;
+}
+
+HouseDialog::HouseDialog(const ElectionData& ed, std::shared_ptr<const PrTier> tier, QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("衆議院全体"));
+    type_ = std::clamp(ed.TY, 0, 2);
+    fdn_ = ed.Fdn;
+    const ElectionProfile& profile = profile_of_type(ed, type_);
+    year_ = profile.year;
+    multi_member_ = profile.multi_member();
+    const PrTier* used = type_ != 2 ? tier.get() : nullptr;
+    // A tie of quotients that decided a seat is logged by the allocation; the
+    // view shows seats only.
+    NullLog log;
+    houses_ = houses_of_election(ed, used, last_filled_slot(ed), log);
+    const PrTier none;
+    for (size_t slot = 0; slot < houses_.size(); ++slot) {
+        outcomes_.push_back(
+            fill_house_systems(house_systems_input(profile, used ? *used : none, houses_[slot], nullptr)));
+        slot_names_.push_back(slot_label(type_, static_cast<int>(slot), fdn_));
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(new QLabel(QStringLiteral("集計・配分方法"), this));
+    slot_choice_ = new QComboBox(this);
+    for (const std::string& name : slot_names_)
+        slot_choice_->addItem(utf8(name));
+    slot_choice_->setCurrentIndex(static_cast<int>(houses_.size()) - 1);
+    choices->addWidget(slot_choice_);
+    choices->addSpacing(16);
+    choices->addWidget(new QLabel(QStringLiteral("選挙制度"), this));
+    system_choice_ = new QComboBox(this);
+    for (const HouseSystem system : kHouseSystems)
+        system_choice_->addItem(utf8(system_name(system)));
+    choices->addWidget(system_choice_);
+    choices->addStretch(1);
+    layout->addLayout(choices);
+
+    auto* body = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    table_ = new QTableWidget(this);
+    table_->verticalHeader()->hide();
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setMinimumWidth(330);
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
+    left->addWidget(table_, 1);
+    ruling_label_ = new QLabel(this);
+    ruling_label_->setFont(charts::chart_font(14, true));
+    ruling_label_->setWordWrap(true);
+    left->addWidget(ruling_label_);
+    measures_label_ = new QLabel(this);
+    measures_label_->setFont(charts::chart_font(13));
+    left->addWidget(measures_label_);
+    tier_label_ = new QLabel(this);
+    tier_label_->setFont(charts::chart_font(13));
+    tier_label_->setWordWrap(true);
+    left->addWidget(tier_label_);
+    body->addLayout(left, 2);
+    hemicycle_ = new charts::HemicycleView(this);
+    body->addWidget(hemicycle_, 3);
+    layout->addLayout(body, 1);
+
+    auto* systems_box = new QGroupBox(QStringLiteral("4つの選挙制度の比較"), this);
+    auto* systems_layout = new QVBoxLayout(systems_box);
+    systems_table_ = new QTableWidget(static_cast<int>(kHouseSystems.size()), 6, systems_box);
+    systems_table_->setHorizontalHeaderLabels({QStringLiteral("選挙制度"), QStringLiteral("与党の議席"),
+                                               QStringLiteral("総定数"), QStringLiteral("過半数"),
+                                               QStringLiteral("LSq"), QStringLiteral("ENP")});
+    systems_table_->verticalHeader()->hide();
+    systems_table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    systems_table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    systems_table_->verticalHeader()->setDefaultSectionSize(systems_table_->fontMetrics().height() + 8);
+    systems_table_->setFixedHeight(systems_table_->horizontalHeader()->sizeHint().height() +
+                                   4 * systems_table_->verticalHeader()->defaultSectionSize() + 8);
+    systems_layout->addWidget(systems_table_);
+    layout->addWidget(systems_box, 0);
+
+    // The tier's note is the same for every slot.
+    switch (house_tier_of(houses_, used != nullptr)) {
+    case HouseTier::Recomputed:
+        tier_label_->setText(QStringLiteral("比例代表：ブロックごとに各党の名簿と得票から配分しています。"));
+        break;
+    case HouseTier::Official:
+        tier_label_->setText(QStringLiteral("比例代表：ブロック別の得票がないため、公式の比例議席を"
+                                            "そのまま示しています。"));
+        break;
+    case HouseTier::None:
+        tier_label_->setText(type_ == 2 ? QStringLiteral("比例代表：中選挙区の選挙には比例代表がないため、"
+                                                         "衆議院全体は選挙区の議席だけです。")
+                                        : QStringLiteral("比例代表：この選挙の比例代表の表がないため、"
+                                                         "衆議院全体は小選挙区の議席だけです。"));
+        break;
+    }
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
+    save_png_ = buttons->addButton(QStringLiteral("PNGで保存..."), QDialogButtonBox::ActionRole);
+    save_svg_ = buttons->addButton(QStringLiteral("SVGで保存..."), QDialogButtonBox::ActionRole);
+    connect(save_png_, &QPushButton::clicked, this, [this] { save(QStringLiteral(".png")); });
+    connect(save_svg_, &QPushButton::clicked, this, [this] { save(QStringLiteral(".svg")); });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    connect(slot_choice_, &QComboBox::currentIndexChanged, this, [this] { redraw(); });
+    connect(system_choice_, &QComboBox::currentIndexChanged, this, [this] { redraw(); });
+    redraw();
+    resize(1180, 820);
+}
+
+const std::vector<SystemOutcome>& HouseDialog::outcomes() const
+{
+    static const std::vector<SystemOutcome> none;
+    const int slot = slot_choice_->currentIndex();
+    if (slot < 0 || slot >= static_cast<int>(outcomes_.size()))
+        return none;
+    return outcomes_[static_cast<size_t>(slot)];
+}
+
+void HouseDialog::redraw()
+{
+    const int slot = slot_choice_->currentIndex();
+    const int chosen = std::max(0, system_choice_->currentIndex());
+    table_->clear();
+    table_->setRowCount(0);
+    charts::HemicycleData chart;
+    if (slot < 0 || slot >= static_cast<int>(houses_.size())) {
+        hemicycle_->set_data(chart);
+        return;
+    }
+    const House& house = houses_[static_cast<size_t>(slot)];
+    const SystemOutcome& outcome = outcomes_[static_cast<size_t>(slot)][static_cast<size_t>(chosen)];
+    const HouseSystem system = kHouseSystems[static_cast<size_t>(chosen)];
+    chart.title = QStringLiteral("%1年 衆議院 %2（%3）")
+                      .arg(year_)
+                      .arg(utf8(system_name(system)), utf8(slot_names_[static_cast<size_t>(slot)]));
+    fill_systems_table();
+
+    int ruling = 0, size = 0, majority = 0, two_thirds = 0;
+    if (system == HouseSystem::Parallel) {
+        const QString district = multi_member_ ? QStringLiteral("中選挙区") : QStringLiteral("小選挙区");
+        table_->setColumnCount(4);
+        table_->setHorizontalHeaderLabels(
+            {QStringLiteral("政党"), district, QStringLiteral("比例"), QStringLiteral("合計")});
+        for (const HouseParty& party : house.parties) {
+            if (party.total <= 0)
+                continue;
+            const int row = table_->rowCount();
+            table_->insertRow(row);
+            table_->setItem(row, 0, cell(utf8(party.short_name), false, party.ruling));
+            table_->setItem(row, 1, cell(QString::number(party.district_seats), true, party.ruling));
+            table_->setItem(row, 2, cell(QString::number(party.pr_seats), true, party.ruling));
+            table_->setItem(row, 3, cell(QString::number(party.total), true, party.ruling));
+            chart.parties.push_back(charts::HemicycleParty{
+                utf8(party.short_name), charts::party_color(party.code), party.total, party.ruling});
+        }
+        const int row = table_->rowCount();
+        table_->insertRow(row);
+        table_->setItem(row, 0, cell(QStringLiteral("合計"), false));
+        table_->setItem(row, 1, cell(QString::number(house.district_seats), true));
+        table_->setItem(row, 2, cell(QString::number(house.pr_seats), true));
+        table_->setItem(row, 3, cell(QString::number(house.size), true));
+        ruling = house.ruling_total;
+        size = house.size;
+        majority = house.majority;
+        two_thirds = house.two_thirds;
+    } else if (outcome.available) {
+        table_->setColumnCount(2);
+        table_->setHorizontalHeaderLabels({QStringLiteral("政党"), QStringLiteral("議席")});
+        for (const PartySeats& party : outcome.seats) {
+            if (party.seats <= 0)
+                continue;
+            const bool in_bloc = ruling_in(house, party);
+            const int row = table_->rowCount();
+            table_->insertRow(row);
+            table_->setItem(row, 0, cell(utf8(party.name), false, in_bloc));
+            table_->setItem(row, 1, cell(QString::number(party.seats), true, in_bloc));
+            chart.parties.push_back(charts::HemicycleParty{utf8(party.name), charts::party_color(party.code),
+                                                           party.seats, in_bloc});
+        }
+        const int row = table_->rowCount();
+        table_->insertRow(row);
+        table_->setItem(row, 0, cell(QStringLiteral("合計"), false));
+        table_->setItem(row, 1, cell(QString::number(outcome.house_size), true));
+        ruling = outcome.ruling_seats;
+        size = outcome.house_size;
+        majority = outcome.majority;
+        two_thirds = two_thirds_of(size);
+    }
+    table_->resizeColumnsToContents();
+
+    if (system != HouseSystem::Parallel && !outcome.available) {
+        ruling_label_->setText(QStringLiteral("%1は示せません：%2")
+                                   .arg(utf8(system_name(system)), utf8(outcome.unavailable_reason)));
+        measures_label_->clear();
+    } else {
+        ruling_label_->setText(QStringLiteral("与党 %1 / %2議席　過半数 %3%4　3分の2 %5%6")
+                                   .arg(ruling)
+                                   .arg(size)
+                                   .arg(majority)
+                                   .arg(reached(ruling >= majority))
+                                   .arg(two_thirds)
+                                   .arg(reached(ruling >= two_thirds)));
+        QString measures = outcome.available ? QStringLiteral("LSq %1　ENP %2")
+                                                   .arg(QString::number(outcome.lsq, 'f', 2),
+                                                        QString::number(outcome.enp, 'f', 2))
+                                             : QString();
+        if (outcome.overhang > 0)
+            measures += QStringLiteral("　超過議席 %1").arg(outcome.overhang);
+        measures_label_->setText(measures);
+        chart.majority = majority;
+        chart.centre_text = QStringLiteral("与党 %1 / %2").arg(ruling).arg(size);
+    }
+    hemicycle_->set_data(chart);
+}
+
+void HouseDialog::fill_systems_table()
+{
+    const std::vector<SystemOutcome>& all = outcomes();
+    systems_table_->clearContents();
+    for (size_t i = 0; i < all.size() && i < kHouseSystems.size(); ++i) {
+        const SystemOutcome& outcome = all[i];
+        const int row = static_cast<int>(i);
+        systems_table_->setItem(row, 0, cell(utf8(system_name(kHouseSystems[i])), false));
+        if (!outcome.available) {
+            QTableWidgetItem* reason =
+                cell(QStringLiteral("示せません：") + utf8(outcome.unavailable_reason), false);
+            reason->setToolTip(utf8(outcome.unavailable_reason));
+            systems_table_->setItem(row, 1, reason);
+            systems_table_->setSpan(row, 1, 1, 5);
+            continue;
+        }
+        if (systems_table_->columnSpan(row, 1) > 1)
+            systems_table_->setSpan(row, 1, 1, 1);
+        systems_table_->setItem(row, 1, cell(QString::number(outcome.ruling_seats), true));
+        systems_table_->setItem(row, 2, cell(QString::number(outcome.house_size), true));
+        systems_table_->setItem(row, 3,
+                                cell(outcome.holds_majority
+                                         ? QStringLiteral("あり（%1以上）").arg(outcome.majority)
+                                         : QStringLiteral("なし（%1以上）").arg(outcome.majority),
+                                     false));
+        systems_table_->setItem(row, 4, cell(QString::number(outcome.lsq, 'f', 2), true));
+        systems_table_->setItem(row, 5, cell(QString::number(outcome.enp, 'f', 2), true));
+    }
+}
+
+QString HouseDialog::proposed_save_path(const QString& name) const
+{
+    return save_folder_.isEmpty() ? name : QDir(save_folder_).filePath(name);
+}
+
+bool HouseDialog::save_to(const QString& path, QString& error) const
+{
+    return charts::save_hemicycle(hemicycle_->data(), path, kHouseFileSize, error);
+}
+
+void HouseDialog::save(const QString& ending)
+{
+    const bool svg = ending == QLatin1String(".svg");
+    QString path = charts::choose_save_file(
+        this, QStringLiteral("衆議院全体の保存"), proposed_save_path(QStringLiteral("house") + ending),
+        svg ? QStringLiteral("SVG (*.svg)") : QStringLiteral("PNG (*.png)"));
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(ending, Qt::CaseInsensitive))
+        path += ending;
+    QString error;
+    if (!save_to(path, error))
+        QMessageBox::warning(this, QStringLiteral("衆議院全体"), error);
+}
+
+} // namespace quorix::qt

@@ -1,0 +1,270 @@
+#include "charts/hemicycle.h"
+
+#include <QBuffer>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSvgGenerator>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "charts/seat_chart.h"
+#include "data/text_file.h"
+
+namespace quorix::charts {
+
+namespace {
+
+// The inner row's radius, as a part of the outer one: the space inside holds
+// the ruling bloc's total.
+constexpr double kInnerRadius = 0.4;
+
+} // namespace
+
+int hemicycle_rows(int seats)
+{
+    if (seats <= 1)
+        return 1;
+    // With n rows from kInnerRadius to 1, the rows are (1 - r0) / (n - 1)
+    // apart and the seats of a row pi * mean radius * n / seats apart; equal
+    // spacing gives n (n - 1) = (1 - r0) seats / (pi (1 + r0) / 2).
+    const double product = (1.0 - kInnerRadius) * seats / (std::numbers::pi * (1.0 + kInnerRadius) / 2.0);
+    const int rows = static_cast<int>(std::lround((1.0 + std::sqrt(1.0 + 4.0 * product)) / 2.0));
+    return std::clamp(rows, 1, seats);
+}
+
+std::vector<QPointF> hemicycle_seats(int seats)
+{
+    if (seats <= 0)
+        return {};
+    const int rows = hemicycle_rows(seats);
+    std::vector<double> radii(static_cast<size_t>(rows), 1.0);
+    for (int row = 0; row < rows && rows > 1; ++row)
+        radii[static_cast<size_t>(row)] = kInnerRadius + (1.0 - kInnerRadius) * row / (rows - 1);
+    // Seats per row in proportion to the row's length, the remainders by
+    // largest remainder (outer rows first on equal remainders).
+    double sum = 0.0;
+    for (const double radius : radii)
+        sum += radius;
+    std::vector<int> counts(radii.size());
+    std::vector<std::pair<double, int>> remainders;
+    int given = 0;
+    for (int row = 0; row < rows; ++row) {
+        const double exact = seats * radii[static_cast<size_t>(row)] / sum;
+        counts[static_cast<size_t>(row)] = static_cast<int>(std::floor(exact));
+        given += counts[static_cast<size_t>(row)];
+        remainders.emplace_back(exact - std::floor(exact), row);
+    }
+    std::stable_sort(remainders.begin(), remainders.end(), [](const auto& a, const auto& b) {
+        return a.first > b.first || (a.first == b.first && a.second > b.second);
+    });
+    for (size_t i = 0; given < seats; ++i, ++given)
+        ++counts[static_cast<size_t>(remainders[i % remainders.size()].second)];
+
+    struct Seat
+    {
+        double angle;
+        double radius;
+    };
+    std::vector<Seat> placed;
+    placed.reserve(static_cast<size_t>(seats));
+    for (int row = 0; row < rows; ++row) {
+        const int n = counts[static_cast<size_t>(row)];
+        const double radius = radii[static_cast<size_t>(row)];
+        for (int j = 0; j < n; ++j)
+            placed.push_back(
+                Seat{n == 1 ? std::numbers::pi / 2 : std::numbers::pi * (1.0 - double(j) / (n - 1)), radius});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const Seat& a, const Seat& b) {
+        return a.angle > b.angle + 1e-12 || (std::abs(a.angle - b.angle) <= 1e-12 && a.radius < b.radius);
+    });
+    std::vector<QPointF> points;
+    points.reserve(placed.size());
+    for (const Seat& seat : placed)
+        points.emplace_back(seat.radius * std::cos(seat.angle), seat.radius * std::sin(seat.angle));
+    return points;
+}
+
+std::vector<HemicycleParty> hemicycle_order(const std::vector<HemicycleParty>& parties)
+{
+    std::vector<HemicycleParty> ordered;
+    for (const bool ruling : {true, false}) {
+        for (const HemicycleParty& party : parties) {
+            if (party.ruling == ruling && party.seats > 0)
+                ordered.push_back(party);
+        }
+    }
+    return ordered;
+}
+
+void draw_hemicycle(QPainter& painter, const QRectF& area, const HemicycleData& data)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.fillRect(area, Qt::white);
+
+    const double unit = std::max(8.0, std::min(area.width(), area.height()) / 40.0);
+    const QFont title_font = chart_font(static_cast<int>(unit * 1.5), true);
+    const QFont text_font = chart_font(static_cast<int>(unit * 1.1));
+    const QFont centre_font = chart_font(static_cast<int>(unit * 1.6), true);
+
+    // Title.
+    painter.setPen(Qt::black);
+    painter.setFont(title_font);
+    const double title_height = QFontMetricsF(title_font).height() * 1.6;
+    painter.drawText(QRectF(area.left(), area.top(), area.width(), title_height), Qt::AlignCenter,
+                     data.title);
+
+    // Legend: one entry per party with seats, in the order drawn, as many
+    // lines as it takes.
+    const std::vector<HemicycleParty> ordered = hemicycle_order(data.parties);
+    const QFontMetricsF metrics(text_font);
+    const double line = metrics.height() * 1.4;
+    const double box = metrics.height() * 0.8;
+    std::vector<std::vector<std::pair<const HemicycleParty*, double>>> lines(1);
+    double x = 0.0;
+    const double legend_width = area.width() * 0.94;
+    for (const HemicycleParty& party : ordered) {
+        const double width =
+            box * 1.4 + metrics.horizontalAdvance(QStringLiteral("%1 %2").arg(party.name).arg(party.seats)) +
+            box * 1.5;
+        if (x > 0 && x + width > legend_width) {
+            lines.emplace_back();
+            x = 0.0;
+        }
+        lines.back().emplace_back(&party, width);
+        x += width;
+    }
+    const double legend_height = line * static_cast<double>(lines.size()) + line * 0.5;
+    painter.setFont(text_font);
+    double y = area.bottom() - legend_height + line * 0.25;
+    for (const auto& entries : lines) {
+        double width = 0.0;
+        for (const auto& entry : entries)
+            width += entry.second;
+        x = area.left() + (area.width() - width) / 2.0;
+        for (const auto& [party, entry_width] : entries) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(party->color);
+            painter.drawRect(QRectF(x, y + (line - box) / 2.0, box, box));
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(x + box * 1.4, y, entry_width, line), Qt::AlignLeft | Qt::AlignVCenter,
+                             QStringLiteral("%1 %2").arg(party->name).arg(party->seats));
+            x += entry_width;
+        }
+        y += line;
+    }
+
+    // The half circle, as large as the space between title and legend allows.
+    int total = 0;
+    for (const HemicycleParty& party : ordered)
+        total += party.seats;
+    const QRectF space(area.left(), area.top() + title_height + line, area.width(),
+                       area.height() - title_height - legend_height - line * 1.5);
+    const double radius = std::max(1.0, std::min(space.width() * 0.46, space.height() * 0.92));
+    const QPointF centre(space.center().x(), space.bottom());
+    const std::vector<QPointF> seats = hemicycle_seats(total);
+    const int rows = hemicycle_rows(total);
+    const double gap = rows > 1 ? (1.0 - kInnerRadius) / (rows - 1) : 0.5;
+    // Seats of a row are about pi * mean radius * rows / seats apart.
+    const double along = std::numbers::pi * (1.0 + kInnerRadius) / 2.0 * rows / std::max(1, total);
+    const double dot = radius * std::min(gap, along) * 0.42;
+    size_t seat = 0;
+    painter.setPen(Qt::NoPen);
+    for (const HemicycleParty& party : ordered) {
+        painter.setBrush(party.color);
+        for (int i = 0; i < party.seats && seat < seats.size(); ++i, ++seat) {
+            const QPointF at(centre.x() + seats[seat].x() * radius, centre.y() - seats[seat].y() * radius);
+            painter.drawEllipse(at, dot, dot);
+        }
+    }
+
+    // The majority: the centre line halves the seats.
+    if (data.majority > 0) {
+        QPen pen(QColor(0x20, 0x20, 0x20));
+        pen.setStyle(Qt::DashLine);
+        pen.setWidthF(std::max(1.0, unit / 6.0));
+        painter.setPen(pen);
+        painter.drawLine(QPointF(centre.x(), centre.y() - radius * (kInnerRadius - gap)),
+                         QPointF(centre.x(), centre.y() - radius - dot * 2.0));
+        painter.setPen(Qt::black);
+        painter.drawText(
+            QRectF(centre.x() - radius, centre.y() - radius - dot * 2.0 - line, radius * 2.0, line),
+            Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("過半数 %1").arg(data.majority));
+    }
+    if (!data.centre_text.isEmpty()) {
+        painter.setFont(centre_font);
+        painter.setPen(Qt::black);
+        const double inner = radius * (kInnerRadius - gap);
+        painter.drawText(QRectF(centre.x() - inner, centre.y() - inner * 0.7, inner * 2.0, inner * 0.7),
+                         Qt::AlignCenter, data.centre_text);
+    }
+    painter.restore();
+}
+
+bool save_hemicycle(const HemicycleData& data, const QString& path, QSize size, QString& error)
+{
+    const bool svg = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
+    if (!svg && !path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+        error = QStringLiteral("a chart file ends in .svg or .png: %1").arg(path);
+        return false;
+    }
+    const QRectF area(QPointF(0, 0), QSizeF(size));
+    QByteArray bytes;
+    bool drawn = true;
+    if (svg) {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QSvgGenerator generator;
+        generator.setOutputDevice(&buffer);
+        generator.setSize(size);
+        generator.setViewBox(area);
+        generator.setTitle(QStringLiteral("Quorix"));
+        generator.setDescription(data.title);
+        QPainter painter(&generator);
+        draw_hemicycle(painter, area, data);
+        drawn = painter.end();
+    } else {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            draw_hemicycle(painter, area, data);
+        }
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        drawn = image.save(&buffer, "PNG");
+    }
+    if (!drawn || bytes.isEmpty()) {
+        error = QStringLiteral("the chart could not be drawn");
+        return false;
+    }
+    if (!write_file_atomically(path.toUtf8().toStdString(), bytes.toStdString())) {
+        error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+HemicycleView::HemicycleView(QWidget* parent) : QWidget(parent)
+{
+    setMinimumSize(480, 320);
+}
+
+void HemicycleView::set_data(const HemicycleData& data)
+{
+    data_ = data;
+    update();
+}
+
+void HemicycleView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    draw_hemicycle(painter, QRectF(rect()), data_);
+}
+
+} // namespace quorix::charts

@@ -1,0 +1,256 @@
+// The window's "衆議院全体" view: the whole House of the election worked in
+// the window, under the four systems, and its parliament chart.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/qt/house_dialog.h"
+#include "app/qt/scenario_dialog.h"
+#include "app/quorix_dlg.h"
+#include "gui_support.h"
+#include "ui/controls.h"
+
+using namespace quorix;
+using quorix::qt::HouseDialog;
+using quorix::qt::Prompts;
+
+namespace {
+
+// The row of a party in the view's table, -1 when it is not there.
+int row_of(const QTableWidget* table, const QString& party)
+{
+    for (int row = 0; row < table->rowCount(); ++row) {
+        if (table->item(row, 0) && table->item(row, 0)->text() == party)
+            return row;
+    }
+    return -1;
+}
+
+QStringList row_texts(const QTableWidget* table, int row)
+{
+    QStringList texts;
+    for (int column = 1; column < table->columnCount(); ++column)
+        texts << table->item(row, column)->text();
+    return texts;
+}
+
+} // namespace
+
+class TestHouseDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Prompts::reset();
+        Prompts::setAutoAnswer(true);
+    }
+    void cleanup() { Prompts::reset(); }
+
+    void context_menu_and_ctrl_h_open_the_view()
+    {
+        gui_test::ShippedWindow program;
+        QVERIFY(program.open());
+        qt::QuorixWindow& w = program.window();
+        QAction* action = w.house_action();
+        QVERIFY(action);
+        QCOMPARE(action->text(), QStringLiteral("衆議院全体(&H)..."));
+        QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
+        QList<QAction*> menu_actions;
+        QTimer::singleShot(0, [&] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                menu_actions = menu->actions();
+                menu->close();
+            }
+        });
+        QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(20, 20), w.mapToGlobal(QPoint(20, 20)));
+        QApplication::sendEvent(&w, &context);
+        QVERIFY(menu_actions.contains(action));
+
+        // Nothing tallied yet: a message instead of the view.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_H, Qt::ControlModifier);
+        QCOMPARE(Prompts::texts(Prompts::Kind::Ok), QStringList{HouseDialog::kNoResults});
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    void house_of_2024_after_tally_0()
+    {
+        gui_test::ShippedWindow program;
+        QVERIFY(program.open());
+        tally(program, QStringLiteral("2024年"));
+        QVERIFY(program.app->dialog().sd_tier);
+
+        HouseDialog view(program.app->dialog().ed, program.app->dialog().sd_tier);
+        QCOMPARE(view.system_choice()->count(), 4);
+        QCOMPARE(view.system_choice()->currentText(), QStringLiteral("並立制"));
+        QCOMPARE(view.slot_choice()->count(), 1);
+        const int ldp = row_of(view.table(), QStringLiteral("自民"));
+        QVERIFY(ldp >= 0);
+        QCOMPARE(row_texts(view.table(), ldp), (QStringList{"132", "59", "191"}));
+        QCOMPARE(view.houses().at(0).size, 465);
+        QCOMPARE(view.houses().at(0).ruling_total, 215);
+        QVERIFY(view.ruling_label()->text().startsWith(
+            QStringLiteral("与党 215 / 465議席　過半数 233に届かない")));
+        QVERIFY(view.measures_label()->text().startsWith(QStringLiteral("LSq ")));
+        QVERIFY(view.tier_label()->text().contains(QStringLiteral("ブロックごと")));
+        QCOMPARE(view.hemicycle()->data().majority, 233);
+        int drawn = 0;
+        for (const charts::HemicycleParty& party : view.hemicycle()->data().parties)
+            drawn += party.seats;
+        QCOMPARE(drawn, 465);
+        QCOMPARE(view.systems_table()->rowCount(), 4);
+        QCOMPARE(view.systems_table()->item(0, 1)->text(), QStringLiteral("215"));
+
+        // 併用制: one seats column, and a House grown by the overhang.
+        view.system_choice()->setCurrentIndex(1);
+        QCOMPARE(view.table()->columnCount(), 2);
+        QCOMPARE(view.outcomes().at(1).house_size, 482);
+        QCOMPARE(view.table()->item(view.table()->rowCount() - 1, 1)->text(), QStringLiteral("482"));
+        QVERIFY(view.ruling_label()->text().contains(QStringLiteral(" / 482議席")));
+        QCOMPARE(view.systems_table()->item(1, 2)->text(), QStringLiteral("482"));
+
+        // The chart goes to both kinds of file.
+        test::TempDir out;
+        for (const char* name : {"house.png", "house.svg"}) {
+            QString error;
+            const QString path = QString::fromStdString(out.file(name));
+            QVERIFY2(view.save_to(path, error), qPrintable(error));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            if (path.endsWith(QLatin1String(".png")))
+                QVERIFY(bytes.startsWith("\x89PNG"));
+            else
+                QVERIFY(bytes.contains("<svg"));
+        }
+    }
+
+    void bloc_list_of_1996_shows_why_it_is_not_there()
+    {
+        gui_test::ShippedWindow program;
+        QVERIFY(program.open());
+        tally(program, QStringLiteral("1996年"));
+        HouseDialog view(program.app->dialog().ed, program.app->dialog().sd_tier);
+        QVERIFY(view.tier_label()->text().contains(QStringLiteral("公式の比例議席")));
+        view.system_choice()->setCurrentIndex(3);
+        const SystemOutcome& bloc = view.outcomes().at(3);
+        QVERIFY(!bloc.available);
+        QVERIFY(!bloc.unavailable_reason.empty());
+        QVERIFY(view.ruling_label()->text().contains(QString::fromStdString(bloc.unavailable_reason)));
+        QVERIFY(view.systems_table()->item(3, 1)->text().contains(
+            QString::fromStdString(bloc.unavailable_reason)));
+    }
+
+    // A proportional tier that does not read is told at start-up; the House
+    // is then the district tier, and the view says so.
+    void unreadable_tier_is_told_and_the_house_is_the_district_tier()
+    {
+        test::TempDir tables;
+        test::copy_shipped_tables(tables.path());
+        test::write_bytes(tables.file("pr_lists.csv"), "not a list file\n");
+        qt::CQuorixApp app;
+        QCOMPARE(app.create(tables.path()), 0);
+        QVERIFY(!app.dialog().sd_tier);
+        const QStringList told = Prompts::texts(Prompts::Kind::Ok);
+        QVERIFY(std::any_of(told.begin(), told.end(), [](const QString& text) {
+            return text.startsWith(QStringLiteral("2014年の比例代表の表を読めませんでした"));
+        }));
+        app.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&app.window()) && gui_test::settle(app.window()));
+        qt::QuorixWindow& w = app.window();
+        w.list(ctl::Menu1)->setCurrentIndex(0);
+        w.list(ctl::Menu2)->setCurrentIndex(0);
+        QVERIFY(gui_test::settle(w));
+        QTest::mouseClick(w.button(ctl::Command), Qt::LeftButton);
+        w.list(ctl::Menu1)->setCurrentIndex(1);
+        w.list(ctl::Menu2)->setCurrentIndex(0);
+        QVERIFY(gui_test::settle(w));
+        QTest::mouseClick(w.button(ctl::Command), Qt::LeftButton);
+        QVERIFY(gui_test::settle(w));
+        HouseDialog view(app.dialog().ed, app.dialog().sd_tier);
+        QCOMPARE(view.houses().at(0).size, 295); // 2014's districts alone
+        QCOMPARE(view.houses().at(0).pr_seats, 0);
+        QVERIFY(view.tier_label()->text().contains(QStringLiteral("小選挙区の議席だけ")));
+        app.window().attach(nullptr);
+        app.window().close();
+    }
+
+    void scenario_slider_shows_the_house()
+    {
+        gui_test::ShippedWindow program;
+        QVERIFY(program.open());
+        tally(program, QStringLiteral("2024年"));
+        qt::ScenarioDialog scenarios(program.app->dialog().ed, program.app->dialog().working_folder);
+        scenarios.set_tier(program.app->dialog().sd_tier);
+        QCOMPARE(scenarios.houses().size(), size_t{1});
+        QCOMPARE(scenarios.houses()[0].size, 465);
+        QCOMPARE(scenarios.houses()[0].ruling_total, 215);
+        QVERIFY(scenarios.house_label()->text().contains(QStringLiteral("215/465 過半数なし")));
+        // Ten points from the opposition to the ruling bloc: more ruling seats.
+        scenarios.set_swing(-1000);
+        QVERIFY(scenarios.houses()[0].ruling_total > 215);
+        QCOMPARE(scenarios.houses()[0].size, 465);
+        QVERIFY(scenarios.house_label()->text().contains(
+            QStringLiteral("%1/465").arg(scenarios.houses()[0].ruling_total)));
+    }
+
+    // Every seat has a place; the centre line halves them, so the seat
+    // that makes a majority of 465 (the 233rd from the left) is on it.
+    void hemicycle_places_every_seat_from_the_left()
+    {
+        for (const int seats : {1, 2, 10, 465, 482}) {
+            const std::vector<QPointF> points = charts::hemicycle_seats(seats);
+            QCOMPARE(static_cast<int>(points.size()), seats);
+            for (size_t i = 1; i < points.size(); ++i)
+                QVERIFY(std::atan2(points[i].y(), points[i].x()) <=
+                        std::atan2(points[i - 1].y(), points[i - 1].x()) + 1e-9);
+        }
+        const std::vector<QPointF> house = charts::hemicycle_seats(465);
+        QVERIFY(std::abs(house[232].x()) < 1e-9);
+        const auto left = std::count_if(house.begin(), house.end(), [](QPointF p) { return p.x() < -1e-9; });
+        const auto right = std::count_if(house.begin(), house.end(), [](QPointF p) { return p.x() > 1e-9; });
+        QCOMPARE(left, right);
+    }
+
+private:
+    // Chooses the single-member election, sets up type 0 and runs tally 0.
+    void tally(gui_test::ShippedWindow& program, const QString& election)
+    {
+        qt::QuorixWindow& w = program.window();
+        auto choose = [&](int id, int index) {
+            w.list(id)->setCurrentIndex(index);
+            QVERIFY(gui_test::settle(w));
+        };
+        auto press = [&](int id) {
+            QTest::mouseClick(w.button(id), Qt::LeftButton);
+            QVERIFY(gui_test::settle(w));
+        };
+        const int index = w.list(ctl::SdElection)->findText(election);
+        QVERIFY(index >= 0);
+        choose(ctl::SdElection, index);
+        choose(ctl::Menu1, 0);
+        choose(ctl::Menu2, 0);
+        press(ctl::Command);
+        choose(ctl::Menu1, 1);
+        choose(ctl::Menu2, 0);
+        press(ctl::Command);
+    }
+};
+
+QUORIX_GUI_TEST_MAIN(TestHouseDialog)
+#include "test_house_dialog.moc"
