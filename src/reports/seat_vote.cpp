@@ -122,15 +122,4 @@ std::string seat_vote_summary_csv_text(const SeatVoteTable& table)
     return text;
 }
 
-bool write_seat_vote_csv(const SeatVoteTable& table, const std::string& path, bool cp932, std::string& error)
-{
-    return write_tidy_csv(seat_vote_csv_text(table), path, cp932, error);
-}
-
-bool write_seat_vote_summary_csv(const SeatVoteTable& table, const std::string& path, bool cp932,
-                                 std::string& error)
-{
-    return write_tidy_csv(seat_vote_summary_csv_text(table), path, cp932, error);
-}
-
 } // namespace quorix

@@ -83,9 +83,4 @@ std::string seat_vote_csv_text(const SeatVoteTable& table);
 // (empty cells where nullopt), 4 decimals.
 std::string seat_vote_summary_csv_text(const SeatVoteTable& table);
 
-// The two tables written to path (see write_tidy_csv for the encodings).
-bool write_seat_vote_csv(const SeatVoteTable& table, const std::string& path, bool cp932, std::string& error);
-bool write_seat_vote_summary_csv(const SeatVoteTable& table, const std::string& path, bool cp932,
-                                 std::string& error);
-
 } // namespace quorix

@@ -149,9 +149,9 @@ TEST(SeatVoteTables, WrittenAsUtf8WithLfOrCp932WithCrLf)
     const SeatVoteTable table = hand_table();
     test::TempDir dir;
     std::string error;
-    ASSERT_TRUE(write_seat_vote_summary_csv(table, dir.file("utf8.csv"), false, error)) << error;
-    ASSERT_TRUE(write_seat_vote_summary_csv(table, dir.file("cp932.csv"), true, error)) << error;
     const std::string text = seat_vote_summary_csv_text(table);
+    ASSERT_TRUE(write_tidy_csv(text, dir.file("utf8.csv"), false, error)) << error;
+    ASSERT_TRUE(write_tidy_csv(text, dir.file("cp932.csv"), true, error)) << error;
     EXPECT_EQ(test::read_bytes(dir.file("utf8.csv")), text);
     std::string crlf;
     for (const char c : text)
@@ -160,9 +160,10 @@ TEST(SeatVoteTables, WrittenAsUtf8WithLfOrCp932WithCrLf)
     ASSERT_TRUE(utf8_to_cp932(crlf, expected));
     EXPECT_EQ(test::read_bytes(dir.file("cp932.csv")), expected);
 
-    ASSERT_TRUE(write_seat_vote_csv(table, dir.file("curve.csv"), false, error)) << error;
+    ASSERT_TRUE(write_tidy_csv(seat_vote_csv_text(table), dir.file("curve.csv"), false, error)) << error;
     EXPECT_EQ(test::read_bytes(dir.file("curve.csv")), seat_vote_csv_text(table));
-    EXPECT_FALSE(write_seat_vote_csv(table, dir.file("no/such/folder/curve.csv"), false, error));
+    EXPECT_FALSE(
+        write_tidy_csv(seat_vote_csv_text(table), dir.file("no/such/folder/curve.csv"), false, error));
     EXPECT_FALSE(error.empty());
 }
 

@@ -1045,9 +1045,13 @@ private:
         const std::string table = out_file(options_.sweep_out, "sweep.csv");
         const std::string curve = out_file("", "seat_vote.csv");
         const std::string summary = out_file("", "seat_vote_summary.csv");
-        if (!write_tidy_csv(swing_sweep_csv_text(swings, result.runs), table, options_.cp932, error) ||
-            !write_seat_vote_csv(result.curve, curve, options_.cp932, error) ||
-            !write_seat_vote_summary_csv(result.curve, summary, options_.cp932, error)) {
+        // Each table opens with the run it records (the sweep's swing is in its rows).
+        const std::string record = run_record_header(scenario_record(setup, std::nullopt));
+        if (!write_tidy_csv(record + swing_sweep_csv_text(swings, result.runs), table, options_.cp932,
+                            error) ||
+            !write_tidy_csv(record + seat_vote_csv_text(result.curve), curve, options_.cp932, error) ||
+            !write_tidy_csv(record + seat_vote_summary_csv_text(result.curve), summary, options_.cp932,
+                            error)) {
             std::fprintf(stderr, "quorix-batch: the swing sweep's tables were not written: %s\n",
                          error.c_str());
             return kRunFailed;
