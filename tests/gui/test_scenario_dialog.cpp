@@ -9,6 +9,8 @@
 // "slots", which is a keyword macro of Qt.
 #include "app/dialog_script.h"
 #include "app/sweep_scenario.h"
+#include "data/log_sink.h"
+#include "data/pr_tier.h"
 #include "reports/seat_summary.h"
 #include "reports/simulation_stats.h"
 #include "tally/source_swing.h"
@@ -157,6 +159,7 @@ private slots:
     void moving_the_slider_redraws_the_chart_and_labels();
     void simulation_runs_to_its_end_as_the_batch_runs_do();
     void simulation_can_be_cancelled();
+    void simulation_gives_the_houses_majority_odds();
     void bad_simulation_values_are_refused_data();
     void bad_simulation_values_are_refused();
     void table_and_charts_are_saved();
@@ -480,6 +483,34 @@ void TestScenarioDialog::simulation_runs_to_its_end_as_the_batch_runs_do()
         QVERIFY(bloc_mean(zero_stats, slot) > bloc_mean(dialog.simulation(), slot) + 5.0);
     expect_same_election(script->data(), *before);
     Prompts::reset();
+}
+
+void TestScenarioDialog::simulation_gives_the_houses_majority_odds()
+{
+    Prompts::reset();
+    Prompts::setAutoAnswer(true);
+    auto script = run_election(Run{0, 0, "2.5", "", ""});
+    QVERIFY(script);
+    auto tier = std::make_shared<PrTier>();
+    NullLog log;
+    QCOMPARE(load_pr_tier(ElectionFolder{test::shipped_tables_dir(), profile_2014()}, *tier, log),
+             PrTierStatus::Loaded);
+    ScenarioDialog dialog(script->data(), test::shipped_tables_dir());
+    dialog.set_threads(2);
+    dialog.set_tier(tier);
+    dialog.draws_field()->setText(QStringLiteral("10"));
+    dialog.noise_field()->setText(QStringLiteral("1"));
+    dialog.national_field()->setText(QStringLiteral("0"));
+    dialog.seed_field()->setText(QStringLiteral("3"));
+    QSignalSpy finished(&dialog, &ScenarioDialog::simulation_finished);
+    QTest::mouseClick(dialog.start_button(), Qt::LeftButton);
+    QVERIFY(finished.count() == 1 || finished.wait(60000));
+    QCOMPARE(finished.first().at(0).toBool(), true);
+    // 2014: the coalition's 325 of 475 seats hold the House in every draw.
+    const QString label = dialog.simulation_label()->text();
+    QVERIFY2(
+        label.contains(QStringLiteral("衆議院全体（並立制）で与党が過半数を取る確率：0:単純集計 100.0%")),
+        qPrintable(label));
 }
 
 void TestScenarioDialog::simulation_can_be_cancelled()

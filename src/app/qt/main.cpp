@@ -142,6 +142,7 @@ int take_screenshot(const char* path, Scene scene)
         choose(window, ctl::Menu2, 5);
         press(window, ctl::Command);
         quorix::qt::ScenarioDialog scenarios(app.dialog().ed, app.dialog().working_folder, &window);
+        scenarios.set_tier(app.dialog().sd_tier);
         scenarios.show();
         scenarios.set_swing(500);
         scenarios.draws_field()->setText(QStringLiteral("500"));

@@ -32,6 +32,7 @@
 #include "charts/seat_chart.h"
 #include "data/text_format.h"
 #include "reports/election_runs.h"
+#include "reports/scenario_house.h"
 #include "reports/scenario_tables.h"
 #include "reports/tidy_csv.h"
 #include "tally/source_swing.h"
@@ -260,6 +261,8 @@ std::string ScenarioDialog::slot_label_of(int slot) const
 void ScenarioDialog::set_tier(std::shared_ptr<const PrTier> tier)
 {
     tier_ = std::move(tier);
+    // The simulation's draws give the House too.
+    setup_->tier = tier_;
     redraw_swing();
 }
 
@@ -449,9 +452,22 @@ void ScenarioDialog::finish_simulation(std::shared_ptr<SimulationResult> result,
     sim_slot_names_ = scenario_slot_names(setup_->settings.type, static_cast<int>(result->slot_count),
                                           setup_->settings.params.fdn);
     progress_->setValue(progress_->maximum());
-    sim_label_->setText(QStringLiteral("完了しました（%1 回、スイング %2ポイントを中心に）")
-                            .arg(stats_->draws)
-                            .arg(signed_points(record.swing)));
+    QString done = QStringLiteral("完了しました（%1 回、スイング %2ポイントを中心に）")
+                       .arg(stats_->draws)
+                       .arg(signed_points(record.swing));
+    // The House of the draws: how often the ruling bloc holds its majority.
+    if (!result->houses.empty()) {
+        const std::vector<SlotHouseStats> house = simulation_house_stats(result->houses, result->slot_count);
+        QStringList odds;
+        for (size_t slot = 0; slot < house.size() && slot < sim_slot_names_.size(); ++slot)
+            odds << QStringLiteral("%1 %2%").arg(utf8(sim_slot_names_[slot]),
+                                                 fixed(100.0 * house[slot].majority_probability, 1));
+        const std::string system = house_system_cell(result->house_system);
+        done += QStringLiteral("\n衆議院全体（%1）で与党が過半数を取る確率：")
+                    .arg(system.empty() ? QStringLiteral("比例代表なし：選挙区のみ") : utf8(system)) +
+                odds.join(QStringLiteral("　"));
+    }
+    sim_label_->setText(done);
     fill_table();
     SimulationTable chart_table;
     std::string read_error;
