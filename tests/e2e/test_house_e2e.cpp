@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/batch_support.h"
@@ -252,23 +253,22 @@ TEST(House, ASwingMovesBothTiers)
 
 TEST(House, ListsThatRanOutFollowTheRun)
 {
-    // 2026: 自民 won so many districts that four of its lists ran out; with a
-    // swing of 10 points away from it, it wins fewer districts, its lists keep
-    // candidates, and its list seats are no longer cut.
-    const std::map<std::string, int> plain = seats_of(run_house("--election 2026 --type 0 --tally 0"), "0");
-    EXPECT_EQ(plain.at("自民"), 315);
-    TempDir dir;
-    ASSERT_EQ(run_batch("--election 2026 --type 0 --tally 0 --swing 10 --house --out '" + dir.path() + "o/'"),
-              0);
-    const auto rows = csv_rows(read_bytes(dir.path() + "o/house.csv"));
-    int district = -1, list = -1;
-    for (const auto& row : rows)
-        if (row.size() >= 9 && row[5] == "自民") {
-            district = std::stoi(row[6]);
-            list = std::stoi(row[7]);
-        }
-    EXPECT_LT(district, 248);
-    EXPECT_GT(list, 0);
+    // 2026: 自民 won so many districts that four of its lists ran out (67
+    // list seats of the 81 its votes are worth). A swing of 3 points away from
+    // it costs it districts, its dual candidates stay on its lists, and it
+    // fills more list seats with fewer votes.
+    auto seats_of_ldp = [](const std::string& swing) {
+        TempDir dir;
+        EXPECT_EQ(run_batch("--election 2026 --type 0 --tally 0 --swing " + swing + " --house --out '" +
+                            dir.path() + "o/'"),
+                  0);
+        for (const auto& row : csv_rows(read_bytes(dir.path() + "o/house.csv")))
+            if (row.size() >= 9 && row[5] == "自民")
+                return std::make_pair(std::stoi(row[6]), std::stoi(row[7]));
+        return std::make_pair(-1, -1);
+    };
+    EXPECT_EQ(seats_of_ldp("0"), std::make_pair(248, 67));
+    EXPECT_EQ(seats_of_ldp("3"), std::make_pair(230, 71));
 }
 
 TEST(House, SystemsTablesAndTheirChart)
