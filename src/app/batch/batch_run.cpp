@@ -534,6 +534,103 @@ std::string usage()
     return app.help();
 }
 
+namespace {
+
+// The election type and its slot: --tally for type 0, --method for the
+// others, and the parameters each type takes.
+bool parse_type_and_slot(const Given& given, Options& options, std::string& error)
+{
+    const std::optional<std::string> type_text = text_of(given.type_option, given.type);
+    const std::optional<std::string> tally_text = text_of(given.tally_option, given.tally);
+    const std::optional<std::string> method_text = text_of(given.method_option, given.method);
+    if (options.out_dir.empty() || !type_text) {
+        error = "--type and --out are required";
+        return false;
+    }
+    options.type = checked_whole(*type_text);
+    if (tally_text && method_text) {
+        error = "give --tally (type 0) or --method (types 1 and 2), not both";
+        return false;
+    }
+    if (options.type == 0) {
+        if (method_text || options.cv || options.fdn) {
+            error = "--method, --cv and --fdn apply to types 1 and 2 only";
+            return false;
+        }
+        options.tally = tally_text ? checked_whole(*tally_text) : 4;
+        return true;
+    }
+    if (tally_text) {
+        error = "--tally applies to type 0 only; use --method for types 1 and 2";
+        return false;
+    }
+    options.method = method_text ? checked_whole(*method_text) : 5;
+    return true;
+}
+
+// A sweep of Yr, Cv or Fdn (the swing sweep is the scenarios'), and the
+// options of the sweep tables.
+bool parse_parameter_sweep(const Given& given, Options& options, std::string& error)
+{
+    const std::optional<std::string> sweep_text = text_of(given.sweep_option, given.sweep);
+    const std::optional<std::string> sweep_out = text_of(given.sweep_out_option, given.sweep_out);
+    if (sweep_text && options.swing_sweep) {
+        options.sweep_out = sweep_out.value_or("");
+        return true;
+    }
+    if (!sweep_text) {
+        if (sweep_out || (options.cp932 && !options.draws)) {
+            error = "--sweep-out and --cp932 apply to a sweep (--sweep) (--cp932 also to --simulate)";
+            return false;
+        }
+        return true;
+    }
+    options.sweep = parse_sweep(*sweep_text, error);
+    const SweepParam param = options.sweep->param;
+    if (options.type == 0 && param != SweepParam::Yr) {
+        error = "type 0 sweeps yr only: cv and fdn apply to types 1 and 2";
+        return false;
+    }
+    if ((param == SweepParam::Yr && options.yr) || (param == SweepParam::Cv && options.cv) ||
+        (param == SweepParam::Fdn && options.fdn)) {
+        error = std::string("--sweep sets ") + sweep_param_name(param) + " itself; leave out its own option";
+        return false;
+    }
+    options.sweep_out = sweep_out.value_or("");
+    return true;
+}
+
+// --chart and --chart-slot: the slot of a sweep chart is one the run fills.
+bool parse_chart(const Given& given, Options& options, std::string& error)
+{
+    if (options.chart && options.chart->empty()) {
+        error = "--chart needs a file name";
+        return false;
+    }
+    const std::optional<std::string> chart_slot_text = text_of(given.chart_slot_option, given.chart_slot);
+    if (!chart_slot_text)
+        return true;
+    if (!options.sweep || !options.chart) {
+        if (options.swing_sweep || options.draws)
+            error = "--chart-slot applies to the yr, cv and fdn sweeps: the seat-vote and simulation "
+                    "charts show every method";
+        else
+            error = "--chart-slot chooses the method of a sweep chart (--sweep with --chart)";
+        return false;
+    }
+    const int slot = options.type == 0 ? *options.tally : *options.method;
+    const int chart_slot = checked_whole(*chart_slot_text);
+    if (chart_slot > slot) {
+        error = "--chart-slot must be 0 to " + std::to_string(slot) + " (the slots the run fills), not '" +
+                *chart_slot_text + "'";
+        return false;
+    }
+    options.chart_slot = chart_slot;
+    return true;
+}
+
+} // namespace
+
 std::optional<Options> parse_arguments(int argc, char** argv, std::string& error, bool& help)
 {
     help = false;
@@ -550,6 +647,8 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
         return std::nullopt;
     }
 
+    // Every text was checked by its validator: here they are converted, and
+    // the options are checked against each other.
     Options options;
     options.data_dir = given.data_dir;
     options.out_dir = given.out_dir;
@@ -561,12 +660,6 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
         std::string unused;
         options.house_system = *parse_house_system(*system, unused);
     }
-    const std::optional<std::string> type_text = text_of(given.type_option, given.type);
-    const std::optional<std::string> tally_text = text_of(given.tally_option, given.tally);
-    const std::optional<std::string> method_text = text_of(given.method_option, given.method);
-    const std::optional<std::string> sweep_text = text_of(given.sweep_option, given.sweep);
-    const std::optional<std::string> sweep_out = text_of(given.sweep_out_option, given.sweep_out);
-    const std::optional<std::string> chart_slot_text = text_of(given.chart_slot_option, given.chart_slot);
     if (const auto yr = text_of(given.yr_option, given.yr))
         options.yr = parse_yr(*yr);
     if (const auto cv = text_of(given.cv_option, given.cv))
@@ -576,80 +669,14 @@ std::optional<Options> parse_arguments(int argc, char** argv, std::string& error
     if (const auto year = text_of(given.election_option, given.election))
         options.election = checked_whole(*year);
 
-    if (options.out_dir.empty() || !type_text) {
-        error = "--type and --out are required";
+    if (!parse_type_and_slot(given, options, error) || !parse_scenario(given, options, error) ||
+        !parse_parameter_sweep(given, options, error))
         return std::nullopt;
-    }
-    options.type = checked_whole(*type_text);
-    if (tally_text && method_text) {
-        error = "give --tally (type 0) or --method (types 1 and 2), not both";
-        return std::nullopt;
-    }
-    int slot = 0;
-    if (options.type == 0) {
-        if (method_text || options.cv || options.fdn) {
-            error = "--method, --cv and --fdn apply to types 1 and 2 only";
-            return std::nullopt;
-        }
-        options.tally = tally_text ? checked_whole(*tally_text) : 4;
-        slot = *options.tally;
-    } else {
-        if (tally_text) {
-            error = "--tally applies to type 0 only; use --method for types 1 and 2";
-            return std::nullopt;
-        }
-        options.method = method_text ? checked_whole(*method_text) : 5;
-        slot = *options.method;
-    }
-
-    if (!parse_scenario(given, options, error))
-        return std::nullopt;
-    if (sweep_text && options.swing_sweep) {
-        options.sweep_out = sweep_out.value_or("");
-    } else if (sweep_text) {
-        options.sweep = parse_sweep(*sweep_text, error);
-        const SweepParam param = options.sweep->param;
-        if (options.type == 0 && param != SweepParam::Yr) {
-            error = "type 0 sweeps yr only: cv and fdn apply to types 1 and 2";
-            return std::nullopt;
-        }
-        if ((param == SweepParam::Yr && options.yr) || (param == SweepParam::Cv && options.cv) ||
-            (param == SweepParam::Fdn && options.fdn)) {
-            error =
-                std::string("--sweep sets ") + sweep_param_name(param) + " itself; leave out its own option";
-            return std::nullopt;
-        }
-        options.sweep_out = sweep_out.value_or("");
-    } else if (sweep_out || (options.cp932 && !options.draws)) {
-        error = "--sweep-out and --cp932 apply to a sweep (--sweep) (--cp932 also to --simulate)";
-        return std::nullopt;
-    }
-
     if (const auto range = text_of(given.elections_option, given.elections);
         range && !parse_series(*range, given, options, error))
         return std::nullopt;
-
-    if (options.chart && options.chart->empty()) {
-        error = "--chart needs a file name";
+    if (!parse_chart(given, options, error))
         return std::nullopt;
-    }
-    if (chart_slot_text) {
-        if (!options.sweep || !options.chart) {
-            if (options.swing_sweep || options.draws)
-                error = "--chart-slot applies to the yr, cv and fdn sweeps: the seat-vote and simulation "
-                        "charts show every method";
-            else
-                error = "--chart-slot chooses the method of a sweep chart (--sweep with --chart)";
-            return std::nullopt;
-        }
-        const int chart_slot = checked_whole(*chart_slot_text);
-        if (chart_slot > slot) {
-            error = "--chart-slot must be 0 to " + std::to_string(slot) +
-                    " (the slots the run fills), not '" + *chart_slot_text + "'";
-            return std::nullopt;
-        }
-        options.chart_slot = chart_slot;
-    }
     return options;
 }
 
