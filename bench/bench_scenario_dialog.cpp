@@ -32,7 +32,7 @@ void BM_ScenarioSliderRedraw(benchmark::State& state)
         state.SkipWithError("the shipped source tables could not be loaded and run");
         return;
     }
-    qt::ScenarioDialog dialog(script.data(), tables);
+    qt::ScenarioDialog dialog(script.data());
     dialog.show();
     QApplication::processEvents();
     // The slider walks over its whole range and back, half a point a move.

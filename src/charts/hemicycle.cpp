@@ -1,18 +1,14 @@
 #include "charts/hemicycle.h"
 
-#include <QBuffer>
 #include <QFontMetricsF>
-#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSvgGenerator>
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "charts/seat_chart.h"
-#include "data/text_file.h"
 
 namespace quorix::charts {
 
@@ -208,46 +204,9 @@ void draw_hemicycle(QPainter& painter, const QRectF& area, const HemicycleData& 
 
 bool save_hemicycle(const HemicycleData& data, const QString& path, QSize size, QString& error)
 {
-    const bool svg = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
-    if (!svg && !path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
-        error = QStringLiteral("a chart file ends in .svg or .png: %1").arg(path);
-        return false;
-    }
-    const QRectF area(QPointF(0, 0), QSizeF(size));
-    QByteArray bytes;
-    bool drawn = true;
-    if (svg) {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QSvgGenerator generator;
-        generator.setOutputDevice(&buffer);
-        generator.setSize(size);
-        generator.setViewBox(area);
-        generator.setTitle(QStringLiteral("Quorix"));
-        generator.setDescription(data.title);
-        QPainter painter(&generator);
-        draw_hemicycle(painter, area, data);
-        drawn = painter.end();
-    } else {
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        {
-            QPainter painter(&image);
-            draw_hemicycle(painter, area, data);
-        }
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        drawn = image.save(&buffer, "PNG");
-    }
-    if (!drawn || bytes.isEmpty()) {
-        error = QStringLiteral("the chart could not be drawn");
-        return false;
-    }
-    if (!write_file_atomically(path.toUtf8().toStdString(), bytes.toStdString())) {
-        error = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
-    return true;
+    return save_painting(
+        path, size, data.title,
+        [&](QPainter& painter, const QRectF& area) { draw_hemicycle(painter, area, data); }, error);
 }
 
 HemicycleView::HemicycleView(QWidget* parent) : QWidget(parent)

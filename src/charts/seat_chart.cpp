@@ -464,27 +464,15 @@ QChart* make_sweep_chart(const SweepTable& table, int slot)
     return chart;
 }
 
-bool save_chart(QChart* chart, const QString& path, QSize size, QString& error)
+bool save_painting(const QString& path, QSize size, const QString& description,
+                   const std::function<void(QPainter&, const QRectF&)>& paint, QString& error)
 {
     const bool svg = path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive);
     if (!svg && !path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
         error = QStringLiteral("a chart file ends in .svg or .png: %1").arg(path);
         return false;
     }
-
-    // Lay the chart out at the wanted size in a scene of its own, draw it, and
-    // give it back to the caller as it was.
-    QGraphicsScene scene;
-    QGraphicsScene* const old_scene = chart->scene();
-    if (old_scene)
-        old_scene->removeItem(chart);
-    scene.addItem(chart);
-    const QRectF old_geometry = chart->geometry();
-    chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
-    chart->layout()->activate();
     const QRectF area(QPointF(0, 0), QSizeF(size));
-    scene.setSceneRect(area);
-
     QByteArray bytes;
     bool drawn = true;
     if (svg) {
@@ -495,10 +483,10 @@ bool save_chart(QChart* chart, const QString& path, QSize size, QString& error)
         generator.setSize(size);
         generator.setViewBox(area);
         generator.setTitle(QStringLiteral("Quorix"));
-        generator.setDescription(plain_text(chart->title()));
+        generator.setDescription(description);
         QPainter painter(&generator);
         painter.fillRect(area, Qt::white);
-        scene.render(&painter, area, area);
+        paint(painter, area);
         drawn = painter.end();
     } else {
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -507,28 +495,44 @@ bool save_chart(QChart* chart, const QString& path, QSize size, QString& error)
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setRenderHint(QPainter::TextAntialiasing);
-            scene.render(&painter, area, area);
+            paint(painter, area);
         }
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         drawn = image.save(&buffer, "PNG");
     }
-
-    scene.removeItem(chart);
-    if (old_scene)
-        old_scene->addItem(chart);
-    chart->setGeometry(old_geometry);
-
     if (!drawn || bytes.isEmpty()) {
         error = QStringLiteral("the chart could not be drawn");
         return false;
     }
-    const QByteArray name = path.toUtf8();
-    if (!write_file_atomically(name.toStdString(), bytes.toStdString())) {
+    if (!write_file_atomically(path.toUtf8().toStdString(), bytes.toStdString())) {
         error = QStringLiteral("cannot write %1").arg(path);
         return false;
     }
     return true;
+}
+
+bool save_chart(QChart* chart, const QString& path, QSize size, QString& error)
+{
+    // Lay the chart out at the wanted size in a scene of its own, draw it, and
+    // give it back to the caller as it was.
+    QGraphicsScene scene;
+    QGraphicsScene* const old_scene = chart->scene();
+    if (old_scene)
+        old_scene->removeItem(chart);
+    scene.addItem(chart);
+    const QRectF old_geometry = chart->geometry();
+    chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
+    chart->layout()->activate();
+    scene.setSceneRect(QRectF(QPointF(0, 0), QSizeF(size)));
+    const bool saved = save_painting(
+        path, size, plain_text(chart->title()),
+        [&](QPainter& painter, const QRectF& area) { scene.render(&painter, area, area); }, error);
+    scene.removeItem(chart);
+    if (old_scene)
+        old_scene->addItem(chart);
+    chart->setGeometry(old_geometry);
+    return saved;
 }
 
 } // namespace quorix::charts

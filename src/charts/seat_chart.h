@@ -9,11 +9,15 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 #include "reports/run_record.h"
 #include "reports/seat_summary.h"
 
 QT_BEGIN_NAMESPACE
 class QAbstractAxis;
+class QPainter;
+class QRectF;
 class QChart;
 QT_END_NAMESPACE
 
@@ -58,5 +62,10 @@ QChart* make_sweep_chart(const SweepTable& table, int slot);
 // case). Written through a temporary file and a rename. False with `error` set
 // on failure.
 bool save_chart(QChart* chart, const QString& path, QSize size, QString& error);
+
+// Draws with `paint` over a white area of `size` into `path`, SVG (with
+// `description`) or PNG by the name's ending, through a temporary file.
+bool save_painting(const QString& path, QSize size, const QString& description,
+                   const std::function<void(QPainter&, const QRectF&)>& paint, QString& error);
 
 } // namespace quorix::charts

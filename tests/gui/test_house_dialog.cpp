@@ -195,7 +195,7 @@ private slots:
         gui_test::ShippedWindow program;
         QVERIFY(program.open());
         tally(program, QStringLiteral("2024年"));
-        qt::ScenarioDialog scenarios(program.app->dialog().ed, program.app->dialog().working_folder);
+        qt::ScenarioDialog scenarios(program.app->dialog().ed);
         scenarios.set_tier(program.app->dialog().sd_tier);
         QCOMPARE(scenarios.houses().size(), size_t{1});
         QCOMPARE(scenarios.houses()[0].size, 465);

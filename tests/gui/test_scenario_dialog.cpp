@@ -322,7 +322,7 @@ void TestScenarioDialog::slider_at_zero_gives_the_current_result()
     auto script = run_election(Run{type, slot, y.c_str(), c.c_str(), f.c_str(), year});
     QVERIFY(script);
     const ElectionData& ed = script->data();
-    ScenarioDialog dialog(ed, test::shipped_tables_dir());
+    ScenarioDialog dialog(ed);
     QCOMPARE(dialog.swing(), 0);
     QCOMPARE(dialog.swing_slider()->value(), 0);
     QCOMPARE(dialog.current().seats.slot_count, slot + 1);
@@ -340,7 +340,7 @@ void TestScenarioDialog::moving_the_slider_redraws_the_chart_and_labels()
     auto script = run_election(Run{1, 5, "2.5", "1", "50"});
     QVERIFY(script);
     const auto before = std::make_unique<ElectionData>(script->data());
-    ScenarioDialog dialog(script->data(), test::shipped_tables_dir());
+    ScenarioDialog dialog(script->data());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     const PartySet ruling = dialog.setup().ruling;
@@ -395,7 +395,7 @@ void TestScenarioDialog::simulation_runs_to_its_end_as_the_batch_runs_do()
     auto script = run_election(Run{1, 5, "2.5", "1", "50"});
     QVERIFY(script);
     const auto before = std::make_unique<ElectionData>(script->data());
-    ScenarioDialog dialog(script->data(), test::shipped_tables_dir());
+    ScenarioDialog dialog(script->data());
     dialog.set_threads(2);
     dialog.show();
     // Before any run the bar shows no count.
@@ -495,7 +495,7 @@ void TestScenarioDialog::simulation_gives_the_houses_majority_odds()
     NullLog log;
     QCOMPARE(load_pr_tier(ElectionFolder{test::shipped_tables_dir(), profile_2014()}, *tier, log),
              PrTierStatus::Loaded);
-    ScenarioDialog dialog(script->data(), test::shipped_tables_dir());
+    ScenarioDialog dialog(script->data());
     dialog.set_threads(2);
     dialog.set_tier(tier);
     dialog.draws_field()->setText(QStringLiteral("10"));
@@ -519,7 +519,7 @@ void TestScenarioDialog::simulation_can_be_cancelled()
     Prompts::setAutoAnswer(true);
     auto script = run_election(Run{0, 4, "2.5", "1", "50"});
     QVERIFY(script);
-    ScenarioDialog dialog(script->data(), test::shipped_tables_dir());
+    ScenarioDialog dialog(script->data());
     dialog.show();
     dialog.draws_field()->setText(QStringLiteral("1000000"));
     QSignalSpy finished(&dialog, &ScenarioDialog::simulation_finished);
@@ -611,7 +611,7 @@ void TestScenarioDialog::bad_simulation_values_are_refused()
     Prompts::setAutoAnswer(true);
     auto script = run_election(Run{1, 5, "2.5", "1", "50"});
     QVERIFY(script);
-    ScenarioDialog dialog(script->data(), test::shipped_tables_dir());
+    ScenarioDialog dialog(script->data());
     QLineEdit* fields[] = {dialog.draws_field(), dialog.noise_field(), dialog.national_field(),
                            dialog.seed_field()};
     fields[field]->setText(typed);
@@ -633,7 +633,7 @@ void TestScenarioDialog::table_and_charts_are_saved()
     Prompts::setAutoAnswer(true);
     auto script = run_election(Run{2, 5, "0", "-1", "50"});
     QVERIFY(script);
-    ScenarioDialog dialog(script->data(), test::shipped_tables_dir());
+    ScenarioDialog dialog(script->data());
     QCOMPARE(dialog.proposed_save_path(QStringLiteral("simulation.csv")), QStringLiteral("simulation.csv"));
     dialog.set_save_folder(QStringLiteral("/tmp/レポート/"));
     QCOMPARE(dialog.proposed_save_path(QStringLiteral("simulation.csv")),

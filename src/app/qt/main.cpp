@@ -141,7 +141,7 @@ int take_screenshot(const char* path, Scene scene)
         choose(window, ctl::Menu1, 1);
         choose(window, ctl::Menu2, 5);
         press(window, ctl::Command);
-        quorix::qt::ScenarioDialog scenarios(app.dialog().ed, app.dialog().working_folder, &window);
+        quorix::qt::ScenarioDialog scenarios(app.dialog().ed, &window);
         scenarios.set_tier(app.dialog().sd_tier);
         scenarios.show();
         scenarios.set_swing(500);

@@ -402,7 +402,7 @@ void QuorixWindow::show_scenarios()
         message_box(ScenarioDialog::kNoElection.toStdString());
         return;
     }
-    ScenarioDialog scenarios(dlg_->ed, dlg_->working_folder, this);
+    ScenarioDialog scenarios(dlg_->ed, this);
     scenarios.set_tier(dlg_->sd_tier);
     scenarios.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dlg_->ed.output_folder)));
     scenarios.exec();

@@ -93,7 +93,7 @@ bool ScenarioDialog::can_open(const ElectionData& ed)
     return ed.TY >= 0 && ed.TY <= 2;
 }
 
-ScenarioDialog::ScenarioDialog(const ElectionData& ed, const std::string&, QWidget* parent)
+ScenarioDialog::ScenarioDialog(const ElectionData& ed, QWidget* parent)
     : QDialog(parent), setup_(std::make_unique<ScenarioSetup>()), current_(std::make_unique<ScenarioRun>()),
       stats_(std::make_unique<SimulationStats>())
 {

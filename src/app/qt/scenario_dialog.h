@@ -52,10 +52,8 @@ class ScenarioDialog : public QDialog
 
 public:
     // The analysis of `ed` (an election type must be chosen: see can_open).
-    // The runs read their source tables from working_folder ("" for the
-    // current folder) and then take the copied election's tables over them,
-    // so edits not yet saved count.
-    ScenarioDialog(const ElectionData& ed, const std::string& working_folder, QWidget* parent = nullptr);
+    // The runs start from a copy of its tables, so edits not yet saved count.
+    explicit ScenarioDialog(const ElectionData& ed, QWidget* parent = nullptr);
     ~ScenarioDialog() override;
 
     // Shown instead of the dialog while no election type has been chosen.
