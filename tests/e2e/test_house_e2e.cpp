@@ -295,6 +295,46 @@ TEST(House, SystemsTablesAndTheirChart)
     EXPECT_TRUE(file_exists(dir.path() + "systems.svg"));
 }
 
+// Every system fills its House on every shipped single-member election: its
+// parties' seats add up to its House, which is the election's House size (the
+// compensatory system's grows by its overhang); ブロック比例 needs the list
+// votes of each bloc, which 1996 to 2003 do not have.
+TEST(House, EverySystemFillsItsHouseInEveryElection)
+{
+    const std::map<int, int> house_size = {{1996, 500}, {2000, 480}, {2003, 480}, {2005, 480},
+                                           {2009, 480}, {2012, 480}, {2014, 475}, {2017, 465},
+                                           {2021, 465}, {2024, 465}, {2026, 465}};
+    for (const auto& [year, size] : house_size) {
+        SCOPED_TRACE(year);
+        TempDir dir;
+        const std::string out = dir.path() + "o/";
+        ASSERT_EQ(run_batch("--election " + std::to_string(year) +
+                            " --type 0 --tally 0 --house-systems --out '" + out + "'"),
+                  0);
+        std::map<std::string, int> seats; // per system
+        for (const auto& row : csv_rows(read_bytes(out + "house_systems.csv")))
+            if (row.size() == 9 && row[0] != "year")
+                seats[row[4]] += std::stoi(row[7]);
+        const auto summary = csv_rows(read_bytes(out + "house_systems_summary.csv"));
+        ASSERT_EQ(summary.size(), 5u);
+        for (size_t r = 1; r < summary.size(); ++r) {
+            const std::vector<std::string>& row = summary[r];
+            const std::string& system = row[1];
+            if (system == "ブロック比例" && year <= 2003) {
+                EXPECT_EQ(row[2], "") << "no per-bloc list votes: no House";
+                EXPECT_EQ(seats.count(system), 0u);
+                continue;
+            }
+            const int house = std::stoi(row[2]);
+            EXPECT_EQ(seats[system], house) << system;
+            if (system == "併用制")
+                EXPECT_GE(house, size) << system;
+            else
+                EXPECT_EQ(house, size) << system;
+        }
+    }
+}
+
 TEST(House, TypeTwoIsTheDistrictTierAndSaysSo)
 {
     const HouseRun run = run_house("--type 2 --method 0");
