@@ -38,6 +38,7 @@
 #include "data/election_import.h"
 #include "data/election_profile.h"
 #include "data/pr_tier.h"
+#include "data/shipped_elections.h"
 #include "data/text_file.h"
 
 namespace {
@@ -602,12 +603,22 @@ bool convert(const std::string& raw, const std::string& out, int32_t year)
     return save_pr_tier(tier, out, failure) || fail(failure);
 }
 
-constexpr int32_t kShippedYears[] = {1996, 2000, 2003, 2005, 2009, 2012, 2014, 2017, 2021, 2024, 2026};
+// The years with a proportional tier: every shipped single-member election,
+// the built-in 2014 among them, in year order.
+std::vector<int32_t> tier_years()
+{
+    std::vector<int32_t> years = {profile_2014().year};
+    for (const ShippedElection& election : shipped_election_list())
+        if (election.kind == ElectionKind::SingleMember)
+            years.push_back(election.year);
+    std::sort(years.begin(), years.end());
+    return years;
+}
 
 bool convert_shipped(const std::string& raw, const std::string& data)
 {
     bool ok = true;
-    for (const int32_t year : kShippedYears) {
+    for (const int32_t year : tier_years()) {
         const std::string folder = year == profile_2014().year ? "tables/" : std::to_string(year) + "/";
         ok = convert(raw, data + folder, year) && ok;
     }
@@ -630,7 +641,8 @@ int main(int argc, char** argv)
         return convert_shipped(with_separator(args[1]), with_separator(args[2])) ? 0 : 1;
     if (args.size() == 3) {
         const int32_t year = std::atoi(args[2].c_str());
-        if (std::find(std::begin(kShippedYears), std::end(kShippedYears), year) == std::end(kShippedYears)) {
+        const std::vector<int32_t> years = tier_years();
+        if (std::find(years.begin(), years.end(), year) == years.end()) {
             std::fprintf(stderr, "convert_pr: no proportional tier of %s is known\n", args[2].c_str());
             return usage();
         }

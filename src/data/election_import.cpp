@@ -7,6 +7,26 @@
 
 namespace quorix {
 
+std::vector<std::pair<int, std::string_view>> numbered_lines(std::string_view text)
+{
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    std::vector<std::pair<int, std::string_view>> lines;
+    int number = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        lines.emplace_back(++number, line);
+    }
+    return lines;
+}
+
 std::vector<std::string> split_csv_line(std::string_view line)
 {
     std::vector<std::string> fields(1);
@@ -35,30 +55,13 @@ std::vector<std::string> split_csv_line(std::string_view line)
 
 namespace {
 
-// The lines of a text without the byte-order mark, the header and blank
-// lines, with their line numbers.
+// The lines of a text without the header and blank lines, with their line numbers.
 std::vector<std::pair<int, std::string_view>> data_lines(std::string_view text)
 {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-    std::vector<std::pair<int, std::string_view>> lines;
-    int number = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (number > 1 && !line.empty())
-            lines.emplace_back(number, line);
-    }
+    std::vector<std::pair<int, std::string_view>> lines = numbered_lines(text);
+    std::erase_if(lines, [](const auto& line) { return line.first == 1 || line.second.empty(); });
     return lines;
 }
-
 // A whole field as a decimal integer from 0 to INT32_MAX.
 std::optional<int32_t> count_field(const std::string& field)
 {

@@ -61,6 +61,10 @@ ElectionProfile profile_of(const ImportedElection& election,
                            const std::array<PartyProfile, ElectionProfile::kPartyCodes>& parties,
                            int32_t ordinal, const std::string& date);
 
+// The lines of a CSV text with their numbers from 1, a byte-order mark and
+// each line's CR dropped (blank lines kept).
+std::vector<std::pair<int, std::string_view>> numbered_lines(std::string_view text);
+
 // The fields of one CSV line; a field in double quotes may hold commas and
 // doubled quotes.
 std::vector<std::string> split_csv_line(std::string_view line);

@@ -78,22 +78,10 @@ struct Line
 // error, `error` is "line N: what" and the lines are empty.
 std::vector<Line> tidy_lines(std::string_view text, std::string_view header, std::string& error)
 {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
     std::vector<Line> lines;
     const size_t columns = column_count(header);
-    int number = 0;
-    size_t start = 0;
     bool seen_header = false;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        std::string_view line = text.substr(start, end - start);
-        start = end + 1;
-        ++number;
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
+    for (const auto& [number, line] : numbered_lines(text)) {
         if (number == 1) {
             if (line != header) {
                 error = "line 1: the header must be " + std::string(header);
