@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "alloc/alloc_tables.h"
@@ -479,49 +480,67 @@ void prepare_party_lists(ElectionData& ed)
     }
 
     // Each candidate's party looked up once, and a key that sorts most votes
-    // first and equal votes in list order: the votes inverted (any int32
-    // value fits 32 bits once subtracted from the largest) above the index.
+    // first: the votes inverted (any int32 value fits 32 bits once subtracted
+    // from the largest).
     const size_t n = ed.candidate_list.size();
-    std::vector<uint64_t> keyed(n);
+    std::vector<uint32_t> key(n);
     std::vector<int8_t> party(n);
     int64_t party_votes[kParties] = {};
+    uint32_t lowest = std::numeric_limits<uint32_t>::max();
+    uint32_t highest = 0;
     for (size_t g = 0; g < n; ++g) {
         const WorkCandidate* work = work_of(ed, ed.candidate_list[g]);
         const int32_t code = work ? work->party : kIndependent;
         const int q = party_slot(code);
         const int32_t votes = work ? work->votes : 0;
         party[g] = static_cast<int8_t>(q);
-        const uint64_t inverted = static_cast<uint64_t>(int64_t{std::numeric_limits<int32_t>::max()} - votes);
-        keyed[g] = inverted << 32 | static_cast<uint32_t>(g);
+        key[g] = static_cast<uint32_t>(int64_t{std::numeric_limits<int32_t>::max()} - votes);
+        lowest = std::min(lowest, key[g]);
+        highest = std::max(highest, key[g]);
         ++ed.party_stats[q].member_count;
         party_votes[q] += votes;
     }
-    // Grouped by party (in list order), then each party by votes: most votes
-    // first, equal votes in list order (members whose votes are negative are
-    // kept too).
+    // Grouped by party, then each party by votes: most votes first, equal
+    // votes in list order (members whose votes are negative are kept too).
+    // Sorted by digits of the key from the lowest, each pass stable, the
+    // list order in which they start breaks the ties; then grouped by party,
+    // stably too.
+    std::vector<uint32_t> order(n);
+    std::vector<uint32_t> sorted(n);
+    for (size_t g = 0; g < n; ++g)
+        order[g] = static_cast<uint32_t>(g);
+    constexpr int kDigitBits = 11;
+    constexpr uint32_t kDigits = 1u << kDigitBits;
+    std::vector<uint32_t> bucket(kDigits);
+    for (int shift = 0; shift < 32 && ((highest - lowest) >> shift) != 0; shift += kDigitBits) {
+        std::fill(bucket.begin(), bucket.end(), 0u);
+        for (size_t g = 0; g < n; ++g)
+            ++bucket[((key[g] - lowest) >> shift) & (kDigits - 1)];
+        uint32_t at = 0;
+        for (uint32_t& b : bucket)
+            at += std::exchange(b, at);
+        for (const uint32_t g : order)
+            sorted[bucket[((key[g] - lowest) >> shift) & (kDigits - 1)]++] = g;
+        order.swap(sorted);
+    }
     size_t begin[kParties + 1];
     begin[0] = 0;
     for (int q = 0; q < kParties; ++q)
         begin[q + 1] = begin[q] + static_cast<size_t>(ed.party_stats[q].member_count);
-    std::vector<uint64_t> grouped(n);
     size_t next[kParties];
     std::copy(begin, begin + kParties, next);
-    for (size_t g = 0; g < n; ++g)
-        grouped[next[party[g]]++] = keyed[g];
+    for (const uint32_t g : order)
+        sorted[next[party[g]]++] = g;
+    CandidateRecord* const list = ed.candidate_list.data();
     for (int q = 0; q < kParties; ++q) {
         StatsRecord& st = ed.party_stats[q];
         st.votes = saturate_int32(party_votes[q]);
-        const auto first = grouped.begin() + static_cast<std::ptrdiff_t>(begin[q]);
-        const auto last = grouped.begin() + static_cast<std::ptrdiff_t>(begin[q + 1]);
-        std::sort(first, last);
-        st.members.resize(static_cast<size_t>(last - first));
+        st.members.resize(begin[q + 1] - begin[q]);
         int32_t* const member = st.members.data();
-        CandidateRecord* const list = ed.candidate_list.data();
-        int32_t rank = 0;
-        for (auto it = first; it != last; ++it, ++rank) {
-            const auto index = static_cast<int32_t>(*it & 0xffffffffu);
+        for (size_t rank = 0; rank < st.members.size(); ++rank) {
+            const auto index = static_cast<int32_t>(sorted[begin[q] + rank]);
             member[rank] = index;
-            list[index].alloc_party = q < kIndependent ? q : kIndependent + rank;
+            list[index].alloc_party = q < kIndependent ? q : kIndependent + static_cast<int32_t>(rank);
         }
     }
 
