@@ -76,17 +76,16 @@ int32_t order_by_votes(const int32_t* values, int32_t* order, int n, int& eligib
         zeros += value == 0 ? 1 : 0;
     }
     eligible = kept;
-    for (int i = 1; i < kept; ++i) {
+    // The keys are distinct (the index is part of each), so a key's place is
+    // the number of keys below it: counted without a branch on the values,
+    // which a sort of a few keys would mispredict.
+    for (int i = 0; i < kept; ++i) {
         const uint64_t key = keys[i];
-        int j = i;
-        while (j > 0 && keys[j - 1] > key) {
-            keys[j] = keys[j - 1];
-            --j;
-        }
-        keys[j] = key;
+        int place = 0;
+        for (int j = 0; j < kept; ++j)
+            place += keys[j] < key ? 1 : 0;
+        order[place] = static_cast<int32_t>(key & 0xffffffffu);
     }
-    for (int k = 0; k < kept; ++k)
-        order[k] = static_cast<int32_t>(keys[k] & 0xffffffffu);
     for (int k = kept; k < n; ++k)
         order[k] = -1;
     // The values of 0 sort last among the eligible ones.
