@@ -322,10 +322,19 @@ void ScenarioDialog::redraw_swing()
             seats.join(QStringLiteral("　")));
     }
 
-    QChart* chart = charts::make_seat_chart(current_->seats);
-    chart->setTitle(chart->title() + QStringLiteral("<br>スイング %1ポイント　与党の得票率 %2%")
-                                         .arg(signed_points(swing_), fixed(current_->vote_share, 2)));
-    replace_chart(seat_view_, chart);
+    // The chart shown stays: a move only puts the new seats in it.
+    if (seat_chart_) {
+        seat_chart_->set_seats(current_->seats, seat_chart_note());
+    } else {
+        seat_chart_ = new charts::SeatChart(current_->seats, seat_chart_note());
+        replace_chart(seat_view_, seat_chart_);
+    }
+}
+
+QString ScenarioDialog::seat_chart_note() const
+{
+    return QStringLiteral("スイング %1ポイント　与党の得票率 %2%")
+        .arg(signed_points(swing_), fixed(current_->vote_share, 2));
 }
 
 // ---------------------------------------------------------------------------
@@ -592,10 +601,8 @@ bool ScenarioDialog::save_seat_chart_to(const QString& path, QString& error) con
         error = preview_error_;
         return false;
     }
-    QChart* chart = charts::make_seat_chart(current_->seats);
-    chart->setTitle(chart->title() + QStringLiteral("<br>スイング %1ポイント　与党の得票率 %2%")
-                                         .arg(signed_points(swing_), fixed(current_->vote_share, 2)));
-    return save_built_chart(chart, path, error);
+    // The chart shown, drawn anew at the size of the files.
+    return save_built_chart(new charts::SeatChart(current_->seats, seat_chart_note()), path, error);
 }
 
 QString ScenarioDialog::choose_file(const QString& title, const QString& name, const QString& filters,
