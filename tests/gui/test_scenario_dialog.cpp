@@ -461,6 +461,9 @@ void TestScenarioDialog::chart_after_moves_is_the_chart_of_the_swing_shown()
                 QCOMPARE(set->at(s), qreal(seats.seats[s][p]));
         }
         QCOMPARE(next, sets.size());
+        // The labels above the chart show their whole texts.
+        for (const QLabel* label : {dialog.swing_label(), dialog.bloc_label(), dialog.house_label()})
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
     }
 
     // A chart built for the last swing alone, shown the way a first move
@@ -479,6 +482,17 @@ void TestScenarioDialog::chart_after_moves_is_the_chart_of_the_swing_shown()
     QCOMPARE(chart_contents(chart), chart_contents(built));
     auto drawn = [](QWidget* view) { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); };
     QVERIFY(drawn(dialog.seat_view()) == drawn(&fresh));
+
+    // A text that takes more lines gets them: the lines below it and the
+    // chart move down.
+    QLabel* bloc = dialog.bloc_label();
+    const int house_top = dialog.house_label()->y();
+    const int chart_top = dialog.seat_view()->y();
+    bloc->setText(QStringList(4, bloc->text()).join(QStringLiteral("　")));
+    QTRY_VERIFY(bloc->height() >= bloc->heightForWidth(bloc->width()));
+    QTRY_VERIFY(dialog.seat_view()->y() > chart_top);
+    QVERIFY(dialog.house_label()->y() > house_top);
+    QVERIFY(dialog.house_label()->y() > bloc->geometry().bottom());
 }
 
 void TestScenarioDialog::simulation_runs_to_its_end_as_the_batch_runs_do()
