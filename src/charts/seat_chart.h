@@ -62,9 +62,8 @@ class BarValueLabels;
 //
 // set_seats shows another run in the same chart, keeping its series, axes,
 // bar sets and count labels and changing only what differs, so that a run
-// shown after another lays out and draws no more than it must (the scenario
-// dialog's slider shows a run a move). The chart then looks as one built for
-// that run.
+// shown after another lays out and draws no more than it must (a slider that
+// shows a run at each move). The chart then looks as one built for that run.
 class SeatChart : public QChart
 {
 public:
@@ -77,7 +76,7 @@ private:
     QValueAxis* y_;
     BarValueLabels* labels_ = nullptr;
     std::vector<int> parties_; // the party of each bar set
-    int slot_count_ = -1;      // the values of each bar set
+    int slot_count_ = -1;      // the number of values in each bar set
 };
 
 // A seat chart of `seats` as a plain chart. The caller owns the chart.
