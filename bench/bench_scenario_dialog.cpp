@@ -1,8 +1,9 @@
 // The scenario dialog's slider on the shipped 2014 tables, election type 1
 // after method 5 (Yr 2.5, Cv 1, Fdn 50): one move of the slider, i.e. the
-// election run again on the swung votes, the labels and the seat chart built
-// anew and painted. Headless (offscreen platform unless QT_QPA_PLATFORM says
-// otherwise).
+// election run again on the swung votes, the labels and the seat chart
+// updated, the layouts this asks for done (as the event loop does them before
+// it paints) and the chart painted. Headless (offscreen platform unless
+// QT_QPA_PLATFORM says otherwise).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -43,6 +44,7 @@ void BM_ScenarioSliderRedraw(benchmark::State& state)
         if (position >= qt::ScenarioDialog::kSliderLimit || position <= -qt::ScenarioDialog::kSliderLimit)
             step = -step;
         dialog.swing_slider()->setValue(position);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         dialog.seat_view()->viewport()->repaint();
         benchmark::DoNotOptimize(dialog.ruling_seats(0));
     }

@@ -81,6 +81,8 @@ QString parameter_text(const SeatSummary& seats)
     return text;
 }
 
+} // namespace
+
 // Seat counts above the bars. Qt's own bar labels would print a 0 over every
 // party without seats in a method; these leave such bars unlabelled and follow
 // the plot area when the chart is resized. The counts are set in a face small
@@ -91,6 +93,9 @@ QString parameter_text(const SeatSummary& seats)
 // before it goes just above that one when this keeps it within a line of its
 // bar, and is otherwise left out, so no two counts overlap and none floats
 // away from its bar; hovering a bar shows its count in any case.
+//
+// A bar keeps its text item from one run to the next (hidden while the bar is
+// 0), so that a new run changes only the counts that changed.
 class BarValueLabels : public QObject
 {
     struct Label
@@ -101,33 +106,87 @@ class BarValueLabels : public QObject
         qreal value;
     };
 
+    // A value axis's range and ticks.
+    struct Range
+    {
+        qreal min;
+        qreal max;
+        int ticks;
+    };
+
 public:
     BarValueLabels(QChart* chart, QBarSeries* series, QValueAxis* axis)
-        : QObject(chart), chart_(chart), series_(series), axis_(axis)
+        : QObject(chart), chart_(chart), series_(series), axis_(axis), nice_(new QValueAxis(this)),
+          fresh_ticks_(nice_->tickCount())
     {
-        const QList<QBarSet*> sets = series->barSets();
+        for (int size = kSmallest; size <= kLargest; ++size)
+            fonts_[static_cast<size_t>(size - kSmallest)] = chart_font(size);
+        connect(chart, &QChart::plotAreaChanged, this, [this] { place(); });
+        connect(axis, &QValueAxis::rangeChanged, this, [this] { place(); });
+    }
+
+    // Counts for the bars' values as they are now, and the value axis from
+    // 0..`top` in nice numbers up to where the tallest count fits.
+    void show_values(qreal top)
+    {
+        const QList<QBarSet*> sets = series_->barSets();
+        const qsizetype categories = sets.isEmpty() ? 0 : sets.front()->count();
+        const size_t bars = static_cast<size_t>(sets.size() * categories);
+        for (size_t i = bars; i < items_.size(); ++i) {
+            if (items_[i])
+                items_[i]->setVisible(false);
+        }
+        labels_.clear();
         for (qsizetype i = 0; i < sets.size(); ++i) {
-            for (qsizetype c = 0; c < sets[i]->count(); ++c) {
+            for (qsizetype c = 0; c < categories; ++c) {
+                const size_t bar = static_cast<size_t>(i * categories + c);
                 const qreal value = sets[i]->at(c);
-                if (value <= 0)
+                if (value <= 0) {
+                    if (bar < items_.size() && items_[bar])
+                        items_[bar]->setVisible(false);
                     continue;
-                auto* item = new QGraphicsSimpleTextItem(QString::number(static_cast<int>(value)), chart);
-                item->setFont(chart_font(kLargest));
-                item->setBrush(QColor(0x30, 0x30, 0x30));
-                item->setZValue(1000);
-                labels_.push_back({item, i, c, value});
+                }
+                labels_.push_back({item(bar), i, c, value});
+                labels_.back().item->setText(QString::number(static_cast<int>(value)));
             }
         }
         // The tallest first; on equal values the order of the bars.
         std::stable_sort(labels_.begin(), labels_.end(),
                          [](const Label& a, const Label& b) { return a.value > b.value; });
-        connect(chart, &QChart::plotAreaChanged, this, [this] { place(); });
-        connect(axis, &QValueAxis::rangeChanged, this, [this] { place(); });
+        place(nice_range({0, top, fresh_ticks_}));
     }
 
 private:
     static constexpr int kLargest = 12; // pixel sizes of the counts
     static constexpr int kSmallest = 9;
+
+    const QFont& font(int size) const { return fonts_[static_cast<size_t>(size - kSmallest)]; }
+
+    // The text item of a bar (set * categories + category), made when the
+    // bar first has a count.
+    QGraphicsSimpleTextItem* item(size_t bar)
+    {
+        if (items_.size() <= bar)
+            items_.resize(bar + 1, nullptr);
+        if (!items_[bar]) {
+            auto* item = new QGraphicsSimpleTextItem(chart_);
+            item->setFont(font(font_size_));
+            item->setBrush(QColor(0x30, 0x30, 0x30));
+            item->setZValue(1000);
+            item->setVisible(false);
+            items_[bar] = item;
+        }
+        return items_[bar];
+    }
+
+    // `range` as the axis's nice numbers make it, with the tick count it has.
+    Range nice_range(const Range& range)
+    {
+        nice_->setTickCount(range.ticks);
+        nice_->setRange(range.min, range.max);
+        nice_->applyNiceNumbers();
+        return {nice_->min(), nice_->max(), nice_->tickCount()};
+    }
 
     // The centre of a bar's top in the chart's coordinates.
     QPointF bar_top(const Label& label) const
@@ -160,7 +219,7 @@ private:
         }
         int size = kLargest;
         for (; size > kSmallest; --size) {
-            const QFontMetricsF metrics(chart_font(size));
+            const QFontMetricsF metrics(font(size));
             qreal widest = 0;
             for (const QString& text : measured)
                 widest = std::max(widest, metrics.horizontalAdvance(text));
@@ -170,31 +229,55 @@ private:
         if (size == font_size_)
             return;
         font_size_ = size;
-        for (const Label& label : labels_)
-            label.item->setFont(chart_font(size));
+        for (QGraphicsSimpleTextItem* item : items_) {
+            if (item)
+                item->setFont(font(size));
+        }
     }
 
-    void place(int raised = 0)
+    // Room for the tallest count under the plot's top: the axis's top is
+    // raised from `range` (in nice numbers) until it has it. Worked out on the
+    // plot as it is, so that the axis changes at most once.
+    Range with_room(Range range, qreal line)
     {
-        if (placing_ || labels_.empty() || chart_->plotArea().height() <= 0)
+        const QRectF plot = chart_->plotArea();
+        const qreal top_limit = plot.top() - 2;
+        const qreal tallest = labels_.front().value;
+        for (int raised = 0; raised < 8 && plot.height() > 2 * line; ++raised) {
+            // Where the chart maps the tallest bar's top with this range.
+            const qreal top = (range.min - tallest) * (plot.height() / (range.max - range.min)) +
+                              plot.height() + plot.top();
+            if (top - line >= top_limit)
+                break;
+            range.max = range.max * plot.height() / (plot.height() - (top_limit - (top - line)) - 1);
+            range = nice_range(range);
+        }
+        return range;
+    }
+
+    // Places the counts on the plot as it is. A new plot area or axis range
+    // only ever raises the axis; a new run starts again from its own range.
+    void place() { place({axis_->min(), axis_->max(), axis_->tickCount()}); }
+
+    void place(Range range)
+    {
+        if (placing_)
             return;
         placing_ = true;
-        fit_font();
-        const qreal top_limit = chart_->plotArea().top() - 2;
-        const qreal line = labels_.front().item->boundingRect().height() + 1;
-        // Room for the tallest count under the plot's top: the axis grows
-        // (never shrinks) until it has it.
-        const QPointF highest = bar_top(labels_.front());
-        if (highest.y() - line < top_limit && raised < 8) {
-            const qreal plot = chart_->plotArea().height();
-            if (plot > 2 * line) {
-                axis_->setMax(axis_->max() * plot / (plot - (top_limit - (highest.y() - line)) - 1));
-                axis_->applyNiceNumbers();
-                placing_ = false;
-                place(raised + 1);
-                return;
-            }
+        const bool laid_out = !labels_.empty() && chart_->plotArea().height() > 0;
+        qreal line = 0;
+        if (laid_out) {
+            fit_font();
+            line = labels_.front().item->boundingRect().height() + 1;
+            range = with_room(range, line);
         }
+        axis_->setRange(range.min, range.max);
+        axis_->setTickCount(range.ticks);
+        if (!laid_out) {
+            placing_ = false;
+            return;
+        }
+        const qreal top_limit = chart_->plotArea().top() - 2;
         std::vector<QRectF> placed;
         for (const Label& label : labels_) {
             const QPointF top = bar_top(label);
@@ -225,10 +308,18 @@ private:
     QChart* chart_;
     QBarSeries* series_;
     QValueAxis* axis_;
-    std::vector<Label> labels_;
+    // Works out nice numbers without touching the chart's axis.
+    QValueAxis* nice_;
+    // The tick count of an axis as it is made.
+    int fresh_ticks_;
+    std::array<QFont, kLargest - kSmallest + 1> fonts_;
+    std::vector<QGraphicsSimpleTextItem*> items_; // by set and category; null: never a count
+    std::vector<Label> labels_;                   // the bars above 0, the tallest first
     int font_size_ = kLargest;
     bool placing_ = false;
 };
+
+namespace {
 
 // A category caption on lines short enough for a narrow bar group: the slot
 // name breaks before its arrow or equals sign ("4:選挙区(50%)", "→政党"), and
@@ -332,61 +423,99 @@ QString with_run_lines(const QString& title, const std::vector<RecordField>& run
            escaped.join(QStringLiteral("<br>")) + QStringLiteral("</span>");
 }
 
-QChart* make_seat_chart(const SeatSummary& seats)
+SeatChart::SeatChart(const SeatSummary& seats, const QString& note)
+    : series_(new QBarSeries), x_(new QBarCategoryAxis), y_(new QValueAxis)
 {
-    auto* chart = new QChart;
-    style_chart(chart);
-    chart->setTitle(seat_chart_title(seats));
-
-    auto* series = new QBarSeries;
-    series->setBarWidth(kBarWidth);
-    int highest = 0;
-    for (int p = 0; p < kParties; ++p) {
-        if (!seats.party_has_seats(p))
-            continue;
-        auto* set = new QBarSet(party_label(seats, p));
-        set->setColor(party_color(p));
-        set->setBorderColor(party_color(p).darker(130));
-        for (int s = 0; s < seats.slot_count; ++s) {
-            set->append(seats.seats[s][p]);
-            highest = std::max(highest, seats.seats[s][p]);
-        }
-        series->append(set);
-    }
-    chart->addSeries(series);
-
-    // Each category names its slot and the seats it filled, so a method that
-    // did not fill every seat shows at once.
-    QStringList categories;
-    for (int s = 0; s < seats.slot_count; ++s)
-        categories << category_caption(seats, s);
-    auto* x = new QBarCategoryAxis;
-    x->append(categories);
+    style_chart(this);
+    series_->setBarWidth(kBarWidth);
     // Captions are wrapped to fit instead of being cut off with "...".
-    x->setTruncateLabels(false);
-    style_axis(x, seats.type == 0 ? QStringLiteral("集計タイプ") : QStringLiteral("配分方法"));
-    chart->addAxis(x, Qt::AlignBottom);
-    series->attachAxis(x);
-
-    auto* y = new QValueAxis;
-    // Room above the highest bar for its label.
-    y->setRange(0, std::max(1, highest) * 1.08);
-    y->applyNiceNumbers();
-    y->setLabelFormat(QStringLiteral("%d"));
-    style_axis(y, QStringLiteral("議席数"));
-    chart->addAxis(y, Qt::AlignLeft);
-    series->attachAxis(y);
-
-    new BarValueLabels(chart, series, y);
+    x_->setTruncateLabels(false);
+    style_axis(x_, QString());
+    y_->setLabelFormat(QStringLiteral("%d"));
+    style_axis(y_, QStringLiteral("議席数"));
+    labels_ = new BarValueLabels(this, series_, y_);
+    // The bar sets go into the series before it joins the chart, as the
+    // chart's legend takes them in then.
+    set_seats(seats, note);
+    addSeries(series_);
+    addAxis(x_, Qt::AlignBottom);
+    series_->attachAxis(x_);
+    addAxis(y_, Qt::AlignLeft);
+    series_->attachAxis(y_);
     // The exact count of any bar on hover, also where its label did not fit.
-    QObject::connect(series, &QBarSeries::hovered, chart, [](bool status, int index, QBarSet* set) {
+    QObject::connect(series_, &QBarSeries::hovered, this, [](bool status, int index, QBarSet* set) {
         if (status && set)
             QToolTip::showText(QCursor::pos(),
                                QStringLiteral("%1: %2").arg(set->label()).arg(set->at(index)));
         else
             QToolTip::hideText();
     });
-    return chart;
+}
+
+void SeatChart::set_seats(const SeatSummary& seats, const QString& note)
+{
+    // What is already as wanted is left alone: each change makes the chart
+    // lay out or draw again.
+    QString title = seat_chart_title(seats);
+    if (!note.isEmpty())
+        title += QStringLiteral("<br>") + note;
+    if (this->title() != title)
+        setTitle(title);
+
+    std::vector<int> parties;
+    int highest = 0;
+    for (int p = 0; p < kParties; ++p) {
+        if (!seats.party_has_seats(p))
+            continue;
+        parties.push_back(p);
+        for (int s = 0; s < seats.slot_count; ++s)
+            highest = std::max(highest, seats.seats[s][p]);
+    }
+    if (parties != parties_ || seats.slot_count != slot_count_) {
+        // Other bars: the sets are made again, so the legend lists them in
+        // the order of the party codes.
+        series_->clear();
+        for (const int p : parties) {
+            auto* set = new QBarSet(party_label(seats, p));
+            set->setColor(party_color(p));
+            set->setBorderColor(party_color(p).darker(130));
+            for (int s = 0; s < seats.slot_count; ++s)
+                set->append(seats.seats[s][p]);
+            series_->append(set);
+        }
+        parties_ = parties;
+        slot_count_ = seats.slot_count;
+    } else {
+        const QList<QBarSet*> sets = series_->barSets();
+        for (size_t i = 0; i < parties.size(); ++i) {
+            QBarSet* set = sets[static_cast<qsizetype>(i)];
+            if (const QString label = party_label(seats, parties[i]); set->label() != label)
+                set->setLabel(label);
+            for (int s = 0; s < seats.slot_count; ++s) {
+                if (set->at(s) != seats.seats[s][parties[i]])
+                    set->replace(s, seats.seats[s][parties[i]]);
+            }
+        }
+    }
+
+    // Each category names its slot and the seats it filled, so a method that
+    // did not fill every seat shows at once.
+    QStringList categories;
+    for (int s = 0; s < seats.slot_count; ++s)
+        categories << category_caption(seats, s);
+    if (x_->categories() != categories)
+        x_->setCategories(categories);
+    if (const QString name = seats.type == 0 ? QStringLiteral("集計タイプ") : QStringLiteral("配分方法");
+        x_->titleText() != name)
+        x_->setTitleText(name);
+
+    // Room above the highest bar for its label.
+    labels_->show_values(std::max(1, highest) * 1.08);
+}
+
+QChart* make_seat_chart(const SeatSummary& seats)
+{
+    return new SeatChart(seats);
 }
 
 QChart* make_sweep_chart(const SweepTable& table, int slot)

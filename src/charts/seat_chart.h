@@ -8,17 +8,21 @@
 #include <QFont>
 #include <QSize>
 #include <QString>
+#include <QtCharts/QChart>
 
 #include <functional>
+#include <vector>
 
 #include "reports/run_record.h"
 #include "reports/seat_summary.h"
 
 QT_BEGIN_NAMESPACE
 class QAbstractAxis;
+class QBarCategoryAxis;
+class QBarSeries;
 class QPainter;
 class QRectF;
-class QChart;
+class QValueAxis;
 QT_END_NAMESPACE
 
 namespace quorix::charts {
@@ -49,9 +53,33 @@ QString seat_chart_title(const SeatSummary& seats);
 // face (the title as it is when there is no run).
 QString with_run_lines(const QString& title, const std::vector<RecordField>& run);
 
+class BarValueLabels;
+
 // The grouped bar chart of a run's seats: one category per slot, one bar set
 // per party that won a seat under some slot, the seat count above each bar
-// that is not 0 (the tallest bar's always). The caller owns the chart.
+// that is not 0 (the tallest bar's always). `note` adds lines below the title
+// (none when ""; markup as in the title).
+//
+// set_seats shows another run in the same chart, keeping its series, axes,
+// bar sets and count labels and changing only what differs, so that a run
+// shown after another lays out and draws no more than it must (a slider that
+// shows a run at each move). The chart then looks as one built for that run.
+class SeatChart : public QChart
+{
+public:
+    explicit SeatChart(const SeatSummary& seats, const QString& note = QString());
+    void set_seats(const SeatSummary& seats, const QString& note = QString());
+
+private:
+    QBarSeries* series_;
+    QBarCategoryAxis* x_;
+    QValueAxis* y_;
+    BarValueLabels* labels_ = nullptr;
+    std::vector<int> parties_; // the party of each bar set
+    int slot_count_ = -1;      // the number of values in each bar set
+};
+
+// A seat chart of `seats` as a plain chart. The caller owns the chart.
 QChart* make_seat_chart(const SeatSummary& seats);
 
 // The line chart of a sweep: the seats of every party that won a seat at some

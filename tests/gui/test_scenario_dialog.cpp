@@ -1,7 +1,8 @@
 // The window's scenario dialog on the shipped tables: opened by its menu item
 // and Ctrl+J (a message before any election type), the slider at 0 giving the
 // window's own result, moves of the slider redrawing the chart and the
-// labels, a simulation run to its end (the same table as the batch runner's
+// labels (one chart kept over the moves, showing what a chart built for the
+// swing shows), a simulation run to its end (the same table as the batch runner's
 // runs), cancelled, refused on bad values, saved; and the window's election
 // untouched by all of it.
 //
@@ -37,10 +38,14 @@ double bloc_mean(const quorix::SimulationStats& stats, size_t slot)
 #include <QSlider>
 #include <QTableWidget>
 #include <QTimer>
+#include <QtCharts/QBarCategoryAxis>
 #include <QtCharts/QBarSeries>
 #include <QtCharts/QBarSet>
 #include <QtCharts/QChart>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QValueAxis>
 #include <QtTest>
 
 #include <memory>
@@ -48,6 +53,7 @@ double bloc_mean(const quorix::SimulationStats& stats, size_t slot)
 #include "app/qt/quorix_app.h"
 #include "app/qt/scenario_dialog.h"
 #include "app/quorix_dlg.h"
+#include "charts/seat_chart.h"
 #include "data/shipped_elections.h"
 #include "gui_support.h"
 #include "support/test_support.h"
@@ -138,6 +144,39 @@ int drawn_ruling_seats(QChart* chart, int category, const PartySet& ruling, cons
     return seats;
 }
 
+QBarSeries* bar_series(QChart* chart)
+{
+    return chart->series().isEmpty() ? nullptr : qobject_cast<QBarSeries*>(chart->series().front());
+}
+
+// What a seat chart shows, as texts and numbers: its title, one line a bar
+// set (label, colour, values), the legend, the categories and the value
+// axis.
+QStringList chart_contents(QChart* chart)
+{
+    QStringList lines{chart->title()};
+    if (QBarSeries* series = bar_series(chart)) {
+        for (QBarSet* set : series->barSets()) {
+            QStringList values;
+            for (int i = 0; i < set->count(); ++i)
+                values << QString::number(set->at(i));
+            lines << set->label() + QLatin1Char(' ') + set->color().name() + QLatin1Char(' ') +
+                         values.join(QLatin1Char(','));
+        }
+    }
+    for (QLegendMarker* marker : chart->legend()->markers())
+        lines << QStringLiteral("legend ") + marker->label();
+    if (auto* x = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0)))
+        lines << x->titleText() + QLatin1Char(' ') + x->categories().join(QLatin1Char('|'));
+    if (auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0)))
+        lines << QStringLiteral("%1 %2..%3 ticks %4")
+                     .arg(y->titleText())
+                     .arg(y->min())
+                     .arg(y->max())
+                     .arg(y->tickCount());
+    return lines;
+}
+
 QByteArray read_all(const QString& path)
 {
     QFile file(path);
@@ -157,6 +196,7 @@ private slots:
     void slider_at_zero_gives_the_current_result_data();
     void slider_at_zero_gives_the_current_result();
     void moving_the_slider_redraws_the_chart_and_labels();
+    void chart_after_moves_is_the_chart_of_the_swing_shown();
     void simulation_runs_to_its_end_as_the_batch_runs_do();
     void simulation_can_be_cancelled();
     void simulation_gives_the_houses_majority_odds();
@@ -386,6 +426,73 @@ void TestScenarioDialog::moving_the_slider_redraws_the_chart_and_labels()
         QCOMPARE(drawn_ruling_seats(dialog.seat_view()->chart(), s, ruling, profile_2014()),
                  dialog.ruling_seats(s));
     expect_same_election(script->data(), *before);
+}
+
+// The dialog keeps one chart and puts each move's seats in it: after moves
+// to and fro (the ruling bloc far ahead, far behind, the highest bar and so
+// the value axis changing) the chart holds the seats of the swing shown,
+// party by party, and reads and draws as a chart built for that swing alone.
+void TestScenarioDialog::chart_after_moves_is_the_chart_of_the_swing_shown()
+{
+    auto script = run_election(Run{1, 5, "2.5", "1", "50"});
+    QVERIFY(script);
+    ScenarioDialog dialog(script->data());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QChart* const chart = dialog.seat_view()->chart();
+    for (const int32_t swing : {-1500, 1500, 350, -820, 0, 1230}) {
+        dialog.set_swing(swing);
+        QCoreApplication::processEvents();
+        QCOMPARE(dialog.seat_view()->chart(), chart);
+        const SeatSummary& seats = dialog.current().seats;
+        QCOMPARE(seats.slot_count, 6);
+        QBarSeries* series = bar_series(chart);
+        QVERIFY(series);
+        const QList<QBarSet*> sets = series->barSets();
+        qsizetype next = 0;
+        for (int p = 0; p < kParties; ++p) {
+            if (!seats.party_has_seats(p))
+                continue;
+            QVERIFY(next < sets.size());
+            QBarSet* set = sets[next++];
+            QCOMPARE(set->label(), QString::fromUtf8(seats.party_name(p).c_str()));
+            QCOMPARE(set->count(), seats.slot_count);
+            for (int s = 0; s < seats.slot_count; ++s)
+                QCOMPARE(set->at(s), qreal(seats.seats[s][p]));
+        }
+        QCOMPARE(next, sets.size());
+        // The labels above the chart show their whole texts.
+        for (const QLabel* label : {dialog.swing_label(), dialog.bloc_label(), dialog.house_label()})
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
+    }
+
+    // A chart built for the last swing alone, shown the way a first move
+    // shows it: put into a view of the same size that is already on screen.
+    QChartView fresh;
+    fresh.setRenderHint(QPainter::Antialiasing);
+    fresh.resize(dialog.seat_view()->size());
+    fresh.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    auto* built = new charts::SeatChart(dialog.current().seats);
+    built->setTitle(chart->title());
+    QChart* const placeholder = fresh.chart();
+    fresh.setChart(built);
+    delete placeholder;
+    QCoreApplication::processEvents();
+    QCOMPARE(chart_contents(chart), chart_contents(built));
+    auto drawn = [](QWidget* view) { return view->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    QVERIFY(drawn(dialog.seat_view()) == drawn(&fresh));
+
+    // A text that takes more lines gets them: the lines below it and the
+    // chart move down.
+    QLabel* bloc = dialog.bloc_label();
+    const int house_top = dialog.house_label()->y();
+    const int chart_top = dialog.seat_view()->y();
+    bloc->setText(QStringList(4, bloc->text()).join(QStringLiteral("　")));
+    QTRY_VERIFY(bloc->height() >= bloc->heightForWidth(bloc->width()));
+    QTRY_VERIFY(dialog.seat_view()->y() > chart_top);
+    QVERIFY(dialog.house_label()->y() > house_top);
+    QVERIFY(dialog.house_label()->y() > bloc->geometry().bottom());
 }
 
 void TestScenarioDialog::simulation_runs_to_its_end_as_the_batch_runs_do()

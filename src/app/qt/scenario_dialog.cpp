@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtCharts/QAbstractAxis>
@@ -77,6 +78,83 @@ std::string typed(const QLineEdit* field)
     return ascii_number_text(field->text().trimmed().toStdString());
 }
 
+// The lines of text under the slider, which every move changes. A label in a
+// layout has the whole dialog laid out again on each new text; here the labels
+// sit in a box that places them itself, one under the other, and asks for a
+// new layout only when its height changes (a text wrapping onto one line more
+// or less).
+class TextLines : public QWidget
+{
+public:
+    TextLines(int spacing, QWidget* parent) : QWidget(parent), spacing_(spacing)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    QLabel* add_line(const QFont& font, bool wrap)
+    {
+        auto* label = new QLabel(this);
+        label->setFont(font);
+        label->setWordWrap(wrap);
+        lines_.push_back(label);
+        return label;
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        int height = 0;
+        for (const QLabel* label : lines_)
+            height += label->heightForWidth(width);
+        return height + spacing_ * std::max(0, static_cast<int>(lines_.size()) - 1);
+    }
+    QSize sizeHint() const override { return stacked(&QLabel::sizeHint); }
+    QSize minimumSizeHint() const override { return stacked(&QLabel::minimumSizeHint); }
+
+protected:
+    bool event(QEvent* event) override
+    {
+        // A label's new text; on showing, the texts set while hidden.
+        if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show)
+            place();
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        place();
+    }
+
+private:
+    QSize stacked(QSize (QLabel::*hint)() const) const
+    {
+        QSize size(0, spacing_ * std::max(0, static_cast<int>(lines_.size()) - 1));
+        for (const QLabel* label : lines_) {
+            const QSize line = (label->*hint)();
+            size.setWidth(std::max(size.width(), line.width()));
+            size.rheight() += line.height();
+        }
+        return size;
+    }
+
+    void place()
+    {
+        int top = 0;
+        for (QLabel* label : lines_) {
+            const int height = label->heightForWidth(width());
+            label->setGeometry(0, top, width(), height);
+            top += height + spacing_;
+        }
+        if (!lines_.empty() && top - spacing_ != height())
+            updateGeometry();
+    }
+
+    int spacing_;
+    std::vector<QLabel*> lines_;
+};
+
 bool save_built_chart(QChart* chart, const QString& path, QString& error)
 {
     std::unique_ptr<QChart> owned(chart);
@@ -129,17 +207,15 @@ ScenarioDialog::ScenarioDialog(const ElectionData& ed, QWidget* parent)
     slider_row->addWidget(slider_, 1);
     slider_row->addWidget(new QLabel(QStringLiteral("+15 野党へ"), swing_box));
     swing_layout->addLayout(slider_row);
-    swing_label_ = new QLabel(swing_box);
-    swing_label_->setFont(charts::chart_font(14, true));
-    swing_layout->addWidget(swing_label_);
-    bloc_label_ = new QLabel(swing_box);
-    bloc_label_->setFont(charts::chart_font(13));
-    bloc_label_->setWordWrap(true);
-    swing_layout->addWidget(bloc_label_);
-    house_label_ = new QLabel(swing_box);
-    house_label_->setFont(charts::chart_font(13));
-    house_label_->setWordWrap(true);
-    swing_layout->addWidget(house_label_);
+    // The labels a move changes, spaced as the layout spaces its rows.
+    int spacing = swing_layout->spacing();
+    if (spacing < 0)
+        spacing = style()->combinedLayoutSpacing(QSizePolicy::Label, QSizePolicy::Label, Qt::Vertical);
+    auto* lines = new TextLines(spacing, swing_box);
+    swing_label_ = lines->add_line(charts::chart_font(14, true), false);
+    bloc_label_ = lines->add_line(charts::chart_font(13), true);
+    house_label_ = lines->add_line(charts::chart_font(13), true);
+    swing_layout->addWidget(lines);
     seat_view_ = new QChartView(swing_box);
     seat_view_->setRenderHint(QPainter::Antialiasing);
     seat_view_->setMinimumSize(640, 360);
@@ -322,10 +398,19 @@ void ScenarioDialog::redraw_swing()
             seats.join(QStringLiteral("　")));
     }
 
-    QChart* chart = charts::make_seat_chart(current_->seats);
-    chart->setTitle(chart->title() + QStringLiteral("<br>スイング %1ポイント　与党の得票率 %2%")
-                                         .arg(signed_points(swing_), fixed(current_->vote_share, 2)));
-    replace_chart(seat_view_, chart);
+    // The chart shown stays: a move only puts the new seats in it.
+    if (seat_chart_) {
+        seat_chart_->set_seats(current_->seats, seat_chart_note());
+    } else {
+        seat_chart_ = new charts::SeatChart(current_->seats, seat_chart_note());
+        replace_chart(seat_view_, seat_chart_);
+    }
+}
+
+QString ScenarioDialog::seat_chart_note() const
+{
+    return QStringLiteral("スイング %1ポイント　与党の得票率 %2%")
+        .arg(signed_points(swing_), fixed(current_->vote_share, 2));
 }
 
 // ---------------------------------------------------------------------------
@@ -592,10 +677,8 @@ bool ScenarioDialog::save_seat_chart_to(const QString& path, QString& error) con
         error = preview_error_;
         return false;
     }
-    QChart* chart = charts::make_seat_chart(current_->seats);
-    chart->setTitle(chart->title() + QStringLiteral("<br>スイング %1ポイント　与党の得票率 %2%")
-                                         .arg(signed_points(swing_), fixed(current_->vote_share, 2)));
-    return save_built_chart(chart, path, error);
+    // The chart shown, drawn anew at the size of the files.
+    return save_built_chart(new charts::SeatChart(current_->seats, seat_chart_note()), path, error);
 }
 
 QString ScenarioDialog::choose_file(const QString& title, const QString& name, const QString& filters,

@@ -44,6 +44,10 @@ struct SimulationResult;
 struct SimulationStats;
 } // namespace quorix
 
+namespace quorix::charts {
+class SeatChart;
+} // namespace quorix::charts
+
 namespace quorix::qt {
 
 class ScenarioDialog : public QDialog
@@ -132,6 +136,9 @@ signals:
 
 private:
     void redraw_swing();
+    // The seat chart's lines below its title: the swing and the ruling
+    // bloc's vote share.
+    QString seat_chart_note() const;
     void start_simulation();
     void cancel_simulation();
     void show_progress(size_t done, size_t count);
@@ -161,6 +168,7 @@ private:
     std::shared_ptr<const PrTier> tier_;
     std::vector<House> houses_;
     QChartView* seat_view_ = nullptr;
+    charts::SeatChart* seat_chart_ = nullptr; // the chart seat_view_ shows
     QPushButton* save_seats_ = nullptr;
 
     QLineEdit* draws_ = nullptr;
