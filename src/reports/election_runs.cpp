@@ -45,15 +45,18 @@ size_t cell_of(const ElectionData& ed, int k, int d, int c)
            static_cast<size_t>(c);
 }
 
-// The Houses of the slots of a completed run of type 0 or 1: which dual
-// candidates won their district under each slot, found through the swung
-// tables (`origins`: the loaded place of each swung cell, empty without a
-// swing) and the working districts' sources (the merged districts of type 1).
-std::vector<House> houses_of_run(const ElectionData& work, const RunSettings& settings,
-                                 std::span<const int32_t> origins, const SeatSummary& seats, PrVotes& votes,
-                                 LogSink& log)
+// The statuses of the tier's dual candidates in each slot of a completed run
+// of type 0 or 1 (slot after slot, as houses_of_slots reads them; empty for a
+// tier without dual candidates): which of them won their district under each
+// slot, found through the swung tables (`origins`: the loaded place of each
+// swung cell, empty without a swing) and the working districts' sources (the
+// merged districts of type 1), and which keep under one tenth of their
+// district's votes.
+std::vector<DualStatus> dual_statuses_of_run(const ElectionData& work, const PrTier& tier, int type,
+                                             std::span<const int32_t> origins, int slots)
 {
-    const PrTier& tier = *settings.tier;
+    if (tier.duals.empty())
+        return {};
     const ElectionProfile& profile = work.sd_profile;
     const size_t cells = static_cast<size_t>(kPrefectures) * static_cast<size_t>(work.sd_votes.districts()) *
                          static_cast<size_t>(work.sd_votes.candidates());
@@ -61,7 +64,7 @@ std::vector<House> houses_of_run(const ElectionData& work, const RunSettings& se
     // Where each dual candidate stands in the swung tables, and whether he
     // keeps under one tenth of his district's votes there.
     std::vector<size_t> dual_cells(tier.duals.size(), cells);
-    std::vector<DualStatus> statuses(tier.duals.size());
+    std::vector<bool> below_tenth(tier.duals.size(), false);
     for (size_t j = 0; j < tier.duals.size(); ++j) {
         const DualCandidate& dual = tier.duals[j];
         const int k = dual.prefecture;
@@ -81,11 +84,8 @@ std::vector<House> houses_of_run(const ElectionData& work, const RunSettings& se
         if (at < 0)
             continue;
         dual_cells[j] = cell_of(work, k, d, at);
-        statuses[j].below_tenth = below_one_tenth(work.sd_votes[k][d][at].votes, total);
+        below_tenth[j] = below_one_tenth(work.sd_votes[k][d][at].votes, total);
     }
-
-    if (tier.per_bloc())
-        apply_pr_swing(tier, profile, tier_swing(settings), settings.sides, votes);
 
     // The candidate record of each dual candidate: a record's working place
     // leads back to its source cell (through the merged districts' sources
@@ -97,7 +97,7 @@ std::vector<House> houses_of_run(const ElectionData& work, const RunSettings& se
         int c = record.position;
         if (record.prefecture < 0 || record.prefecture >= kPrefectures)
             continue;
-        if (settings.type == 1) {
+        if (type == 1) {
             const CandidateSource& source =
                 work.work_sources[record.prefecture][record.district][record.position];
             d = source.source_district;
@@ -106,21 +106,41 @@ std::vector<House> houses_of_run(const ElectionData& work, const RunSettings& se
         if (d >= 0 && d < work.sd_votes.districts() && c >= 0 && c < work.sd_votes.candidates())
             record_of_cell[cell_of(work, record.prefecture, d, c)] = static_cast<int32_t>(r);
     }
-    std::vector<const CandidateRecord*> dual_records(tier.duals.size(), nullptr);
-    for (size_t j = 0; j < tier.duals.size(); ++j)
-        if (dual_cells[j] < cells && record_of_cell[dual_cells[j]] >= 0)
-            dual_records[j] = &work.candidate_list[static_cast<size_t>(record_of_cell[dual_cells[j]])];
-
-    std::vector<House> houses;
-    houses.reserve(static_cast<size_t>(seats.slot_count));
-    for (int slot = 0; slot < seats.slot_count; ++slot) {
-        for (size_t j = 0; j < tier.duals.size(); ++j)
-            statuses[j].won_district = dual_records[j] && dual_records[j]->elected[slot] != 0;
-        houses.push_back(house_of(profile, tier, district_seats(seats, slot), statuses,
-                                  tier.per_bloc() ? &votes : nullptr, log,
-                                  houses.empty() ? nullptr : &houses.back()));
+    const size_t duals = tier.duals.size();
+    std::vector<DualStatus> statuses(static_cast<size_t>(slots) * duals);
+    for (size_t j = 0; j < duals; ++j) {
+        const CandidateRecord* record =
+            dual_cells[j] < cells && record_of_cell[dual_cells[j]] >= 0
+                ? &work.candidate_list[static_cast<size_t>(record_of_cell[dual_cells[j]])]
+                : nullptr;
+        for (int slot = 0; slot < slots; ++slot) {
+            DualStatus& status = statuses[static_cast<size_t>(slot) * duals + j];
+            status.won_district = record && record->elected[slot] != 0;
+            status.below_tenth = below_tenth[j];
+        }
     }
-    return houses;
+    return statuses;
+}
+
+// The Houses of the slots of a completed run of type 0 or 1, with the tier's
+// list votes of the run in `votes`.
+std::vector<House> houses_of_run(const ElectionData& work, const RunSettings& settings,
+                                 std::span<const int32_t> origins, const SeatSummary& seats, PrVotes& votes,
+                                 LogSink& log)
+{
+    const PrTier& tier = *settings.tier;
+    const ElectionProfile& profile = work.sd_profile;
+    const std::vector<DualStatus> statuses =
+        dual_statuses_of_run(work, tier, settings.type, origins, seats.slot_count);
+    if (tier.per_bloc())
+        apply_pr_swing(tier, profile, tier_swing(settings), settings.sides, votes);
+    std::array<std::array<int32_t, kParties>, kSlots> by_slot{};
+    for (int slot = 0; slot < seats.slot_count; ++slot)
+        by_slot[static_cast<size_t>(slot)] = district_seats(seats, slot);
+    return houses_of_slots(
+        profile, tier,
+        std::span<const std::array<int32_t, kParties>>(by_slot).first(static_cast<size_t>(seats.slot_count)),
+        statuses, tier.per_bloc() ? &votes : nullptr, log);
 }
 
 } // namespace
@@ -184,7 +204,9 @@ RunResult run_election(const ElectionData& loaded, const RunSettings& settings, 
     assign_for_run(loaded, work);
     const bool house = settings.tier && (settings.type == 0 || settings.type == 1);
     const bool swung = !settings.district_swings.empty() || settings.swing != 0;
-    std::vector<int32_t> origins(house && swung ? loaded.sd_votes.cells().size() : 0);
+    // Only the dual candidates need to be found after the swing.
+    std::vector<int32_t> origins(
+        house && swung && !settings.tier->duals.empty() ? loaded.sd_votes.cells().size() : 0);
     if (!settings.district_swings.empty())
         apply_source_swing(loaded, settings.type, settings.district_swings, settings.sides, work, origins);
     else if (settings.swing != 0)

@@ -43,11 +43,11 @@ template <class W> W moved_votes(W total, W losing, int32_t swing_hundredths)
 // the votes left over go one each to the largest remainders, equal remainders
 // to the lower index. The rank of a remainder is counted afresh for each item:
 // a group has a handful of items, and this needs no storage.
-template <class Vote, class OnSide>
-void share_out(std::span<const Vote> votes, OnSide on_side, typename Wide<Vote>::type side_total,
-               typename Wide<Vote>::type moved, int sign, std::span<Vote> out)
+// W: the type of the products, wide enough for moved x any item's votes.
+template <class Vote, class W, class OnSide>
+void share_out(std::span<const Vote> votes, OnSide on_side, W side_total, W moved, int sign,
+               std::span<Vote> out)
 {
-    using W = typename Wide<Vote>::type;
     const size_t n = votes.size();
     W given = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -107,10 +107,28 @@ void apply(std::span<const Vote> votes, SideOf side_of, int32_t swing_hundredths
         return;
     const std::span<const Vote> in = votes.first(n);
     const std::span<Vote> to = out.first(n);
-    share_out<Vote>(
-        in, [&](size_t i) { return is_on(i, losing_side); }, losing, moved, -1, to);
-    share_out<Vote>(
-        in, [&](size_t i) { return is_on(i, gaining_side); }, gaining, moved, +1, to);
+    const auto move = [&](auto width) {
+        using P = decltype(width);
+        share_out<Vote, P>(
+            in, [&](size_t i) { return is_on(i, losing_side); }, static_cast<P>(losing),
+            static_cast<P>(moved), -1, to);
+        share_out<Vote, P>(
+            in, [&](size_t i) { return is_on(i, gaining_side); }, static_cast<P>(gaining),
+            static_cast<P>(moved), +1, to);
+    };
+    // 64-bit votes rarely need their 128-bit products (list votes in
+    // thousandths of real blocs do not): the same shares come from 64 bits
+    // whenever moved x every item's votes fits them.
+    if constexpr (sizeof(Vote) == sizeof(int64_t)) {
+        Vote largest = 0;
+        for (size_t i = 0; i < n; ++i)
+            largest = std::max(largest, votes[i]);
+        if (largest == 0 || moved <= std::numeric_limits<int64_t>::max() / largest) {
+            move(int64_t{});
+            return;
+        }
+    }
+    move(W{});
 }
 
 } // namespace quorix::swing_core

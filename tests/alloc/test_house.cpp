@@ -69,13 +69,13 @@ TEST(HouseOf, AddsTheTiersByParty)
     EXPECT_TRUE(house.holds_majority);
     EXPECT_TRUE(house.holds_two_thirds);
     ASSERT_EQ(house.blocs.size(), 1u);
-    EXPECT_EQ(house.blocs[0].seats, (std::vector<int32_t>{5, 1, 3, 1, 0}));
+    EXPECT_EQ(house.blocs[0]->seats, (std::vector<int32_t>{5, 1, 3, 1, 0}));
 
     // 民主 at 700: 民主 700 350 233 175 140 117, 自民 500 250 167 125: the
     // ruling bloc falls to 150 + 4 + 10 = 164, still above 157; X has no seat.
     const PrVotes votes = {{500000, 100000, 700000, 100000, 50000}};
     const House swung = house_of(profile_2014(), tier, districts, {}, &votes, log);
-    EXPECT_EQ(swung.blocs[0].seats, (std::vector<int32_t>{4, 0, 6, 0, 0}));
+    EXPECT_EQ(swung.blocs[0]->seats, (std::vector<int32_t>{4, 0, 6, 0, 0}));
     EXPECT_EQ(swung.parties.size(), 11u);
     EXPECT_EQ(swung.ruling_total, 164);
     EXPECT_TRUE(swung.holds_two_thirds);
@@ -85,7 +85,7 @@ TEST(HouseOf, AddsTheTiersByParty)
     tier.blocs[0].seats = 2;
     tier.blocs[0].lists[2].votes_milli = 250000;
     const House tied = house_of(profile_2014(), tier, districts, {}, nullptr, log);
-    EXPECT_EQ(tied.blocs[0].seats, (std::vector<int32_t>{2, 0, 0, 0, 0}));
+    EXPECT_EQ(tied.blocs[0]->seats, (std::vector<int32_t>{2, 0, 0, 0, 0}));
     EXPECT_EQ(log.messages,
               std::vector<std::string>{
                   "比例代表 全国ブロック 第2議席: 自由民主党と民主党の商が等しく、順位が上の自由民主党に"});
