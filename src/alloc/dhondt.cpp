@@ -12,9 +12,15 @@ namespace {
 __extension__ typedef __int128 Wide; // GCC and clang: votes x seats beyond 64 bits stay exact
 
 // Whether list a's quotient votes[a] / (won[a] + 1) is larger than list b's,
-// and whether they are equal, by cross-multiplication.
-int compare_quotients(int64_t votes_a, int32_t won_a, int64_t votes_b, int32_t won_b)
+// and whether they are equal, by cross-multiplication; in 64 bits when the
+// caller knows the products fit them (`narrow`).
+int compare_quotients(int64_t votes_a, int32_t won_a, int64_t votes_b, int32_t won_b, bool narrow)
 {
+    if (narrow) {
+        const int64_t left = votes_a * (won_b + 1);
+        const int64_t right = votes_b * (won_a + 1);
+        return left > right ? 1 : (left < right ? -1 : 0);
+    }
     const Wide left = static_cast<Wide>(votes_a) * (won_b + 1);
     const Wide right = static_cast<Wide>(votes_b) * (won_a + 1);
     return left > right ? 1 : (left < right ? -1 : 0);
@@ -48,6 +54,10 @@ std::vector<int32_t> dhondt(std::span<const int64_t> votes_milli, int32_t seats,
             ++voted;
         }
     }
+    // No list ever holds more than seats + half the lists: the quotients'
+    // cross products then fit 64 bits for any real bloc.
+    const bool narrow_products =
+        largest <= std::numeric_limits<int64_t>::max() / (int64_t{std::max(seats, 0)} + voted + 1);
     int32_t filled = 0;
     if (seats > 0 && total > 0) {
         // votes x (2 seats + lists) / (2 total), at most seats + lists / 2; 64
@@ -73,7 +83,7 @@ std::vector<int32_t> dhondt(std::span<const int64_t> votes_milli, int32_t seats,
         for (size_t i = 0; i < n; ++i) {
             if (won[i] > 0 &&
                 (at < 0 || compare_quotients(votes_milli[i], won[i] - 1, votes_milli[static_cast<size_t>(at)],
-                                             won[static_cast<size_t>(at)] - 1) <= 0))
+                                             won[static_cast<size_t>(at)] - 1, narrow_products) <= 0))
                 at = static_cast<int32_t>(i);
         }
         return at;
@@ -91,7 +101,7 @@ std::vector<int32_t> dhondt(std::span<const int64_t> votes_milli, int32_t seats,
                 continue;
             // Strictly larger only: an equal quotient stays with the lower index.
             if (best < 0 || compare_quotients(votes_milli[i], won[i], votes_milli[static_cast<size_t>(best)],
-                                              won[static_cast<size_t>(best)]) > 0)
+                                              won[static_cast<size_t>(best)], narrow_products) > 0)
                 best = static_cast<int32_t>(i);
         }
         if (best < 0)
@@ -112,7 +122,7 @@ std::vector<int32_t> dhondt(std::span<const int64_t> votes_milli, int32_t seats,
         const auto l = static_cast<size_t>(last);
         for (size_t j = 0; j < n; ++j) {
             if (j != l && open(j) &&
-                compare_quotients(votes_milli[j], won[j], votes_milli[l], won[l] - 1) == 0)
+                compare_quotients(votes_milli[j], won[j], votes_milli[l], won[l] - 1, narrow_products) == 0)
                 ties->push_back(DhondtTie{last_seat, last, static_cast<int32_t>(j)});
         }
     }

@@ -1,6 +1,7 @@
 #include "alloc/house.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "data/election_data.h"
@@ -44,7 +45,9 @@ House tier_house(const ElectionProfile& profile, const PrTier& tier, BlocOutcome
             const std::vector<PrList>& lists = tier.blocs[b].lists;
             const std::vector<int32_t>& seats = house.blocs[b]->seats;
             for (size_t l = 0; l < lists.size(); ++l) {
-                if (seats[l] > 0)
+                if (seats[l] > 0 && lists[l].code != kNoPartyCode)
+                    house.parties[static_cast<size_t>(lists[l].code)].pr_seats += seats[l];
+                else if (seats[l] > 0)
                     row_of(house, lists[l].code, lists[l].short_name, lists[l].side).pr_seats += seats[l];
             }
         }
@@ -194,13 +197,14 @@ houses_of_slots(const ElectionProfile& profile, const PrTier& tier,
             shortening.push_back(i);
     }
 
-    // The run's outcome of each bloc.
+    // The run's outcome of each bloc, all held by one owner.
+    const auto run_blocs = std::make_shared<std::vector<PrBlocSeats>>(tier.blocs.size());
     BlocOutcomes run_outcome(tier.blocs.size());
     std::vector<std::span<const int64_t>> run_votes(tier.blocs.size());
     std::vector<std::vector<int64_t>> loaded(tier.blocs.size());
     for (size_t b = 0; b < tier.blocs.size(); ++b) {
         run_votes[b] = bloc_votes(tier, b, votes, loaded[b]);
-        PrBlocSeats outcome;
+        PrBlocSeats& outcome = (*run_blocs)[b];
         outcome.limits.assign(run_limits.begin() + static_cast<ptrdiff_t>(first[b]),
                               run_limits.begin() + static_cast<ptrdiff_t>(first[b + 1]));
         outcome.seats = dhondt(run_votes[b], tier.blocs[b].seats, outcome.limits, &outcome.ties);
@@ -208,43 +212,52 @@ houses_of_slots(const ElectionProfile& profile, const PrTier& tier,
         for (const int32_t seats : outcome.seats)
             filled += seats;
         outcome.vacant = tier.blocs[b].seats - filled;
-        run_outcome[b] = std::make_shared<const PrBlocSeats>(std::move(outcome));
+        run_outcome[b] = std::shared_ptr<const PrBlocSeats>(run_blocs, &outcome);
     }
 
     std::vector<int32_t> limits;
-    std::vector<bool> shortened(tier.blocs.size());
+    std::vector<uint8_t> shortened(tier.blocs.size());
+    BlocOutcomes blocs = run_outcome;
     for (size_t s = 0; s < slots; ++s) {
-        // The slot's limits: the run's, less the dual candidates off their
-        // list in this slot only.
-        limits = run_limits;
-        std::fill(shortened.begin(), shortened.end(), false);
-        for (const size_t i : shortening) {
-            if (!off_list(s, i))
-                continue;
-            const DualCandidate& dual = tier.duals[i];
-            const auto b = static_cast<size_t>(dual.bloc);
-            int32_t& limit = limits[first[b] + static_cast<size_t>(dual.list)];
-            limit = std::max(0, limit - 1);
-            shortened[b] = true;
-        }
-        BlocOutcomes blocs(tier.blocs.size());
-        for (size_t b = 0; b < tier.blocs.size(); ++b) {
-            const std::span<const int32_t> bloc_limits(limits.data() + first[b], first[b + 1] - first[b]);
-            if (!shortened[b]) {
-                blocs[b] = run_outcome[b];
-            } else if (!houses.empty() && std::ranges::equal(houses.back().blocs[b]->limits, bloc_limits)) {
-                blocs[b] = houses.back().blocs[b]; // the same limits as the slot before
-            } else {
-                blocs[b] = std::make_shared<const PrBlocSeats>(
-                    narrowed(*run_outcome[b], run_votes[b], tier.blocs[b].seats, bloc_limits));
+        // The slot's outcomes, from the run's where no dual candidate off his
+        // list in this slot alone shortens one of the bloc's lists.
+        bool same = !houses.empty() && shortening.empty(); // as the slot before
+        if (!shortening.empty()) {
+            limits = run_limits;
+            std::fill(shortened.begin(), shortened.end(), uint8_t{0});
+            for (const size_t i : shortening) {
+                if (!off_list(s, i))
+                    continue;
+                const DualCandidate& dual = tier.duals[i];
+                const auto b = static_cast<size_t>(dual.bloc);
+                int32_t& limit = limits[first[b] + static_cast<size_t>(dual.list)];
+                limit = std::max(0, limit - 1);
+                shortened[b] = 1;
+            }
+            same = !houses.empty();
+            for (size_t b = 0; b < tier.blocs.size(); ++b) {
+                const std::span<const int32_t> bloc_limits(limits.data() + first[b], first[b + 1] - first[b]);
+                if (!shortened[b]) {
+                    blocs[b] = run_outcome[b];
+                } else if (!houses.empty() &&
+                           std::ranges::equal(houses.back().blocs[b]->limits, bloc_limits)) {
+                    blocs[b] = houses.back().blocs[b]; // the same limits as the slot before
+                } else {
+                    blocs[b] = std::make_shared<const PrBlocSeats>(
+                        narrowed(*run_outcome[b], run_votes[b], tier.blocs[b].seats, bloc_limits));
+                }
+                same = same && blocs[b] == houses.back().blocs[b];
             }
         }
-        log_ties(tier, blocs, log);
+        for (size_t b = 0; b < blocs.size(); ++b) {
+            if (!blocs[b]->ties.empty())
+                log_ties(tier.blocs[b], *blocs[b], log);
+        }
         // The tier's rows of the slot before when its outcome is the same.
-        if (!houses.empty() && houses.back().blocs == blocs)
+        if (same)
             houses.push_back(houses.back());
         else
-            houses.push_back(tier_house(profile, tier, std::move(blocs)));
+            houses.push_back(tier_house(profile, tier, blocs));
         add_district_seats(houses.back(), tier, district_seats[s]);
     }
     return houses;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <limits>
 #include <span>
+#include <vector>
 
 #include "tally/swing.h"
 
@@ -41,39 +42,52 @@ template <class W> W moved_votes(W total, W losing, int32_t swing_hundredths)
 // Shares `moved` votes among the items of side `which` in proportion to their
 // votes (side_total in all) and adds sign * share to out. The floors first;
 // the votes left over go one each to the largest remainders, equal remainders
-// to the lower index. The rank of a remainder is counted afresh for each item:
-// a group has a handful of items, and this needs no storage.
+// to the lower index. The rank of a remainder is counted item by item among
+// the items of the side: a group has a handful of items.
 // W: the type of the products, wide enough for moved x any item's votes.
 template <class Vote, class W, class OnSide>
 void share_out(std::span<const Vote> votes, OnSide on_side, W side_total, W moved, int sign,
                std::span<Vote> out)
 {
-    const size_t n = votes.size();
-    W given = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (on_side(i))
-            given += moved * votes[i] / side_total;
+    struct Item
+    {
+        size_t index;
+        W share;
+        W remainder;
+    };
+    // The items of the side, on the stack for any usual group.
+    constexpr size_t kLocal = 16;
+    Item local[kLocal];
+    std::vector<Item> more;
+    Item* items = local;
+    if (votes.size() > kLocal) {
+        more.resize(votes.size());
+        items = more.data();
     }
-    const W left_over = moved - given;
-    for (size_t i = 0; i < n; ++i) {
+    size_t count = 0;
+    W given = 0;
+    for (size_t i = 0; i < votes.size(); ++i) {
         if (!on_side(i))
             continue;
         const W product = moved * votes[i];
-        W share = product / side_total;
+        items[count] = Item{i, product / side_total, product % side_total};
+        given += items[count].share;
+        ++count;
+    }
+    const W left_over = moved - given;
+    for (size_t a = 0; a < count; ++a) {
+        W share = items[a].share;
         if (left_over > 0) {
-            const W remainder = product % side_total;
             W rank = 0;
-            for (size_t j = 0; j < n && rank < left_over; ++j) {
-                if (j == i || !on_side(j))
-                    continue;
-                const W other = (moved * votes[j]) % side_total;
-                if (other > remainder || (other == remainder && j < i))
+            for (size_t b = 0; b < count && rank < left_over; ++b) {
+                if (items[b].remainder > items[a].remainder ||
+                    (items[b].remainder == items[a].remainder && b < a))
                     ++rank;
             }
             if (rank < left_over)
                 ++share;
         }
-        out[i] = static_cast<Vote>(out[i] + sign * share);
+        out[items[a].index] = static_cast<Vote>(out[items[a].index] + sign * share);
     }
 }
 

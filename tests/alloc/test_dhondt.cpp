@@ -95,7 +95,8 @@ std::vector<int32_t> seat_by_seat(const std::vector<int64_t>& votes, int32_t sea
         return votes[i] > 0 && (i >= limits.size() || limits[i] == kUnlimited || won[i] < limits[i]);
     };
     // a / b against c / d for positive b and d.
-    const auto above = [](int64_t a, int64_t b, int64_t c, int64_t d) { return a * d > c * b; };
+    __extension__ typedef __int128 Wide;
+    const auto above = [](int64_t a, int64_t b, int64_t c, int64_t d) { return Wide{a} * d > Wide{c} * b; };
     int32_t last = -1, last_seat = 0;
     for (int32_t seat = 1; seat <= seats; ++seat) {
         int32_t best = -1;
@@ -112,15 +113,16 @@ std::vector<int32_t> seat_by_seat(const std::vector<int64_t>& votes, int32_t sea
     }
     for (size_t j = 0; last >= 0 && j < votes.size(); ++j) {
         const auto l = static_cast<size_t>(last);
-        if (j != l && open(j) && votes[j] * won[l] == votes[l] * (won[j] + 1))
+        if (j != l && open(j) && Wide{votes[j]} * won[l] == Wide{votes[l]} * (won[j] + 1))
             ties.push_back(DhondtTie{last_seat, last, static_cast<int32_t>(j)});
     }
     return won;
 }
 
 // Many small blocs whose votes are multiples of each other, so that quotients
-// are often equal, some lists short or without votes, and a few with one list
-// far ahead: every seat, vacancy and tie as the seat-by-seat count gives them.
+// are often equal, some lists short or without votes, a few with one list far
+// ahead and some with votes whose cross products pass 64 bits: every seat,
+// vacancy and tie as the seat-by-seat count gives them.
 TEST(DhondtCount, GivesTheSeatsAndTiesOfTheSeatBySeatCount)
 {
     std::mt19937 random(2014);
@@ -133,8 +135,12 @@ TEST(DhondtCount, GivesTheSeatsAndTiesOfTheSeatBySeatCount)
         for (int64_t& v : votes)
             v = trial % 3 == 0 ? static_cast<int64_t>(random() % 2000001)
                                : kinds[random() % std::size(kinds)];
-        if (trial % 7 == 0)
+        if (trial % 5 == 1) {
+            for (int64_t& v : votes)
+                v *= 4'000'000'000'000; // cross products beyond 64 bits
+        } else if (trial % 7 == 0) {
             votes[random() % n] = 50000000; // one list with nearly every vote
+        }
         if (trial % 2 == 0) {
             for (size_t i = 0; i < n; ++i)
                 limits.push_back(random() % 4 == 0 ? kUnlimited : static_cast<int32_t>(random() % 6));
