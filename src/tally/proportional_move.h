@@ -42,8 +42,7 @@ template <class W> W moved_votes(W total, W losing, int32_t swing_hundredths)
 // Shares `moved` votes among the items of side `which` in proportion to their
 // votes (side_total in all) and adds sign * share to out. The floors first;
 // the votes left over go one each to the largest remainders, equal remainders
-// to the lower index. The rank of a remainder is counted item by item among
-// the items of the side: a group has a handful of items.
+// to the lower index.
 // W: the type of the products, wide enough for moved x any item's votes.
 template <class Vote, class W, class OnSide>
 void share_out(std::span<const Vote> votes, OnSide on_side, W side_total, W moved, int sign,
@@ -75,18 +74,20 @@ void share_out(std::span<const Vote> votes, OnSide on_side, W side_total, W move
         ++count;
     }
     const W left_over = moved - given;
-    for (size_t a = 0; a < count; ++a) {
-        W share = items[a].share;
-        if (left_over > 0) {
-            W rank = 0;
-            for (size_t b = 0; b < count && rank < left_over; ++b) {
-                if (items[b].remainder > items[a].remainder ||
-                    (items[b].remainder == items[a].remainder && b < a))
-                    ++rank;
-            }
-            if (rank < left_over)
-                ++share;
+    // The items by remainder, largest first, equal ones in their order (an
+    // insertion sort: a group has a handful of items); the first left_over
+    // take one vote more.
+    if (left_over > 0) {
+        for (size_t a = 1; a < count; ++a) {
+            const Item item = items[a];
+            size_t b = a;
+            for (; b > 0 && items[b - 1].remainder < item.remainder; --b)
+                items[b] = items[b - 1];
+            items[b] = item;
         }
+    }
+    for (size_t a = 0; a < count; ++a) {
+        const W share = items[a].share + (static_cast<W>(a) < left_over ? 1 : 0);
         out[items[a].index] = static_cast<Vote>(out[items[a].index] + sign * share);
     }
 }
