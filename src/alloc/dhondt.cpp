@@ -1,6 +1,7 @@
 #include "alloc/dhondt.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "data/log_sink.h"
 
@@ -11,9 +12,15 @@ namespace {
 __extension__ typedef __int128 Wide; // GCC and clang: votes x seats beyond 64 bits stay exact
 
 // Whether list a's quotient votes[a] / (won[a] + 1) is larger than list b's,
-// and whether they are equal, by cross-multiplication.
-int compare_quotients(int64_t votes_a, int32_t won_a, int64_t votes_b, int32_t won_b)
+// and whether they are equal, by cross-multiplication; in 64 bits when the
+// caller knows the products fit them (`narrow`).
+int compare_quotients(int64_t votes_a, int32_t won_a, int64_t votes_b, int32_t won_b, bool narrow)
 {
+    if (narrow) {
+        const int64_t left = votes_a * (won_b + 1);
+        const int64_t right = votes_b * (won_a + 1);
+        return left > right ? 1 : (left < right ? -1 : 0);
+    }
     const Wide left = static_cast<Wide>(votes_a) * (won_b + 1);
     const Wide right = static_cast<Wide>(votes_b) * (won_a + 1);
     return left > right ? 1 : (left < right ? -1 : 0);
@@ -30,23 +37,83 @@ std::vector<int32_t> dhondt(std::span<const int64_t> votes_milli, int32_t seats,
         const bool limited = i < limits.size() && limits[i] != kUnlimited;
         return votes_milli[i] > 0 && (!limited || won[i] < limits[i]);
     };
+    // Each list takes at once its quotients of at least a threshold near the
+    // quotient of the last seat, total / (seats + half the lists): however
+    // many they are, they come first in the seat-by-seat count, whatever the
+    // order of equal ones. The count is then put right a seat at a time: while
+    // too many are taken, the last of them in that count (the smallest, of the
+    // higher index among equal ones) is given back; while too few are, the
+    // next seat goes as seat by seat.
+    Wide total = 0;
+    int64_t largest = 0;
+    int32_t voted = 0;
+    for (const int64_t votes : votes_milli) {
+        if (votes > 0) {
+            total += votes;
+            largest = std::max(largest, votes);
+            ++voted;
+        }
+    }
+    // No list ever holds more than seats + half the lists: the quotients'
+    // cross products then fit 64 bits for any real bloc.
+    const bool narrow_products =
+        largest <= std::numeric_limits<int64_t>::max() / (int64_t{std::max(seats, 0)} + voted + 1);
+    int32_t filled = 0;
+    if (seats > 0 && total > 0) {
+        // votes x (2 seats + lists) / (2 total), at most seats + lists / 2; 64
+        // bits hold the product for any real bloc.
+        const int64_t times = 2 * int64_t{seats} + voted;
+        const Wide per = 2 * total;
+        const bool narrow = per <= std::numeric_limits<int64_t>::max() &&
+                            largest <= std::numeric_limits<int64_t>::max() / times;
+        for (size_t i = 0; i < n; ++i) {
+            if (votes_milli[i] <= 0)
+                continue;
+            int64_t taken = narrow ? votes_milli[i] * times / static_cast<int64_t>(per)
+                                   : static_cast<int64_t>(static_cast<Wide>(votes_milli[i]) * times / per);
+            if (i < limits.size() && limits[i] != kUnlimited)
+                taken = std::min<int64_t>(taken, std::max(limits[i], 0));
+            won[i] = static_cast<int32_t>(taken);
+            filled += won[i];
+        }
+    }
+    // The list whose seat is the last of those taken in the seat-by-seat count.
+    const auto last_taken = [&]() {
+        int32_t at = -1;
+        for (size_t i = 0; i < n; ++i) {
+            if (won[i] > 0 &&
+                (at < 0 || compare_quotients(votes_milli[i], won[i] - 1, votes_milli[static_cast<size_t>(at)],
+                                             won[static_cast<size_t>(at)] - 1, narrow_products) <= 0))
+                at = static_cast<int32_t>(i);
+        }
+        return at;
+    };
+    while (filled > seats) {
+        --won[static_cast<size_t>(last_taken())];
+        --filled;
+    }
     int32_t last = -1;
     int32_t last_seat = 0;
-    for (int32_t seat = 1; seat <= seats; ++seat) {
+    for (int32_t seat = filled + 1; seat <= seats; ++seat) {
         int32_t best = -1;
         for (size_t i = 0; i < n; ++i) {
             if (!open(i))
                 continue;
             // Strictly larger only: an equal quotient stays with the lower index.
             if (best < 0 || compare_quotients(votes_milli[i], won[i], votes_milli[static_cast<size_t>(best)],
-                                              won[static_cast<size_t>(best)]) > 0)
+                                              won[static_cast<size_t>(best)], narrow_products) > 0)
                 best = static_cast<int32_t>(i);
         }
         if (best < 0)
             break; // every list with votes has run out: the seats left stay vacant
         ++won[static_cast<size_t>(best)];
+        ++filled;
         last = best;
         last_seat = seat;
+    }
+    if (last < 0 && filled > 0) {
+        last = last_taken();
+        last_seat = filled;
     }
     // A tie decided the outcome when a list that could take another seat has
     // the quotient the last seat was won with: it lost that seat (or an
@@ -55,7 +122,7 @@ std::vector<int32_t> dhondt(std::span<const int64_t> votes_milli, int32_t seats,
         const auto l = static_cast<size_t>(last);
         for (size_t j = 0; j < n; ++j) {
             if (j != l && open(j) &&
-                compare_quotients(votes_milli[j], won[j], votes_milli[l], won[l] - 1) == 0)
+                compare_quotients(votes_milli[j], won[j], votes_milli[l], won[l] - 1, narrow_products) == 0)
                 ties->push_back(DhondtTie{last_seat, last, static_cast<int32_t>(j)});
         }
     }
@@ -102,50 +169,51 @@ std::vector<int32_t> usable_lengths(const PrTier& tier, int32_t bloc, std::span<
     return usable_lengths_of_blocs(tier, statuses)[static_cast<size_t>(bloc)];
 }
 
+std::span<const int64_t> bloc_votes(const PrTier& tier, size_t bloc, const PrVotes* votes,
+                                    std::vector<int64_t>& loaded)
+{
+    const std::vector<PrList>& lists = tier.blocs[bloc].lists;
+    if (votes && bloc < votes->size() && (*votes)[bloc].size() == lists.size())
+        return (*votes)[bloc];
+    loaded.clear();
+    for (const PrList& list : lists)
+        loaded.push_back(list.votes_milli);
+    return loaded;
+}
+
 std::vector<PrBlocSeats> allocate_pr(const PrTier& tier, std::span<const DualStatus> statuses,
-                                     const PrVotes* votes, const std::vector<PrBlocSeats>* before)
+                                     const PrVotes* votes)
 {
     std::vector<PrBlocSeats> outcome(tier.blocs.size());
     std::vector<std::vector<int32_t>> limits = usable_lengths_of_blocs(tier, statuses);
     std::vector<int64_t> loaded;
     for (size_t b = 0; b < tier.blocs.size(); ++b) {
-        const PrBloc& bloc = tier.blocs[b];
-        std::span<const int64_t> bloc_votes;
-        if (votes && b < votes->size() && (*votes)[b].size() == bloc.lists.size()) {
-            bloc_votes = (*votes)[b];
-        } else {
-            loaded.clear();
-            for (const PrList& list : bloc.lists)
-                loaded.push_back(list.votes_milli);
-            bloc_votes = loaded;
-        }
         PrBlocSeats& result = outcome[b];
         result.limits = std::move(limits[b]);
-        // The same votes and limits give the same seats.
-        if (before && b < before->size() && (*before)[b].limits == result.limits) {
-            result = (*before)[b];
-            continue;
-        }
-        result.seats = dhondt(bloc_votes, bloc.seats, result.limits, &result.ties);
+        result.seats =
+            dhondt(bloc_votes(tier, b, votes, loaded), tier.blocs[b].seats, result.limits, &result.ties);
         int32_t filled = 0;
         for (const int32_t seats : result.seats)
             filled += seats;
-        result.vacant = bloc.seats - filled;
+        result.vacant = tier.blocs[b].seats - filled;
     }
     return outcome;
 }
 
+void log_ties(const PrBloc& bloc, const PrBlocSeats& outcome, LogSink& log)
+{
+    for (const DhondtTie& tie : outcome.ties) {
+        const std::string& chosen = bloc.lists[static_cast<size_t>(tie.chosen)].name;
+        const std::string& other = bloc.lists[static_cast<size_t>(tie.passed_over)].name;
+        log.message("比例代表 " + bloc.name + "ブロック 第" + std::to_string(tie.seat) + "議席: " + chosen +
+                    "と" + other + "の商が等しく、順位が上の" + chosen + "に");
+    }
+}
+
 void log_ties(const PrTier& tier, const std::vector<PrBlocSeats>& outcome, LogSink& log)
 {
-    for (size_t b = 0; b < outcome.size() && b < tier.blocs.size(); ++b) {
-        const PrBloc& bloc = tier.blocs[b];
-        for (const DhondtTie& tie : outcome[b].ties) {
-            const std::string& chosen = bloc.lists[static_cast<size_t>(tie.chosen)].name;
-            const std::string& other = bloc.lists[static_cast<size_t>(tie.passed_over)].name;
-            log.message("比例代表 " + bloc.name + "ブロック 第" + std::to_string(tie.seat) +
-                        "議席: " + chosen + "と" + other + "の商が等しく、順位が上の" + chosen + "に");
-        }
-    }
+    for (size_t b = 0; b < outcome.size() && b < tier.blocs.size(); ++b)
+        log_ties(tier.blocs[b], outcome[b], log);
 }
 
 } // namespace quorix

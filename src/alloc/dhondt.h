@@ -74,20 +74,27 @@ struct PrBlocSeats
     std::vector<int32_t> limits; // the usable lengths the allocation used
     std::vector<DhondtTie> ties;
     int32_t vacant = 0; // seats no list could fill
+
+    bool operator==(const PrBlocSeats&) const = default;
 };
 
 // Every bloc of the tier by D'Hondt with the usable lengths of the run.
 // `votes` are the lists' votes of the run (such as after a swing), bloc by
 // bloc in the tier's order; nullptr: the loaded votes. A tier without blocs
 // gives no outcome.
-// `before`: an outcome of the same votes (another slot of the same run),
-// whose blocs are taken over where their usable lengths are the same.
 std::vector<PrBlocSeats> allocate_pr(const PrTier& tier, std::span<const DualStatus> statuses,
-                                     const PrVotes* votes = nullptr,
-                                     const std::vector<PrBlocSeats>* before = nullptr);
+                                     const PrVotes* votes = nullptr);
+
+// The votes of bloc `bloc` in a run: its row of `votes` when that has one vote
+// per list, else the loaded votes (copied into `loaded`, which the result may
+// then point into).
+std::span<const int64_t> bloc_votes(const PrTier& tier, size_t bloc, const PrVotes* votes,
+                                    std::vector<int64_t>& loaded);
 
 // A message for each tie of an outcome:
 // "比例代表 東海ブロック 第21議席: 甲党と乙党の商が等しく、届出順で甲党に".
 void log_ties(const PrTier& tier, const std::vector<PrBlocSeats>& outcome, LogSink& log);
+// The same for one bloc.
+void log_ties(const PrBloc& bloc, const PrBlocSeats& outcome, LogSink& log);
 
 } // namespace quorix

@@ -1,6 +1,8 @@
 #include "alloc/house.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
 #include "data/election_data.h"
 
@@ -21,30 +23,32 @@ HouseParty& row_of(House& house, int32_t code, const std::string& short_name, co
     return house.parties.back();
 }
 
-} // namespace
+using BlocOutcomes = std::vector<std::shared_ptr<const PrBlocSeats>>;
 
-House house_of(const ElectionProfile& profile, const PrTier& tier,
-               const std::array<int32_t, ElectionProfile::kPartyCodes>& district_seats,
-               std::span<const DualStatus> statuses, const PrVotes* votes, LogSink& log, const House* before)
+// The rows of a House with the seats of the proportional tier: the outcome of
+// each bloc of the tier (a tier with blocs), or the official seats of its
+// national lists. No district seats yet.
+House tier_house(const ElectionProfile& profile, const PrTier& tier, BlocOutcomes blocs)
 {
     House house;
+    house.parties.reserve(ElectionProfile::kPartyCodes);
     for (int32_t code = 0; code < ElectionProfile::kPartyCodes; ++code) {
         HouseParty party;
         party.code = code;
         party.short_name = profile.parties[static_cast<size_t>(code)].short_name;
         party.ruling = profile.bloc_of(code) == Bloc::Ruling;
-        party.district_seats = district_seats[static_cast<size_t>(code)];
         house.parties.push_back(std::move(party));
     }
     if (tier.per_bloc()) {
-        house.blocs = allocate_pr(tier, statuses, votes, before ? &before->blocs : nullptr);
-        log_ties(tier, house.blocs, log);
+        house.blocs = std::move(blocs);
         for (size_t b = 0; b < tier.blocs.size(); ++b) {
             const std::vector<PrList>& lists = tier.blocs[b].lists;
+            const std::vector<int32_t>& seats = house.blocs[b]->seats;
             for (size_t l = 0; l < lists.size(); ++l) {
-                const int32_t seats = house.blocs[b].seats[l];
-                if (seats > 0)
-                    row_of(house, lists[l].code, lists[l].short_name, lists[l].side).pr_seats += seats;
+                if (seats[l] > 0 && lists[l].code != kNoPartyCode)
+                    house.parties[static_cast<size_t>(lists[l].code)].pr_seats += seats[l];
+                else if (seats[l] > 0)
+                    row_of(house, lists[l].code, lists[l].short_name, lists[l].side).pr_seats += seats[l];
             }
         }
     } else {
@@ -53,7 +57,20 @@ House house_of(const ElectionProfile& profile, const PrTier& tier,
             if (list.official_seats > 0)
                 row_of(house, list.code, list.short_name, list.side).pr_seats += list.official_seats;
     }
+    return house;
+}
+
+// Gives a House its district seats (those of any it had before replaced) and
+// works out its totals.
+void add_district_seats(House& house, const PrTier& tier,
+                        const std::array<int32_t, ElectionProfile::kPartyCodes>& district_seats)
+{
+    house.district_seats = 0;
+    house.pr_seats = 0;
+    house.ruling_total = 0;
     for (HouseParty& party : house.parties) {
+        party.district_seats =
+            party.code == kNoPartyCode ? 0 : district_seats[static_cast<size_t>(party.code)];
         party.total = party.district_seats + party.pr_seats;
         house.district_seats += party.district_seats;
         house.pr_seats += party.pr_seats;
@@ -68,7 +85,182 @@ House house_of(const ElectionProfile& profile, const PrTier& tier,
     house.two_thirds = two_thirds_of(house.size);
     house.holds_majority = house.ruling_total >= house.majority;
     house.holds_two_thirds = house.ruling_total >= house.two_thirds;
+}
+
+void log_ties(const PrTier& tier, const BlocOutcomes& blocs, LogSink& log)
+{
+    for (size_t b = 0; b < blocs.size(); ++b)
+        log_ties(tier.blocs[b], *blocs[b], log);
+}
+
+bool within(int32_t seats, int32_t limit)
+{
+    return limit == kUnlimited || seats <= limit;
+}
+
+// The outcome of a bloc under `limits`, from its outcome under limits no
+// smaller (`wider`): the same seats when no list won more than it can fill
+// now (the seat-by-seat count then took the same lists in the same order),
+// less the ties with a list that now cannot take another seat; D'Hondt afresh
+// otherwise.
+PrBlocSeats narrowed(const PrBlocSeats& wider, std::span<const int64_t> votes, int32_t seats,
+                     std::span<const int32_t> limits)
+{
+    PrBlocSeats result;
+    result.limits.assign(limits.begin(), limits.end());
+    for (size_t l = 0; l < limits.size(); ++l) {
+        if (!within(wider.seats[l], limits[l])) {
+            result.seats = dhondt(votes, seats, limits, &result.ties);
+            int32_t filled = 0;
+            for (const int32_t won : result.seats)
+                filled += won;
+            result.vacant = seats - filled;
+            return result;
+        }
+    }
+    result.seats = wider.seats;
+    result.vacant = wider.vacant;
+    for (const DhondtTie& tie : wider.ties) {
+        const auto other = static_cast<size_t>(tie.passed_over);
+        if (within(wider.seats[other] + 1, limits[other]))
+            result.ties.push_back(tie);
+    }
+    return result;
+}
+
+} // namespace
+
+House house_of(const ElectionProfile& profile, const PrTier& tier,
+               const std::array<int32_t, ElectionProfile::kPartyCodes>& district_seats,
+               std::span<const DualStatus> statuses, const PrVotes* votes, LogSink& log)
+{
+    BlocOutcomes blocs;
+    if (tier.per_bloc()) {
+        for (PrBlocSeats& outcome : allocate_pr(tier, statuses, votes))
+            blocs.push_back(std::make_shared<const PrBlocSeats>(std::move(outcome)));
+    }
+    House house = tier_house(profile, tier, std::move(blocs));
+    log_ties(tier, house.blocs, log);
+    add_district_seats(house, tier, district_seats);
     return house;
+}
+
+std::vector<House>
+houses_of_slots(const ElectionProfile& profile, const PrTier& tier,
+                std::span<const std::array<int32_t, ElectionProfile::kPartyCodes>> district_seats,
+                std::span<const DualStatus> statuses, const PrVotes* votes, LogSink& log)
+{
+    std::vector<House> houses;
+    houses.reserve(district_seats.size());
+    if (!tier.per_bloc()) {
+        for (const auto& seats : district_seats) {
+            houses.push_back(tier_house(profile, tier, {}));
+            add_district_seats(houses.back(), tier, seats);
+        }
+        return houses;
+    }
+    const size_t slots = district_seats.size();
+    const size_t duals = statuses.size() >= slots * tier.duals.size() ? tier.duals.size() : 0;
+    const auto off_list = [&](size_t slot, size_t i) {
+        const DualStatus& status = statuses[slot * duals + i];
+        return status.won_district || status.below_tenth;
+    };
+
+    // The limits of every list, bloc after bloc: those of the run (the lists'
+    // lengths less the dual candidates off their list in every slot), and
+    // those of a slot.
+    std::vector<size_t> first(tier.blocs.size() + 1, 0);
+    for (size_t b = 0; b < tier.blocs.size(); ++b)
+        first[b + 1] = first[b] + tier.blocs[b].lists.size();
+    std::vector<int32_t> run_limits(first.back(), kUnlimited);
+    for (size_t b = 0; b < tier.blocs.size(); ++b) {
+        const std::vector<PrList>& lists = tier.blocs[b].lists;
+        for (size_t l = 0; l < lists.size(); ++l)
+            if (lists[l].length)
+                run_limits[first[b] + l] = *lists[l].length;
+    }
+    // The dual candidates whose list can be shortened by them, and whether
+    // they are off it in every slot.
+    std::vector<size_t> shortening;
+    for (size_t i = 0; i < duals; ++i) {
+        const DualCandidate& dual = tier.duals[i];
+        const PrList& list = tier.blocs[static_cast<size_t>(dual.bloc)].lists[static_cast<size_t>(dual.list)];
+        if (!list.length || list.length_fixed)
+            continue;
+        bool always = slots > 0;
+        for (size_t s = 0; s < slots && always; ++s)
+            always = off_list(s, i);
+        int32_t& limit = run_limits[first[static_cast<size_t>(dual.bloc)] + static_cast<size_t>(dual.list)];
+        if (always)
+            limit = std::max(0, limit - 1);
+        else
+            shortening.push_back(i);
+    }
+
+    // The run's outcome of each bloc, all held by one owner.
+    const auto run_blocs = std::make_shared<std::vector<PrBlocSeats>>(tier.blocs.size());
+    BlocOutcomes run_outcome(tier.blocs.size());
+    std::vector<std::span<const int64_t>> run_votes(tier.blocs.size());
+    std::vector<std::vector<int64_t>> loaded(tier.blocs.size());
+    for (size_t b = 0; b < tier.blocs.size(); ++b) {
+        run_votes[b] = bloc_votes(tier, b, votes, loaded[b]);
+        PrBlocSeats& outcome = (*run_blocs)[b];
+        outcome.limits.assign(run_limits.begin() + static_cast<ptrdiff_t>(first[b]),
+                              run_limits.begin() + static_cast<ptrdiff_t>(first[b + 1]));
+        outcome.seats = dhondt(run_votes[b], tier.blocs[b].seats, outcome.limits, &outcome.ties);
+        int32_t filled = 0;
+        for (const int32_t seats : outcome.seats)
+            filled += seats;
+        outcome.vacant = tier.blocs[b].seats - filled;
+        run_outcome[b] = std::shared_ptr<const PrBlocSeats>(run_blocs, &outcome);
+    }
+
+    std::vector<int32_t> limits;
+    std::vector<uint8_t> shortened(tier.blocs.size());
+    BlocOutcomes blocs = run_outcome;
+    for (size_t s = 0; s < slots; ++s) {
+        // The slot's outcomes, from the run's where no dual candidate off his
+        // list in this slot alone shortens one of the bloc's lists.
+        bool same = !houses.empty() && shortening.empty(); // as the slot before
+        if (!shortening.empty()) {
+            limits = run_limits;
+            std::fill(shortened.begin(), shortened.end(), uint8_t{0});
+            for (const size_t i : shortening) {
+                if (!off_list(s, i))
+                    continue;
+                const DualCandidate& dual = tier.duals[i];
+                const auto b = static_cast<size_t>(dual.bloc);
+                int32_t& limit = limits[first[b] + static_cast<size_t>(dual.list)];
+                limit = std::max(0, limit - 1);
+                shortened[b] = 1;
+            }
+            same = !houses.empty();
+            for (size_t b = 0; b < tier.blocs.size(); ++b) {
+                const std::span<const int32_t> bloc_limits(limits.data() + first[b], first[b + 1] - first[b]);
+                if (!shortened[b]) {
+                    blocs[b] = run_outcome[b];
+                } else if (!houses.empty() &&
+                           std::ranges::equal(houses.back().blocs[b]->limits, bloc_limits)) {
+                    blocs[b] = houses.back().blocs[b]; // the same limits as the slot before
+                } else {
+                    blocs[b] = std::make_shared<const PrBlocSeats>(
+                        narrowed(*run_outcome[b], run_votes[b], tier.blocs[b].seats, bloc_limits));
+                }
+                same = same && blocs[b] == houses.back().blocs[b];
+            }
+        }
+        for (size_t b = 0; b < blocs.size(); ++b) {
+            if (!blocs[b]->ties.empty())
+                log_ties(tier.blocs[b], *blocs[b], log);
+        }
+        // The tier's rows of the slot before when its outcome is the same.
+        if (same)
+            houses.push_back(houses.back());
+        else
+            houses.push_back(tier_house(profile, tier, blocs));
+        add_district_seats(houses.back(), tier, district_seats[s]);
+    }
+    return houses;
 }
 
 std::vector<DualStatus> official_dual_statuses(const PrTier& tier, const ElectionData& ed)

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -38,8 +39,9 @@ struct House
     // Codes 0..10 in order, then the lists without a code that won a seat,
     // in the order they first come in the tier.
     std::vector<HouseParty> parties;
-    // The outcome of each bloc (empty when the tier has no blocs).
-    std::vector<PrBlocSeats> blocs;
+    // The outcome of each bloc (empty when the tier has no blocs). The Houses
+    // of the slots of one run share the outcomes they have in common.
+    std::vector<std::shared_ptr<const PrBlocSeats>> blocs;
     // A tier with national votes only: its official seats as they were.
     bool official_pr = false;
     int32_t district_seats = 0;
@@ -72,12 +74,23 @@ constexpr int32_t two_thirds_of(int32_t size)
 // usable_lengths); `votes` the lists' votes of the run (nullptr: as loaded).
 // The ruling bloc is that of the profile, with the lists without a code that
 // side with it. A tie of quotients that decided a seat is logged.
-// `before`: the House of another slot of the same run (the same list votes),
-// whose bloc outcomes are taken over where the lists' usable lengths agree.
 House house_of(const ElectionProfile& profile, const PrTier& tier,
                const std::array<int32_t, ElectionProfile::kPartyCodes>& district_seats,
-               std::span<const DualStatus> statuses, const PrVotes* votes, LogSink& log,
-               const House* before = nullptr);
+               std::span<const DualStatus> statuses, const PrVotes* votes, LogSink& log);
+
+// The Houses of the slots of one run, all with the run's list votes `votes`
+// (nullptr: as loaded): slot s has district_seats[s], and the statuses of the
+// tier's dual candidates statuses[s * tier.duals.size() + i] (empty: every
+// dual candidate is neither). Each is the House house_of gives for its slot,
+// with its ties logged slot by slot. D'Hondt runs once for the run, with the
+// lists' lengths less the dual candidates who are off their list in every
+// slot; a slot's outcome of a bloc is that one, as long as no list of the bloc
+// won more seats than it can fill in the slot, and is worked out again
+// otherwise. Slots with the same outcome of a bloc share it.
+std::vector<House>
+houses_of_slots(const ElectionProfile& profile, const PrTier& tier,
+                std::span<const std::array<int32_t, ElectionProfile::kPartyCodes>> district_seats,
+                std::span<const DualStatus> statuses, const PrVotes* votes, LogSink& log);
 
 // The statuses of the dual candidates in the official outcome: the winner of
 // each district is the first candidate of its loaded source table, the votes

@@ -45,82 +45,133 @@ size_t cell_of(const ElectionData& ed, int k, int d, int c)
            static_cast<size_t>(c);
 }
 
-// The Houses of the slots of a completed run of type 0 or 1: which dual
-// candidates won their district under each slot, found through the swung
-// tables (`origins`: the loaded place of each swung cell, empty without a
-// swing) and the working districts' sources (the merged districts of type 1).
-std::vector<House> houses_of_run(const ElectionData& work, const RunSettings& settings,
-                                 std::span<const int32_t> origins, const SeatSummary& seats, PrVotes& votes,
-                                 LogSink& log)
+// The statuses of the tier's dual candidates in each slot of a completed run
+// of type 0 or 1 (slot after slot, as houses_of_slots reads them; empty for a
+// tier without dual candidates): which of them won their district under each
+// slot, found through the swung tables (`origins`: the loaded place of each
+// swung cell, empty without a swing) and the working districts' sources (the
+// merged districts of type 1), and which keep under one tenth of their
+// district's votes.
+std::vector<DualStatus> dual_statuses_of_run(const ElectionData& work, const PrTier& tier, int type,
+                                             std::span<const int32_t> origins, int slots)
 {
-    const PrTier& tier = *settings.tier;
+    const size_t duals = tier.duals.size();
+    if (duals == 0)
+        return {};
     const ElectionProfile& profile = work.sd_profile;
-    const size_t cells = static_cast<size_t>(kPrefectures) * static_cast<size_t>(work.sd_votes.districts()) *
-                         static_cast<size_t>(work.sd_votes.candidates());
+    const int districts = work.sd_votes.districts();
 
-    // Where each dual candidate stands in the swung tables, and whether he
-    // keeps under one tenth of his district's votes there.
-    std::vector<size_t> dual_cells(tier.duals.size(), cells);
-    std::vector<DualStatus> statuses(tier.duals.size());
-    for (size_t j = 0; j < tier.duals.size(); ++j) {
+    // The dual candidates of each district of the tables, chained: the first
+    // of district (k, d) at first[k * districts + d], the next after j at next[j].
+    std::vector<int32_t> first(static_cast<size_t>(kPrefectures) * static_cast<size_t>(districts), -1);
+    std::vector<int32_t> next(duals, -1);
+    for (size_t j = duals; j-- > 0;) {
         const DualCandidate& dual = tier.duals[j];
         const int k = dual.prefecture;
         const int d = dual.district;
         if (k < 0 || k >= kPrefectures || d < 0 ||
-            d >= std::min(profile.districts[static_cast<size_t>(k)], work.sd_votes.districts()))
+            d >= std::min(profile.districts[static_cast<size_t>(k)], districts))
             continue;
-        const int n = clamp_count(work.sd_candidates[k][d], work.sd_votes.candidates());
-        int at = -1;
-        int64_t total = 0;
-        for (int c = 0; c < n; ++c) {
-            const int32_t from = origins.empty() ? c : origins[cell_of(work, k, d, c)];
-            if (from == dual.position)
-                at = c;
-            total += work.sd_votes[k][d][c].votes;
-        }
-        if (at < 0)
-            continue;
-        dual_cells[j] = cell_of(work, k, d, at);
-        statuses[j].below_tenth = below_one_tenth(work.sd_votes[k][d][at].votes, total);
+        int32_t& head =
+            first[static_cast<size_t>(k) * static_cast<size_t>(districts) + static_cast<size_t>(d)];
+        next[j] = head;
+        head = static_cast<int32_t>(j);
     }
 
-    if (tier.per_bloc())
-        apply_pr_swing(tier, profile, tier_swing(settings), settings.sides, votes);
+    // Where each dual candidate stands in the swung tables (-1: not in them),
+    // and whether he keeps under one tenth of his district's votes there.
+    std::vector<int32_t> place(duals, -1);
+    std::vector<uint8_t> below_tenth(duals, 0);
+    std::vector<int32_t> swung_place(static_cast<size_t>(work.sd_votes.candidates())); // by loaded place
+    for (int k = 0; k < kPrefectures; ++k) {
+        for (int d = 0; d < districts; ++d) {
+            const int32_t head =
+                first[static_cast<size_t>(k) * static_cast<size_t>(districts) + static_cast<size_t>(d)];
+            if (head < 0)
+                continue;
+            const int n = clamp_count(work.sd_candidates[k][d], work.sd_votes.candidates());
+            int64_t total = 0;
+            std::fill_n(swung_place.begin(), n, -1);
+            for (int c = 0; c < n; ++c) {
+                total += work.sd_votes[k][d][c].votes;
+                const int32_t from = origins.empty() ? c : origins[cell_of(work, k, d, c)];
+                if (from >= 0 && from < n)
+                    swung_place[static_cast<size_t>(from)] = c;
+            }
+            for (int32_t j = head; j >= 0; j = next[static_cast<size_t>(j)]) {
+                const int32_t position = tier.duals[static_cast<size_t>(j)].position;
+                if (position < 0 || position >= n || swung_place[static_cast<size_t>(position)] < 0)
+                    continue;
+                const int32_t c = swung_place[static_cast<size_t>(position)];
+                place[static_cast<size_t>(j)] = c;
+                below_tenth[static_cast<size_t>(j)] = below_one_tenth(work.sd_votes[k][d][c].votes, total);
+            }
+        }
+    }
 
-    // The candidate record of each dual candidate: a record's working place
-    // leads back to its source cell (through the merged districts' sources
-    // for type 1).
-    std::vector<int32_t> record_of_cell(cells, -1);
+    // The candidate record of each dual candidate (the last one there, should
+    // two lead to one place): a record's working place leads back to its
+    // source place (through the merged districts' sources for type 1).
+    std::vector<int32_t> record_of(duals, -1);
     for (size_t r = 0; r < work.candidate_list.size(); ++r) {
         const CandidateRecord& record = work.candidate_list[r];
         int d = record.district;
         int c = record.position;
         if (record.prefecture < 0 || record.prefecture >= kPrefectures)
             continue;
-        if (settings.type == 1) {
+        if (type == 1) {
             const CandidateSource& source =
                 work.work_sources[record.prefecture][record.district][record.position];
             d = source.source_district;
             c = source.source_position;
         }
-        if (d >= 0 && d < work.sd_votes.districts() && c >= 0 && c < work.sd_votes.candidates())
-            record_of_cell[cell_of(work, record.prefecture, d, c)] = static_cast<int32_t>(r);
+        if (d < 0 || d >= districts || c < 0 || c >= work.sd_votes.candidates())
+            continue;
+        for (int32_t j = first[static_cast<size_t>(record.prefecture) * static_cast<size_t>(districts) +
+                               static_cast<size_t>(d)];
+             j >= 0; j = next[static_cast<size_t>(j)]) {
+            if (place[static_cast<size_t>(j)] == c)
+                record_of[static_cast<size_t>(j)] = static_cast<int32_t>(r);
+        }
     }
-    std::vector<const CandidateRecord*> dual_records(tier.duals.size(), nullptr);
-    for (size_t j = 0; j < tier.duals.size(); ++j)
-        if (dual_cells[j] < cells && record_of_cell[dual_cells[j]] >= 0)
-            dual_records[j] = &work.candidate_list[static_cast<size_t>(record_of_cell[dual_cells[j]])];
 
-    std::vector<House> houses;
-    houses.reserve(static_cast<size_t>(seats.slot_count));
-    for (int slot = 0; slot < seats.slot_count; ++slot) {
-        for (size_t j = 0; j < tier.duals.size(); ++j)
-            statuses[j].won_district = dual_records[j] && dual_records[j]->elected[slot] != 0;
-        houses.push_back(house_of(profile, tier, district_seats(seats, slot), statuses,
-                                  tier.per_bloc() ? &votes : nullptr, log,
-                                  houses.empty() ? nullptr : &houses.back()));
+    // (Plain pointers: the flags written would otherwise make the compiler
+    // read the vectors' storage again for each of them.)
+    std::vector<DualStatus> statuses(static_cast<size_t>(slots) * duals);
+    DualStatus* const out = statuses.data();
+    const CandidateRecord* const records = work.candidate_list.data();
+    const int32_t* const record_index = record_of.data();
+    const uint8_t* const below = below_tenth.data();
+    for (size_t j = 0; j < duals; ++j) {
+        const CandidateRecord* const record = record_index[j] >= 0 ? records + record_index[j] : nullptr;
+        for (int slot = 0; slot < slots; ++slot) {
+            DualStatus& status = out[static_cast<size_t>(slot) * duals + j];
+            status.won_district = record && record->elected[slot] != 0;
+            status.below_tenth = below[j] != 0;
+        }
     }
-    return houses;
+    return statuses;
+}
+
+// The Houses of the slots of a completed run of type 0 or 1, with the tier's
+// list votes of the run in `votes`.
+std::vector<House> houses_of_run(const ElectionData& work, const RunSettings& settings,
+                                 std::span<const int32_t> origins, const SeatSummary& seats, PrVotes& votes,
+                                 LogSink& log)
+{
+    const PrTier& tier = *settings.tier;
+    const ElectionProfile& profile = work.sd_profile;
+    const std::vector<DualStatus> statuses =
+        dual_statuses_of_run(work, tier, settings.type, origins, seats.slot_count);
+    if (tier.per_bloc())
+        apply_pr_swing(tier, profile, tier_swing(settings), settings.sides, votes);
+    std::array<std::array<int32_t, kParties>, kSlots> by_slot{};
+    for (int slot = 0; slot < seats.slot_count; ++slot)
+        by_slot[static_cast<size_t>(slot)] = district_seats(seats, slot);
+    return houses_of_slots(
+        profile, tier,
+        std::span<const std::array<int32_t, kParties>>(by_slot).first(static_cast<size_t>(seats.slot_count)),
+        statuses, tier.per_bloc() ? &votes : nullptr, log);
 }
 
 } // namespace
@@ -184,7 +235,9 @@ RunResult run_election(const ElectionData& loaded, const RunSettings& settings, 
     assign_for_run(loaded, work);
     const bool house = settings.tier && (settings.type == 0 || settings.type == 1);
     const bool swung = !settings.district_swings.empty() || settings.swing != 0;
-    std::vector<int32_t> origins(house && swung ? loaded.sd_votes.cells().size() : 0);
+    // Only the dual candidates need to be found after the swing.
+    std::vector<int32_t> origins(
+        house && swung && !settings.tier->duals.empty() ? loaded.sd_votes.cells().size() : 0);
     if (!settings.district_swings.empty())
         apply_source_swing(loaded, settings.type, settings.district_swings, settings.sides, work, origins);
     else if (settings.swing != 0)

@@ -31,15 +31,21 @@ void apply_pr_swing(const PrTier& tier, const ElectionProfile& profile, int32_t 
                     const SwingSides& sides, PrVotes& out)
 {
     out.resize(tier.blocs.size());
+    size_t most_lists = 0;
+    for (const PrBloc& bloc : tier.blocs)
+        most_lists = std::max(most_lists, bloc.lists.size());
     std::vector<int64_t> votes;
     std::vector<SwingSide> side;
+    votes.reserve(most_lists);
+    side.reserve(most_lists);
     for (size_t b = 0; b < tier.blocs.size(); ++b) {
         const std::vector<PrList>& lists = tier.blocs[b].lists;
         votes.clear();
         side.clear();
         for (const PrList& list : lists) {
             votes.push_back(list.votes_milli);
-            side.push_back(pr_list_side(list, sides, profile));
+            side.push_back(list.code != kNoPartyCode ? sides.of(list.code)
+                                                     : pr_list_side(list, sides, profile));
         }
         out[b].resize(lists.size());
         swing_core::apply<int64_t>(

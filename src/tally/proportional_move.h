@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <limits>
 #include <span>
+#include <vector>
 
 #include "tally/swing.h"
 
@@ -41,39 +42,53 @@ template <class W> W moved_votes(W total, W losing, int32_t swing_hundredths)
 // Shares `moved` votes among the items of side `which` in proportion to their
 // votes (side_total in all) and adds sign * share to out. The floors first;
 // the votes left over go one each to the largest remainders, equal remainders
-// to the lower index. The rank of a remainder is counted afresh for each item:
-// a group has a handful of items, and this needs no storage.
-template <class Vote, class OnSide>
-void share_out(std::span<const Vote> votes, OnSide on_side, typename Wide<Vote>::type side_total,
-               typename Wide<Vote>::type moved, int sign, std::span<Vote> out)
+// to the lower index.
+// W: the type of the products, wide enough for moved x any item's votes.
+template <class Vote, class W, class OnSide>
+void share_out(std::span<const Vote> votes, OnSide on_side, W side_total, W moved, int sign,
+               std::span<Vote> out)
 {
-    using W = typename Wide<Vote>::type;
-    const size_t n = votes.size();
-    W given = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (on_side(i))
-            given += moved * votes[i] / side_total;
+    struct Item
+    {
+        size_t index;
+        W share;
+        W remainder;
+    };
+    // The items of the side, on the stack for any usual group.
+    constexpr size_t kLocal = 16;
+    Item local[kLocal];
+    std::vector<Item> more;
+    Item* items = local;
+    if (votes.size() > kLocal) {
+        more.resize(votes.size());
+        items = more.data();
     }
-    const W left_over = moved - given;
-    for (size_t i = 0; i < n; ++i) {
+    size_t count = 0;
+    W given = 0;
+    for (size_t i = 0; i < votes.size(); ++i) {
         if (!on_side(i))
             continue;
         const W product = moved * votes[i];
-        W share = product / side_total;
-        if (left_over > 0) {
-            const W remainder = product % side_total;
-            W rank = 0;
-            for (size_t j = 0; j < n && rank < left_over; ++j) {
-                if (j == i || !on_side(j))
-                    continue;
-                const W other = (moved * votes[j]) % side_total;
-                if (other > remainder || (other == remainder && j < i))
-                    ++rank;
-            }
-            if (rank < left_over)
-                ++share;
+        items[count] = Item{i, product / side_total, product % side_total};
+        given += items[count].share;
+        ++count;
+    }
+    const W left_over = moved - given;
+    // The items by remainder, largest first, equal ones in their order (an
+    // insertion sort: a group has a handful of items); the first left_over
+    // take one vote more.
+    if (left_over > 0) {
+        for (size_t a = 1; a < count; ++a) {
+            const Item item = items[a];
+            size_t b = a;
+            for (; b > 0 && items[b - 1].remainder < item.remainder; --b)
+                items[b] = items[b - 1];
+            items[b] = item;
         }
-        out[i] = static_cast<Vote>(out[i] + sign * share);
+    }
+    for (size_t a = 0; a < count; ++a) {
+        const W share = items[a].share + (static_cast<W>(a) < left_over ? 1 : 0);
+        out[items[a].index] = static_cast<Vote>(out[items[a].index] + sign * share);
     }
 }
 
@@ -107,10 +122,28 @@ void apply(std::span<const Vote> votes, SideOf side_of, int32_t swing_hundredths
         return;
     const std::span<const Vote> in = votes.first(n);
     const std::span<Vote> to = out.first(n);
-    share_out<Vote>(
-        in, [&](size_t i) { return is_on(i, losing_side); }, losing, moved, -1, to);
-    share_out<Vote>(
-        in, [&](size_t i) { return is_on(i, gaining_side); }, gaining, moved, +1, to);
+    const auto move = [&](auto width) {
+        using P = decltype(width);
+        share_out<Vote, P>(
+            in, [&](size_t i) { return is_on(i, losing_side); }, static_cast<P>(losing),
+            static_cast<P>(moved), -1, to);
+        share_out<Vote, P>(
+            in, [&](size_t i) { return is_on(i, gaining_side); }, static_cast<P>(gaining),
+            static_cast<P>(moved), +1, to);
+    };
+    // 64-bit votes rarely need their 128-bit products (list votes in
+    // thousandths of real blocs do not): the same shares come from 64 bits
+    // whenever moved x every item's votes fits them.
+    if constexpr (sizeof(Vote) == sizeof(int64_t)) {
+        Vote largest = 0;
+        for (size_t i = 0; i < n; ++i)
+            largest = std::max(largest, votes[i]);
+        if (largest == 0 || moved <= std::numeric_limits<int64_t>::max() / largest) {
+            move(int64_t{});
+            return;
+        }
+    }
+    move(W{});
 }
 
 } // namespace quorix::swing_core

@@ -8,6 +8,7 @@
 #include <memory>
 #include <numeric>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,81 @@ INSTANTIATE_TEST_SUITE_P(Cases, Dhondt, testing::ValuesIn(kDhondtCases),
                                      c = '_';
                              return name;
                          });
+
+// The seat-by-seat count as it reads: each seat to the largest quotient of a
+// list that can still take one, the lower index on equal quotients (compared
+// as exact fractions), and a tie wherever another list could have taken the
+// last seat at its quotient.
+std::vector<int32_t> seat_by_seat(const std::vector<int64_t>& votes, int32_t seats,
+                                  const std::vector<int32_t>& limits, std::vector<DhondtTie>& ties)
+{
+    std::vector<int32_t> won(votes.size(), 0);
+    const auto open = [&](size_t i) {
+        return votes[i] > 0 && (i >= limits.size() || limits[i] == kUnlimited || won[i] < limits[i]);
+    };
+    // a / b against c / d for positive b and d.
+    __extension__ typedef __int128 Wide;
+    const auto above = [](int64_t a, int64_t b, int64_t c, int64_t d) { return Wide{a} * d > Wide{c} * b; };
+    int32_t last = -1, last_seat = 0;
+    for (int32_t seat = 1; seat <= seats; ++seat) {
+        int32_t best = -1;
+        for (size_t i = 0; i < votes.size(); ++i) {
+            const auto b = static_cast<size_t>(best);
+            if (open(i) && (best < 0 || above(votes[i], won[i] + 1, votes[b], won[b] + 1)))
+                best = static_cast<int32_t>(i);
+        }
+        if (best < 0)
+            break;
+        ++won[static_cast<size_t>(best)];
+        last = best;
+        last_seat = seat;
+    }
+    for (size_t j = 0; last >= 0 && j < votes.size(); ++j) {
+        const auto l = static_cast<size_t>(last);
+        if (j != l && open(j) && Wide{votes[j]} * won[l] == Wide{votes[l]} * (won[j] + 1))
+            ties.push_back(DhondtTie{last_seat, last, static_cast<int32_t>(j)});
+    }
+    return won;
+}
+
+// Many small blocs whose votes are multiples of each other, so that quotients
+// are often equal, some lists short or without votes, a few with one list far
+// ahead and some with votes whose cross products pass 64 bits: every seat,
+// vacancy and tie as the seat-by-seat count gives them.
+TEST(DhondtCount, GivesTheSeatsAndTiesOfTheSeatBySeatCount)
+{
+    std::mt19937 random(2014);
+    const int64_t kinds[] = {0, 60000, 120000, 180000, 240000, 360000, 600000, 720000, 1200000};
+    int32_t tied = 0, vacant = 0;
+    for (int trial = 0; trial < 20000; ++trial) {
+        const size_t n = 1 + random() % 8;
+        std::vector<int64_t> votes(n);
+        std::vector<int32_t> limits;
+        for (int64_t& v : votes)
+            v = trial % 3 == 0 ? static_cast<int64_t>(random() % 2000001)
+                               : kinds[random() % std::size(kinds)];
+        if (trial % 5 == 1) {
+            for (int64_t& v : votes)
+                v *= 4'000'000'000'000; // cross products beyond 64 bits
+        } else if (trial % 7 == 0) {
+            votes[random() % n] = 50000000; // one list with nearly every vote
+        }
+        if (trial % 2 == 0) {
+            for (size_t i = 0; i < n; ++i)
+                limits.push_back(random() % 4 == 0 ? kUnlimited : static_cast<int32_t>(random() % 6));
+        }
+        const auto seats = static_cast<int32_t>(random() % 30);
+        std::vector<DhondtTie> expected_ties, ties;
+        const std::vector<int32_t> expected = seat_by_seat(votes, seats, limits, expected_ties);
+        ASSERT_EQ(dhondt(votes, seats, limits, &ties), expected) << "trial " << trial;
+        ASSERT_EQ(ties, expected_ties) << "trial " << trial;
+        tied += expected_ties.empty() ? 0 : 1;
+        vacant += std::accumulate(expected.begin(), expected.end(), 0) < seats ? 1 : 0;
+    }
+    // The cases reach what they are there for.
+    EXPECT_GT(tied, 1000);
+    EXPECT_GT(vacant, 1000);
+}
 
 TEST(OneTenth, IsLessThanATenthExactly)
 {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -69,13 +71,13 @@ TEST(HouseOf, AddsTheTiersByParty)
     EXPECT_TRUE(house.holds_majority);
     EXPECT_TRUE(house.holds_two_thirds);
     ASSERT_EQ(house.blocs.size(), 1u);
-    EXPECT_EQ(house.blocs[0].seats, (std::vector<int32_t>{5, 1, 3, 1, 0}));
+    EXPECT_EQ(house.blocs[0]->seats, (std::vector<int32_t>{5, 1, 3, 1, 0}));
 
     // 民主 at 700: 民主 700 350 233 175 140 117, 自民 500 250 167 125: the
     // ruling bloc falls to 150 + 4 + 10 = 164, still above 157; X has no seat.
     const PrVotes votes = {{500000, 100000, 700000, 100000, 50000}};
     const House swung = house_of(profile_2014(), tier, districts, {}, &votes, log);
-    EXPECT_EQ(swung.blocs[0].seats, (std::vector<int32_t>{4, 0, 6, 0, 0}));
+    EXPECT_EQ(swung.blocs[0]->seats, (std::vector<int32_t>{4, 0, 6, 0, 0}));
     EXPECT_EQ(swung.parties.size(), 11u);
     EXPECT_EQ(swung.ruling_total, 164);
     EXPECT_TRUE(swung.holds_two_thirds);
@@ -85,10 +87,167 @@ TEST(HouseOf, AddsTheTiersByParty)
     tier.blocs[0].seats = 2;
     tier.blocs[0].lists[2].votes_milli = 250000;
     const House tied = house_of(profile_2014(), tier, districts, {}, nullptr, log);
-    EXPECT_EQ(tied.blocs[0].seats, (std::vector<int32_t>{2, 0, 0, 0, 0}));
+    EXPECT_EQ(tied.blocs[0]->seats, (std::vector<int32_t>{2, 0, 0, 0, 0}));
     EXPECT_EQ(log.messages,
               std::vector<std::string>{
                   "比例代表 全国ブロック 第2議席: 自由民主党と民主党の商が等しく、順位が上の自由民主党に"});
+}
+
+// ---------------------------------------------------------------------------
+// The Houses of the slots of one run.
+
+// Bloc 北, 7 seats: 甲 500 (3 candidates, dual candidates 0 and 1), 乙 300 (3,
+// dual 2), 丙 200 (length unknown, dual 4), 丁 100 (1, dual 3). Quotients 甲
+// 500 250 167, 乙 300 150 100, 丙 200 100, 丁 100: 甲 乙 甲 丙 甲 乙, and the
+// seventh at 100 to 乙 over 丙 and 丁 (both ties). Bloc 南, 3 seats: 甲 alone,
+// 2 candidates (dual 5), one seat vacant.
+PrTier slot_tier()
+{
+    PrTier tier;
+    tier.year = 2030;
+    PrBloc north{"北", {0}, 7, {}};
+    north.lists = {
+        PrList{"甲党", "甲", 500000, 0, 3, false, std::nullopt, 0},
+        PrList{"乙党", "乙", 300000, 2, 3, false, std::nullopt, 0},
+        PrList{"丙党", "丙", 200000, 3, std::nullopt, false, std::nullopt, 0},
+        PrList{"丁党", "丁", 100000, kNoPartyCode, 1, false, std::nullopt, 0},
+    };
+    PrBloc south{"南", {1}, 3, {PrList{"甲党", "甲", 400000, 0, 2, false, std::nullopt, 0}}};
+    tier.blocs = {north, south};
+    const auto dual = [](int32_t bloc, int32_t list) { return DualCandidate{bloc, 0, 1, bloc, list, ""}; };
+    tier.duals = {dual(0, 0), dual(0, 0), dual(0, 1), dual(0, 3), dual(0, 2), dual(1, 0)};
+    return tier;
+}
+
+struct SlotCase
+{
+    const char* name;
+    // The dual candidates' statuses of each slot, one letter each: W won his
+    // district, B under one tenth, X both, . neither. Empty: no statuses.
+    std::vector<std::string> slots;
+};
+
+const SlotCase kSlotCases[] = {
+    {"nobody off a list", {"......", "......", "......"}},
+    // 甲 with 2 usable candidates in slot 1 only: its third seat goes to 丙.
+    {"a list runs short in one slot", {"......", "W.....", "......"}},
+    {"a list runs short in the last slot", {"......", "......", ".W...."}},
+    // Dual 0 off in every slot; 乙 short as well in slot 2.
+    {"off the list in every slot", {"B.....", "W.....", "X.W..."}},
+    {"the same limits two slots running", {"..W...", "..B...", "......"}},
+    // 丁 cannot take a seat: the same seats, without the tie with 丁.
+    {"a tie with a list that is full", {"...W..", "......", "...B.."}},
+    {"the other bloc", {".....W", ".....B", "......"}},
+    {"two off one list", {"WB....", "W.....", ".B...."}},
+    {"a list without a known length", {"....W.", "....W.", "....B."}},
+    {"one slot", {"W....."}},
+    {"no statuses", {}},
+};
+
+void PrintTo(const SlotCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+// Every field of two Houses, the bloc outcomes by value.
+void expect_same_house(const House& got, const House& expected, const std::string& where)
+{
+    EXPECT_EQ(got.parties, expected.parties) << where;
+    ASSERT_EQ(got.blocs.size(), expected.blocs.size()) << where;
+    for (size_t b = 0; b < got.blocs.size(); ++b)
+        EXPECT_EQ(*got.blocs[b], *expected.blocs[b]) << where << " bloc " << b;
+    EXPECT_EQ(got.official_pr, expected.official_pr) << where;
+    EXPECT_EQ(got.district_seats, expected.district_seats) << where;
+    EXPECT_EQ(got.pr_seats, expected.pr_seats) << where;
+    EXPECT_EQ(got.size, expected.size) << where;
+    EXPECT_EQ(got.ruling_total, expected.ruling_total) << where;
+    EXPECT_EQ(got.majority, expected.majority) << where;
+    EXPECT_EQ(got.two_thirds, expected.two_thirds) << where;
+    EXPECT_EQ(got.holds_majority, expected.holds_majority) << where;
+    EXPECT_EQ(got.holds_two_thirds, expected.holds_two_thirds) << where;
+}
+
+class HousesOfSlots : public testing::TestWithParam<SlotCase>
+{
+};
+
+// Each slot's House, taken over from the run's outcome or the slot before
+// where it can be, is the one worked out afresh for that slot alone, with the
+// same tie messages in the same order.
+TEST_P(HousesOfSlots, AreTheHousesOfEachSlotAlone)
+{
+    const SlotCase& c = GetParam();
+    const PrTier tier = slot_tier();
+    const size_t slots = c.slots.empty() ? 3 : c.slots.size();
+    std::vector<DualStatus> statuses;
+    for (const std::string& slot : c.slots) {
+        ASSERT_EQ(slot.size(), tier.duals.size());
+        for (const char letter : slot)
+            statuses.push_back(DualStatus{letter == 'W' || letter == 'X', letter == 'B' || letter == 'X'});
+    }
+    std::vector<std::array<int32_t, 11>> districts(slots);
+    for (size_t s = 0; s < slots; ++s)
+        districts[s] = {static_cast<int32_t>(10 + s), 2, static_cast<int32_t>(8 - s), 1, 0, 0, 0, 0, 0, 0, 1};
+    // The loaded votes, and votes of a run in which 丙 ties 乙 for a seat.
+    const PrVotes swung = {{500000, 300000, 300000, 100000}, {400000}};
+    for (const PrVotes* votes : {static_cast<const PrVotes*>(nullptr), &swung}) {
+        CollectingLog log;
+        const std::vector<House> houses =
+            houses_of_slots(profile_2014(), tier, districts, statuses, votes, log);
+        ASSERT_EQ(houses.size(), slots);
+        CollectingLog alone_log;
+        for (size_t s = 0; s < slots; ++s) {
+            const std::span<const DualStatus> of_slot =
+                statuses.empty()
+                    ? std::span<const DualStatus>()
+                    : std::span<const DualStatus>(statuses).subspan(s * tier.duals.size(), tier.duals.size());
+            const House alone = house_of(profile_2014(), tier, districts[s], of_slot, votes, alone_log);
+            expect_same_house(houses[s], alone,
+                              std::string(votes ? "swung" : "loaded") + " slot " + std::to_string(s));
+        }
+        EXPECT_EQ(log.messages, alone_log.messages);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HousesOfSlots, testing::ValuesIn(kSlotCases),
+                         [](const testing::TestParamInfo<SlotCase>& case_info) {
+                             std::string name = case_info.param.name;
+                             for (char& c : name)
+                                 if (c == ' ')
+                                     c = '_';
+                             return name;
+                         });
+
+// The outcomes the fixture is there for, and the slots sharing theirs.
+TEST(HousesOfSlots, ShareWhatTheyHaveInCommon)
+{
+    const PrTier tier = slot_tier();
+    const std::vector<std::array<int32_t, 11>> districts(3, std::array<int32_t, 11>{});
+    std::vector<DualStatus> statuses(3 * tier.duals.size());
+    statuses[1 * tier.duals.size() + 0].won_district = true; // 甲 short in 北 in slot 1
+    statuses[2 * tier.duals.size() + 3].below_tenth = true;  // 丁 full in slot 2
+    statuses[1 * tier.duals.size() + 5].won_district = true; // 南 in slots 1 and 2
+    statuses[2 * tier.duals.size() + 5].won_district = true;
+    CollectingLog log;
+    const std::vector<House> houses =
+        houses_of_slots(profile_2014(), tier, districts, statuses, nullptr, log);
+    ASSERT_EQ(houses.size(), 3u);
+    const PrBlocSeats& north = *houses[0].blocs[0];
+    EXPECT_EQ(north.seats, (std::vector<int32_t>{3, 3, 1, 0}));
+    EXPECT_EQ(north.ties, (std::vector<DhondtTie>{{7, 1, 2}, {7, 1, 3}}));
+    // 甲 with two: 丙 takes 甲's third seat at 100 before 丁.
+    EXPECT_EQ(houses[1].blocs[0]->seats, (std::vector<int32_t>{2, 3, 2, 0}));
+    EXPECT_EQ(houses[2].blocs[0]->seats, north.seats);
+    EXPECT_EQ(houses[2].blocs[0]->ties, (std::vector<DhondtTie>{{7, 1, 2}}));
+    EXPECT_EQ(houses[0].blocs[1]->vacant, 1);
+    EXPECT_EQ(houses[1].blocs[1]->vacant, 2);
+    // 南: slot 2 takes over slot 1's outcome; 北 differs in every slot.
+    EXPECT_EQ(houses[1].blocs[1].get(), houses[2].blocs[1].get());
+    EXPECT_NE(houses[0].blocs[0].get(), houses[2].blocs[0].get());
+    // Nobody off a list: one outcome for every slot.
+    const std::vector<House> plain = houses_of_slots(profile_2014(), tier, districts, {}, nullptr, log);
+    EXPECT_EQ(plain[0].blocs[0].get(), plain[2].blocs[0].get());
+    EXPECT_EQ(plain[0].blocs[1].get(), plain[1].blocs[1].get());
 }
 
 // ---------------------------------------------------------------------------

@@ -4,8 +4,11 @@
 // votes of a whole bloc stay exact.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -99,6 +102,74 @@ TEST(PrSwing, BeyondThirtyTwoBits)
         {list("a", 6'000'000'000'000, 0), list("b", 3'000'000'000'000, 2), list("c", 1'000'000'000'000, 3)});
     EXPECT_EQ(apply_pr_swing(tier, profile_2014(), 100, bloc_sides_of(profile_2014())),
               (PrVotes{{5'900'000'000'000, 3'075'000'000'000, 1'025'000'000'000}}));
+}
+
+// The rule written out plainly: the moved votes, and each side's shares in
+// proportion to the votes, floors first and the votes left over one each to
+// the largest remainders (equal ones to the lower index).
+std::vector<int64_t> swung_by_the_rule(const std::vector<int64_t>& votes, const std::vector<SwingSide>& sides,
+                                       int32_t swing)
+{
+    __extension__ typedef __int128 Wide;
+    std::vector<int64_t> out = votes;
+    const SwingSide losing_side = swing > 0 ? SwingSide::From : SwingSide::To;
+    Wide total = 0, losing = 0, gaining = 0;
+    for (size_t i = 0; i < votes.size(); ++i) {
+        total += votes[i];
+        (sides[i] == losing_side ? losing : gaining) += sides[i] == SwingSide::Neither ? 0 : votes[i];
+    }
+    if (swing == 0 || losing == 0 || gaining == 0)
+        return out;
+    const Wide moved = std::min<Wide>(losing, Wide{std::abs(swing)} * total / 10000);
+    for (const bool losers : {true, false}) {
+        const Wide side_total = losers ? losing : gaining;
+        std::vector<size_t> on;
+        Wide given = 0;
+        for (size_t i = 0; i < votes.size(); ++i) {
+            if (sides[i] == SwingSide::Neither || (sides[i] == losing_side) != losers)
+                continue;
+            on.push_back(i);
+            given += moved * votes[i] / side_total;
+        }
+        std::stable_sort(on.begin(), on.end(), [&](size_t a, size_t b) {
+            return moved * votes[a] % side_total > moved * votes[b] % side_total;
+        });
+        for (size_t k = 0; k < on.size(); ++k) {
+            const Wide share =
+                moved * votes[on[k]] / side_total + (static_cast<Wide>(k) < moved - given ? 1 : 0);
+            out[on[k]] += static_cast<int64_t>(losers ? -share : share);
+        }
+    }
+    return out;
+}
+
+// Generated blocs of up to 24 lists, of votes that keep the products within
+// 64 bits and of votes that do not: the swing gives the rule's votes.
+TEST(PrSwing, SharesByTheLargestRemaindersOnGeneratedBlocs)
+{
+    std::mt19937_64 random(2024);
+    const SwingSides blocs = bloc_sides_of(profile_2014());
+    for (int round = 0; round < 3000; ++round) {
+        const size_t n = 1 + random() % 24;
+        const int64_t most = round % 2 == 0 ? 500'000'000 : 900'000'000'000'000;
+        std::vector<PrList> lists;
+        std::vector<int64_t> votes;
+        std::vector<SwingSide> sides;
+        for (size_t i = 0; i < n; ++i) {
+            // Equal votes now and then, for equal remainders.
+            const int64_t v =
+                random() % 5 == 0 ? most / 7 : static_cast<int64_t>(random() % static_cast<uint64_t>(most));
+            const auto code = static_cast<int32_t>(random() % 12) - 1; // -1: no code
+            lists.push_back(list("x", v, code < 0 ? kNoPartyCode : code));
+            votes.push_back(v);
+            sides.push_back(code < 0 ? SwingSide::Neither : blocs.of(code));
+        }
+        const PrTier tier = one_bloc(lists);
+        const auto swing = static_cast<int32_t>(random() % 4001) - 2000;
+        const PrVotes swung = apply_pr_swing(tier, profile_2014(), swing, blocs);
+        ASSERT_EQ(swung.size(), 1u);
+        ASSERT_EQ(swung[0], swung_by_the_rule(votes, sides, swing)) << "round " << round;
+    }
 }
 
 TEST(PrSwing, KeepsEveryBlocsVotesOf2024)
