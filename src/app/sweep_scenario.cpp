@@ -21,7 +21,11 @@ public:
     {
     }
 
-    ScenarioRun run(std::span<const int32_t> swings)
+    // Whether a run works out the ruling bloc's share of the votes after
+    // its swing: a sweep's curve needs it, a simulation's draw does not.
+    enum class VoteShare : bool { skipped, counted };
+
+    ScenarioRun run(std::span<const int32_t> swings, VoteShare share = VoteShare::counted)
     {
         RunSettings settings = setup_.settings;
         settings.district_swings = swings;
@@ -35,7 +39,8 @@ public:
                                      " failed: " + result.status.reason);
         ScenarioRun run;
         run.seats = result.seats;
-        run.vote_share = source_bloc_votes(*work_, settings.type, setup_.ruling).share();
+        if (share == VoteShare::counted)
+            run.vote_share = source_bloc_votes(*work_, settings.type, setup_.ruling).share();
         fill_house(result, run);
         return run;
     }
@@ -221,7 +226,8 @@ bool run_simulation(const ScenarioSetup& setup, const SimulationRequest& request
                     for (int32_t& swing : district_swings)
                         swing = clamp_swing(int64_t{swing} + setup.base_swing);
                 }
-                const ScenarioRun run = workers[worker]->run(district_swings);
+                const ScenarioRun run =
+                    workers[worker]->run(district_swings, ScenarioWorker::VoteShare::skipped);
                 DrawSeats draw;
                 const size_t slots =
                     std::min<size_t>(static_cast<size_t>(run.seats.slot_count), kSimulationSlots);

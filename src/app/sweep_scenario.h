@@ -43,7 +43,8 @@ struct ScenarioSetup
 };
 
 // The outcome of one run: seats per slot and party, and the ruling bloc's
-// national vote share after the swing.
+// national vote share after the swing (a sweep's run; a simulation's draw keeps
+// no share and leaves it 0).
 struct ScenarioRun
 {
     SeatSummary seats;
