@@ -7,7 +7,8 @@
 // iteration each: a run takes seconds.
 // Also one swing sweep (-15 to +15 by 0.5 point, 61 runs and two more) on
 // all threads, the work behind one seat-vote chart. And one draw on one
-// thread, the unit of the simulations' cost.
+// thread, the unit of the simulations' cost, and one scenario without a swing,
+// each with and without the House.
 // Run by hand: build/bench/bench_simulation (needs data/tables).
 #include <benchmark/benchmark.h>
 
@@ -45,6 +46,20 @@ std::unique_ptr<quorix::ScenarioSetup> type1_setup()
     return setup;
 }
 
+// Gives the run the shipped 2014 tier when `with_tier`; false when it is asked
+// for and does not load.
+bool give_tier(bool with_tier, quorix::PrTier& tier, quorix::RunSettings& settings)
+{
+    if (!with_tier)
+        return true;
+    quorix::NullLog log;
+    if (quorix::load_pr_tier(quorix::ElectionFolder{kTables + "/", quorix::profile_2014()}, tier, log) !=
+        quorix::PrTierStatus::Loaded)
+        return false;
+    settings.tier = &tier;
+    return true;
+}
+
 // One draw as every simulation runs it, on one thread: its district swings
 // drawn, the election run on them (conversion and all six methods), the seats
 // gathered.
@@ -61,14 +76,9 @@ void BM_OneType1Draw(benchmark::State& state)
     quorix::RunSettings settings = setup->settings;
     settings.keep_logs = false;
     quorix::PrTier tier;
-    if (state.range(0) != 0) {
-        quorix::NullLog log;
-        if (quorix::load_pr_tier(quorix::ElectionFolder{kTables + "/", quorix::profile_2014()}, tier, log) !=
-            quorix::PrTierStatus::Loaded) {
-            state.SkipWithError("needs data/tables/pr_lists.csv");
-            return;
-        }
-        settings.tier = &tier;
+    if (!give_tier(state.range(0) != 0, tier, settings)) {
+        state.SkipWithError("needs data/tables/pr_lists.csv");
+        return;
     }
     uint64_t index = 0;
     for (auto _ : state) {
@@ -84,6 +94,35 @@ void BM_OneType1Draw(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OneType1Draw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One type-1 scenario as a sweep point runs it: the 2014 votes as they are,
+// converted, all six methods, the seats gathered.
+// Arg: 1 to give the run the proportional tier (the House of every slot too).
+void BM_OneType1Scenario(benchmark::State& state)
+{
+    const auto setup = type1_setup();
+    if (!setup) {
+        state.SkipWithError("needs data/tables");
+        return;
+    }
+    auto work = std::make_unique<quorix::ElectionData>();
+    quorix::RunSettings settings = setup->settings;
+    settings.keep_logs = false;
+    quorix::PrTier tier;
+    if (!give_tier(state.range(0) != 0, tier, settings)) {
+        state.SkipWithError("needs data/tables/pr_lists.csv");
+        return;
+    }
+    for (auto _ : state) {
+        const quorix::RunResult result = quorix::run_election(*setup->loaded, settings, *work);
+        if (!result.ok()) {
+            state.SkipWithError(result.status.reason.c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(result.seats.seats[5][0]);
+    }
+}
+BENCHMARK(BM_OneType1Scenario)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 double one_thread_seconds = 0.0;
 
