@@ -24,12 +24,6 @@ void step_log(const MethodParams& params, LogSink& log, const std::string& text)
         log.message(text);
 }
 
-void clear_excluded(ElectionData& ed)
-{
-    for (CandidateRecord& rec : ed.candidate_list)
-        rec.excluded = 0;
-}
-
 // Clears every exclusion and, in the same walk, every pick, for an engine run
 // told so (Picks::cleared_none_excluded).
 void clear_for_engine(ElectionData& ed)
@@ -416,14 +410,16 @@ struct Classification
     int32_t party_only = 0;
 };
 
-// The district side of a trial of `target` seats: Med1 with nobody excluded,
-// its winners into slot 4; the walk that copies them also clears the picks
-// for the party side. Returns the candidates it elects ("c0").
+// The district side of a trial of `target` seats: Med1 with nobody excluded
+// and no picks left (the walk before the trials and each party side clear
+// them), its winners into slot 4; the walk that copies them also clears the
+// picks for the party side. Returns the candidates it elects ("c0").
 int32_t district_side_trial(ElectionData& ed, EngineTables& tables, int32_t target,
                             const MethodParams& params, LogSink& log, MethodStatus& status)
 {
-    status.engine_alarms +=
-        Med1(ed, tables, target, Stage::district_side, pass_logs(params, kMed1), log).alarms;
+    status.engine_alarms += Med1(ed, tables, target, Stage::district_side, pass_logs(params, kMed1), log,
+                                 Picks::cleared_none_excluded)
+                                .alarms;
     int32_t c0 = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
         const int32_t code = rec.provisional + rec.definitive;
@@ -440,8 +436,9 @@ int32_t district_side_trial(ElectionData& ed, EngineTables& tables, int32_t targ
 // district side filled the trial (`classify`), every candidate classified in
 // the same walk into slots.trial and slots.current: elected on both sides
 // code 1 (the product of the scores), on the district side only 2, on the
-// party side only 3 (the code times the side's score). Returns the candidates
-// it elects ("c1").
+// party side only 3 (the code times the side's score). The walk also clears
+// the picks for the next trial's district side. Returns the candidates it
+// elects ("c1").
 int32_t party_side_trial(ElectionData& ed, EngineTables& tables, int32_t target, bool classify,
                          const MethodParams& params, LogSink& log, MethodStatus& status, TrialSlots& slots,
                          Classification& counts)
@@ -456,6 +453,8 @@ int32_t party_side_trial(ElectionData& ed, EngineTables& tables, int32_t target,
         const int32_t code = rec.provisional + rec.definitive;
         rec.score[5] = rec.definitive;
         rec.elected[5] = code;
+        rec.provisional = 0;
+        rec.definitive = 0;
         c1 += code == 1 ? 1 : 0;
         if (!classify)
             continue;
@@ -531,8 +530,8 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
         for (size_t g = 0; g < slots.n; ++g)
             slots.last_short[g] = ed.candidate_list[g].elected[3] == side_code(Side::both);
     }
-    // The trials exclude nobody.
-    clear_excluded(ed);
+    // The trials exclude nobody, and start without picks.
+    clear_for_engine(ed);
 
     bool snapshot_taken = false;
     Classification last;
