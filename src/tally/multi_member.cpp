@@ -359,27 +359,48 @@ void consolidate_votes(const int32_t* votes, const int32_t* parties, int32_t* ou
     Scratch<int64_t> acc(n);
     for (int i = 0; i < n; ++i)
         acc[i] = votes[i];
+    // Each party candidate's nearest colleague above it (-1 for none): the
+    // walks below follow these chains instead of reading the whole list.
+    Scratch<int32_t> above(n);
+    {
+        int32_t last[kIndependent];
+        std::fill(std::begin(last), std::end(last), -1);
+        for (int k = 0; k < n; ++k) {
+            const int32_t party = parties[k];
+            if (party >= 0 && party < kIndependent) {
+                above[k] = last[party];
+                last[party] = k;
+            } else if (is_independent(party)) {
+                above[k] = -1; // passes nothing on
+            } else {
+                // A code below 0: its colleagues are looked for.
+                int j = k - 1;
+                while (j >= 0 && parties[j] != party)
+                    --j;
+                above[k] = j;
+            }
+        }
+    }
     // From the bottom up, so a candidate below L that received votes passes
     // them on, with its own, when its turn comes.
     for (int k = n - 1; k >= L; --k) {
         if (is_independent(parties[k]))
             continue;
         int64_t S = 0;
-        int f = -1;
-        for (int j = 0; j < k; ++j) {
-            if (parties[j] == parties[k]) {
-                S += acc[j];
-                if (f < 0)
-                    f = j;
-            }
+        int f = -1; // the best-placed colleague
+        for (int j = above[k]; j >= 0; j = above[j]) {
+            S += acc[j];
+            f = j;
         }
         // No better-placed colleague with votes: the candidate keeps its own.
         if (S <= 0)
             continue;
         int64_t handed = 0;
         const int64_t given = acc[k];
-        for (int j = 0; j < k; ++j) {
-            if (parties[j] != parties[k] || acc[j] <= 0)
+        // Each share depends on the colleague's votes alone, so the order of
+        // the walk changes nothing.
+        for (int j = above[k]; j >= 0; j = above[j]) {
+            if (acc[j] <= 0)
                 continue;
             const int64_t t = round_half_away(static_cast<double>(given) * static_cast<double>(acc[j]) /
                                               static_cast<double>(S));

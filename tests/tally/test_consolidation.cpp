@@ -2,6 +2,9 @@
 // of their own party.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "tally/multi_member.h"
@@ -46,6 +49,71 @@ TEST(ConsolidateVotes, HandsVotesUpwardsWithinTheParty)
         std::vector<int32_t> out(c.votes.size(), -99);
         consolidate_votes(c.votes.data(), c.parties.data(), out.data(), c.L, n);
         EXPECT_EQ(out, c.expected) << c.name;
+    }
+}
+
+// The rule as it reads: from the bottom up to position L, each party
+// candidate shares what it holds among the better-placed candidates of its
+// party that hold votes, in proportion to them, the rounding remainder to the
+// best placed of them.
+std::vector<int32_t> consolidated_as_stated(const std::vector<int32_t>& votes,
+                                            const std::vector<int32_t>& parties, int L)
+{
+    std::vector<int64_t> acc(votes.begin(), votes.end());
+    const int n = static_cast<int>(votes.size());
+    for (int k = n - 1; k >= std::max(L, 0); --k) {
+        if (parties[k] >= 10)
+            continue;
+        int64_t held = 0;
+        int first = -1;
+        for (int j = 0; j < k; ++j) {
+            if (parties[j] == parties[k]) {
+                held += acc[j];
+                first = first < 0 ? j : first;
+            }
+        }
+        if (held <= 0)
+            continue;
+        int64_t handed = 0;
+        for (int j = 0; j < k; ++j) {
+            if (parties[j] == parties[k] && acc[j] > 0) {
+                const double x =
+                    static_cast<double>(acc[k]) * static_cast<double>(acc[j]) / static_cast<double>(held);
+                const int64_t share = static_cast<int64_t>(x < 0.0 ? x - 0.5 : x + 0.5); // halves away from 0
+                acc[j] += share;
+                handed += share;
+            }
+        }
+        acc[first] += acc[k] - handed;
+        acc[k] = 0;
+    }
+    return std::vector<int32_t>(acc.begin(), acc.end());
+}
+
+TEST(ConsolidateVotes, FollowsTheRuleOnGeneratedDistricts)
+{
+    // Lists of 1 to 40 candidates (beyond the room kept on the stack), codes
+    // of parties, independents and a code below 0, votes with zeros and a
+    // few below 0.
+    std::mt19937 random(1993);
+    for (int round = 0; round < 3000; ++round) {
+        const int n = 1 + static_cast<int>(random() % 40);
+        std::vector<int32_t> votes(static_cast<size_t>(n));
+        std::vector<int32_t> parties(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            const uint32_t kind = random() % 20;
+            votes[static_cast<size_t>(i)] = kind == 0   ? 0
+                                            : kind == 1 ? -static_cast<int32_t>(random() % 50)
+                                                        : static_cast<int32_t>(random() % 200000);
+            const uint32_t code = random() % 14;
+            parties[static_cast<size_t>(i)] = code < 9    ? static_cast<int32_t>(code % 4)
+                                              : code < 12 ? 10 + static_cast<int32_t>(code)
+                                                          : -1;
+        }
+        const int L = static_cast<int>(random() % static_cast<uint32_t>(n + 1));
+        std::vector<int32_t> out(static_cast<size_t>(n), -99);
+        consolidate_votes(votes.data(), parties.data(), out.data(), L, n);
+        ASSERT_EQ(out, consolidated_as_stated(votes, parties, L)) << "round " << round << ", L " << L;
     }
 }
 
