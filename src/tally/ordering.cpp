@@ -76,10 +76,17 @@ int32_t order_by_votes(const int32_t* values, int32_t* order, int n, int& eligib
         zeros += value == 0 ? 1 : 0;
     }
     eligible = kept;
-    // The keys are distinct (the index is part of each), so a key's place is
-    // the number of keys below it: counted without a branch on the values,
-    // which a sort of a few keys would mispredict.
-    for (int i = 0; i < kept; ++i) {
+    // Lists often come in order already (a district's candidates stored by
+    // their points): then the keys stay where they are.
+    bool ordered = true;
+    for (int i = 1; i < kept; ++i)
+        ordered &= keys[i - 1] < keys[i];
+    // Otherwise, the keys being distinct (the index is part of each), a key's
+    // place is the number of keys below it: counted without a branch on the
+    // values, which a sort of a few keys would mispredict.
+    for (int i = 0; i < kept && ordered; ++i)
+        order[i] = static_cast<int32_t>(keys[i] & 0xffffffffu);
+    for (int i = 0; i < kept && !ordered; ++i) {
         const uint64_t key = keys[i];
         int place = 0;
         for (int j = 0; j < kept; ++j)
