@@ -23,12 +23,13 @@ HouseParty& row_of(House& house, int32_t code, const std::string& short_name, co
     return house.parties.back();
 }
 
-using BlocOutcomes = std::vector<std::shared_ptr<const PrBlocSeats>>;
+using BlocOutcomes = House::BlocOutcomes;
 
 // The rows of a House with the seats of the proportional tier: the outcome of
 // each bloc of the tier (a tier with blocs), or the official seats of its
 // national lists. No district seats yet.
-House tier_house(const ElectionProfile& profile, const PrTier& tier, BlocOutcomes blocs)
+House tier_house(const ElectionProfile& profile, const PrTier& tier,
+                 std::shared_ptr<const BlocOutcomes> blocs)
 {
     House house;
     house.parties.reserve(ElectionProfile::kPartyCodes);
@@ -43,7 +44,7 @@ House tier_house(const ElectionProfile& profile, const PrTier& tier, BlocOutcome
         house.blocs = std::move(blocs);
         for (size_t b = 0; b < tier.blocs.size(); ++b) {
             const std::vector<PrList>& lists = tier.blocs[b].lists;
-            const std::vector<int32_t>& seats = house.blocs[b]->seats;
+            const std::vector<int32_t>& seats = house.bloc(b).seats;
             for (size_t l = 0; l < lists.size(); ++l) {
                 if (seats[l] > 0 && lists[l].code != kNoPartyCode)
                     house.parties[static_cast<size_t>(lists[l].code)].pr_seats += seats[l];
@@ -134,13 +135,13 @@ House house_of(const ElectionProfile& profile, const PrTier& tier,
                const std::array<int32_t, ElectionProfile::kPartyCodes>& district_seats,
                std::span<const DualStatus> statuses, const PrVotes* votes, LogSink& log)
 {
-    BlocOutcomes blocs;
+    auto blocs = std::make_shared<BlocOutcomes>();
     if (tier.per_bloc()) {
         for (PrBlocSeats& outcome : allocate_pr(tier, statuses, votes))
-            blocs.push_back(std::make_shared<const PrBlocSeats>(std::move(outcome)));
+            blocs->push_back(std::make_shared<const PrBlocSeats>(std::move(outcome)));
     }
-    House house = tier_house(profile, tier, std::move(blocs));
-    log_ties(tier, house.blocs, log);
+    House house = tier_house(profile, tier, blocs);
+    log_ties(tier, *blocs, log);
     add_district_seats(house, tier, district_seats);
     return house;
 }
@@ -199,7 +200,7 @@ houses_of_slots(const ElectionProfile& profile, const PrTier& tier,
 
     // The run's outcome of each bloc, all held by one owner.
     const auto run_blocs = std::make_shared<std::vector<PrBlocSeats>>(tier.blocs.size());
-    BlocOutcomes run_outcome(tier.blocs.size());
+    auto run_outcome = std::make_shared<BlocOutcomes>(tier.blocs.size());
     std::vector<std::span<const int64_t>> run_votes(tier.blocs.size());
     std::vector<std::vector<int64_t>> loaded(tier.blocs.size());
     for (size_t b = 0; b < tier.blocs.size(); ++b) {
@@ -212,16 +213,16 @@ houses_of_slots(const ElectionProfile& profile, const PrTier& tier,
         for (const int32_t seats : outcome.seats)
             filled += seats;
         outcome.vacant = tier.blocs[b].seats - filled;
-        run_outcome[b] = std::shared_ptr<const PrBlocSeats>(run_blocs, &outcome);
+        (*run_outcome)[b] = std::shared_ptr<const PrBlocSeats>(run_blocs, &outcome);
     }
+    const std::shared_ptr<const BlocOutcomes> run_shared = std::move(run_outcome);
 
     std::vector<int32_t> limits;
-    std::vector<uint8_t> shortened(tier.blocs.size());
-    BlocOutcomes blocs = run_outcome;
+    std::vector<uint8_t> shortened(shortening.empty() ? 0 : tier.blocs.size());
     for (size_t s = 0; s < slots; ++s) {
-        // The slot's outcomes, from the run's where no dual candidate off his
-        // list in this slot alone shortens one of the bloc's lists.
-        bool same = !houses.empty() && shortening.empty(); // as the slot before
+        // The slot's outcomes: the run's where no dual candidate off his list
+        // in this slot alone shortens one of the bloc's lists.
+        std::shared_ptr<const BlocOutcomes> blocs = run_shared;
         if (!shortening.empty()) {
             limits = run_limits;
             std::fill(shortened.begin(), shortened.end(), uint8_t{0});
@@ -234,27 +235,29 @@ houses_of_slots(const ElectionProfile& profile, const PrTier& tier,
                 limit = std::max(0, limit - 1);
                 shortened[b] = 1;
             }
-            same = !houses.empty();
-            for (size_t b = 0; b < tier.blocs.size(); ++b) {
-                const std::span<const int32_t> bloc_limits(limits.data() + first[b], first[b + 1] - first[b]);
-                if (!shortened[b]) {
-                    blocs[b] = run_outcome[b];
-                } else if (!houses.empty() &&
-                           std::ranges::equal(houses.back().blocs[b]->limits, bloc_limits)) {
-                    blocs[b] = houses.back().blocs[b]; // the same limits as the slot before
-                } else {
-                    blocs[b] = std::make_shared<const PrBlocSeats>(
-                        narrowed(*run_outcome[b], run_votes[b], tier.blocs[b].seats, bloc_limits));
+            if (std::ranges::find(shortened, uint8_t{1}) != shortened.end()) {
+                auto own = std::make_shared<BlocOutcomes>(*run_shared);
+                for (size_t b = 0; b < tier.blocs.size(); ++b) {
+                    if (!shortened[b])
+                        continue;
+                    const std::span<const int32_t> bloc_limits(limits.data() + first[b],
+                                                               first[b + 1] - first[b]);
+                    if (!houses.empty() && std::ranges::equal(houses.back().bloc(b).limits, bloc_limits))
+                        (*own)[b] = (*houses.back().blocs)[b]; // the same limits as the slot before
+                    else
+                        (*own)[b] = std::make_shared<const PrBlocSeats>(
+                            narrowed(*(*run_shared)[b], run_votes[b], tier.blocs[b].seats, bloc_limits));
                 }
-                same = same && blocs[b] == houses.back().blocs[b];
+                // The same outcomes as the slot before, bloc for bloc: its list.
+                if (!houses.empty() && std::ranges::equal(*own, *houses.back().blocs))
+                    blocs = houses.back().blocs;
+                else
+                    blocs = std::move(own);
             }
         }
-        for (size_t b = 0; b < blocs.size(); ++b) {
-            if (!blocs[b]->ties.empty())
-                log_ties(tier.blocs[b], *blocs[b], log);
-        }
+        log_ties(tier, *blocs, log);
         // The tier's rows of the slot before when its outcome is the same.
-        if (same)
+        if (!houses.empty() && houses.back().blocs == blocs)
             houses.push_back(houses.back());
         else
             houses.push_back(tier_house(profile, tier, blocs));

@@ -39,9 +39,14 @@ struct House
     // Codes 0..10 in order, then the lists without a code that won a seat,
     // in the order they first come in the tier.
     std::vector<HouseParty> parties;
-    // The outcome of each bloc (empty when the tier has no blocs). The Houses
-    // of the slots of one run share the outcomes they have in common.
-    std::vector<std::shared_ptr<const PrBlocSeats>> blocs;
+    // The outcome of each bloc (none when the tier has no blocs). The Houses
+    // of the slots of one run share the outcomes they have in common: a bloc's
+    // outcome, or the whole list of them when every bloc's is the same.
+    using BlocOutcomes = std::vector<std::shared_ptr<const PrBlocSeats>>;
+    std::shared_ptr<const BlocOutcomes> blocs;
+
+    size_t bloc_count() const { return blocs ? blocs->size() : 0; }
+    const PrBlocSeats& bloc(size_t b) const { return *(*blocs)[b]; }
     // A tier with national votes only: its official seats as they were.
     bool official_pr = false;
     int32_t district_seats = 0;

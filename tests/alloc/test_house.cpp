@@ -70,14 +70,14 @@ TEST(HouseOf, AddsTheTiersByParty)
     EXPECT_EQ(house.two_thirds, 157);
     EXPECT_TRUE(house.holds_majority);
     EXPECT_TRUE(house.holds_two_thirds);
-    ASSERT_EQ(house.blocs.size(), 1u);
-    EXPECT_EQ(house.blocs[0]->seats, (std::vector<int32_t>{5, 1, 3, 1, 0}));
+    ASSERT_EQ(house.bloc_count(), 1u);
+    EXPECT_EQ(house.bloc(0).seats, (std::vector<int32_t>{5, 1, 3, 1, 0}));
 
     // 民主 at 700: 民主 700 350 233 175 140 117, 自民 500 250 167 125: the
     // ruling bloc falls to 150 + 4 + 10 = 164, still above 157; X has no seat.
     const PrVotes votes = {{500000, 100000, 700000, 100000, 50000}};
     const House swung = house_of(profile_2014(), tier, districts, {}, &votes, log);
-    EXPECT_EQ(swung.blocs[0]->seats, (std::vector<int32_t>{4, 0, 6, 0, 0}));
+    EXPECT_EQ(swung.bloc(0).seats, (std::vector<int32_t>{4, 0, 6, 0, 0}));
     EXPECT_EQ(swung.parties.size(), 11u);
     EXPECT_EQ(swung.ruling_total, 164);
     EXPECT_TRUE(swung.holds_two_thirds);
@@ -87,7 +87,7 @@ TEST(HouseOf, AddsTheTiersByParty)
     tier.blocs[0].seats = 2;
     tier.blocs[0].lists[2].votes_milli = 250000;
     const House tied = house_of(profile_2014(), tier, districts, {}, nullptr, log);
-    EXPECT_EQ(tied.blocs[0]->seats, (std::vector<int32_t>{2, 0, 0, 0, 0}));
+    EXPECT_EQ(tied.bloc(0).seats, (std::vector<int32_t>{2, 0, 0, 0, 0}));
     EXPECT_EQ(log.messages,
               std::vector<std::string>{
                   "比例代表 全国ブロック 第2議席: 自由民主党と民主党の商が等しく、順位が上の自由民主党に"});
@@ -153,9 +153,9 @@ void PrintTo(const SlotCase& c, std::ostream* os)
 void expect_same_house(const House& got, const House& expected, const std::string& where)
 {
     EXPECT_EQ(got.parties, expected.parties) << where;
-    ASSERT_EQ(got.blocs.size(), expected.blocs.size()) << where;
-    for (size_t b = 0; b < got.blocs.size(); ++b)
-        EXPECT_EQ(*got.blocs[b], *expected.blocs[b]) << where << " bloc " << b;
+    ASSERT_EQ(got.bloc_count(), expected.bloc_count()) << where;
+    for (size_t b = 0; b < got.bloc_count(); ++b)
+        EXPECT_EQ(got.bloc(b), expected.bloc(b)) << where << " bloc " << b;
     EXPECT_EQ(got.official_pr, expected.official_pr) << where;
     EXPECT_EQ(got.district_seats, expected.district_seats) << where;
     EXPECT_EQ(got.pr_seats, expected.pr_seats) << where;
@@ -232,22 +232,23 @@ TEST(HousesOfSlots, ShareWhatTheyHaveInCommon)
     const std::vector<House> houses =
         houses_of_slots(profile_2014(), tier, districts, statuses, nullptr, log);
     ASSERT_EQ(houses.size(), 3u);
-    const PrBlocSeats& north = *houses[0].blocs[0];
+    const PrBlocSeats& north = houses[0].bloc(0);
     EXPECT_EQ(north.seats, (std::vector<int32_t>{3, 3, 1, 0}));
     EXPECT_EQ(north.ties, (std::vector<DhondtTie>{{7, 1, 2}, {7, 1, 3}}));
     // 甲 with two: 丙 takes 甲's third seat at 100 before 丁.
-    EXPECT_EQ(houses[1].blocs[0]->seats, (std::vector<int32_t>{2, 3, 2, 0}));
-    EXPECT_EQ(houses[2].blocs[0]->seats, north.seats);
-    EXPECT_EQ(houses[2].blocs[0]->ties, (std::vector<DhondtTie>{{7, 1, 2}}));
-    EXPECT_EQ(houses[0].blocs[1]->vacant, 1);
-    EXPECT_EQ(houses[1].blocs[1]->vacant, 2);
+    EXPECT_EQ(houses[1].bloc(0).seats, (std::vector<int32_t>{2, 3, 2, 0}));
+    EXPECT_EQ(houses[2].bloc(0).seats, north.seats);
+    EXPECT_EQ(houses[2].bloc(0).ties, (std::vector<DhondtTie>{{7, 1, 2}}));
+    EXPECT_EQ(houses[0].bloc(1).vacant, 1);
+    EXPECT_EQ(houses[1].bloc(1).vacant, 2);
     // 南: slot 2 takes over slot 1's outcome; 北 differs in every slot.
-    EXPECT_EQ(houses[1].blocs[1].get(), houses[2].blocs[1].get());
-    EXPECT_NE(houses[0].blocs[0].get(), houses[2].blocs[0].get());
+    EXPECT_EQ(&houses[1].bloc(1), &houses[2].bloc(1));
+    EXPECT_NE(&houses[0].bloc(0), &houses[2].bloc(0));
     // Nobody off a list: one outcome for every slot.
     const std::vector<House> plain = houses_of_slots(profile_2014(), tier, districts, {}, nullptr, log);
-    EXPECT_EQ(plain[0].blocs[0].get(), plain[2].blocs[0].get());
-    EXPECT_EQ(plain[0].blocs[1].get(), plain[1].blocs[1].get());
+    EXPECT_EQ(&plain[0].bloc(0), &plain[2].bloc(0));
+    EXPECT_EQ(&plain[0].bloc(1), &plain[1].bloc(1));
+    EXPECT_EQ(plain[0].blocs, plain[2].blocs);
 }
 
 // ---------------------------------------------------------------------------
@@ -394,7 +395,7 @@ TEST(OfficialHouse, Of1996To2003FromTheNationalSeats)
         profile.parties = *parties.value;
         const House house = official_house(c.year, profile, test::shipped_pr_tier(c.year));
         EXPECT_TRUE(house.official_pr) << c.year;
-        EXPECT_TRUE(house.blocs.empty()) << c.year;
+        EXPECT_EQ(house.bloc_count(), 0u) << c.year;
         expect_parties(house, c.seats, c.year);
         EXPECT_EQ(house.size, c.size) << c.year;
         EXPECT_EQ(house.ruling_total, c.ruling) << c.year;
