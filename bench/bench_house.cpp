@@ -4,6 +4,7 @@
 // dual candidates after a district swing. Run by hand: build/bench/bench_house.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,15 +30,15 @@ struct Prepared
     std::array<int32_t, 11> districts{};
 };
 
-// nullptr with a reason when the shipped 2024 election cannot be loaded.
-std::unique_ptr<Prepared> prepare(std::string& why)
+// nullptr with a reason when the shipped election of `year` cannot be loaded.
+std::unique_ptr<Prepared> prepare(std::string& why, int year = 2024)
 {
     auto p = std::make_unique<Prepared>();
-    const ElectionLookup lookup = shipped_election(std::string(QUORIX_SOURCE_DIR) + "/data/", 2024);
+    const ElectionLookup lookup = shipped_election(std::string(QUORIX_SOURCE_DIR) + "/data/", year);
     CollectingLog log;
     if (!lookup.election || !load_election(*lookup.election, *p->ed, log).ok() ||
         load_pr_tier(*lookup.election, p->tier, log) != PrTierStatus::Loaded) {
-        why = "the shipped 2024 election cannot be loaded";
+        why = "the shipped " + std::to_string(year) + " election cannot be loaded";
         return nullptr;
     }
     p->election = *lookup.election;
@@ -80,6 +81,32 @@ void BM_House2024AfterASwing(benchmark::State& state)
     }
 }
 BENCHMARK(BM_House2024AfterASwing);
+
+// The Houses of the six slots of one run (their district seats a little
+// apart), the list votes as loaded: what a run of type 1 adds for its House.
+// Arg: the year.
+void BM_HousesOfSixSlots(benchmark::State& state)
+{
+    std::string why;
+    const auto p = prepare(why, static_cast<int>(state.range(0)));
+    if (!p) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    std::vector<std::array<int32_t, 11>> slots(6, p->districts);
+    for (size_t s = 1; s < slots.size(); ++s) {
+        slots[s][0] -= static_cast<int32_t>(s);
+        slots[s][1] += static_cast<int32_t>(s);
+    }
+    std::vector<DualStatus> statuses;
+    for (size_t s = 0; s < slots.size(); ++s)
+        statuses.insert(statuses.end(), p->statuses.begin(), p->statuses.end());
+    const PrVotes votes = list_votes(p->tier);
+    NullLog log;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(houses_of_slots(p->election.profile, p->tier, slots, statuses, &votes, log));
+}
+BENCHMARK(BM_HousesOfSixSlots)->Arg(2014)->Arg(2024);
 
 void BM_DualPlaces2024(benchmark::State& state)
 {

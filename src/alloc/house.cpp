@@ -255,7 +255,10 @@ houses_of_slots(const ElectionProfile& profile, const PrTier& tier,
                     blocs = std::move(own);
             }
         }
-        log_ties(tier, *blocs, log);
+        for (size_t b = 0; b < blocs->size(); ++b) {
+            if (!(*blocs)[b]->ties.empty())
+                log_ties(tier.blocs[b], *(*blocs)[b], log);
+        }
         // The tier's rows of the slot before when its outcome is the same.
         if (!houses.empty() && houses.back().blocs == blocs)
             houses.push_back(houses.back());
