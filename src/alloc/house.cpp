@@ -201,10 +201,26 @@ houses_of_slots(const ElectionProfile& profile, const PrTier& tier,
     // The run's outcome of each bloc, all held by one owner.
     const auto run_blocs = std::make_shared<std::vector<PrBlocSeats>>(tier.blocs.size());
     auto run_outcome = std::make_shared<BlocOutcomes>(tier.blocs.size());
+    // Each bloc's votes: its row of `votes`, or the loaded votes, copied
+    // into one block for every bloc without a row.
     std::vector<std::span<const int64_t>> run_votes(tier.blocs.size());
-    std::vector<std::vector<int64_t>> loaded(tier.blocs.size());
+    std::vector<int64_t> loaded;
+    const auto has_row = [&](size_t b) {
+        return votes && b < votes->size() && (*votes)[b].size() == tier.blocs[b].lists.size();
+    };
+    size_t without_row = 0;
+    for (size_t b = 0; b < tier.blocs.size(); ++b)
+        without_row += has_row(b) ? 0 : tier.blocs[b].lists.size();
+    loaded.reserve(without_row); // the spans into it stay valid
     for (size_t b = 0; b < tier.blocs.size(); ++b) {
-        run_votes[b] = bloc_votes(tier, b, votes, loaded[b]);
+        if (has_row(b)) {
+            run_votes[b] = (*votes)[b];
+        } else {
+            const size_t from = loaded.size();
+            for (const PrList& list : tier.blocs[b].lists)
+                loaded.push_back(list.votes_milli);
+            run_votes[b] = std::span<const int64_t>(loaded).subspan(from);
+        }
         PrBlocSeats& outcome = (*run_blocs)[b];
         outcome.limits.assign(run_limits.begin() + static_cast<ptrdiff_t>(first[b]),
                               run_limits.begin() + static_cast<ptrdiff_t>(first[b + 1]));

@@ -163,15 +163,18 @@ std::vector<House> houses_of_run(const ElectionData& work, const RunSettings& se
     const ElectionProfile& profile = work.sd_profile;
     const std::vector<DualStatus> statuses =
         dual_statuses_of_run(work, tier, settings.type, origins, seats.slot_count);
-    if (tier.per_bloc())
-        apply_pr_swing(tier, profile, tier_swing(settings), settings.sides, votes);
+    // Without a swing the lists keep their loaded votes, which the House
+    // reads from the tier (and `votes` stays empty, as callers read it).
+    const int32_t swing = tier_swing(settings);
+    if (tier.per_bloc() && swing != 0)
+        apply_pr_swing(tier, profile, swing, settings.sides, votes);
     std::array<std::array<int32_t, kParties>, kSlots> by_slot{};
     for (int slot = 0; slot < seats.slot_count; ++slot)
         by_slot[static_cast<size_t>(slot)] = district_seats(seats, slot);
     return houses_of_slots(
         profile, tier,
         std::span<const std::array<int32_t, kParties>>(by_slot).first(static_cast<size_t>(seats.slot_count)),
-        statuses, tier.per_bloc() ? &votes : nullptr, log);
+        statuses, tier.per_bloc() && swing != 0 ? &votes : nullptr, log);
 }
 
 } // namespace

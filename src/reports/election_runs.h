@@ -59,7 +59,7 @@ struct RunResult
     // keep under one tenth of its votes, and whose votes move with the swing
     // (with a swing per district, by their mean). Empty otherwise.
     std::vector<House> houses;
-    PrVotes pr_votes; // the tier's list votes in the run (after the swing)
+    PrVotes pr_votes; // the tier's list votes in the run after its swing; empty without a swing (as loaded)
 
     bool ok() const { return status.ok(); }
 };
