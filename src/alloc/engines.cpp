@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -30,6 +31,52 @@ template <class T> T* room(std::vector<T>& values, size_t n)
     if (values.size() < n)
         values.resize(n);
     return values.data();
+}
+
+// A double as an unsigned key in the same order (0 and -0 alike; no NaN
+// comes here).
+uint64_t ordered_key(double value)
+{
+    const uint64_t bits = std::bit_cast<uint64_t>(value == 0.0 ? 0.0 : value);
+    return (bits >> 63) != 0 ? ~bits : bits | (uint64_t{1} << 63);
+}
+
+// The k-th largest of n keys (1 <= k <= n), and how many keys equal to it
+// the k largest take.
+struct Threshold
+{
+    uint64_t key = 0;
+    int64_t equal_taken = 0;
+};
+
+// Finds it a byte at a time from the highest byte in which the keys differ:
+// each pass counts the keys left per byte value, keeps those of the byte
+// value that holds the k-th and moves on. `keys` is work space (reordered).
+Threshold kth_largest(uint64_t* keys, int n, int k)
+{
+    int due = k; // how many of the keys left are still to be taken
+    for (;;) {
+        uint64_t differ = 0;
+        for (int j = 1; j < n; ++j)
+            differ |= keys[j] ^ keys[0];
+        if (differ == 0)
+            return Threshold{keys[0], due};
+        const int shift = (63 - std::countl_zero(differ)) / 8 * 8;
+        std::array<int, 256> count{};
+        for (int j = 0; j < n; ++j)
+            ++count[(keys[j] >> shift) & 0xff];
+        int digit = 255;
+        while (count[static_cast<size_t>(digit)] < due) {
+            due -= count[static_cast<size_t>(digit)];
+            --digit;
+        }
+        int kept = 0;
+        for (int j = 0; j < n; ++j) {
+            keys[kept] = keys[j];
+            kept += static_cast<int>((keys[j] >> shift) & 0xff) == digit ? 1 : 0;
+        }
+        n = kept;
+    }
 }
 
 } // namespace
@@ -65,14 +112,32 @@ int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver r
         if (out.remainder[i] > -1.0)
             out.order[eligible++] = i;
     }
-    const double* remainder = out.remainder;
-    const auto before = [remainder](int32_t a, int32_t b) {
-        return remainder[a] > remainder[b] || (!(remainder[b] > remainder[a]) && a < b);
-    };
-    if (left < eligible)
-        std::nth_element(out.order, out.order + left, out.order + eligible, before);
-    for (int j = 0; j < left && j < eligible; ++j)
-        ++out.seats[out.order[j]];
+    if (left >= eligible) {
+        for (int j = 0; j < eligible; ++j)
+            ++out.seats[out.order[j]];
+        return left;
+    }
+    // The remainders as keys in the same order, the `left`-th largest found
+    // digit by digit (no comparison to mispredict), then every unit above it
+    // and as many equal to it as are still due, the lower indices first.
+    constexpr int kLocalKeys = 256;
+    std::array<uint64_t, 2 * kLocalKeys> local;
+    std::vector<uint64_t> heap;
+    if (eligible > kLocalKeys)
+        heap.resize(2 * static_cast<size_t>(eligible));
+    uint64_t* const keys = eligible > kLocalKeys ? heap.data() : local.data();
+    uint64_t* const candidates = keys + eligible;
+    for (int j = 0; j < eligible; ++j)
+        keys[j] = ordered_key(out.remainder[out.order[j]]);
+    std::copy_n(keys, eligible, candidates);
+    const Threshold threshold = kth_largest(candidates, eligible, left);
+    int64_t ties_due = threshold.equal_taken;
+    for (int j = 0; j < eligible; ++j) {
+        const bool above = keys[j] > threshold.key;
+        const bool tie = keys[j] == threshold.key && ties_due > 0;
+        ties_due -= tie ? 1 : 0;
+        out.seats[out.order[j]] += above || tie ? 1 : 0;
+    }
     return left;
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <vector>
 
 #include "alloc/engines.h"
@@ -83,6 +86,54 @@ TEST(LargestRemainder, SharesSeatsByVotesThenByRemainders)
             EXPECT_DOUBLE_EQ(remainder[i], quota[i] - static_cast<int32_t>(quota[i]))
                 << c.name << " unit " << i;
         }
+    }
+}
+
+// The left-over seats as the rule reads: the units whose remainder is above
+// -1, ordered by remainder (larger first, equal ones by lower index), the
+// first `left` of them one seat more.
+std::vector<int32_t> seats_as_stated(const std::vector<double>& remainder, std::vector<int32_t> seats,
+                                     int32_t left)
+{
+    std::vector<int32_t> units;
+    for (size_t i = 0; i < remainder.size(); ++i)
+        if (remainder[i] > -1.0)
+            units.push_back(static_cast<int32_t>(i));
+    std::stable_sort(units.begin(), units.end(),
+                     [&](int32_t a, int32_t b) { return remainder[a] > remainder[b]; });
+    for (int32_t j = 0; j < left && j < static_cast<int32_t>(units.size()); ++j)
+        ++seats[static_cast<size_t>(units[static_cast<size_t>(j)])];
+    return seats;
+}
+
+TEST(LargestRemainder, HandsOutTheLeftOverSeatsAsTheRuleReadsOnGeneratedUnits)
+{
+    // 1 to 600 units (beyond the keys kept on the stack), many with equal
+    // votes (equal remainders), some without votes or with votes below 0
+    // (remainders of 0 and below), both rules.
+    std::mt19937 random(2014);
+    for (int round = 0; round < 4000; ++round) {
+        const size_t n = 1 + random() % (round % 10 == 0 ? 600 : 120);
+        std::vector<int64_t> votes(n);
+        for (int64_t& v : votes) {
+            const uint32_t kind = random() % 10;
+            v = kind == 0   ? 0
+                : kind == 1 ? -static_cast<int64_t>(random() % 1000)
+                : kind < 5  ? 1000 * (1 + random() % 4)
+                            : static_cast<int64_t>(random() % 100000);
+        }
+        const auto seats_asked = static_cast<int32_t>(random() % (3 * n + 2));
+        const LeftOver rule = round % 2 == 0 ? LeftOver::seats_minus_parts : LeftOver::rounded_remainders;
+        std::vector<double> quota(n), remainder(n);
+        std::vector<int32_t> seats(n), order(n);
+        const int32_t left =
+            largest_remainder(votes.data(), static_cast<int>(n), seats_asked, rule,
+                              Shares{quota.data(), seats.data(), remainder.data(), order.data()});
+        std::vector<int32_t> parts(n);
+        for (size_t i = 0; i < n; ++i)
+            parts[i] = static_cast<int32_t>(quota[i]);
+        ASSERT_EQ(seats, seats_as_stated(remainder, parts, left))
+            << "round " << round << ", " << n << " units";
     }
 }
 
