@@ -60,6 +60,19 @@ bool give_tier(bool with_tier, quorix::PrTier& tier, quorix::RunSettings& settin
     return true;
 }
 
+// One run of the election; false (the benchmark told why) when it fails.
+bool run_once(benchmark::State& state, const quorix::ScenarioSetup& setup,
+              const quorix::RunSettings& settings, quorix::ElectionData& work)
+{
+    const quorix::RunResult result = quorix::run_election(*setup.loaded, settings, work);
+    if (!result.ok()) {
+        state.SkipWithError(result.status.reason.c_str());
+        return false;
+    }
+    benchmark::DoNotOptimize(result.seats.seats[5][0]);
+    return true;
+}
+
 // One draw as every simulation runs it, on one thread: its district swings
 // drawn, the election run on them (conversion and all six methods), the seats
 // gathered.
@@ -85,12 +98,8 @@ void BM_OneType1Draw(benchmark::State& state)
         quorix::DrawRandom random(2014, index++);
         quorix::draw_district_swings(random, 3.0, 1.0, swings);
         settings.district_swings = swings;
-        const quorix::RunResult result = quorix::run_election(*setup->loaded, settings, *work);
-        if (!result.ok()) {
-            state.SkipWithError(result.status.reason.c_str());
+        if (!run_once(state, *setup, settings, *work))
             return;
-        }
-        benchmark::DoNotOptimize(result.seats.seats[5][0]);
     }
 }
 BENCHMARK(BM_OneType1Draw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -114,12 +123,8 @@ void BM_OneType1Scenario(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        const quorix::RunResult result = quorix::run_election(*setup->loaded, settings, *work);
-        if (!result.ok()) {
-            state.SkipWithError(result.status.reason.c_str());
+        if (!run_once(state, *setup, settings, *work))
             return;
-        }
-        benchmark::DoNotOptimize(result.seats.seats[5][0]);
     }
 }
 BENCHMARK(BM_OneType1Scenario)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
