@@ -46,25 +46,43 @@ std::unique_ptr<quorix::ScenarioSetup> type1_setup()
     return setup;
 }
 
-// Gives the run the shipped 2014 tier when `with_tier`; false when it is asked
-// for and does not load.
-bool give_tier(bool with_tier, quorix::PrTier& tier, quorix::RunSettings& settings)
+// What one run on one thread needs: the loaded tables and settings of type 1
+// without logs, a work record, and the shipped 2014 tier when asked for.
+struct OneRun
 {
+    std::unique_ptr<quorix::ScenarioSetup> setup;
+    std::unique_ptr<quorix::ElectionData> work = std::make_unique<quorix::ElectionData>();
+    quorix::RunSettings settings;
+    quorix::PrTier tier;
+};
+
+// False (the benchmark told why) when the tables or the tier do not load.
+// `run` stays where it is: its settings point to its tier.
+bool prepare(benchmark::State& state, bool with_tier, OneRun& run)
+{
+    run.setup = type1_setup();
+    if (!run.setup) {
+        state.SkipWithError("needs data/tables");
+        return false;
+    }
+    run.settings = run.setup->settings;
+    run.settings.keep_logs = false;
     if (!with_tier)
         return true;
     quorix::NullLog log;
-    if (quorix::load_pr_tier(quorix::ElectionFolder{kTables + "/", quorix::profile_2014()}, tier, log) !=
-        quorix::PrTierStatus::Loaded)
+    if (quorix::load_pr_tier(quorix::ElectionFolder{kTables + "/", quorix::profile_2014()}, run.tier, log) !=
+        quorix::PrTierStatus::Loaded) {
+        state.SkipWithError("needs data/tables/pr_lists.csv");
         return false;
-    settings.tier = &tier;
+    }
+    run.settings.tier = &run.tier;
     return true;
 }
 
-// One run of the election; false (the benchmark told why) when it fails.
-bool run_once(benchmark::State& state, const quorix::ScenarioSetup& setup,
-              const quorix::RunSettings& settings, quorix::ElectionData& work)
+// The run once; false (the benchmark told why) when it fails.
+bool run_once(benchmark::State& state, OneRun& run)
 {
-    const quorix::RunResult result = quorix::run_election(*setup.loaded, settings, work);
+    const quorix::RunResult result = quorix::run_election(*run.setup->loaded, run.settings, *run.work);
     if (!result.ok()) {
         state.SkipWithError(result.status.reason.c_str());
         return false;
@@ -79,26 +97,16 @@ bool run_once(benchmark::State& state, const quorix::ScenarioSetup& setup,
 // Arg: 1 to give the run the proportional tier (the House of every slot too).
 void BM_OneType1Draw(benchmark::State& state)
 {
-    const auto setup = type1_setup();
-    if (!setup) {
-        state.SkipWithError("needs data/tables");
+    OneRun run;
+    if (!prepare(state, state.range(0) != 0, run))
         return;
-    }
-    auto work = std::make_unique<quorix::ElectionData>();
-    std::vector<int32_t> swings(static_cast<size_t>(quorix::source_district_count(*setup->loaded, 1)));
-    quorix::RunSettings settings = setup->settings;
-    settings.keep_logs = false;
-    quorix::PrTier tier;
-    if (!give_tier(state.range(0) != 0, tier, settings)) {
-        state.SkipWithError("needs data/tables/pr_lists.csv");
-        return;
-    }
+    std::vector<int32_t> swings(static_cast<size_t>(quorix::source_district_count(*run.setup->loaded, 1)));
     uint64_t index = 0;
     for (auto _ : state) {
         quorix::DrawRandom random(2014, index++);
         quorix::draw_district_swings(random, 3.0, 1.0, swings);
-        settings.district_swings = swings;
-        if (!run_once(state, *setup, settings, *work))
+        run.settings.district_swings = swings;
+        if (!run_once(state, run))
             return;
     }
 }
@@ -109,21 +117,11 @@ BENCHMARK(BM_OneType1Draw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // Arg: 1 to give the run the proportional tier (the House of every slot too).
 void BM_OneType1Scenario(benchmark::State& state)
 {
-    const auto setup = type1_setup();
-    if (!setup) {
-        state.SkipWithError("needs data/tables");
+    OneRun run;
+    if (!prepare(state, state.range(0) != 0, run))
         return;
-    }
-    auto work = std::make_unique<quorix::ElectionData>();
-    quorix::RunSettings settings = setup->settings;
-    settings.keep_logs = false;
-    quorix::PrTier tier;
-    if (!give_tier(state.range(0) != 0, tier, settings)) {
-        state.SkipWithError("needs data/tables/pr_lists.csv");
-        return;
-    }
     for (auto _ : state) {
-        if (!run_once(state, *setup, settings, *work))
+        if (!run_once(state, run))
             return;
     }
 }
