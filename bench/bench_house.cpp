@@ -1,7 +1,9 @@
 // The House of one run of the 2024 election: the proportional tier's 11 blocs
 // by D'Hondt with the usable lengths of the run, added to the district seats;
 // and the same after the uniform swing of the list votes and the places of the
-// dual candidates after a district swing. Run by hand: build/bench/bench_house.
+// dual candidates after a district swing. Also the Houses of the six slots of
+// a run of 2014 and of 2024, as a type-1 run works them out. Run by hand:
+// build/bench/bench_house.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -83,8 +85,9 @@ void BM_House2024AfterASwing(benchmark::State& state)
 BENCHMARK(BM_House2024AfterASwing);
 
 // The Houses of the six slots of one run (their district seats a little
-// apart), the list votes as loaded: what a run of type 1 adds for its House.
-// Arg: the year.
+// apart): what a run of type 1 adds for its House. Args: the year, and the
+// swing of the list votes in hundredths of a point (0: the votes as loaded,
+// as a run without a swing reads them; else swung first, as a draw does).
 void BM_HousesOfSixSlots(benchmark::State& state)
 {
     std::string why;
@@ -101,12 +104,18 @@ void BM_HousesOfSixSlots(benchmark::State& state)
     std::vector<DualStatus> statuses;
     for (size_t s = 0; s < slots.size(); ++s)
         statuses.insert(statuses.end(), p->statuses.begin(), p->statuses.end());
-    const PrVotes votes = list_votes(p->tier);
+    const auto swing = static_cast<int32_t>(state.range(1));
+    const SwingSides sides = bloc_sides_of(p->election.profile);
     NullLog log;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(houses_of_slots(p->election.profile, p->tier, slots, statuses, &votes, log));
+    for (auto _ : state) {
+        PrVotes votes;
+        if (swing != 0)
+            apply_pr_swing(p->tier, p->election.profile, swing, sides, votes);
+        benchmark::DoNotOptimize(houses_of_slots(p->election.profile, p->tier, slots, statuses,
+                                                 swing != 0 ? &votes : nullptr, log));
+    }
 }
-BENCHMARK(BM_HousesOfSixSlots)->Arg(2014)->Arg(2024);
+BENCHMARK(BM_HousesOfSixSlots)->Args({2014, 0})->Args({2014, 150})->Args({2024, 0})->Args({2024, 150});
 
 void BM_DualPlaces2024(benchmark::State& state)
 {
