@@ -50,14 +50,21 @@ std::unique_ptr<Prepared> prepare(std::string& why, int year = 2024)
     return p;
 }
 
-void BM_House2024(benchmark::State& state)
+// The same, or nullptr with the benchmark told why.
+std::unique_ptr<Prepared> prepared(benchmark::State& state, int year = 2024)
 {
     std::string why;
-    const auto p = prepare(why);
-    if (!p) {
+    auto p = prepare(why, year);
+    if (!p)
         state.SkipWithError(why.c_str());
+    return p;
+}
+
+void BM_House2024(benchmark::State& state)
+{
+    const auto p = prepared(state);
+    if (!p)
         return;
-    }
     NullLog log;
     for (auto _ : state)
         benchmark::DoNotOptimize(
@@ -67,12 +74,9 @@ BENCHMARK(BM_House2024);
 
 void BM_House2024AfterASwing(benchmark::State& state)
 {
-    std::string why;
-    const auto p = prepare(why);
-    if (!p) {
-        state.SkipWithError(why.c_str());
+    const auto p = prepared(state);
+    if (!p)
         return;
-    }
     NullLog log;
     const SwingSides sides = bloc_sides_of(p->election.profile);
     PrVotes votes;
@@ -90,12 +94,9 @@ BENCHMARK(BM_House2024AfterASwing);
 // as a run without a swing reads them; else swung first, as a draw does).
 void BM_HousesOfSixSlots(benchmark::State& state)
 {
-    std::string why;
-    const auto p = prepare(why, static_cast<int>(state.range(0)));
-    if (!p) {
-        state.SkipWithError(why.c_str());
+    const auto p = prepared(state, static_cast<int>(state.range(0)));
+    if (!p)
         return;
-    }
     std::vector<std::array<int32_t, 11>> slots(6, p->districts);
     for (size_t s = 1; s < slots.size(); ++s) {
         slots[s][0] -= static_cast<int32_t>(s);
@@ -119,12 +120,9 @@ BENCHMARK(BM_HousesOfSixSlots)->Args({2014, 0})->Args({2014, 150})->Args({2024, 
 
 void BM_DualPlaces2024(benchmark::State& state)
 {
-    std::string why;
-    const auto p = prepare(why);
-    if (!p) {
-        state.SkipWithError(why.c_str());
+    const auto p = prepared(state);
+    if (!p)
         return;
-    }
     const SwingSides sides = bloc_sides_of(p->election.profile);
     const std::vector<int32_t> swings(static_cast<size_t>(source_district_count(*p->ed, 0)), 250);
     for (auto _ : state)

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <clocale>
 #include <memory>
@@ -32,6 +35,32 @@ inline bool settle(qt::QuorixWindow& window, int rounds = 200)
         last = now;
     }
     return false;
+}
+
+// What a widget's context menu holds while it is open: its items and which
+// of them are separators (both are gone once the menu closes).
+struct ContextMenu
+{
+    QList<QAction*> actions;
+    QList<bool> separators;
+};
+
+// Opens the widget's context menu as a right click does, notes what it holds
+// and closes it.
+inline ContextMenu open_context_menu(QWidget& widget)
+{
+    ContextMenu held;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            held.actions = menu->actions();
+            for (QAction* item : held.actions)
+                held.separators << item->isSeparator();
+            menu->close();
+        }
+    });
+    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(20, 20), widget.mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(&widget, &context);
+    return held;
 }
 
 // The program opened on a copy of the shipped tables, its window shown and

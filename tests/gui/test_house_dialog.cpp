@@ -69,16 +69,7 @@ private slots:
         QVERIFY(action);
         QCOMPARE(action->text(), QStringLiteral("衆議院全体(&H)..."));
         QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
-        QList<QAction*> menu_actions;
-        QTimer::singleShot(0, [&] {
-            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                menu_actions = menu->actions();
-                menu->close();
-            }
-        });
-        QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(20, 20), w.mapToGlobal(QPoint(20, 20)));
-        QApplication::sendEvent(&w, &context);
-        QVERIFY(menu_actions.contains(action));
+        QVERIFY(gui_test::open_context_menu(w).actions.contains(action));
 
         // Nothing tallied yet: a message instead of the view.
         w.activateWindow();

@@ -240,15 +240,7 @@ void TestScenarioDialog::window_opens_the_dialog_after_a_type_is_chosen()
         QVERIFY(other == action || other->shortcut() != action->shortcut());
 
     // The context menu lists it right after the seat chart.
-    QList<QAction*> menu_actions;
-    QTimer::singleShot(0, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            menu_actions = menu->actions();
-            menu->close();
-        }
-    });
-    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(20, 20), w.mapToGlobal(QPoint(20, 20)));
-    QApplication::sendEvent(&w, &context);
+    const QList<QAction*> menu_actions = gui_test::open_context_menu(w).actions;
     const qsizetype chart_at = menu_actions.indexOf(w.chart_action());
     QVERIFY(chart_at >= 0);
     QCOMPARE(menu_actions.value(chart_at + 1), action);

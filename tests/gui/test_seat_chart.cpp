@@ -396,18 +396,7 @@ void TestSeatChart::window_opens_the_chart_from_its_menu_and_ctrl_g()
     // The context menu: the about item as before, then the chart and the
     // scenario analysis. The menu and its separator are gone once it closes:
     // what it held is noted while open.
-    QList<QAction*> menu_actions;
-    QList<bool> separators;
-    QTimer::singleShot(0, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            menu_actions = menu->actions();
-            for (QAction* item : menu_actions)
-                separators << item->isSeparator();
-            menu->close();
-        }
-    });
-    QContextMenuEvent context(QContextMenuEvent::Mouse, QPoint(20, 20), w.mapToGlobal(QPoint(20, 20)));
-    QApplication::sendEvent(&w, &context);
+    const auto [menu_actions, separators] = gui_test::open_context_menu(w);
     QCOMPARE(menu_actions.size(), 5);
     QCOMPARE(menu_actions[0], w.about_action());
     QCOMPARE(separators, (QList<bool>{false, true, false, false, false}));

@@ -68,14 +68,34 @@ void press(quorix::qt::QuorixWindow& window, int id)
     settle(window);
 }
 
+// Chooses the election of `year` ("2024年") in the single-member list.
+void choose_election(quorix::qt::QuorixWindow& window, const QString& year)
+{
+    choose(window, quorix::ctl::SdElection, window.list(quorix::ctl::SdElection)->findText(year));
+}
+
+// Lets a window just shown lay itself out and paint.
+void let_paint()
+{
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+// Chooses the two menus' entries and runs the command, as the user does.
+void run_command(quorix::qt::QuorixWindow& window, int menu1, int menu2)
+{
+    choose(window, quorix::ctl::Menu1, menu1);
+    choose(window, quorix::ctl::Menu2, menu2);
+    press(window, quorix::ctl::Command);
+}
+
 // The seat chart window of the dialog's last run, drawn.
 QImage seat_chart_picture(quorix::qt::CQuorixApp& app)
 {
     quorix::charts::SeatChartDialog chart(quorix::charts::SeatChartDialog::last_run(app.dialog().ed),
                                           &app.window());
     chart.show();
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    let_paint();
     return chart.grab().toImage();
 }
 
@@ -90,17 +110,12 @@ int take_screenshot(const char* path, Scene scene)
     settle(window);
     QImage image;
     if (scene == Scene::Election || scene == Scene::ElectionChart) {
-        QComboBox* elections = window.list(ctl::SdElection);
-        choose(window, ctl::SdElection, elections->findText(QStringLiteral("2024年")));
-        choose(window, ctl::Menu1, 0);
-        choose(window, ctl::Menu2, 0);
-        press(window, ctl::Command);
+        choose_election(window, QStringLiteral("2024年"));
+        run_command(window, 0, 0);
         if (scene == Scene::Election) {
             image = window.screenshot();
         } else {
-            choose(window, ctl::Menu1, 1);
-            choose(window, ctl::Menu2, 4);
-            press(window, ctl::Command);
+            run_command(window, 1, 4);
             image = seat_chart_picture(app);
         }
     } else if (scene == Scene::Table) {
@@ -113,34 +128,20 @@ int take_screenshot(const char* path, Scene scene)
         press(window, ctl::Command);
         image = window.screenshot();
     } else if (scene == Scene::Chart) {
-        choose(window, ctl::Menu1, 0);
-        choose(window, ctl::Menu2, 2);
-        press(window, ctl::Command);
-        choose(window, ctl::Menu1, 1);
-        choose(window, ctl::Menu2, 5);
-        press(window, ctl::Command);
+        run_command(window, 0, 2);
+        run_command(window, 1, 5);
         image = seat_chart_picture(app);
     } else if (scene == Scene::House) {
-        QComboBox* elections = window.list(ctl::SdElection);
-        choose(window, ctl::SdElection, elections->findText(QStringLiteral("2026年")));
-        choose(window, ctl::Menu1, 0);
-        choose(window, ctl::Menu2, 0);
-        press(window, ctl::Command);
-        choose(window, ctl::Menu1, 1);
-        choose(window, ctl::Menu2, 0);
-        press(window, ctl::Command);
+        choose_election(window, QStringLiteral("2026年"));
+        run_command(window, 0, 0);
+        run_command(window, 1, 0);
         quorix::qt::HouseDialog house(app.dialog().ed, app.dialog().sd_tier, &window);
         house.show();
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        let_paint();
         image = house.grab().toImage();
     } else if (scene == Scene::Scenario) {
-        choose(window, ctl::Menu1, 0);
-        choose(window, ctl::Menu2, 1);
-        press(window, ctl::Command);
-        choose(window, ctl::Menu1, 1);
-        choose(window, ctl::Menu2, 5);
-        press(window, ctl::Command);
+        run_command(window, 0, 1);
+        run_command(window, 1, 5);
         quorix::qt::ScenarioDialog scenarios(app.dialog().ed, &window);
         scenarios.set_tier(app.dialog().sd_tier);
         scenarios.show();
@@ -154,8 +155,7 @@ int take_screenshot(const char* path, Scene scene)
         waited.start();
         while (!finished && waited.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        for (int i = 0; i < 20; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        let_paint();
         image = scenarios.grab().toImage();
     } else {
         image = window.screenshot();
