@@ -137,7 +137,7 @@ void BM_Simulate10000Type1Elections(benchmark::State& state)
         state.SkipWithError("needs data/tables");
         return;
     }
-    quorix::SimulationRequest request;
+    quorix::DrawSettings request;
     request.draws = 10000;
     request.noise = 3.0;
     request.national_noise = 1.0;

@@ -203,8 +203,8 @@ std::string swing_sweep_csv_text(const std::vector<int32_t>& swings, const std::
     return text;
 }
 
-bool run_simulation(const ScenarioSetup& setup, const SimulationRequest& request,
-                    const ParallelOptions& options, SimulationResult& result, std::string& error)
+bool run_simulation(const ScenarioSetup& setup, const DrawSettings& request, const ParallelOptions& options,
+                    SimulationResult& result, std::string& error)
 {
     result = SimulationResult{};
     const size_t count = static_cast<size_t>(request.draws);

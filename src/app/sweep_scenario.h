@@ -16,6 +16,7 @@
 #include "alloc/house_systems.h"
 #include "app/sweep.h"
 #include "data/pr_tier.h"
+#include "reports/run_record.h"
 #include "reports/scenario_house.h"
 #include "reports/seat_vote.h"
 #include "reports/simulation_stats.h"
@@ -75,14 +76,6 @@ bool run_swing_sweep(const ScenarioSetup& setup, const std::vector<int32_t>& swi
 // bloc's national vote share in % after the swing, 4 decimals.
 std::string swing_sweep_csv_text(const std::vector<int32_t>& swings, const std::vector<ScenarioRun>& runs);
 
-struct SimulationRequest
-{
-    int32_t draws = 1;
-    double noise = 0.0;          // district swing SD, points
-    double national_noise = 0.0; // national swing SD, points
-    uint64_t seed = 0;
-};
-
 struct SimulationResult
 {
     std::vector<DrawSeats> draws;            // the draws done, in index order
@@ -92,8 +85,8 @@ struct SimulationResult
     bool cancelled = false;
 };
 // Runs the draws; draw i is seeded from the seed and i alone.
-bool run_simulation(const ScenarioSetup& setup, const SimulationRequest& request,
-                    const ParallelOptions& options, SimulationResult& result, std::string& error);
+bool run_simulation(const ScenarioSetup& setup, const DrawSettings& request, const ParallelOptions& options,
+                    SimulationResult& result, std::string& error);
 
 // The name of the system of a House column: "並立制", ..., or "" for the
 // district tier alone.

@@ -72,7 +72,7 @@ protected:
 
 TEST_F(ScenarioRuns, SimulationOnFourThreadsGivesTheDrawsOfOneThread)
 {
-    SimulationRequest request;
+    DrawSettings request;
     request.draws = 40;
     request.noise = 3.0;
     request.national_noise = 1.0;
@@ -217,7 +217,7 @@ TEST_P(HouseOnThreads, FourThreadsGiveTheHousesOfOne)
     // The swing moves the House: the ruling bloc holds more of it at -4 than at +4.
     EXPECT_GT(one.runs.front().house[0].ruling, one.runs.back().house[0].ruling);
 
-    SimulationRequest request;
+    DrawSettings request;
     request.draws = 24;
     request.noise = 3.0;
     request.national_noise = 1.0;

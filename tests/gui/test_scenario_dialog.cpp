@@ -567,7 +567,7 @@ void TestScenarioDialog::simulation_runs_to_its_end_as_the_batch_runs_do()
     // Around swing 0 the ruling bloc fares better: the swing is not ignored.
     ScenarioSetup at_zero = dialog.setup();
     QCOMPARE(at_zero.base_swing, 0);
-    SimulationRequest request;
+    DrawSettings request;
     request.draws = 20;
     request.noise = 3.0;
     request.national_noise = 1.5;

@@ -1105,7 +1105,7 @@ private:
     int simulate()
     {
         const ScenarioSetup setup = scenario_setup();
-        SimulationRequest request;
+        DrawSettings request;
         request.draws = *options_.draws;
         request.noise = options_.noise;
         request.national_noise = options_.national_noise;
@@ -1127,8 +1127,7 @@ private:
         const std::vector<std::string> party_names = scenario_party_names(loaded_, options_.type);
         const std::string table = out_file(options_.simulate_out, "simulation.csv");
         // The table opens with the run it records (comment lines), as the window's tables do.
-        const RunRecord record = scenario_record(
-            setup, DrawSettings{request.draws, request.noise, request.national_noise, request.seed});
+        const RunRecord record = scenario_record(setup, request);
         if (!write_tidy_csv(run_record_header(record) + simulation_csv_text(stats, slot_names, party_names),
                             table, options_.cp932, error)) {
             std::fprintf(stderr, "quorix-batch: the simulation table was not written: %s\n", error.c_str());

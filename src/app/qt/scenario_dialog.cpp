@@ -442,7 +442,7 @@ void ScenarioDialog::start_simulation()
         Prompts::message(this, QStringLiteral("乱数シードは 0 以上の整数で入力してください"));
         return;
     }
-    SimulationRequest request;
+    DrawSettings request;
     request.draws = *draws;
     request.noise = *noise;
     request.national_noise = *national;
@@ -451,8 +451,7 @@ void ScenarioDialog::start_simulation()
     // runner adds its --swing to every draw.
     ScenarioSetup setup = *setup_;
     setup.base_swing = swing_;
-    const RunRecord record = scenario_record(
-        setup, DrawSettings{request.draws, request.noise, request.national_noise, request.seed});
+    const RunRecord record = scenario_record(setup, request);
 
     // The results of an earlier run go: what is shown is always the last
     // completed run's, or nothing.
