@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QApplication>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -35,6 +37,21 @@ inline bool settle(qt::QuorixWindow& window, int rounds = 200)
         last = now;
     }
     return false;
+}
+
+// Chooses entry `index` of the window's list `id`, as the user does; false
+// when the window does not settle.
+inline bool choose(qt::QuorixWindow& window, int id, int index)
+{
+    window.list(id)->setCurrentIndex(index);
+    return settle(window);
+}
+
+// Clicks the window's button `id`; false when the window does not settle.
+inline bool press(qt::QuorixWindow& window, int id)
+{
+    QTest::mouseClick(window.button(id), Qt::LeftButton);
+    return settle(window);
 }
 
 // What a widget's context menu holds while it is open: its items and which

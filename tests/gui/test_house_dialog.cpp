@@ -223,23 +223,15 @@ private:
     void tally(gui_test::ShippedWindow& program, const QString& election)
     {
         qt::QuorixWindow& w = program.window();
-        auto choose = [&](int id, int index) {
-            w.list(id)->setCurrentIndex(index);
-            QVERIFY(gui_test::settle(w));
-        };
-        auto press = [&](int id) {
-            QTest::mouseClick(w.button(id), Qt::LeftButton);
-            QVERIFY(gui_test::settle(w));
-        };
         const int index = w.list(ctl::SdElection)->findText(election);
         QVERIFY(index >= 0);
-        choose(ctl::SdElection, index);
-        choose(ctl::Menu1, 0);
-        choose(ctl::Menu2, 0);
-        press(ctl::Command);
-        choose(ctl::Menu1, 1);
-        choose(ctl::Menu2, 0);
-        press(ctl::Command);
+        QVERIFY(gui_test::choose(w, ctl::SdElection, index));
+        QVERIFY(gui_test::choose(w, ctl::Menu1, 0));
+        QVERIFY(gui_test::choose(w, ctl::Menu2, 0));
+        QVERIFY(gui_test::press(w, ctl::Command));
+        QVERIFY(gui_test::choose(w, ctl::Menu1, 1));
+        QVERIFY(gui_test::choose(w, ctl::Menu2, 0));
+        QVERIFY(gui_test::press(w, ctl::Command));
     }
 };
 

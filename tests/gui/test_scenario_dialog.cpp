@@ -251,21 +251,13 @@ void TestScenarioDialog::window_opens_the_dialog_after_a_type_is_chosen()
     QVERIFY(!QApplication::activeModalWidget());
 
     // Election type 1, then method 5 with Fdn 30, as the user does it.
-    auto choose = [&](int id, int index) {
-        w.list(id)->setCurrentIndex(index);
-        QVERIFY(gui_test::settle(w));
-    };
-    auto press = [&](int id) {
-        QTest::mouseClick(w.button(id), Qt::LeftButton);
-        QVERIFY(gui_test::settle(w));
-    };
-    choose(ctl::Menu1, 0);
-    choose(ctl::Menu2, 1);
-    press(ctl::Command);
-    choose(ctl::Menu1, 1);
-    choose(ctl::Menu2, 5);
+    QVERIFY(gui_test::choose(w, ctl::Menu1, 0));
+    QVERIFY(gui_test::choose(w, ctl::Menu2, 1));
+    QVERIFY(gui_test::press(w, ctl::Command));
+    QVERIFY(gui_test::choose(w, ctl::Menu1, 1));
+    QVERIFY(gui_test::choose(w, ctl::Menu2, 5));
     w.edit(ctl::Param)->setText(QStringLiteral("30"));
-    press(ctl::Command);
+    QVERIFY(gui_test::press(w, ctl::Command));
     ElectionData& ed = program.app->dialog().ed;
     const auto before = std::make_unique<ElectionData>(ed);
     const SeatSummary result = collect_seats(ed, 5);

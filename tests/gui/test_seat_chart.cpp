@@ -405,21 +405,13 @@ void TestSeatChart::window_opens_the_chart_from_its_menu_and_ctrl_g()
     QCOMPARE(menu_actions[4], w.house_action());
 
     // Election type 2, then method 4, as the user does it in the window.
-    auto choose = [&](int id, int index) {
-        w.list(id)->setCurrentIndex(index);
-        QVERIFY(gui_test::settle(w));
-    };
-    auto press = [&](int id) {
-        QTest::mouseClick(w.button(id), Qt::LeftButton);
-        QVERIFY(gui_test::settle(w));
-    };
-    choose(ctl::Menu1, 0);
-    choose(ctl::Menu2, 2);
-    press(ctl::Command);
-    choose(ctl::Menu1, 1);
-    choose(ctl::Menu2, 4);
+    QVERIFY(gui_test::choose(w, ctl::Menu1, 0));
+    QVERIFY(gui_test::choose(w, ctl::Menu2, 2));
+    QVERIFY(gui_test::press(w, ctl::Command));
+    QVERIFY(gui_test::choose(w, ctl::Menu1, 1));
+    QVERIFY(gui_test::choose(w, ctl::Menu2, 4));
     w.edit(ctl::Param)->setText(QStringLiteral("30"));
-    press(ctl::Command);
+    QVERIFY(gui_test::press(w, ctl::Command));
 
     // Ctrl+G opens the chart of that run over the window; the window's own
     // texts stay as they were.
