@@ -72,11 +72,7 @@ protected:
 
 TEST_F(ScenarioRuns, SimulationOnFourThreadsGivesTheDrawsOfOneThread)
 {
-    DrawSettings request;
-    request.draws = 40;
-    request.noise = 3.0;
-    request.national_noise = 1.0;
-    request.seed = 2014;
+    const DrawSettings request{40, 3.0, 1.0, 2014}; // draws, SDs, seed
     SimulationResult one, four;
     std::string error;
     ASSERT_TRUE(run_simulation(setup_, request, on_threads(1), one, error)) << error;
@@ -217,11 +213,7 @@ TEST_P(HouseOnThreads, FourThreadsGiveTheHousesOfOne)
     // The swing moves the House: the ruling bloc holds more of it at -4 than at +4.
     EXPECT_GT(one.runs.front().house[0].ruling, one.runs.back().house[0].ruling);
 
-    DrawSettings request;
-    request.draws = 24;
-    request.noise = 3.0;
-    request.national_noise = 1.0;
-    request.seed = 2024;
+    const DrawSettings request{24, 3.0, 1.0, 2024}; // draws, SDs, seed
     SimulationResult sim_one, sim_four;
     ASSERT_TRUE(run_simulation(setup, request, on_threads(1), sim_one, error)) << error;
     ASSERT_TRUE(run_simulation(setup, request, on_threads(4), sim_four, error)) << error;

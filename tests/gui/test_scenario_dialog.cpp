@@ -559,11 +559,7 @@ void TestScenarioDialog::simulation_runs_to_its_end_as_the_batch_runs_do()
     // Around swing 0 the ruling bloc fares better: the swing is not ignored.
     ScenarioSetup at_zero = dialog.setup();
     QCOMPARE(at_zero.base_swing, 0);
-    DrawSettings request;
-    request.draws = 20;
-    request.noise = 3.0;
-    request.national_noise = 1.5;
-    request.seed = 7;
+    const DrawSettings request{20, 3.0, 1.5, 7}; // draws, SDs, seed
     ParallelOptions one;
     one.threads = 1;
     SimulationResult zero;
