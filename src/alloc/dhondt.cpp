@@ -181,6 +181,16 @@ std::span<const int64_t> bloc_votes(const PrTier& tier, size_t bloc, const PrVot
     return loaded;
 }
 
+void allocate_bloc(std::span<const int64_t> votes_milli, int32_t seats, PrBlocSeats& outcome)
+{
+    outcome.ties.clear();
+    outcome.seats = dhondt(votes_milli, seats, outcome.limits, &outcome.ties);
+    int32_t filled = 0;
+    for (const int32_t won : outcome.seats)
+        filled += won;
+    outcome.vacant = seats - filled;
+}
+
 std::vector<PrBlocSeats> allocate_pr(const PrTier& tier, std::span<const DualStatus> statuses,
                                      const PrVotes* votes)
 {
@@ -190,12 +200,7 @@ std::vector<PrBlocSeats> allocate_pr(const PrTier& tier, std::span<const DualSta
     for (size_t b = 0; b < tier.blocs.size(); ++b) {
         PrBlocSeats& result = outcome[b];
         result.limits = std::move(limits[b]);
-        result.seats =
-            dhondt(bloc_votes(tier, b, votes, loaded), tier.blocs[b].seats, result.limits, &result.ties);
-        int32_t filled = 0;
-        for (const int32_t seats : result.seats)
-            filled += seats;
-        result.vacant = tier.blocs[b].seats - filled;
+        allocate_bloc(bloc_votes(tier, b, votes, loaded), tier.blocs[b].seats, result);
     }
     return outcome;
 }

@@ -78,6 +78,10 @@ struct PrBlocSeats
     bool operator==(const PrBlocSeats&) const = default;
 };
 
+// A bloc of `seats` seats by D'Hondt under outcome.limits: its seats per
+// list, the ties that decided one and the seats left vacant, into `outcome`.
+void allocate_bloc(std::span<const int64_t> votes_milli, int32_t seats, PrBlocSeats& outcome);
+
 // Every bloc of the tier by D'Hondt with the usable lengths of the run.
 // `votes` are the lists' votes of the run (such as after a swing), bloc by
 // bloc in the tier's order; nullptr: the loaded votes. A tier without blocs

@@ -90,8 +90,10 @@ void add_district_seats(House& house, const PrTier& tier,
 
 void log_ties(const PrTier& tier, const BlocOutcomes& blocs, LogSink& log)
 {
-    for (size_t b = 0; b < blocs.size(); ++b)
-        log_ties(tier.blocs[b], *blocs[b], log);
+    for (size_t b = 0; b < blocs.size(); ++b) {
+        if (!blocs[b]->ties.empty())
+            log_ties(tier.blocs[b], *blocs[b], log);
+    }
 }
 
 bool within(int32_t seats, int32_t limit)
@@ -111,11 +113,7 @@ PrBlocSeats narrowed(const PrBlocSeats& wider, std::span<const int64_t> votes, i
     result.limits.assign(limits.begin(), limits.end());
     for (size_t l = 0; l < limits.size(); ++l) {
         if (!within(wider.seats[l], limits[l])) {
-            result.seats = dhondt(votes, seats, limits, &result.ties);
-            int32_t filled = 0;
-            for (const int32_t won : result.seats)
-                filled += won;
-            result.vacant = seats - filled;
+            allocate_bloc(votes, seats, result);
             return result;
         }
     }
@@ -201,34 +199,14 @@ houses_of_slots(const ElectionProfile& profile, const PrTier& tier,
     // The run's outcome of each bloc, all held by one owner.
     const auto run_blocs = std::make_shared<std::vector<PrBlocSeats>>(tier.blocs.size());
     auto run_outcome = std::make_shared<BlocOutcomes>(tier.blocs.size());
-    // Each bloc's votes: its row of `votes`, or the loaded votes, copied
-    // into one block for every bloc without a row.
     std::vector<std::span<const int64_t>> run_votes(tier.blocs.size());
-    std::vector<int64_t> loaded;
-    const auto has_row = [&](size_t b) {
-        return votes && b < votes->size() && (*votes)[b].size() == tier.blocs[b].lists.size();
-    };
-    size_t without_row = 0;
-    for (size_t b = 0; b < tier.blocs.size(); ++b)
-        without_row += has_row(b) ? 0 : tier.blocs[b].lists.size();
-    loaded.reserve(without_row); // the spans into it stay valid
+    std::vector<std::vector<int64_t>> loaded(tier.blocs.size());
     for (size_t b = 0; b < tier.blocs.size(); ++b) {
-        if (has_row(b)) {
-            run_votes[b] = (*votes)[b];
-        } else {
-            const size_t from = loaded.size();
-            for (const PrList& list : tier.blocs[b].lists)
-                loaded.push_back(list.votes_milli);
-            run_votes[b] = std::span<const int64_t>(loaded).subspan(from);
-        }
+        run_votes[b] = bloc_votes(tier, b, votes, loaded[b]);
         PrBlocSeats& outcome = (*run_blocs)[b];
         outcome.limits.assign(run_limits.begin() + static_cast<ptrdiff_t>(first[b]),
                               run_limits.begin() + static_cast<ptrdiff_t>(first[b + 1]));
-        outcome.seats = dhondt(run_votes[b], tier.blocs[b].seats, outcome.limits, &outcome.ties);
-        int32_t filled = 0;
-        for (const int32_t seats : outcome.seats)
-            filled += seats;
-        outcome.vacant = tier.blocs[b].seats - filled;
+        allocate_bloc(run_votes[b], tier.blocs[b].seats, outcome);
         (*run_outcome)[b] = std::shared_ptr<const PrBlocSeats>(run_blocs, &outcome);
     }
     const std::shared_ptr<const BlocOutcomes> run_shared = std::move(run_outcome);
@@ -271,10 +249,7 @@ houses_of_slots(const ElectionProfile& profile, const PrTier& tier,
                     blocs = std::move(own);
             }
         }
-        for (size_t b = 0; b < blocs->size(); ++b) {
-            if (!(*blocs)[b]->ties.empty())
-                log_ties(tier.blocs[b], *(*blocs)[b], log);
-        }
+        log_ties(tier, *blocs, log);
         // The tier's rows of the slot before when its outcome is the same.
         if (!houses.empty() && houses.back().blocs == blocs)
             houses.push_back(houses.back());
