@@ -175,10 +175,10 @@ std::span<const int64_t> bloc_votes(const PrTier& tier, size_t bloc, const PrVot
     const std::vector<PrList>& lists = tier.blocs[bloc].lists;
     if (votes && bloc < votes->size() && (*votes)[bloc].size() == lists.size())
         return (*votes)[bloc];
-    loaded.clear();
+    const size_t from = loaded.size();
     for (const PrList& list : lists)
         loaded.push_back(list.votes_milli);
-    return loaded;
+    return std::span<const int64_t>(loaded).subspan(from);
 }
 
 void allocate_bloc(std::span<const int64_t> votes_milli, int32_t seats, PrBlocSeats& outcome)
@@ -200,6 +200,7 @@ std::vector<PrBlocSeats> allocate_pr(const PrTier& tier, std::span<const DualSta
     for (size_t b = 0; b < tier.blocs.size(); ++b) {
         PrBlocSeats& result = outcome[b];
         result.limits = std::move(limits[b]);
+        loaded.clear();
         allocate_bloc(bloc_votes(tier, b, votes, loaded), tier.blocs[b].seats, result);
     }
     return outcome;

@@ -90,8 +90,8 @@ std::vector<PrBlocSeats> allocate_pr(const PrTier& tier, std::span<const DualSta
                                      const PrVotes* votes = nullptr);
 
 // The votes of bloc `bloc` in a run: its row of `votes` when that has one vote
-// per list, else the loaded votes (copied into `loaded`, which the result may
-// then point into).
+// per list, else the loaded votes, added at the end of `loaded`. The result
+// may point into `loaded`: it holds while `loaded` grows within its capacity.
 std::span<const int64_t> bloc_votes(const PrTier& tier, size_t bloc, const PrVotes* votes,
                                     std::vector<int64_t>& loaded);
 

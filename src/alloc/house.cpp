@@ -199,10 +199,13 @@ houses_of_slots(const ElectionProfile& profile, const PrTier& tier,
     // The run's outcome of each bloc, all held by one owner.
     const auto run_blocs = std::make_shared<std::vector<PrBlocSeats>>(tier.blocs.size());
     auto run_outcome = std::make_shared<BlocOutcomes>(tier.blocs.size());
+    // Each bloc's votes; those taken as loaded share one block, with room for
+    // every list, so the spans into it hold.
     std::vector<std::span<const int64_t>> run_votes(tier.blocs.size());
-    std::vector<std::vector<int64_t>> loaded(tier.blocs.size());
+    std::vector<int64_t> loaded;
+    loaded.reserve(first.back());
     for (size_t b = 0; b < tier.blocs.size(); ++b) {
-        run_votes[b] = bloc_votes(tier, b, votes, loaded[b]);
+        run_votes[b] = bloc_votes(tier, b, votes, loaded);
         PrBlocSeats& outcome = (*run_blocs)[b];
         outcome.limits.assign(run_limits.begin() + static_cast<ptrdiff_t>(first[b]),
                               run_limits.begin() + static_cast<ptrdiff_t>(first[b + 1]));
