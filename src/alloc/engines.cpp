@@ -143,23 +143,22 @@ int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver r
 
 namespace {
 
-// Clears every candidate's picks of an earlier run and tells whether a
-// candidate of the list is excluded: without any, the engines take each
-// unit's votes and members from the tables instead of counting them.
-bool clear_picks(ElectionData& ed)
+// Clears the picks of an earlier run and tells whether a candidate is
+// excluded: without any, the engines take each unit's votes and members from
+// the tables instead of counting them.
+bool clear_picks(EngineTables::Marks& marks)
 {
+    std::fill(marks.provisional.begin(), marks.provisional.end(), 0);
+    std::fill(marks.definitive.begin(), marks.definitive.end(), 0);
     int32_t excluded = 0;
-    for (CandidateRecord& rec : ed.candidate_list) {
-        rec.definitive = 0;
-        rec.provisional = 0;
-        excluded |= rec.excluded;
-    }
+    for (const int32_t flag : marks.excluded)
+        excluded |= flag;
     return excluded != 0;
 }
 
 // The votes and number of a unit's members that are not excluded.
-void open_members(const EngineTables::Member* members, const EngineTables::Unit& unit, bool excluded,
-                  int64_t& votes, int32_t& count)
+void open_members(const EngineTables::Member* members, const int32_t* excluded_marks,
+                  const EngineTables::Unit& unit, bool excluded, int64_t& votes, int32_t& count)
 {
     if (!excluded) {
         votes = unit.votes;
@@ -169,7 +168,7 @@ void open_members(const EngineTables::Member* members, const EngineTables::Unit&
     votes = 0;
     count = 0;
     for (int32_t j = unit.begin; j < unit.end; ++j) {
-        if (members[j].rec->excluded)
+        if (excluded_marks[members[j].g])
             continue;
         votes += members[j].votes;
         ++count;
@@ -188,16 +187,16 @@ EngineTables::Unit add_unit(EngineTables::Member* members, int32_t& next, Each&&
     unit.begin = next;
     int32_t at = next;
     int64_t votes = 0;
-    each([members, &at, &votes](CandidateRecord* rec, int32_t v) {
+    each([members, &at, &votes](int32_t g, int32_t v) {
         if (v > -1) {
-            members[at++] = {rec, v};
+            members[at++] = {g, v};
             votes += v;
         }
     });
     unit.rankable = at;
-    each([members, &at, &votes](CandidateRecord* rec, int32_t v) {
+    each([members, &at, &votes](int32_t g, int32_t v) {
         if (!(v > -1)) {
-            members[at++] = {rec, v};
+            members[at++] = {g, v};
             votes += v;
         }
     });
@@ -247,11 +246,11 @@ void EngineTables::build(ElectionData& ed)
         for (int d = 0; d < n_districts[k]; ++d) {
             const int n = candidates_of(ed, k, d);
             const WorkCandidate* const row = ed.work_candidates[k][d];
-            const Unit unit = add_unit(out, next, [row, n, records, list](auto&& add) {
+            const Unit unit = add_unit(out, next, [row, n, records](auto&& add) {
                 for (int c = 0; c < n; ++c) {
                     const int32_t g = row[c].global_index;
                     if (g >= 0 && g < records)
-                        add(list + g, row[c].votes);
+                        add(g, row[c].votes);
                 }
             });
             districts[i++] = {k, d, unit};
@@ -274,10 +273,10 @@ void EngineTables::build(ElectionData& ed)
     const Place* const place_of = places.data();
     for (int q = 0; q < kIndependent; ++q) {
         const std::vector<int32_t>& party = ed.party_stats[q].members;
-        parties[q] = add_unit(out, next, [&party, records, list, place_of](auto&& add) {
+        parties[q] = add_unit(out, next, [&party, records, place_of](auto&& add) {
             for (int32_t g : party) {
                 if (g >= 0 && g < records)
-                    add(list + g, place_of[g].votes);
+                    add(g, place_of[g].votes);
             }
         });
     }
@@ -287,35 +286,57 @@ void EngineTables::build(ElectionData& ed)
     for (size_t j = 0; j < indeps.size(); ++j) {
         const int32_t g = indeps[j];
         const bool known = g >= 0 && g < records;
-        independents[j] = {known ? list + g : nullptr, known ? place_of[g].votes : 0};
+        independents[j] = {known ? g : -1, known ? place_of[g].votes : 0};
     }
+    marks.assign(n_records);
+}
+
+void EngineTables::Marks::assign(size_t n)
+{
+    provisional.assign(n, 0);
+    definitive.assign(n, 0);
+    excluded.assign(n, 0);
+}
+
+void EngineTables::Marks::clear()
+{
+    std::fill(provisional.begin(), provisional.end(), 0);
+    std::fill(definitive.begin(), definitive.end(), 0);
+    std::fill(excluded.begin(), excluded.end(), 0);
 }
 
 namespace {
 
 // What an engine run carries from pass to pass: the members of the tables,
-// whether any candidate is excluded, the provisional picks of the pass (undone
-// when the next pass starts), the seats filled definitively ("Tov") and the
-// candidates picked twice (the alarm, "ABC" of Med1, "AGC" of Pty1).
+// the marks, whether any candidate is excluded, the provisional picks of the
+// pass (undone when the next pass starts), the seats filled definitively
+// ("Tov") and the candidates picked twice (the alarm, "ABC" of Med1, "AGC" of
+// Pty1).
 struct EngineRun
 {
     const EngineTables::Member* members = nullptr;
+    int32_t* provisional = nullptr;
+    int32_t* definitive = nullptr;
+    const int32_t* excluded_marks = nullptr;
     bool excluded = false;
-    CandidateRecord** picked = nullptr;
+    int32_t* picked = nullptr;
     size_t n_picked = 0;
     int32_t Tov = 0;
     int32_t alarm = 0;
 };
 
 // Starts a run: clears every pick of an earlier run unless the caller has
-// (finding out in the same walk whether anyone is excluded), and takes the
-// room for a pass's picks. Every pass picks each unit's member at most once
-// (and each independent), so the members and the independents bound them.
-EngineRun start_run(ElectionData& ed, EngineTables& tables, Picks picks)
+// (finding out whether anyone is excluded), and takes the room for a pass's
+// picks. Every pass picks each unit's member at most once (and each
+// independent), so the members and the independents bound them.
+EngineRun start_run(EngineTables& tables, Picks picks)
 {
     EngineRun run;
     run.members = tables.members.data();
-    run.excluded = picks == Picks::as_found ? clear_picks(ed) : false;
+    run.provisional = tables.marks.provisional.data();
+    run.definitive = tables.marks.definitive.data();
+    run.excluded_marks = tables.marks.excluded.data();
+    run.excluded = picks == Picks::as_found ? clear_picks(tables.marks) : false;
     run.picked = room(tables.scratch.picked, tables.members.size() + tables.independents.size());
     return run;
 }
@@ -324,7 +345,7 @@ EngineRun start_run(ElectionData& ed, EngineTables& tables, Picks picks)
 void clear_provisional(EngineRun& run)
 {
     for (size_t j = 0; j < run.n_picked; ++j)
-        run.picked[j]->provisional = 0;
+        run.provisional[run.picked[j]] = 0;
     run.n_picked = 0;
 }
 
@@ -336,19 +357,19 @@ int32_t pick_leading(EngineRun& run, const EngineTables::Unit& unit, int32_t a)
     if (!run.excluded) {
         const int32_t last = unit.begin + std::clamp<int32_t>(a, 0, unit.rankable - unit.begin);
         for (int32_t c = unit.begin; c < last; ++c) {
-            CandidateRecord* rec = run.members[c].rec;
-            pick(rec->provisional, run.alarm);
-            run.picked[run.n_picked++] = rec;
+            const int32_t g = run.members[c].g;
+            pick(run.provisional[g], run.alarm);
+            run.picked[run.n_picked++] = g;
         }
         return last - unit.begin;
     }
     int32_t taken = 0;
     for (int32_t c = unit.begin; c < unit.rankable && taken < a; ++c) {
-        CandidateRecord* rec = run.members[c].rec;
-        if (rec->excluded)
+        const int32_t g = run.members[c].g;
+        if (run.excluded_marks[g])
             continue;
-        pick(rec->provisional, run.alarm);
-        run.picked[run.n_picked++] = rec;
+        pick(run.provisional[g], run.alarm);
+        run.picked[run.n_picked++] = g;
         ++taken;
     }
     return taken;
@@ -360,10 +381,10 @@ int32_t elect_all_open(EngineRun& run, const EngineTables::Unit& unit)
 {
     int32_t elected = 0;
     for (int32_t c = unit.begin; c < unit.end; ++c) {
-        CandidateRecord* rec = run.members[c].rec;
-        if (rec->excluded)
+        const int32_t g = run.members[c].g;
+        if (run.excluded_marks[g])
             continue;
-        pick(rec->definitive, run.alarm);
+        pick(run.definitive[g], run.alarm);
         ++elected;
     }
     run.Tov += elected;
@@ -379,7 +400,8 @@ EngineResult end_run(const EngineRun& run, int32_t Rpc, const char* alarm_label,
     return EngineResult{Rpc + 1, run.alarm};
 }
 
-// An engine run on tables built for it alone.
+// An engine run on tables built for it alone: the exclusions are read from
+// the candidate records and the picks left there.
 using EngineWithTables = EngineResult (*)(ElectionData&, EngineTables&, int32_t, Stage, bool, LogSink&,
                                           Picks);
 template <EngineWithTables Engine>
@@ -387,7 +409,15 @@ EngineResult on_own_tables(ElectionData& ed, int32_t target_seats, Stage stage, 
 {
     EngineTables tables;
     tables.build(ed);
-    return Engine(ed, tables, target_seats, stage, pass_logs, log, Picks::as_found);
+    std::vector<CandidateRecord>& list = ed.candidate_list;
+    for (size_t g = 0; g < list.size(); ++g)
+        tables.marks.excluded[g] = list[g].excluded;
+    const EngineResult result = Engine(ed, tables, target_seats, stage, pass_logs, log, Picks::as_found);
+    for (size_t g = 0; g < list.size(); ++g) {
+        list[g].provisional = tables.marks.provisional[g];
+        list[g].definitive = tables.marks.definitive[g];
+    }
+    return result;
 }
 
 // The district engine's work arrays, in the engine tables' scratch (sized
@@ -425,7 +455,8 @@ DistrictWork open_every_district(ElectionData& ed, EngineTables& tables, const E
         StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
         st.closed = 0;
         work.stats[i] = &st;
-        open_members(run.members, district.unit, run.excluded, work.votes[i], work.members[i]);
+        open_members(run.members, run.excluded_marks, district.unit, run.excluded, work.votes[i],
+                     work.members[i]);
     }
     return work;
 }
@@ -506,7 +537,7 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
 {
     if (ed.TY < 0 || ed.TY >= kTypes)
         return {};
-    EngineRun run = start_run(ed, tables, picks);
+    EngineRun run = start_run(tables, picks);
     const DistrictWork work = open_every_district(ed, tables, run);
 
     // Every pass that goes on closes at least one district, so there are at
@@ -647,7 +678,7 @@ void open_every_party(ElectionData& ed, EngineTables& tables, const EngineRun& r
     work.indeps = indeps;
     work.N = kIndependent + indeps;
     for (int q = 0; q < kIndependent; ++q)
-        open_members(run.members, tables.parties[q], run.excluded, work.party_votes[q],
+        open_members(run.members, run.excluded_marks, tables.parties[q], run.excluded, work.party_votes[q],
                      work.party_members[q]);
     EngineTables::Scratch& scratch = tables.scratch;
     work.indep_votes = room(scratch.votes, indeps);
@@ -656,13 +687,14 @@ void open_every_party(ElectionData& ed, EngineTables& tables, const EngineRun& r
                          room(scratch.remainder, work.N), room(scratch.order, work.N)};
     for (size_t i = 0; i < indeps; ++i) {
         const EngineTables::Member& indep = tables.independents[i];
-        work.indep_votes[i] = (indep.rec && !indep.rec->excluded) ? indep.votes : 0;
+        work.indep_votes[i] = (indep.g >= 0 && !run.excluded_marks[indep.g]) ? indep.votes : 0;
     }
 }
 
 // Step 2 of a pass: the votes of every allocation party. A closed party and
 // an independent elected definitively bring none.
-void count_open_votes(ElectionData& ed, const EngineTables& tables, const PartyWork& work)
+void count_open_votes(ElectionData& ed, const EngineTables& tables, const EngineRun& run,
+                      const PartyWork& work)
 {
     for (int q = 0; q < kIndependent; ++q) {
         StatsRecord& st = ed.party_stats[q];
@@ -672,8 +704,8 @@ void count_open_votes(ElectionData& ed, const EngineTables& tables, const PartyW
         work.unit_votes[static_cast<size_t>(q)] = open ? work.party_votes[q] : 0;
     }
     for (size_t i = 0; i < work.indeps; ++i) {
-        const CandidateRecord* rec = tables.independents[i].rec;
-        work.unit_votes[kIndependent + i] = (rec && !rec->definitive) ? work.indep_votes[i] : 0;
+        const int32_t g = tables.independents[i].g;
+        work.unit_votes[kIndependent + i] = (g >= 0 && !run.definitive[g]) ? work.indep_votes[i] : 0;
     }
 }
 
@@ -683,8 +715,8 @@ void count_open_votes(ElectionData& ed, const EngineTables& tables, const PartyW
 // the party-priority stage the expected seats, the parties' from the first
 // pass only, the independents' (and their sum) from every pass. Returns the
 // seats handed out by remainder ("adn").
-int32_t share_among_parties(ElectionData& ed, const EngineTables& tables, const PartyWork& work, int32_t Scn,
-                            Stage stage, int32_t Rpc)
+int32_t share_among_parties(ElectionData& ed, const EngineTables& tables, const EngineRun& run,
+                            const PartyWork& work, int32_t Scn, Stage stage, int32_t Rpc)
 {
     const int32_t adn = largest_remainder(work.unit_votes, static_cast<int>(work.N), Scn,
                                           LeftOver::rounded_remainders, work.shares);
@@ -706,9 +738,9 @@ int32_t share_among_parties(ElectionData& ed, const EngineTables& tables, const 
     }
     double expected_sum = 0.0;
     for (size_t i = 0; i < work.indeps; ++i) {
-        const CandidateRecord* rec = tables.independents[i].rec;
+        const int32_t g = tables.independents[i].g;
         ed.indep_seats[i] = seats[kIndependent + i];
-        if (rec && rec->definitive) {
+        if (g >= 0 && run.definitive[g]) {
             ed.indep_quota[i] = 0.0;
             ed.indep_remainder[i] = 0.0;
         } else {
@@ -763,19 +795,19 @@ void elect_independents(const ElectionData& ed, const EngineTables& tables, Engi
                         PassCounts& counts)
 {
     for (size_t i = 0; i < tables.independents.size(); ++i) {
-        CandidateRecord* rec = tables.independents[i].rec;
-        if (!rec || rec->definitive)
+        const int32_t g = tables.independents[i].g;
+        if (g < 0 || run.definitive[g])
             continue;
         const int32_t s = ed.indep_seats[i];
         if (s == 1) {
-            if (!rec->excluded) {
-                pick(rec->provisional, run.alarm);
-                run.picked[run.n_picked++] = rec;
+            if (!run.excluded_marks[g]) {
+                pick(run.provisional[g], run.alarm);
+                run.picked[run.n_picked++] = g;
                 ++counts.Nok;
             }
         } else if (s >= 2) {
-            if (!rec->excluded) {
-                pick(rec->definitive, run.alarm);
+            if (!run.excluded_marks[g]) {
+                pick(run.definitive[g], run.alarm);
                 ++run.Tov;
             }
             counts.mov = saturate_int32(static_cast<int64_t>(counts.mov) + s - 1);
@@ -792,7 +824,7 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
         return {};
     for (int q = 0; q < kParties; ++q)
         ed.party_stats[q].closed = 0;
-    EngineRun run = start_run(ed, tables, picks);
+    EngineRun run = start_run(tables, picks);
     PartyWork work;
     open_every_party(ed, tables, run, work);
 
@@ -803,9 +835,9 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
     int32_t Rpc = 0;
     for (size_t pass = 0;; ++pass) {
         clear_provisional(run);
-        count_open_votes(ed, tables, work);
+        count_open_votes(ed, tables, run, work);
         const int32_t Scn = saturate_int32(static_cast<int64_t>(target_seats) - run.Tov);
-        const int32_t adn = share_among_parties(ed, tables, work, Scn, stage, Rpc);
+        const int32_t adn = share_among_parties(ed, tables, run, work, Scn, stage, Rpc);
         if (pass_logs)
             log.message(string_printf("Pty1-1,adn=%d,Scn=%d", adn, Scn));
         PassCounts counts;

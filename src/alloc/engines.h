@@ -1,10 +1,13 @@
 // The two seat-allocation engines of the multi-member election types.
 //
 // Both fill `target_seats` seats pass by pass by largest remainders and mark
-// the winners in candidate_list: `definitive` for candidates elected because
-// their unit's share exceeded its open candidates, `provisional` for the picks
-// of the final pass. A candidate is elected when provisional + definitive = 1.
-// Candidates marked `excluded` take no part.
+// the winners: `definitive` for candidates elected because their unit's share
+// exceeded its open candidates, `provisional` for the picks of the final
+// pass. A candidate is elected when provisional + definitive = 1. Candidates
+// marked `excluded` take no part. The runs on engine tables keep these marks
+// in the tables (EngineTables::Marks), one array each, indexed like
+// candidate_list; the runs without tables read the exclusions from the
+// candidate records and leave their marks there.
 #pragma once
 
 #include <cstdint>
@@ -64,13 +67,13 @@ int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver r
 // prepare_party_lists), each list with those that can be ranked (votes above
 // -1) first, by votes (equal votes in list order), then the others; and the
 // independents. Built once, it spares every engine run the lookups and the
-// orderings. The pointers name records of candidate_list: rebuild after the
-// list changes.
+// orderings. Members are named by their index in candidate_list: rebuild
+// after the list changes.
 struct EngineTables
 {
     struct Member
     {
-        CandidateRecord* rec;
+        int32_t g; // index in candidate_list
         int32_t votes;
     };
     struct Unit
@@ -99,8 +102,25 @@ struct EngineTables
     std::vector<Member> members;
     std::vector<District> districts;
     Unit parties[kIndependent];
-    std::vector<Member> independents; // rec nullptr when the index names no record
+    std::vector<Member> independents; // g -1 when the index names no record
     std::vector<Place> places;
+
+    // The engines' marks of every candidate of candidate_list, by index:
+    // arrays of their own, so the walks between engine runs read and clear a
+    // few bytes a candidate instead of whole records. build sizes them and
+    // sets them to 0.
+    struct Marks
+    {
+        std::vector<int32_t> provisional;
+        std::vector<int32_t> definitive;
+        std::vector<int32_t> excluded;
+
+        void assign(size_t n);
+        // Every pick and exclusion back to 0.
+        void clear();
+        bool elected(size_t g) const { return provisional[g] + definitive[g] == 1; }
+    };
+    Marks marks;
 
     // Working arrays of the engine runs, sized by build for its districts and
     // allocation parties, so a run allocates nothing. Only their contents
@@ -116,16 +136,16 @@ struct EngineTables
         std::vector<double> remainder;
         std::vector<int32_t> seats;
         std::vector<int32_t> order;
-        std::vector<CandidateRecord*> picked; // provisional picks of a pass (a prefix in use)
+        std::vector<int32_t> picked; // provisional picks of a pass (a prefix in use)
     };
     Scratch scratch;
 
     void build(ElectionData& ed);
 };
 
-// What the caller of an engine run with tables has done to the candidates:
-// nothing (the run clears every candidate's picks and looks for exclusions
-// itself), or cleared every pick and every exclusion in a walk of its own.
+// What the caller of an engine run with tables has done to the marks:
+// nothing (the run clears every pick and looks for exclusions itself), or
+// cleared every pick and every exclusion (Marks::clear).
 enum class Picks : int32_t {
     as_found,
     cleared_none_excluded,

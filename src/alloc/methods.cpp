@@ -24,22 +24,6 @@ void step_log(const MethodParams& params, LogSink& log, const std::string& text)
         log.message(text);
 }
 
-// Clears every exclusion and, in the same walk, every pick, for an engine run
-// told so (Picks::cleared_none_excluded).
-void clear_for_engine(ElectionData& ed)
-{
-    for (CandidateRecord& rec : ed.candidate_list) {
-        rec.excluded = 0;
-        rec.provisional = 0;
-        rec.definitive = 0;
-    }
-}
-
-bool engine_elected(const CandidateRecord& rec)
-{
-    return rec.provisional + rec.definitive == 1;
-}
-
 using Engine = EngineResult (*)(ElectionData&, EngineTables&, int32_t, Stage, bool, LogSink&, Picks);
 constexpr Engine kMed1 = &Med1;
 constexpr Engine kPty1 = &Pty1;
@@ -116,12 +100,13 @@ namespace {
 // A walk over the candidates that leaves slot m as it is.
 struct KeepSlot
 {
-    void operator()(CandidateRecord&) const {}
+    void operator()(CandidateRecord&, size_t) const {}
 };
 
 // Counts method m's winners (count_method_results); with OneSide (m = 3..5)
 // also its one-sided winners (count_one_side of i = m - 3), in the same walk.
-// `fill` writes each candidate's slot m first, in that walk too.
+// `fill(record, index)` writes each candidate's slot m first, in that walk
+// too.
 template <bool OneSide, class Fill = KeepSlot>
 int32_t count_slot(ElectionData& ed, const EngineTables& tables, int m, LogSink& log, Fill&& fill = Fill{})
 {
@@ -160,7 +145,7 @@ int32_t count_slot(ElectionData& ed, const EngineTables& tables, int m, LogSink&
     const size_t placed = tables.places.size();
     for (size_t g = 0; g < n; ++g) {
         CandidateRecord& rec = ed.candidate_list[g];
-        fill(rec);
+        fill(rec, g);
         if (g >= placed)
             continue;
         const int32_t code = rec.elected[m];
@@ -315,7 +300,7 @@ static MethodStatus actual_winners_with(ElectionData& ed, const MethodParams& pa
     prepare_party_lists(ed);
     tables.build(ed);
     allocate_plain(ed);
-    fill_and_count_results(ed, tables, 0, log, status, [](CandidateRecord& rec) {
+    fill_and_count_results(ed, tables, 0, log, status, [](CandidateRecord& rec, size_t) {
         rec.elected[0] = rec.provisional + rec.score[0] == 1 ? 1 : 0;
     });
     step_log(params, log, "Step0終了");
@@ -328,13 +313,14 @@ static MethodStatus district_priority_with(ElectionData& ed, const MethodParams&
     MethodStatus status = actual_winners_with(ed, params, log, tables);
     if (!status.ran)
         return status;
-    clear_for_engine(ed);
+    EngineTables::Marks& marks = tables.marks;
+    marks.clear();
     status.engine_alarms += Med1(ed, tables, ed.total_seats[ed.TY], Stage::district_priority,
                                  pass_logs(params, kMed1), log, Picks::cleared_none_excluded)
                                 .alarms;
-    fill_and_count_results(ed, tables, 1, log, status, [](CandidateRecord& rec) {
-        rec.score[1] = rec.definitive;
-        rec.elected[1] = rec.definitive + rec.provisional;
+    fill_and_count_results(ed, tables, 1, log, status, [&marks](CandidateRecord& rec, size_t g) {
+        rec.score[1] = marks.definitive[g];
+        rec.elected[1] = marks.definitive[g] + marks.provisional[g];
     });
     step_log(params, log, "Step1終了");
     return status;
@@ -346,14 +332,15 @@ static MethodStatus party_priority_with(ElectionData& ed, const MethodParams& pa
     MethodStatus status = district_priority_with(ed, params, log, tables);
     if (!status.ran)
         return status;
-    clear_for_engine(ed);
+    EngineTables::Marks& marks = tables.marks;
+    marks.clear();
     status.engine_alarms += Pty1(ed, tables, ed.total_seats[ed.TY], Stage::party_priority,
                                  pass_logs(params, kPty1), log, Picks::cleared_none_excluded)
                                 .alarms;
     int32_t tcn = 0;
-    fill_and_count_results(ed, tables, 2, log, status, [&tcn](CandidateRecord& rec) {
-        rec.score[2] = rec.definitive;
-        rec.elected[2] = rec.definitive + rec.provisional;
+    fill_and_count_results(ed, tables, 2, log, status, [&marks, &tcn](CandidateRecord& rec, size_t g) {
+        rec.score[2] = marks.definitive[g];
+        rec.elected[2] = marks.definitive[g] + marks.provisional[g];
         tcn += rec.elected[2];
     });
     step_log(params, log, "Step2終了,tcn=" + string_printf("%d", tcn));
@@ -382,7 +369,8 @@ int32_t common_winners_of_methods_1_and_2(ElectionData& ed)
 struct TrialSlots
 {
     explicit TrialSlots(size_t count)
-        : n(count), last_short(count), current(count), trial(2 * count), kept(2 * count)
+        : n(count), last_short(count), current(count), district(2 * count), party(2 * count),
+          trial(2 * count), kept(2 * count)
     {
     }
 
@@ -393,6 +381,11 @@ struct TrialSlots
     // last_short when the trial falls short.
     std::vector<char> last_short;
     std::vector<char> current;
+    // What the last trial's district side and party side elected (codes,
+    // then scores): slots 4 and 5 once the trials end.
+    std::vector<int32_t> district;
+    std::vector<int32_t> party;
+    bool any_trial = false;
     // Each trial classifies into `trial` (codes, then scores); a trial that
     // fills its seats on both sides becomes `kept`, which goes into slot 3
     // once the trials end, so a failed trial leaves slot 3 as it was.
@@ -410,34 +403,47 @@ struct Classification
     int32_t party_only = 0;
 };
 
+// Takes one side's winners of a trial out of the marks: each candidate's code
+// (provisional + definitive) and score (definitive) into `side` (codes, then
+// scores), the picks cleared for the next engine run (nobody is excluded in
+// the trials). Returns the candidates elected (code 1).
+int32_t take_side(EngineTables::Marks& marks, std::vector<int32_t>& side, size_t n)
+{
+    const int32_t* __restrict const provisional = marks.provisional.data();
+    const int32_t* __restrict const definitive = marks.definitive.data();
+    int32_t* __restrict const codes = side.data();
+    int32_t* __restrict const scores = codes + n;
+    int32_t elected = 0;
+    for (size_t g = 0; g < n; ++g) {
+        const int32_t code = provisional[g] + definitive[g];
+        codes[g] = code;
+        scores[g] = definitive[g];
+        elected += code == 1 ? 1 : 0;
+    }
+    std::fill(marks.provisional.begin(), marks.provisional.end(), 0);
+    std::fill(marks.definitive.begin(), marks.definitive.end(), 0);
+    return elected;
+}
+
 // The district side of a trial of `target` seats: Med1 with nobody excluded
-// and no picks left (the walk before the trials and each party side clear
-// them), its winners into slot 4; the walk that copies them also clears the
-// picks for the party side. Returns the candidates it elects ("c0").
+// and no picks left (the marks are cleared before the trials and after each
+// side), its winners into slots.district. Returns the candidates it elects
+// ("c0").
 int32_t district_side_trial(ElectionData& ed, EngineTables& tables, int32_t target,
-                            const MethodParams& params, LogSink& log, MethodStatus& status)
+                            const MethodParams& params, LogSink& log, MethodStatus& status, TrialSlots& slots)
 {
     status.engine_alarms += Med1(ed, tables, target, Stage::district_side, pass_logs(params, kMed1), log,
                                  Picks::cleared_none_excluded)
                                 .alarms;
-    int32_t c0 = 0;
-    for (CandidateRecord& rec : ed.candidate_list) {
-        const int32_t code = rec.provisional + rec.definitive;
-        rec.score[4] = rec.definitive;
-        rec.elected[4] = code;
-        c0 += code == 1 ? 1 : 0;
-        rec.provisional = 0;
-        rec.definitive = 0;
-    }
-    return c0;
+    slots.any_trial = true;
+    return take_side(tables.marks, slots.district, slots.n);
 }
 
-// The party side of the trial: Pty1, its winners into slot 5 and, when the
-// district side filled the trial (`classify`), every candidate classified in
-// the same walk into slots.trial and slots.current: elected on both sides
-// code 1 (the product of the scores), on the district side only 2, on the
-// party side only 3 (the code times the side's score). The walk also clears
-// the picks for the next trial's district side. Returns the candidates it
+// The party side of the trial: Pty1, its winners into slots.party and, when
+// the district side filled the trial (`classify`), every candidate
+// classified into slots.trial and slots.current: elected on both sides code 1
+// (the product of the scores), on the district side only 2, on the party
+// side only 3 (the code times the side's score). Returns the candidates it
 // elects ("c1").
 int32_t party_side_trial(ElectionData& ed, EngineTables& tables, int32_t target, bool classify,
                          const MethodParams& params, LogSink& log, MethodStatus& status, TrialSlots& slots,
@@ -447,38 +453,39 @@ int32_t party_side_trial(ElectionData& ed, EngineTables& tables, int32_t target,
                                  Picks::cleared_none_excluded)
                                 .alarms;
     const size_t n = slots.n;
-    int32_t c1 = 0;
+    const int32_t c1 = take_side(tables.marks, slots.party, n);
+    if (!classify)
+        return c1;
+    const int32_t* __restrict const district_codes = slots.district.data();
+    const int32_t* __restrict const district_scores = district_codes + n;
+    const int32_t* __restrict const party_codes = slots.party.data();
+    const int32_t* __restrict const party_scores = party_codes + n;
+    int32_t* __restrict const sides = slots.trial.data();
+    int32_t* __restrict const scores = sides + n;
+    char* __restrict const current = slots.current.data();
+    int32_t both = 0;
+    int32_t district_only = 0;
+    int32_t party_only = 0;
+    // Without a branch: each candidate is on both sides, on one, or on none.
     for (size_t g = 0; g < n; ++g) {
-        CandidateRecord& rec = ed.candidate_list[g];
-        const int32_t code = rec.provisional + rec.definitive;
-        rec.score[5] = rec.definitive;
-        rec.elected[5] = code;
-        rec.provisional = 0;
-        rec.definitive = 0;
-        c1 += code == 1 ? 1 : 0;
-        if (!classify)
-            continue;
-        int32_t side = side_code(Side::none);
-        int32_t score = 0;
-        const bool district_side = rec.elected[4] == 1;
-        const bool party_side = code == 1;
-        slots.current[g] = district_side && party_side;
-        if (district_side && party_side) {
-            side = side_code(Side::both);
-            score = rec.score[4] * rec.score[5];
-            ++counts.both;
-        } else if (district_side) {
-            side = side_code(Side::district);
-            score = side_code(Side::district) * rec.score[4];
-            ++counts.district_only;
-        } else if (party_side) {
-            side = side_code(Side::party);
-            score = side_code(Side::party) * rec.score[5];
-            ++counts.party_only;
-        }
-        slots.trial[g] = side;
-        slots.trial[n + g] = score;
+        const int32_t district_side = district_codes[g] == 1 ? 1 : 0;
+        const int32_t party_side = party_codes[g] == 1 ? 1 : 0;
+        const int32_t on_both = district_side & party_side;
+        const int32_t district_alone = district_side - on_both;
+        const int32_t party_alone = party_side - on_both;
+        current[g] = static_cast<char>(on_both);
+        both += on_both;
+        district_only += district_alone;
+        party_only += party_alone;
+        sides[g] = on_both * side_code(Side::both) + district_alone * side_code(Side::district) +
+                   party_alone * side_code(Side::party);
+        scores[g] = on_both * district_scores[g] * party_scores[g] +
+                    district_alone * side_code(Side::district) * district_scores[g] +
+                    party_alone * side_code(Side::party) * party_scores[g];
     }
+    counts.both += both;
+    counts.district_only += district_only;
+    counts.party_only += party_only;
     return c1;
 }
 
@@ -513,10 +520,8 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
 {
     if (!is_multi_member(ed))
         return {};
-    for (CandidateRecord& rec : ed.candidate_list) {
-        rec.excluded = 0;
+    for (CandidateRecord& rec : ed.candidate_list)
         rec.common_before = 0;
-    }
     MethodStatus status = party_priority_with(ed, params, log, tables);
 
     const int32_t total = ed.total_seats[ed.TY];
@@ -531,7 +536,7 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
             slots.last_short[g] = ed.candidate_list[g].elected[3] == side_code(Side::both);
     }
     // The trials exclude nobody, and start without picks.
-    clear_for_engine(ed);
+    tables.marks.clear();
 
     bool snapshot_taken = false;
     Classification last;
@@ -547,7 +552,7 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     while (ComOk < total) {
         const int64_t raise = std::max<int64_t>(1, (static_cast<int64_t>(total) - ComOk) / 2);
         target = saturate_int32(target + raise);
-        const int32_t c0 = district_side_trial(ed, tables, target, params, log, status);
+        const int32_t c0 = district_side_trial(ed, tables, target, params, log, status, slots);
         Classification counts;
         const int32_t c1 =
             party_side_trial(ed, tables, target, c0 == target, params, log, status, slots, counts);
@@ -571,10 +576,19 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
         if (ComOk < total)
             std::swap(slots.last_short, slots.current);
     }
-    if (slots.any_kept) {
+    // The last trial's sides stay in slots 4 and 5, the last classification
+    // that filled both sides in slot 3.
+    if (slots.any_trial) {
         for (size_t g = 0; g < slots.n; ++g) {
-            ed.candidate_list[g].elected[3] = slots.kept[g];
-            ed.candidate_list[g].score[3] = slots.kept[slots.n + g];
+            CandidateRecord& rec = ed.candidate_list[g];
+            rec.elected[4] = slots.district[g];
+            rec.score[4] = slots.district[slots.n + g];
+            rec.elected[5] = slots.party[g];
+            rec.score[5] = slots.party[slots.n + g];
+            if (slots.any_kept) {
+                rec.elected[3] = slots.kept[g];
+                rec.score[3] = slots.kept[slots.n + g];
+            }
         }
     }
 
@@ -616,7 +630,8 @@ void run_two_steps(ElectionData& ed, EngineTables& tables, const TwoSteps& steps
     const Stage stage = static_cast<Stage>(m);
 
     // First step: the initial share.
-    clear_for_engine(ed);
+    EngineTables::Marks& marks = tables.marks;
+    marks.clear();
     int32_t target = params.initial_seats;
     status.engine_alarms += steps
                                 .first(ed, tables, target, stage, pass_logs(params, steps.first), log,
@@ -624,17 +639,14 @@ void run_two_steps(ElectionData& ed, EngineTables& tables, const TwoSteps& steps
                                 .alarms;
     const int32_t first_code = side_code(steps.first_side);
     int32_t first_count = 0;
-    for (CandidateRecord& rec : ed.candidate_list) {
-        if (engine_elected(rec)) {
-            rec.elected[m] = first_code;
-            rec.score[m] = first_code * rec.definitive;
-            rec.excluded = 1;
-            ++first_count;
-        } else {
-            rec.elected[m] = 0;
-            rec.score[m] = 0;
-            rec.excluded = 0;
-        }
+    const size_t n = ed.candidate_list.size();
+    for (size_t g = 0; g < n; ++g) {
+        CandidateRecord& rec = ed.candidate_list[g];
+        const bool elected = marks.elected(g);
+        rec.elected[m] = elected ? first_code : 0;
+        rec.score[m] = elected ? first_code * marks.definitive[g] : 0;
+        marks.excluded[g] = elected ? 1 : 0;
+        first_count += elected ? 1 : 0;
     }
     if (!params.fast_mode)
         log.message(steps.first_log(first_count, target));
@@ -646,14 +658,15 @@ void run_two_steps(ElectionData& ed, EngineTables& tables, const TwoSteps& steps
     const int32_t second_code = side_code(steps.second_side);
     int32_t second_count = 0;
     int32_t sd = 0;
-    for (CandidateRecord& rec : ed.candidate_list) {
-        if (!engine_elected(rec))
+    for (size_t g = 0; g < n; ++g) {
+        if (!marks.elected(g))
             continue;
-        if (rec.excluded) {
+        if (marks.excluded[g]) {
             ++sd;
         } else {
+            CandidateRecord& rec = ed.candidate_list[g];
             rec.elected[m] = second_code;
-            rec.score[m] = second_code * rec.definitive;
+            rec.score[m] = second_code * marks.definitive[g];
             ++second_count;
         }
     }
