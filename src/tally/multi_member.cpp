@@ -286,7 +286,7 @@ SetupResult convert_to_multi_member(ElectionData& ed)
     return result;
 }
 
-MergeWork::MergeWork(int width) : block_(10 * width)
+MergeWork::MergeWork(int width) : block_(11 * width)
 {
     int32_t* next = block_;
     for (CandidateColumns* columns : {&merged, &ranked}) {
@@ -298,15 +298,21 @@ MergeWork::MergeWork(int width) : block_(10 * width)
     }
     points = next;
     order = next + width;
+    merge_buffer = next + 2 * width;
 }
 
 int merge_districts(ElectionData& ed, int k, int first, int size, int d, MergeWork& work)
 {
     const CandidateColumns& into = work.merged;
     int cnt = 0;
+    bool ordered_runs = size <= MergeWork::kMostRuns;
     for (int s = first; s < first + size; ++s) {
         const int m = source_candidates(ed, k, s);
         const SdVote* source = ed.sd_votes[k][s];
+        for (int c = 0; c < m; ++c)
+            ordered_runs &= source[c].votes >= 0 && (c == 0 || source[c - 1].votes >= source[c].votes);
+        if (ordered_runs)
+            work.run_ends[s - first] = cnt + m;
         for (int c = 0; c < m; ++c, ++cnt) {
             into.votes[cnt] = source[c].votes;
             into.parties[cnt] = source[c].party;
@@ -318,18 +324,60 @@ int merge_districts(ElectionData& ed, int k, int first, int size, int d, MergeWo
             ++ed.party_stats[party_slot(source[c].party)].candidate_count;
         }
     }
+    work.runs = ordered_runs ? size : 0;
     ed.work_districts[k][d] = WorkDistrict{size, cnt, cnt};
     ed.total_seats[1] += size;
     return cnt;
 }
+
+namespace {
+
+// The ranking order of candidates that come in runs each already in that
+// order (most votes first, none below 0): the runs merged one after another,
+// equal votes to the earlier run, which is the earlier index. `buffer` has
+// room for every candidate.
+void merge_ordered_runs(const int32_t* votes, const int32_t* run_ends, int runs, int32_t* order,
+                        int32_t* buffer)
+{
+    int merged = run_ends[0];
+    for (int c = 0; c < merged; ++c)
+        order[c] = c;
+    for (int r = 1; r < runs; ++r) {
+        std::copy_n(order, merged, buffer);
+        const int begin = run_ends[r - 1];
+        const int end = run_ends[r];
+        int i = 0;
+        int j = begin;
+        int at = 0;
+        // No branch on the votes: each step takes the larger head.
+        while (i < merged && j < end) {
+            const int32_t a = buffer[i];
+            const bool from_run = votes[j] > votes[a];
+            order[at++] = from_run ? j : a;
+            j += from_run ? 1 : 0;
+            i += from_run ? 0 : 1;
+        }
+        while (i < merged)
+            order[at++] = buffer[i++];
+        while (j < end)
+            order[at++] = j++;
+        merged = end;
+    }
+}
+
+} // namespace
 
 void consolidate_district(MergeWork& work, int n, int32_t seats, int32_t Cv, int k, int d,
                           std::vector<std::string>& messages)
 {
     const CandidateColumns& from = work.merged;
     const CandidateColumns& to = work.ranked;
-    int eligible = 0;
-    order_all_by_votes(from.votes, work.order, n, eligible);
+    if (work.runs > 0 && work.run_ends[work.runs - 1] == n) {
+        merge_ordered_runs(from.votes, work.run_ends, work.runs, work.order, work.merge_buffer);
+    } else {
+        int eligible = 0;
+        order_all_by_votes(from.votes, work.order, n, eligible);
+    }
     int64_t t0 = 0;
     for (int c = 0; c < n; ++c) {
         const int o = work.order[c];

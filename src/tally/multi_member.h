@@ -72,8 +72,18 @@ public:
     int32_t* points = nullptr; // Borda points
     int32_t* order = nullptr;  // an ordering permutation
 
+    // Where merge_districts found each single-member district's candidates
+    // already in ranking order (most votes first, none below 0, as every
+    // swing leaves them): the end of each one's candidates in `merged`, so
+    // consolidate_district merges them instead of ordering them anew.
+    // runs 0: not known to be in order.
+    static constexpr int kMostRuns = 4;
+    int runs = 0;
+    int32_t run_ends[kMostRuns] = {};
+    int32_t* merge_buffer = nullptr; // room for the merges
+
 private:
-    tally::Scratch<int32_t, 192> block_;
+    tally::Scratch<int32_t, 224> block_;
 };
 
 // Gathers the candidates of single-member districts first .. first+size-1 of
@@ -85,7 +95,8 @@ private:
 int merge_districts(ElectionData& ed, int k, int first, int size, int d, MergeWork& work);
 
 // Puts the n candidates of work.merged into ranking order (most votes first,
-// equal votes in their earlier order) in work.ranked, and consolidates them
+// equal votes in their earlier order; by merging when work.runs says they
+// come in ordered runs) in work.ranked, and consolidates them
 // with the limit seats + Cv. When that changes the vote total (only possible
 // when a sum saturates) adds "(t0,t1)=..." for working district (k, d) to
 // messages.

@@ -240,5 +240,54 @@ TEST(ConsolidateDistrict, ReportsAChangedVoteTotal)
     EXPECT_EQ(messages, std::vector<std::string>{"(t0,t1)=(4500000000,3147483647),(k,d)=(3,1)"});
 }
 
+// The single-member districts of a merged district usually come each in
+// ranking order (every swing leaves them so): their candidates are then
+// merged instead of ordered anew, which must give the same ranking, equal
+// votes included, and the same consolidation.
+TEST(ConsolidateDistrict, MergingOrderedRunsRanksAsOrderingDoes)
+{
+    std::mt19937 random(1993);
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int runs = 1 + static_cast<int>(random() % MergeWork::kMostRuns);
+        MergeWork by_merge(kWorkMaxCandidates);
+        MergeWork by_order(kWorkMaxCandidates);
+        int n = 0;
+        for (int r = 0; r < runs; ++r) {
+            // Few distinct values, so equal votes across and within runs are common.
+            const int count = static_cast<int>(random() % 5) + (r == 0 ? 1 : 0);
+            std::vector<int32_t> votes(static_cast<size_t>(count));
+            for (int32_t& v : votes)
+                v = static_cast<int32_t>(random() % 6) * 10;
+            std::sort(votes.rbegin(), votes.rend());
+            for (int c = 0; c < count; ++c, ++n) {
+                const int32_t party = static_cast<int32_t>(random() % 3) * 5; // 0, 5 or an independent
+                for (MergeWork* work : {&by_merge, &by_order}) {
+                    work->merged.votes[n] = votes[static_cast<size_t>(c)];
+                    work->merged.parties[n] = party;
+                    work->merged.source_district[n] = r;
+                    work->merged.source_position[n] = c;
+                }
+            }
+            by_merge.run_ends[r] = n;
+        }
+        by_merge.runs = runs;
+        by_order.runs = 0;
+        const int32_t seats = 1 + static_cast<int32_t>(random() % 3);
+        std::vector<std::string> merge_messages;
+        std::vector<std::string> order_messages;
+        consolidate_district(by_merge, n, seats, 0, 0, 0, merge_messages);
+        consolidate_district(by_order, n, seats, 0, 0, 0, order_messages);
+        for (int c = 0; c < n; ++c) {
+            ASSERT_EQ(by_merge.ranked.source_district[c], by_order.ranked.source_district[c])
+                << "trial " << trial << " place " << c;
+            ASSERT_EQ(by_merge.ranked.source_position[c], by_order.ranked.source_position[c])
+                << "trial " << trial << " place " << c;
+            ASSERT_EQ(by_merge.ranked.votes[c], by_order.ranked.votes[c])
+                << "trial " << trial << " place " << c;
+        }
+        EXPECT_EQ(merge_messages, order_messages);
+    }
+}
+
 } // namespace
 } // namespace quorix
