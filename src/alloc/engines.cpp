@@ -308,10 +308,10 @@ void EngineTables::Marks::clear()
 namespace {
 
 // What an engine run carries from pass to pass: the members of the tables,
-// the marks, whether any candidate is excluded, the provisional picks of the
-// pass (undone when the next pass starts), the seats filled definitively
-// ("Tov") and the candidates picked twice (the alarm, "ABC" of Med1, "AGC" of
-// Pty1).
+// the marks, whether any candidate is excluded, whether the pass made
+// provisional picks (undone when the next pass starts), the seats filled
+// definitively ("Tov") and the candidates picked twice (the alarm, "ABC" of
+// Med1, "AGC" of Pty1).
 struct EngineRun
 {
     const EngineTables::Member* members = nullptr;
@@ -319,16 +319,14 @@ struct EngineRun
     int32_t* definitive = nullptr;
     const int32_t* excluded_marks = nullptr;
     bool excluded = false;
-    int32_t* picked = nullptr;
-    size_t n_picked = 0;
+    size_t candidates = 0; // of the marks
+    bool picked = false;   // a pass has made provisional picks
     int32_t Tov = 0;
     int32_t alarm = 0;
 };
 
 // Starts a run: clears every pick of an earlier run unless the caller has
-// (finding out whether anyone is excluded), and takes the room for a pass's
-// picks. Every pass picks each unit's member at most once (and each
-// independent), so the members and the independents bound them.
+// (finding out whether anyone is excluded).
 EngineRun start_run(EngineTables& tables, Picks picks)
 {
     EngineRun run;
@@ -337,16 +335,18 @@ EngineRun start_run(EngineTables& tables, Picks picks)
     run.definitive = tables.marks.definitive.data();
     run.excluded_marks = tables.marks.excluded.data();
     run.excluded = picks == Picks::as_found ? clear_picks(tables.marks) : false;
-    run.picked = room(tables.scratch.picked, tables.members.size() + tables.independents.size());
+    run.candidates = tables.marks.provisional.size();
     return run;
 }
 
-// A pass starts without the provisional picks of the last one.
+// A pass starts without the provisional picks of the last one. Most runs
+// end after their first pass, so the picks are not listed for this: a later
+// pass clears them all at once.
 void clear_provisional(EngineRun& run)
 {
-    for (size_t j = 0; j < run.n_picked; ++j)
-        run.provisional[run.picked[j]] = 0;
-    run.n_picked = 0;
+    if (run.picked)
+        std::fill_n(run.provisional, run.candidates, 0);
+    run.picked = false;
 }
 
 // Picks provisionally the first `a` members of a unit in vote order; returns
@@ -359,8 +359,8 @@ int32_t pick_leading(EngineRun& run, const EngineTables::Unit& unit, int32_t a)
         for (int32_t c = unit.begin; c < last; ++c) {
             const int32_t g = run.members[c].g;
             pick(run.provisional[g], run.alarm);
-            run.picked[run.n_picked++] = g;
         }
+        run.picked |= last > unit.begin;
         return last - unit.begin;
     }
     int32_t taken = 0;
@@ -369,7 +369,7 @@ int32_t pick_leading(EngineRun& run, const EngineTables::Unit& unit, int32_t a)
         if (run.excluded_marks[g])
             continue;
         pick(run.provisional[g], run.alarm);
-        run.picked[run.n_picked++] = g;
+        run.picked = true;
         ++taken;
     }
     return taken;
@@ -802,7 +802,7 @@ void elect_independents(const ElectionData& ed, const EngineTables& tables, Engi
         if (s == 1) {
             if (!run.excluded_marks[g]) {
                 pick(run.provisional[g], run.alarm);
-                run.picked[run.n_picked++] = g;
+                run.picked = true;
                 ++counts.Nok;
             }
         } else if (s >= 2) {

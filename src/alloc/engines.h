@@ -136,7 +136,6 @@ struct EngineTables
         std::vector<double> remainder;
         std::vector<int32_t> seats;
         std::vector<int32_t> order;
-        std::vector<int32_t> picked; // provisional picks of a pass (a prefix in use)
     };
     Scratch scratch;
 
