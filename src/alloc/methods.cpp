@@ -364,34 +364,35 @@ int32_t common_winners_of_methods_1_and_2(ElectionData& ed)
     return ComOk;
 }
 
-// The classifications of method 3's trials, for the n candidates of the list:
-// allocated once a run, the trials swap them instead of copying.
+// What method 3's trials keep, for the n candidates of the list: allocated
+// once a run, the trials swap them instead of copying.
 struct TrialSlots
 {
     explicit TrialSlots(size_t count)
         : n(count), last_short(count), current(count), district(2 * count), party(2 * count),
-          trial(2 * count), kept(2 * count)
+          kept_district(2 * count), kept_party(2 * count)
     {
     }
 
     size_t n;
     // The common winners of the last classification that fell short of the
     // total: the reference for the drop of an excess when no trial gave
-    // exactly total - 1. Each trial classifies into `current`, which becomes
-    // last_short when the trial falls short.
+    // exactly total - 1. Each trial marks its common winners in `current`,
+    // which becomes last_short when the trial falls short.
     std::vector<char> last_short;
     std::vector<char> current;
-    // What the last trial's district side and party side elected (codes,
-    // then scores): slots 4 and 5 once the trials end.
+    // What the trial's district side and party side elected (codes, then
+    // scores). A trial that fills its seats on both sides swaps them into
+    // kept_district and kept_party: its classification goes into slot 3 once
+    // the trials end, so a failed trial leaves slot 3 as it was. The last
+    // trial's sides go into slots 4 and 5.
     std::vector<int32_t> district;
     std::vector<int32_t> party;
+    std::vector<int32_t> kept_district;
+    std::vector<int32_t> kept_party;
     bool any_trial = false;
-    // Each trial classifies into `trial` (codes, then scores); a trial that
-    // fills its seats on both sides becomes `kept`, which goes into slot 3
-    // once the trials end, so a failed trial leaves slot 3 as it was.
-    std::vector<int32_t> trial;
-    std::vector<int32_t> kept;
     bool any_kept = false;
+    bool last_kept = false; // the last trial's sides are the kept ones
 };
 
 // A trial's classification: the candidates elected on both sides, on the
@@ -436,15 +437,14 @@ int32_t district_side_trial(ElectionData& ed, EngineTables& tables, int32_t targ
                                  Picks::cleared_none_excluded)
                                 .alarms;
     slots.any_trial = true;
+    slots.last_kept = false;
     return take_side(tables.marks, slots.district, slots.n);
 }
 
 // The party side of the trial: Pty1, its winners into slots.party and, when
-// the district side filled the trial (`classify`), every candidate
-// classified into slots.trial and slots.current: elected on both sides code 1
-// (the product of the scores), on the district side only 2, on the party
-// side only 3 (the code times the side's score). Returns the candidates it
-// elects ("c1").
+// the district side filled the trial (`classify`), the candidates counted by
+// the sides that elect them, those elected on both marked in slots.current.
+// Returns the candidates it elects ("c1").
 int32_t party_side_trial(ElectionData& ed, EngineTables& tables, int32_t target, bool classify,
                          const MethodParams& params, LogSink& log, MethodStatus& status, TrialSlots& slots,
                          Classification& counts)
@@ -457,36 +457,47 @@ int32_t party_side_trial(ElectionData& ed, EngineTables& tables, int32_t target,
     if (!classify)
         return c1;
     const int32_t* __restrict const district_codes = slots.district.data();
-    const int32_t* __restrict const district_scores = district_codes + n;
     const int32_t* __restrict const party_codes = slots.party.data();
-    const int32_t* __restrict const party_scores = party_codes + n;
-    int32_t* __restrict const sides = slots.trial.data();
-    int32_t* __restrict const scores = sides + n;
     char* __restrict const current = slots.current.data();
     int32_t both = 0;
-    int32_t district_only = 0;
-    int32_t party_only = 0;
-    // Without a branch: each candidate is on both sides, on one, or on none.
+    int32_t district_side = 0;
     for (size_t g = 0; g < n; ++g) {
-        const int32_t district_side = district_codes[g] == 1 ? 1 : 0;
-        const int32_t party_side = party_codes[g] == 1 ? 1 : 0;
-        const int32_t on_both = district_side & party_side;
-        const int32_t district_alone = district_side - on_both;
-        const int32_t party_alone = party_side - on_both;
+        const int32_t on_district = district_codes[g] == 1 ? 1 : 0;
+        const int32_t on_both = on_district & (party_codes[g] == 1 ? 1 : 0);
         current[g] = static_cast<char>(on_both);
         both += on_both;
-        district_only += district_alone;
-        party_only += party_alone;
-        sides[g] = on_both * side_code(Side::both) + district_alone * side_code(Side::district) +
-                   party_alone * side_code(Side::party);
-        scores[g] = on_both * district_scores[g] * party_scores[g] +
-                    district_alone * side_code(Side::district) * district_scores[g] +
-                    party_alone * side_code(Side::party) * party_scores[g];
+        district_side += on_district;
     }
-    counts.both += both;
-    counts.district_only += district_only;
-    counts.party_only += party_only;
+    counts.both = both;
+    counts.district_only = district_side - both;
+    counts.party_only = c1 - both;
     return c1;
+}
+
+// Slot 3 of every candidate from a trial's sides: elected on both sides code
+// 1 (the product of the scores), on the district side only 2, on the party
+// side only 3 (the code times the side's score), on neither 0.
+void classify_into_slot_3(ElectionData& ed, const std::vector<int32_t>& district,
+                          const std::vector<int32_t>& party, size_t n)
+{
+    for (size_t g = 0; g < n; ++g) {
+        CandidateRecord& rec = ed.candidate_list[g];
+        const bool district_side = district[g] == 1;
+        const bool party_side = party[g] == 1;
+        if (district_side && party_side) {
+            rec.elected[3] = side_code(Side::both);
+            rec.score[3] = district[n + g] * party[n + g];
+        } else if (district_side) {
+            rec.elected[3] = side_code(Side::district);
+            rec.score[3] = side_code(Side::district) * district[n + g];
+        } else if (party_side) {
+            rec.elected[3] = side_code(Side::party);
+            rec.score[3] = side_code(Side::party) * party[n + g];
+        } else {
+            rec.elected[3] = side_code(Side::none);
+            rec.score[3] = 0;
+        }
+    }
 }
 
 // Common winners beyond the total: one more trial seat can make several
@@ -563,8 +574,10 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
             status.trial_failed = true;
             break;
         }
-        std::swap(slots.trial, slots.kept);
+        std::swap(slots.district, slots.kept_district);
+        std::swap(slots.party, slots.kept_party);
         slots.any_kept = true;
+        slots.last_kept = true;
         ComOk = counts.both;
         last = counts;
         log_common();
@@ -579,18 +592,18 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     // The last trial's sides stay in slots 4 and 5, the last classification
     // that filled both sides in slot 3.
     if (slots.any_trial) {
+        const std::vector<int32_t>& district = slots.last_kept ? slots.kept_district : slots.district;
+        const std::vector<int32_t>& party = slots.last_kept ? slots.kept_party : slots.party;
         for (size_t g = 0; g < slots.n; ++g) {
             CandidateRecord& rec = ed.candidate_list[g];
-            rec.elected[4] = slots.district[g];
-            rec.score[4] = slots.district[slots.n + g];
-            rec.elected[5] = slots.party[g];
-            rec.score[5] = slots.party[slots.n + g];
-            if (slots.any_kept) {
-                rec.elected[3] = slots.kept[g];
-                rec.score[3] = slots.kept[slots.n + g];
-            }
+            rec.elected[4] = district[g];
+            rec.score[4] = district[slots.n + g];
+            rec.elected[5] = party[g];
+            rec.score[5] = party[slots.n + g];
         }
     }
+    if (slots.any_kept)
+        classify_into_slot_3(ed, slots.kept_district, slots.kept_party, slots.n);
 
     if (!status.trial_failed && ComOk > total) {
         drop_excess_common(ed, total, snapshot_taken, slots, ComOk);
