@@ -74,20 +74,19 @@ void share_out(std::span<const Vote> votes, OnSide on_side, W side_total, W move
         ++count;
     }
     const W left_over = moved - given;
-    // The items by remainder, largest first, equal ones in their order (an
-    // insertion sort: a group has a handful of items); the first left_over
-    // take one vote more.
-    if (left_over > 0) {
-        for (size_t a = 1; a < count; ++a) {
-            const Item item = items[a];
-            size_t b = a;
-            for (; b > 0 && items[b - 1].remainder < item.remainder; --b)
-                items[b] = items[b - 1];
-            items[b] = item;
-        }
-    }
+    // The first left_over items by remainder, largest first, equal ones in
+    // their order, take one vote more: each item's place in that order is
+    // counted, without a sort (a group has a handful of items).
     for (size_t a = 0; a < count; ++a) {
-        const W share = items[a].share + (static_cast<W>(a) < left_over ? 1 : 0);
+        W extra = 0;
+        if (left_over > 0) {
+            const W remainder = items[a].remainder;
+            size_t place = 0;
+            for (size_t b = 0; b < count; ++b)
+                place += items[b].remainder > remainder || (items[b].remainder == remainder && b < a) ? 1 : 0;
+            extra = static_cast<W>(place) < left_over ? 1 : 0;
+        }
+        const W share = items[a].share + extra;
         out[items[a].index] = static_cast<Vote>(out[items[a].index] + sign * share);
     }
 }
