@@ -118,19 +118,46 @@ int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver r
         return left;
     }
     // The remainders as keys in the same order, the `left`-th largest found
-    // digit by digit (no comparison to mispredict), then every unit above it
-    // and as many equal to it as are still due, the lower indices first.
+    // without a comparison to mispredict, then every unit above it and as
+    // many equal to it as are still due, the lower indices first.
     constexpr int kLocalKeys = 256;
     std::array<uint64_t, 2 * kLocalKeys> local;
+    std::array<uint8_t, kLocalKeys> local_bins;
     std::vector<uint64_t> heap;
-    if (eligible > kLocalKeys)
+    std::vector<uint8_t> heap_bins;
+    if (eligible > kLocalKeys) {
         heap.resize(2 * static_cast<size_t>(eligible));
+        heap_bins.resize(static_cast<size_t>(eligible));
+    }
     uint64_t* const keys = eligible > kLocalKeys ? heap.data() : local.data();
     uint64_t* const candidates = keys + eligible;
-    for (int j = 0; j < eligible; ++j)
-        keys[j] = ordered_key(out.remainder[out.order[j]]);
-    std::copy_n(keys, eligible, candidates);
-    const Threshold threshold = kth_largest(candidates, eligible, left);
+    uint8_t* const bins = eligible > kLocalKeys ? heap_bins.data() : local_bins.data();
+    // First the remainders' bin: below 0, one of kBins equal steps of [0, 1),
+    // or 1 and above (bins in the remainders' order). The bin that holds the
+    // `left`-th largest is found by counting; only its few keys are searched.
+    constexpr int kBins = 64;
+    std::array<int, kBins + 2> count{};
+    for (int j = 0; j < eligible; ++j) {
+        const double remainder = out.remainder[out.order[j]];
+        keys[j] = ordered_key(remainder);
+        const int bin = remainder < 0.0   ? 0
+                        : remainder < 1.0 ? 1 + static_cast<int>(remainder * kBins)
+                                          : kBins + 1;
+        bins[j] = static_cast<uint8_t>(bin);
+        ++count[static_cast<size_t>(bin)];
+    }
+    int due = left;
+    int bin = kBins + 1;
+    while (count[static_cast<size_t>(bin)] < due) {
+        due -= count[static_cast<size_t>(bin)];
+        --bin;
+    }
+    int in_bin = 0;
+    for (int j = 0; j < eligible; ++j) {
+        candidates[in_bin] = keys[j];
+        in_bin += bins[j] == bin ? 1 : 0;
+    }
+    const Threshold threshold = kth_largest(candidates, in_bin, due);
     int64_t ties_due = threshold.equal_taken;
     for (int j = 0; j < eligible; ++j) {
         const bool above = keys[j] > threshold.key;
