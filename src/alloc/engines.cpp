@@ -49,11 +49,15 @@ struct Threshold
     int64_t equal_taken = 0;
 };
 
-// Finds it a byte at a time from the highest byte in which the keys differ:
-// each pass counts the keys left per byte value, keeps those of the byte
-// value that holds the k-th and moves on. `keys` is work space (reordered).
+// Finds it a digit of four bits at a time from the highest digit in which the
+// keys differ: each pass counts the keys left per digit value, keeps those of
+// the value that holds the k-th and moves on. The lists are short (the keys
+// of one bin of remainders), so small digits, whose counts cost little to
+// clear and scan, beat bytes. `keys` is work space (reordered).
 Threshold kth_largest(uint64_t* keys, int n, int k)
 {
+    constexpr int kDigitBits = 4;
+    constexpr int kValues = 1 << kDigitBits;
     int due = k; // how many of the keys left are still to be taken
     for (;;) {
         uint64_t differ = 0;
@@ -61,11 +65,11 @@ Threshold kth_largest(uint64_t* keys, int n, int k)
             differ |= keys[j] ^ keys[0];
         if (differ == 0)
             return Threshold{keys[0], due};
-        const int shift = (63 - std::countl_zero(differ)) / 8 * 8;
-        std::array<int, 256> count{};
+        const int shift = (63 - std::countl_zero(differ)) / kDigitBits * kDigitBits;
+        std::array<int, kValues> count{};
         for (int j = 0; j < n; ++j)
-            ++count[(keys[j] >> shift) & 0xff];
-        int digit = 255;
+            ++count[(keys[j] >> shift) & (kValues - 1)];
+        int digit = kValues - 1;
         while (count[static_cast<size_t>(digit)] < due) {
             due -= count[static_cast<size_t>(digit)];
             --digit;
@@ -73,7 +77,7 @@ Threshold kth_largest(uint64_t* keys, int n, int k)
         int kept = 0;
         for (int j = 0; j < n; ++j) {
             keys[kept] = keys[j];
-            kept += static_cast<int>((keys[j] >> shift) & 0xff) == digit ? 1 : 0;
+            kept += static_cast<int>((keys[j] >> shift) & (kValues - 1)) == digit ? 1 : 0;
         }
         n = kept;
     }
