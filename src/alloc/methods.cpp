@@ -143,6 +143,8 @@ int32_t count_slot(ElectionData& ed, const EngineTables& tables, int m, LogSink&
     int32_t Scn = 0;
     const size_t n = ed.candidate_list.size();
     const size_t placed = tables.places.size();
+    // Where the counts of a candidate without a district record go.
+    StatsRecord placeless;
     for (size_t g = 0; g < n; ++g) {
         CandidateRecord& rec = ed.candidate_list[g];
         fill(rec, g);
@@ -150,40 +152,29 @@ int32_t count_slot(ElectionData& ed, const EngineTables& tables, int m, LogSink&
             continue;
         const int32_t code = rec.elected[m];
         const int32_t score = rec.score[m];
-        const bool elected = static_cast<uint32_t>(code) - 1u < codes;
-        const bool definitive = static_cast<uint32_t>(score) - 1u < codes;
-        // Only the one-sided codes 2 and 3 count one-sided.
-        const bool one_sided = OneSide && (code >= 2 || score >= 2);
-        if (!elected && !definitive && !one_sided)
-            continue;
+        const int32_t elected = static_cast<uint32_t>(code) - 1u < codes ? 1 : 0;
+        const int32_t definitive = static_cast<uint32_t>(score) - 1u < codes ? 1 : 0;
+        // Every count is added, 0 for a candidate it does not count: a
+        // branch on who won would be mispredicted half the time.
         const EngineTables::Place& place = tables.places[g];
-        StatsRecord* district = place.district;
+        StatsRecord& district = place.district ? *place.district : placeless;
         StatsRecord& party = *place.party;
-        if (one_sided) {
-            if (district) {
-                district->one_side[i] += code == 2 ? 1 : 0;
-                district->one_side_capped[i] += score == 2 ? 1 : 0;
-            }
+        if (OneSide) {
+            // Only the one-sided codes 2 and 3 count one-sided.
+            district.one_side[i] += code == 2 ? 1 : 0;
+            district.one_side_capped[i] += score == 2 ? 1 : 0;
             // Every independent counts under party code 10.
             place.alloc_party->one_side[i] += code == 3 ? 1 : 0;
             place.alloc_party->one_side_capped[i] += score == 3 ? 1 : 0;
         }
-        if (elected) {
-            const int32_t share = halve ? place.votes / 2 : place.votes;
-            if (district) {
-                ++district->elected[m];
-                district->elected_votes[m] =
-                    saturate_int32(static_cast<int64_t>(district->elected_votes[m]) + share);
-            }
-            ++party.elected[m];
-            party.elected_votes[m] = saturate_int32(static_cast<int64_t>(party.elected_votes[m]) + share);
-            ++Scn;
-        }
-        if (definitive) {
-            if (district)
-                ++district->tally_total[m];
-            ++party.tally_total[m];
-        }
+        const int64_t share = elected * static_cast<int64_t>(halve ? place.votes / 2 : place.votes);
+        district.elected[m] += elected;
+        district.elected_votes[m] = saturate_int32(district.elected_votes[m] + share);
+        district.tally_total[m] += definitive;
+        party.elected[m] += elected;
+        party.elected_votes[m] = saturate_int32(party.elected_votes[m] + share);
+        party.tally_total[m] += definitive;
+        Scn += elected;
     }
 
     if (Scn != ed.total_seats[ed.TY])
@@ -672,16 +663,16 @@ void run_two_steps(ElectionData& ed, EngineTables& tables, const TwoSteps& steps
     int32_t second_count = 0;
     int32_t sd = 0;
     for (size_t g = 0; g < n; ++g) {
-        if (!marks.elected(g))
-            continue;
-        if (marks.excluded[g]) {
-            ++sd;
-        } else {
-            CandidateRecord& rec = ed.candidate_list[g];
-            rec.elected[m] = second_code;
-            rec.score[m] = second_code * marks.definitive[g];
-            ++second_count;
-        }
+        // Without a branch on who won: the first step's winners (excluded
+        // from this one) count apart, every other winner takes the code.
+        const bool elected = marks.elected(g);
+        const bool first = marks.excluded[g] != 0;
+        const bool takes = elected && !first;
+        CandidateRecord& rec = ed.candidate_list[g];
+        rec.elected[m] = takes ? second_code : rec.elected[m];
+        rec.score[m] = takes ? second_code * marks.definitive[g] : rec.score[m];
+        sd += elected && first ? 1 : 0;
+        second_count += takes ? 1 : 0;
     }
     if (!params.fast_mode)
         log.message(steps.second_log(second_count, target, sd));
