@@ -187,23 +187,31 @@ bool clear_picks(EngineTables::Marks& marks)
     return excluded != 0;
 }
 
-// The votes and number of a unit's members that are not excluded.
-void open_members(const EngineTables::Member* members, const int32_t* excluded_marks,
-                  const EngineTables::Unit& unit, bool excluded, int64_t& votes, int32_t& count)
+// A unit without its excluded members: they are left out of `open` (from
+// `next` on, which moves past them) in their order, the votes summed anew.
+// Written without a branch on who is excluded.
+EngineTables::Unit without_excluded(const EngineTables::Member* members, const int32_t* excluded,
+                                    const EngineTables::Unit& unit, EngineTables::Member* open, int32_t& next)
 {
-    if (!excluded) {
-        votes = unit.votes;
-        count = unit.end - unit.begin;
-        return;
-    }
-    votes = 0;
-    count = 0;
+    EngineTables::Unit kept;
+    kept.begin = next;
+    int32_t at = next;
+    int64_t votes = 0;
     for (int32_t j = unit.begin; j < unit.end; ++j) {
-        if (excluded_marks[members[j].g])
-            continue;
-        votes += members[j].votes;
-        ++count;
+        if (j == unit.rankable)
+            kept.rankable = at;
+        const EngineTables::Member member = members[j];
+        const bool in = excluded[member.g] == 0;
+        open[at] = member;
+        at += in ? 1 : 0;
+        votes += in ? member.votes : 0;
     }
+    if (unit.rankable == unit.end)
+        kept.rankable = at;
+    kept.end = at;
+    kept.votes = votes;
+    next = at;
+    return kept;
 }
 
 // Writes the members `each` gives from `next` on, those that can be ranked
@@ -267,6 +275,7 @@ void EngineTables::build(ElectionData& ed)
         member_count += ed.party_stats[q].members.size();
     members.resize(member_count);
     districts.resize(district_count);
+    district_units.resize(district_count);
     Member* const out = members.data();
     int32_t next = 0;
     size_t i = 0;
@@ -284,7 +293,8 @@ void EngineTables::build(ElectionData& ed)
                         add(g, row[c].votes);
                 }
             });
-            districts[i++] = {k, d, unit};
+            districts[i] = {k, d};
+            district_units[i++] = unit;
         }
     }
     const size_t n_records = ed.candidate_list.size();
@@ -349,7 +359,10 @@ struct EngineRun
     int32_t* provisional = nullptr;
     int32_t* definitive = nullptr;
     const int32_t* excluded_marks = nullptr;
-    bool excluded = false;
+    // The units of the run: the tables' own, or without the excluded
+    // candidates when there are any.
+    const EngineTables::Unit* district_units = nullptr;
+    const EngineTables::Unit* party_units = nullptr;
     size_t candidates = 0; // of the marks
     bool picked = false;   // a pass has made provisional picks
     int32_t Tov = 0;
@@ -357,7 +370,8 @@ struct EngineRun
 };
 
 // Starts a run: clears every pick of an earlier run unless the caller has
-// (finding out whether anyone is excluded).
+// (finding out whether anyone is excluded), and takes the units without the
+// excluded candidates when there are any, so no pick needs to look for them.
 EngineRun start_run(EngineTables& tables, Picks picks)
 {
     EngineRun run;
@@ -365,8 +379,24 @@ EngineRun start_run(EngineTables& tables, Picks picks)
     run.provisional = tables.marks.provisional.data();
     run.definitive = tables.marks.definitive.data();
     run.excluded_marks = tables.marks.excluded.data();
-    run.excluded = picks == Picks::as_found ? clear_picks(tables.marks) : false;
     run.candidates = tables.marks.provisional.size();
+    run.district_units = tables.district_units.data();
+    run.party_units = tables.parties;
+    if (picks == Picks::as_found && clear_picks(tables.marks)) {
+        EngineTables::Scratch& scratch = tables.scratch;
+        EngineTables::Member* const open = room(scratch.open_members, tables.members.size());
+        EngineTables::Unit* const districts = room(scratch.open_district_units, tables.district_units.size());
+        int32_t next = 0;
+        for (size_t i = 0; i < tables.district_units.size(); ++i)
+            districts[i] =
+                without_excluded(run.members, run.excluded_marks, tables.district_units[i], open, next);
+        for (int q = 0; q < kIndependent; ++q)
+            scratch.open_parties[q] =
+                without_excluded(run.members, run.excluded_marks, tables.parties[q], open, next);
+        run.members = open;
+        run.district_units = districts;
+        run.party_units = scratch.open_parties;
+    }
     return run;
 }
 
@@ -380,44 +410,25 @@ void clear_provisional(EngineRun& run)
     run.picked = false;
 }
 
-// Picks provisionally the first `a` members of a unit in vote order; returns
-// how many it picked. Excluded members, and votes of -1 or less, are never
-// ranked; with nobody excluded the winners are the unit's first members.
+// Picks provisionally the first `a` members of a unit of the run in vote
+// order (the members with votes of -1 or less are never ranked); returns how
+// many it picked.
 int32_t pick_leading(EngineRun& run, const EngineTables::Unit& unit, int32_t a)
 {
-    if (!run.excluded) {
-        const int32_t last = unit.begin + std::clamp<int32_t>(a, 0, unit.rankable - unit.begin);
-        for (int32_t c = unit.begin; c < last; ++c) {
-            const int32_t g = run.members[c].g;
-            pick(run.provisional[g], run.alarm);
-        }
-        run.picked |= last > unit.begin;
-        return last - unit.begin;
-    }
-    int32_t taken = 0;
-    for (int32_t c = unit.begin; c < unit.rankable && taken < a; ++c) {
-        const int32_t g = run.members[c].g;
-        if (run.excluded_marks[g])
-            continue;
-        pick(run.provisional[g], run.alarm);
-        run.picked = true;
-        ++taken;
-    }
-    return taken;
+    const int32_t last = unit.begin + std::clamp<int32_t>(a, 0, unit.rankable - unit.begin);
+    for (int32_t c = unit.begin; c < last; ++c)
+        pick(run.provisional[run.members[c].g], run.alarm);
+    run.picked |= last > unit.begin;
+    return last - unit.begin;
 }
 
 // A unit's share exceeds its open members: every one of them is elected
 // definitively. Returns how many.
 int32_t elect_all_open(EngineRun& run, const EngineTables::Unit& unit)
 {
-    int32_t elected = 0;
-    for (int32_t c = unit.begin; c < unit.end; ++c) {
-        const int32_t g = run.members[c].g;
-        if (run.excluded_marks[g])
-            continue;
-        pick(run.definitive[g], run.alarm);
-        ++elected;
-    }
+    for (int32_t c = unit.begin; c < unit.end; ++c)
+        pick(run.definitive[run.members[c].g], run.alarm);
+    const int32_t elected = unit.end - unit.begin;
     run.Tov += elected;
     return elected;
 }
@@ -486,8 +497,9 @@ DistrictWork open_every_district(ElectionData& ed, EngineTables& tables, const E
         StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
         st.closed = 0;
         work.stats[i] = &st;
-        open_members(run.members, run.excluded_marks, district.unit, run.excluded, work.votes[i],
-                     work.members[i]);
+        const EngineTables::Unit& unit = run.district_units[i];
+        work.votes[i] = unit.votes;
+        work.members[i] = unit.end - unit.begin;
     }
     return work;
 }
@@ -539,12 +551,12 @@ int32_t share_among_districts(const DistrictWork& work, int n_open, int32_t Scn,
 // Step 7: each open district's seats go to its candidates with the most votes;
 // a district whose share exceeds its open candidates has all of them elected
 // and closes. Returns the candidates elected so ("nov").
-int32_t elect_in_districts(const EngineTables& tables, const DistrictWork& work, int n_open, EngineRun& run)
+int32_t elect_in_districts(const DistrictWork& work, int n_open, EngineRun& run)
 {
     int32_t nov = 0;
     for (int j = 0; j < n_open; ++j) {
         const int i = work.open[j];
-        const EngineTables::Unit& unit = tables.districts[static_cast<size_t>(i)].unit;
+        const EngineTables::Unit& unit = run.district_units[i];
         StatsRecord& st = *work.stats[i];
         const int32_t a = st.allocated;
         const int32_t m = st.open_candidates;
@@ -584,7 +596,7 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
             log.message(string_printf("Med1-0,(Scn,Tov)=(%d,%d),Rpc=%d,Dcn=%d,Tad=%d", Scn, run.Tov, Rpc,
                                       ed.total_districts[ed.TY], Tad));
         }
-        const int32_t nov = elect_in_districts(tables, work, n_open, run);
+        const int32_t nov = elect_in_districts(work, n_open, run);
         if (pass_logs)
             log.message(string_printf("Med1終了, Rpc=%d,nov=%d/Sta=%d", Rpc, nov, stage_number(stage)));
         if (nov == 0)
@@ -708,9 +720,10 @@ void open_every_party(ElectionData& ed, EngineTables& tables, const EngineRun& r
     ed.indep_expected.resize(indeps, 0.0);
     work.indeps = indeps;
     work.N = kIndependent + indeps;
-    for (int q = 0; q < kIndependent; ++q)
-        open_members(run.members, run.excluded_marks, tables.parties[q], run.excluded, work.party_votes[q],
-                     work.party_members[q]);
+    for (int q = 0; q < kIndependent; ++q) {
+        work.party_votes[q] = run.party_units[q].votes;
+        work.party_members[q] = run.party_units[q].end - run.party_units[q].begin;
+    }
     EngineTables::Scratch& scratch = tables.scratch;
     work.indep_votes = room(scratch.votes, indeps);
     work.unit_votes = room(scratch.unit_votes, work.N);
@@ -801,13 +814,13 @@ struct PassCounts
 // Step 8: each open party's seats go to its members with the most votes; a
 // party whose share exceeds its open members has all of them elected and
 // closes.
-void elect_in_parties(ElectionData& ed, const EngineTables& tables, EngineRun& run, PassCounts& counts)
+void elect_in_parties(ElectionData& ed, EngineRun& run, PassCounts& counts)
 {
     for (int q = 0; q < kIndependent; ++q) {
         StatsRecord& st = ed.party_stats[q];
         if (st.closed)
             continue;
-        const EngineTables::Unit& unit = tables.parties[q];
+        const EngineTables::Unit& unit = run.party_units[q];
         const int32_t a = st.allocated;
         const int32_t m = st.open_candidates;
         if (a <= m) {
@@ -872,7 +885,7 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
         if (pass_logs)
             log.message(string_printf("Pty1-1,adn=%d,Scn=%d", adn, Scn));
         PassCounts counts;
-        elect_in_parties(ed, tables, run, counts);
+        elect_in_parties(ed, run, counts);
         elect_independents(ed, tables, run, counts);
         if (pass_logs) {
             const int32_t Tov = run.Tov;

@@ -87,7 +87,6 @@ struct EngineTables
     {
         int32_t k;
         int32_t d;
-        Unit unit;
     };
     // Where the counts of results put a candidate of candidate_list: the
     // district record of its place (nullptr when none), the party record of
@@ -101,6 +100,7 @@ struct EngineTables
     };
     std::vector<Member> members;
     std::vector<District> districts;
+    std::vector<Unit> district_units; // of each district, in the order of districts
     Unit parties[kIndependent];
     std::vector<Member> independents; // g -1 when the index names no record
     std::vector<Place> places;
@@ -136,6 +136,11 @@ struct EngineTables
         std::vector<double> remainder;
         std::vector<int32_t> seats;
         std::vector<int32_t> order;
+        // A run with candidates excluded works on its units without them:
+        // their members (in the same order) and units, made when it starts.
+        std::vector<Member> open_members;
+        std::vector<Unit> open_district_units;
+        Unit open_parties[kIndependent];
     };
     Scratch scratch;
 
