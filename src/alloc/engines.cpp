@@ -297,6 +297,7 @@ void EngineTables::build(ElectionData& ed)
             district_units[i++] = unit;
         }
     }
+    const int32_t district_members = next;
     const size_t n_records = ed.candidate_list.size();
     places.resize(n_records);
     for (size_t g = 0; g < n_records; ++g) {
@@ -330,6 +331,17 @@ void EngineTables::build(ElectionData& ed)
         independents[j] = {known ? g : -1, known ? place_of[g].votes : 0};
     }
     marks.assign(n_records);
+    // Each candidate counted in the districts, then in the parties and as an
+    // independent: none may be counted twice in either.
+    std::vector<uint8_t> times(n_records);
+    distinct_members = true;
+    for (int32_t j = 0; j < district_members; ++j)
+        distinct_members &= times[static_cast<size_t>(members[static_cast<size_t>(j)].g)]++ == 0;
+    std::fill(times.begin(), times.end(), uint8_t{0});
+    for (size_t j = static_cast<size_t>(district_members); j < members.size(); ++j)
+        distinct_members &= times[static_cast<size_t>(members[j].g)]++ == 0;
+    for (const Member& indep : independents)
+        distinct_members &= indep.g < 0 || times[static_cast<size_t>(indep.g)]++ == 0;
 }
 
 void EngineTables::Marks::assign(size_t n)
@@ -901,6 +913,94 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
         ++Rpc;
     }
     return end_run(run, Rpc, "AGC=", log);
+}
+
+namespace {
+
+// Codes of the candidates of a unit: the first `a` that can be ranked are
+// elected. Returns how many.
+int32_t elect_leading(const EngineTables& tables, const EngineTables::Unit& unit, int32_t a, int32_t* codes)
+{
+    const int32_t last = unit.begin + std::clamp<int32_t>(a, 0, unit.rankable - unit.begin);
+    for (int32_t c = unit.begin; c < last; ++c)
+        codes[tables.members[static_cast<size_t>(c)].g] = 1;
+    return last - unit.begin;
+}
+
+// The shares of one round of n units in the tables' work arrays.
+Shares scratch_shares(EngineTables::Scratch& scratch, size_t n)
+{
+    return Shares{room(scratch.quota, n), room(scratch.seats, n), room(scratch.remainder, n),
+                  room(scratch.order, n)};
+}
+
+} // namespace
+
+bool district_side_in_one_pass(EngineTables& tables, int32_t target_seats, int32_t* codes, int32_t& elected)
+{
+    if (!tables.distinct_members)
+        return false;
+    // Every district is open and shares the seats by its votes, as the
+    // engine's first pass does.
+    const size_t units = tables.district_units.size();
+    int64_t* const votes = room(tables.scratch.unit_votes, units);
+    for (size_t i = 0; i < units; ++i)
+        votes[i] = tables.district_units[i].votes;
+    const Shares shares = scratch_shares(tables.scratch, units);
+    largest_remainder(votes, static_cast<int>(units), target_seats, LeftOver::seats_minus_parts, shares);
+    // A district with more seats than candidates would close, and the engine
+    // would go on.
+    for (size_t i = 0; i < units; ++i) {
+        const EngineTables::Unit& unit = tables.district_units[i];
+        const int32_t candidates = unit.end - unit.begin;
+        if (shares.seats[i] > candidates && candidates > 0)
+            return false;
+    }
+    std::fill_n(codes, tables.places.size(), 0);
+    elected = 0;
+    for (size_t i = 0; i < units; ++i)
+        elected += elect_leading(tables, tables.district_units[i], shares.seats[i], codes);
+    return true;
+}
+
+bool party_side_in_one_pass(EngineTables& tables, int32_t target_seats, int32_t* codes, int32_t& elected)
+{
+    if (!tables.distinct_members)
+        return false;
+    // The parties 0..9, then each independent, all open, as the engine's
+    // first pass shares the seats.
+    const size_t indeps = tables.independents.size();
+    const size_t units = kIndependent + indeps;
+    int64_t* const votes = room(tables.scratch.unit_votes, units);
+    for (int q = 0; q < kIndependent; ++q)
+        votes[q] = tables.parties[q].votes;
+    for (size_t i = 0; i < indeps; ++i)
+        votes[kIndependent + i] = tables.independents[i].g >= 0 ? tables.independents[i].votes : 0;
+    const Shares shares = scratch_shares(tables.scratch, units);
+    largest_remainder(votes, static_cast<int>(units), target_seats, LeftOver::rounded_remainders, shares);
+    // A party with more seats than candidates would close, an independent
+    // with two or more would be elected definitively, and the engine would
+    // go on.
+    for (int q = 0; q < kIndependent; ++q) {
+        if (shares.seats[q] > tables.parties[q].end - tables.parties[q].begin)
+            return false;
+    }
+    for (size_t i = 0; i < indeps; ++i) {
+        if (shares.seats[kIndependent + i] >= 2)
+            return false;
+    }
+    std::fill_n(codes, tables.places.size(), 0);
+    elected = 0;
+    for (int q = 0; q < kIndependent; ++q)
+        elected += elect_leading(tables, tables.parties[q], shares.seats[q], codes);
+    for (size_t i = 0; i < indeps; ++i) {
+        const int32_t g = tables.independents[i].g;
+        if (g >= 0 && shares.seats[kIndependent + i] == 1) {
+            codes[g] = 1;
+            ++elected;
+        }
+    }
+    return true;
 }
 
 EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log)

@@ -104,6 +104,10 @@ struct EngineTables
     Unit parties[kIndependent];
     std::vector<Member> independents; // g -1 when the index names no record
     std::vector<Place> places;
+    // Every candidate is a member of one district at most, and of one party
+    // (or an independent) at most: one pass of an engine then picks nobody
+    // twice.
+    bool distinct_members = false;
 
     // The engines' marks of every candidate of candidate_list, by index:
     // arrays of their own, so the walks between engine runs read and clear a
@@ -162,6 +166,19 @@ EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass
 // The same with the tables of the election built before.
 EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
                   LogSink& log, Picks picks = Picks::as_found);
+
+// Method 3's trials, when nothing reads the engines' records of them after
+// (the method is followed by methods 4 and 5, whose engine runs write them
+// anew): the winners of Med1 (district side) or Pty1 (party side) at
+// `target_seats`, nobody excluded, when the engine's first pass would be its
+// last, worked out without the engine's records and marks. That is when no
+// district or party gets more seats than it has candidates (a district
+// without candidates aside) and no independent more than one; and the
+// tables' members are distinct. Then each candidate's code (1 elected, 0
+// not) goes into codes, `elected` counts the winners and the result is true;
+// otherwise nothing is written and the result is false (run the engine).
+bool district_side_in_one_pass(EngineTables& tables, int32_t target_seats, int32_t* codes, int32_t& elected);
+bool party_side_in_one_pass(EngineTables& tables, int32_t target_seats, int32_t* codes, int32_t& elected);
 
 // Rebuilds the party member lists (ordered by votes) and every candidate's
 // alloc_party; independents become parties of one (10 + rank by votes).

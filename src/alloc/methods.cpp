@@ -419,32 +419,44 @@ int32_t take_side(EngineTables::Marks& marks, std::vector<int32_t>& side, size_t
 
 // The district side of a trial of `target` seats: Med1 with nobody excluded
 // and no picks left (the marks are cleared before the trials and after each
-// side), its winners into slots.district. Returns the candidates it elects
-// ("c0").
-int32_t district_side_trial(ElectionData& ed, EngineTables& tables, int32_t target,
+// side), its winners into slots.district; worked out without the engine when
+// `one_pass` allows and its first pass would be its last. Returns the
+// candidates it elects ("c0").
+int32_t district_side_trial(ElectionData& ed, EngineTables& tables, int32_t target, bool one_pass,
                             const MethodParams& params, LogSink& log, MethodStatus& status, TrialSlots& slots)
 {
-    status.engine_alarms += Med1(ed, tables, target, Stage::district_side, pass_logs(params, kMed1), log,
-                                 Picks::cleared_none_excluded)
-                                .alarms;
     slots.any_trial = true;
     slots.last_kept = false;
+    const bool logs = pass_logs(params, kMed1);
+    int32_t c0 = 0;
+    if (one_pass && !logs && district_side_in_one_pass(tables, target, slots.district.data(), c0)) {
+        std::fill_n(slots.district.data() + slots.n, slots.n, 0);
+        return c0;
+    }
+    status.engine_alarms +=
+        Med1(ed, tables, target, Stage::district_side, logs, log, Picks::cleared_none_excluded).alarms;
     return take_side(tables.marks, slots.district, slots.n);
 }
 
-// The party side of the trial: Pty1, its winners into slots.party and, when
-// the district side filled the trial (`classify`), the candidates counted by
-// the sides that elect them, those elected on both marked in slots.current.
-// Returns the candidates it elects ("c1").
-int32_t party_side_trial(ElectionData& ed, EngineTables& tables, int32_t target, bool classify,
+// The party side of the trial: Pty1 (or its first pass alone, as on the
+// district side), its winners into slots.party and, when the district side
+// filled the trial (`classify`), the candidates counted by the sides that
+// elect them, those elected on both marked in slots.current. Returns the
+// candidates it elects ("c1").
+int32_t party_side_trial(ElectionData& ed, EngineTables& tables, int32_t target, bool one_pass, bool classify,
                          const MethodParams& params, LogSink& log, MethodStatus& status, TrialSlots& slots,
                          Classification& counts)
 {
-    status.engine_alarms += Pty1(ed, tables, target, Stage::party_side, pass_logs(params, kPty1), log,
-                                 Picks::cleared_none_excluded)
-                                .alarms;
     const size_t n = slots.n;
-    const int32_t c1 = take_side(tables.marks, slots.party, n);
+    const bool logs = pass_logs(params, kPty1);
+    int32_t c1 = 0;
+    if (one_pass && !logs && party_side_in_one_pass(tables, target, slots.party.data(), c1)) {
+        std::fill_n(slots.party.data() + n, n, 0);
+    } else {
+        status.engine_alarms +=
+            Pty1(ed, tables, target, Stage::party_side, logs, log, Picks::cleared_none_excluded).alarms;
+        c1 = take_side(tables.marks, slots.party, n);
+    }
     if (!classify)
         return c1;
     const int32_t* __restrict const district_codes = slots.district.data();
@@ -517,8 +529,12 @@ void drop_excess_common(ElectionData& ed, int32_t total, bool snapshot_taken, co
 
 } // namespace
 
-static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& params, LogSink& log,
-                                        EngineTables& tables)
+// Method 3. When it is followed by methods 4 and 5 (`followed`), whose
+// engine runs write the district and party records anew, nothing reads the
+// records its trials' engine runs leave: a trial's side whose engine would
+// end after its first pass is then worked out without the engine.
+static MethodStatus equal_priority_then(ElectionData& ed, const MethodParams& params, LogSink& log,
+                                        EngineTables& tables, bool followed)
 {
     if (!is_multi_member(ed))
         return {};
@@ -554,10 +570,10 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
     while (ComOk < total) {
         const int64_t raise = std::max<int64_t>(1, (static_cast<int64_t>(total) - ComOk) / 2);
         target = saturate_int32(target + raise);
-        const int32_t c0 = district_side_trial(ed, tables, target, params, log, status, slots);
+        const int32_t c0 = district_side_trial(ed, tables, target, followed, params, log, status, slots);
         Classification counts;
         const int32_t c1 =
-            party_side_trial(ed, tables, target, c0 == target, params, log, status, slots, counts);
+            party_side_trial(ed, tables, target, followed, c0 == target, params, log, status, slots, counts);
         if (c0 != target || c1 != target) {
             // The trial failed: slot 3 keeps the last classification.
             log.message(string_printf("(c0,c1,WST.Scn)=(%d,%d,%d)", c0, c1, target));
@@ -609,6 +625,12 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
         log.message(string_printf("2:集計最終結果,共通当選/仮定数=%d/%d,目標当選=%d", ComOk, target, total));
     count_results_and_one_side(ed, tables, 3, log, status);
     return status;
+}
+
+static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& params, LogSink& log,
+                                        EngineTables& tables)
+{
+    return equal_priority_then(ed, params, log, tables, false);
 }
 
 namespace {
@@ -684,7 +706,7 @@ void run_two_steps(ElectionData& ed, EngineTables& tables, const TwoSteps& steps
 static MethodStatus district_then_party_with(ElectionData& ed, const MethodParams& params, LogSink& log,
                                              EngineTables& tables)
 {
-    MethodStatus status = equal_priority_with(ed, params, log, tables);
+    MethodStatus status = equal_priority_then(ed, params, log, tables, true);
     if (!status.ran)
         return status;
     run_two_steps(ed, tables,

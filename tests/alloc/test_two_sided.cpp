@@ -1,10 +1,14 @@
 // Methods 3 to 5: trial seat counts of equal priority and the two-step methods.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <random>
 
 #include "alloc/methods.h"
 #include "app/dialog_runs.h"
+#include "data/election_data.h"
 #include "support/alloc_fixture.h"
 
 namespace quorix::test {
@@ -211,6 +215,67 @@ TEST(TwoStepMethods, InitialShareThenTheRest)
         EXPECT_EQ(s.ed().party_stats[0].one_side[1], rest) << c.Fdn;
         EXPECT_EQ(s.ed().party_stats[0].one_side[2], c.first) << c.Fdn;
         EXPECT_EQ(s.ed().party_stats[0].elected[4], 295) << c.Fdn;
+    }
+}
+
+// Followed by method 4, method 3 works out a trial's side without its
+// engine when the engine's first pass would be its last. Its results must be
+// those of method 3 run alone (every trial through the engines), on
+// generated elections where trials do need more passes: districts with
+// fewer candidates than a trial gives them, and independents strong enough
+// for two seats.
+TEST(EqualPriority, FollowedByMethod4ElectsAsItDoesAlone)
+{
+    std::mt19937 random(3);
+    for (int round = 0; round < 300; ++round) {
+        AllocElection election;
+        const int districts = 3 + static_cast<int>(random() % 12);
+        for (int d = 0; d < districts; ++d) {
+            const int32_t seats = 1 + static_cast<int32_t>(random() % 4);
+            const int count = 1 + static_cast<int>(random() % 6);
+            std::vector<Cand> candidates;
+            for (int c = 0; c < count; ++c) {
+                const bool independent = random() % 8 == 0;
+                const int32_t votes = static_cast<int32_t>(random() % (independent ? 4000 : 1000));
+                candidates.push_back(
+                    {votes, independent ? kIndependent : static_cast<int32_t>(random() % 4)});
+            }
+            std::sort(candidates.begin(), candidates.end(),
+                      [](const Cand& a, const Cand& b) { return a.votes > b.votes; });
+            election.district(d % 5, seats, candidates);
+        }
+        auto alone = std::make_unique<ElectionData>();
+        auto followed = std::make_unique<ElectionData>();
+        election.build(*alone);
+        election.build(*followed);
+        MethodParams params;
+        params.fast_mode = true;
+        params.initial_seats = alone->total_seats[1] / 2;
+        RecordingLog alone_log;
+        RecordingLog followed_log;
+        const MethodStatus by_itself = equal_priority(*alone, params, alone_log);
+        const MethodStatus with_4 = district_then_party(*followed, params, followed_log);
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(by_itself.trial_failed, with_4.trial_failed);
+        EXPECT_EQ(by_itself.common_overshoot, with_4.common_overshoot);
+        // What method 3 logs comes first in the longer run's log.
+        ASSERT_LE(alone_log.texts.size(), followed_log.texts.size());
+        for (size_t t = 0; t < alone_log.texts.size(); ++t)
+            EXPECT_EQ(alone_log.texts[t], followed_log.texts[t]);
+        for (size_t g = 0; g < alone->candidate_list.size(); ++g) {
+            EXPECT_EQ(alone->candidate_list[g].elected[3], followed->candidate_list[g].elected[3]) << g;
+            EXPECT_EQ(alone->candidate_list[g].score[3], followed->candidate_list[g].score[3]) << g;
+        }
+        for (int q = 0; q < kParties; ++q) {
+            const StatsRecord& a = alone->party_stats[q];
+            const StatsRecord& b = followed->party_stats[q];
+            EXPECT_EQ(a.elected[3], b.elected[3]) << "party " << q;
+            EXPECT_EQ(a.tally_total[3], b.tally_total[3]) << "party " << q;
+            EXPECT_EQ(a.one_side[0], b.one_side[0]) << "party " << q;
+            EXPECT_EQ(a.one_side_capped[0], b.one_side_capped[0]) << "party " << q;
+        }
+        if (HasFailure())
+            return;
     }
 }
 
