@@ -381,10 +381,14 @@ struct EngineRun
     int32_t alarm = 0;
 };
 
+// The units an engine shares seats among.
+enum class Units { districts, parties };
+
 // Starts a run: clears every pick of an earlier run unless the caller has
-// (finding out whether anyone is excluded), and takes the units without the
-// excluded candidates when there are any, so no pick needs to look for them.
-EngineRun start_run(EngineTables& tables, Picks picks)
+// (finding out whether anyone is excluded), and takes the engine's units
+// without the excluded candidates when there are any, so no pick needs to
+// look for them.
+EngineRun start_run(EngineTables& tables, Picks picks, Units units)
 {
     EngineRun run;
     run.members = tables.members.data();
@@ -397,17 +401,23 @@ EngineRun start_run(EngineTables& tables, Picks picks)
     if (picks == Picks::as_found && clear_picks(tables.marks)) {
         EngineTables::Scratch& scratch = tables.scratch;
         EngineTables::Member* const open = room(scratch.open_members, tables.members.size());
-        EngineTables::Unit* const districts = room(scratch.open_district_units, tables.district_units.size());
         int32_t next = 0;
-        for (size_t i = 0; i < tables.district_units.size(); ++i)
-            districts[i] =
-                without_excluded(run.members, run.excluded_marks, tables.district_units[i], open, next);
-        for (int q = 0; q < kIndependent; ++q)
-            scratch.open_parties[q] =
-                without_excluded(run.members, run.excluded_marks, tables.parties[q], open, next);
+        if (units == Units::districts) {
+            EngineTables::Unit* const districts =
+                room(scratch.open_district_units, tables.district_units.size());
+            for (size_t i = 0; i < tables.district_units.size(); ++i)
+                districts[i] =
+                    without_excluded(run.members, run.excluded_marks, tables.district_units[i], open, next);
+            run.district_units = districts;
+            run.party_units = nullptr; // of the tables' members, not the open ones
+        } else {
+            for (int q = 0; q < kIndependent; ++q)
+                scratch.open_parties[q] =
+                    without_excluded(run.members, run.excluded_marks, tables.parties[q], open, next);
+            run.party_units = scratch.open_parties;
+            run.district_units = nullptr;
+        }
         run.members = open;
-        run.district_units = districts;
-        run.party_units = scratch.open_parties;
     }
     return run;
 }
@@ -592,7 +602,7 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
 {
     if (ed.TY < 0 || ed.TY >= kTypes)
         return {};
-    EngineRun run = start_run(tables, picks);
+    EngineRun run = start_run(tables, picks, Units::districts);
     const DistrictWork work = open_every_district(ed, tables, run);
 
     // Every pass that goes on closes at least one district, so there are at
@@ -880,7 +890,7 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
         return {};
     for (int q = 0; q < kParties; ++q)
         ed.party_stats[q].closed = 0;
-    EngineRun run = start_run(tables, picks);
+    EngineRun run = start_run(tables, picks, Units::parties);
     PartyWork work;
     open_every_party(ed, tables, run, work);
 
