@@ -483,23 +483,19 @@ int32_t party_side_trial(ElectionData& ed, EngineTables& tables, int32_t target,
 void classify_into_slot_3(ElectionData& ed, const std::vector<int32_t>& district,
                           const std::vector<int32_t>& party, size_t n)
 {
+    // Without a branch on the sides, which would be mispredicted often.
     for (size_t g = 0; g < n; ++g) {
+        const int32_t district_side = district[g] == 1 ? 1 : 0;
+        const int32_t party_side = party[g] == 1 ? 1 : 0;
+        const int32_t both = district_side & party_side;
+        const int32_t district_alone = district_side - both;
+        const int32_t party_alone = party_side - both;
         CandidateRecord& rec = ed.candidate_list[g];
-        const bool district_side = district[g] == 1;
-        const bool party_side = party[g] == 1;
-        if (district_side && party_side) {
-            rec.elected[3] = side_code(Side::both);
-            rec.score[3] = district[n + g] * party[n + g];
-        } else if (district_side) {
-            rec.elected[3] = side_code(Side::district);
-            rec.score[3] = side_code(Side::district) * district[n + g];
-        } else if (party_side) {
-            rec.elected[3] = side_code(Side::party);
-            rec.score[3] = side_code(Side::party) * party[n + g];
-        } else {
-            rec.elected[3] = side_code(Side::none);
-            rec.score[3] = 0;
-        }
+        rec.elected[3] = both * side_code(Side::both) + district_alone * side_code(Side::district) +
+                         party_alone * side_code(Side::party);
+        rec.score[3] = both * district[n + g] * party[n + g] +
+                       district_alone * side_code(Side::district) * district[n + g] +
+                       party_alone * side_code(Side::party) * party[n + g];
     }
 }
 
