@@ -39,7 +39,7 @@ void use_election(ElectionData& ed, const ElectionProfile& profile)
         ed.TY = -1;
 }
 
-void assign_for_run(const ElectionData& loaded, ElectionData& work)
+void assign_for_run(const ElectionData& loaded, ElectionData& work, int type)
 {
     work.output_folder = loaded.output_folder;
     for (int i = 0; i < 2; ++i)
@@ -49,10 +49,14 @@ void assign_for_run(const ElectionData& loaded, ElectionData& work)
     std::copy(&loaded.rank_winners[0][0], &loaded.rank_winners[0][0] + 15, &work.rank_winners[0][0]);
     work.sd_profile = loaded.sd_profile;
     work.md_profile = loaded.md_profile;
-    work.sd_candidates = loaded.sd_candidates;
-    work.md_districts = loaded.md_districts;
-    work.sd_votes = loaded.sd_votes;
-    work.md_votes = loaded.md_votes;
+    if (type != 2) {
+        work.sd_candidates = loaded.sd_candidates;
+        work.sd_votes = loaded.sd_votes;
+    }
+    if (type != 0 && type != 1) {
+        work.md_districts = loaded.md_districts;
+        work.md_votes = loaded.md_votes;
+    }
     std::copy(&loaded.district_count[0][0], &loaded.district_count[0][0] + kTypes * kPrefectures,
               &work.district_count[0][0]);
     // The set-up sizes the working tables and writes every district it

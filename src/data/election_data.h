@@ -184,13 +184,16 @@ struct ElectionData
 // dropped (TY -1).
 void use_election(ElectionData& ed, const ElectionProfile& profile);
 
-// Makes `work` the record a run starts from: a copy of `loaded` in all but
-// what the set-up of an election type builds anew (the working tables, the
-// district records, the candidate list and the independents' lists), which
-// keep their storage from the record's previous run; working tables of
-// another size are taken from `loaded`. `loaded` and `work` must be
-// different records.
-void assign_for_run(const ElectionData& loaded, ElectionData& work);
+// Makes `work` the record a run of election type `type` starts from: a copy
+// of `loaded` in all but what the set-up of an election type builds anew
+// (the working tables, the district records, the candidate list and the
+// independents' lists), which keep their storage from the record's previous
+// run, and the source tables of the other kind, which no run of the type
+// reads (the multi-member ones for types 0 and 1, the single-member ones for
+// type 2) and which stay as the previous run left them; working tables of
+// another size are taken from `loaded`. Any other type copies both kinds.
+// `loaded` and `work` must be different records.
+void assign_for_run(const ElectionData& loaded, ElectionData& work, int type);
 
 // Gives the working tables room for `districts` districts a prefecture and
 // `candidates` candidates a district, never less than kWorkMaxDistricts and

@@ -235,7 +235,7 @@ RunSettings default_run_settings(const ElectionData& loaded, int type, int slot)
 RunResult run_election(const ElectionData& loaded, const RunSettings& settings, ElectionData& work)
 {
     RunResult result;
-    assign_for_run(loaded, work);
+    assign_for_run(loaded, work, settings.type);
     const bool house = settings.tier && (settings.type == 0 || settings.type == 1);
     const bool swung = !settings.district_swings.empty() || settings.swing != 0;
     // Only the dual candidates need to be found after the swing.

@@ -232,5 +232,37 @@ TEST_P(HouseOnThreads, FourThreadsGiveTheHousesOfOne)
 INSTANTIATE_TEST_SUITE_P(Systems, HouseOnThreads,
                          ::testing::Values(HouseSystem::Parallel, HouseSystem::Compensatory));
 
+// A work record is copied only the source tables its run's type reads: one
+// record serving runs of every type in turn gives each run what a fresh
+// record gives it.
+TEST_F(ScenarioRuns, OneWorkRecordServesRunsOfEveryTypeInTurn)
+{
+    const ElectionData& loaded = *setup_.loaded;
+    auto shared = std::make_unique<ElectionData>();
+    const int types[] = {2, 1, 0, 2, 1, 2};
+    int32_t swing = 150;
+    for (const int type : types) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        RunSettings settings = default_run_settings(loaded, type, type == 0 ? 4 : 5);
+        settings.swing = swing;
+        swing = -swing / 2;
+        auto fresh = std::make_unique<ElectionData>();
+        const RunResult in_turn = run_election(loaded, settings, *shared);
+        const RunResult alone = run_election(loaded, settings, *fresh);
+        ASSERT_TRUE(in_turn.ok()) << in_turn.status.reason;
+        ASSERT_TRUE(alone.ok()) << alone.status.reason;
+        EXPECT_EQ(seat_rows(in_turn.seats), seat_rows(alone.seats));
+        ASSERT_EQ(shared->candidate_list.size(), fresh->candidate_list.size());
+        for (size_t g = 0; g < fresh->candidate_list.size(); ++g) {
+            const CandidateRecord& a = shared->candidate_list[g];
+            const CandidateRecord& b = fresh->candidate_list[g];
+            for (int m = 0; m < kSlots; ++m) {
+                ASSERT_EQ(a.elected[m], b.elected[m]) << "candidate " << g << " slot " << m;
+                ASSERT_EQ(a.score[m], b.score[m]) << "candidate " << g << " slot " << m;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace quorix
