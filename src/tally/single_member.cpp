@@ -350,12 +350,13 @@ void borda_points(const PartyBlocs& blocs, const ElectionData& ed, const int32_t
     Scratch<int64_t, 64> wide(2 * n);
     int64_t* const points = wide;
     int64_t* const weight = points + n;
-    Scratch<int32_t, 64> narrow(2 * n);
+    Scratch<int32_t, 96> narrow(3 * n);
     // Each candidate's group: a party bloc, the independents (codes 10 and
     // above, never in a party bloc), or none of these.
     enum Group : int32_t { kRulingGroup, kOppositionGroup, kOtherGroup, kIndependentGroup, kGroups };
     int32_t* const group = narrow;
     int32_t* const receivers = group + n;
+    int32_t* const place_of = receivers + n; // a receiver's place among the receivers
     // Weights summed per bloc once; the pools of one first choice leave out
     // its own weight.
     int64_t ruling_weight = 0;
@@ -397,8 +398,10 @@ void borda_points(const PartyBlocs& blocs, const ElectionData& ed, const int32_t
         int next[kGroups];
         std::copy(begin, begin + kGroups, next);
         for (int i = 0; i < n; ++i) {
-            if (weight[i] != 0)
-                receivers[next[group[i]]++] = i;
+            if (weight[i] != 0) {
+                place_of[i] = next[group[i]]++;
+                receivers[place_of[i]] = i;
+            }
         }
     }
     const int32_t* const independents_begin = receivers + begin[kIndependentGroup];
@@ -420,11 +423,12 @@ void borda_points(const PartyBlocs& blocs, const ElectionData& ed, const int32_t
             if (A + I <= 0)
                 continue;
             const double pool = static_cast<double>(A + I);
-            for (const int32_t* it = receivers + begin[gj]; it != receivers + begin[gj + 1]; ++it) {
-                const int i = *it;
-                if (i != j)
-                    points[i] += round_half_away(share * static_cast<double>(weight[i]) / pool);
-            }
+            // The bloc's receivers before j, then those after it: j, whose
+            // votes make it one of them, receives nothing of its own.
+            for (const int32_t* it = receivers + begin[gj]; it != receivers + place_of[j]; ++it)
+                points[*it] += round_half_away(share * static_cast<double>(weight[*it]) / pool);
+            for (const int32_t* it = receivers + place_of[j] + 1; it < receivers + begin[gj + 1]; ++it)
+                points[*it] += round_half_away(share * static_cast<double>(weight[*it]) / pool);
             for (const int32_t* it = independents_begin; it != independents_end; ++it) {
                 const int i = *it;
                 int64_t u = round_half_away(share * static_cast<double>(weight[i]) / pool) * W / 8;
