@@ -306,6 +306,10 @@ int merge_districts(ElectionData& ed, int k, int first, int size, int d, MergeWo
     const CandidateColumns& into = work.merged;
     int cnt = 0;
     bool ordered_runs = size <= MergeWork::kMostRuns;
+    // The type's totals are added to in registers, each vote saturated as
+    // add_saturating would, and stored once.
+    int32_t total_votes = ed.total_votes[1];
+    int32_t independents = 0;
     for (int s = first; s < first + size; ++s) {
         const int m = source_candidates(ed, k, s);
         const SdVote* source = ed.sd_votes[k][s];
@@ -318,12 +322,13 @@ int merge_districts(ElectionData& ed, int k, int first, int size, int d, MergeWo
             into.parties[cnt] = source[c].party;
             into.source_district[cnt] = s;
             into.source_position[cnt] = c;
-            add_saturating(ed.total_votes[1], source[c].votes);
-            if (counts_as_independent(source[c].party))
-                ++ed.independent_candidates[1];
+            total_votes = saturate_int32(static_cast<int64_t>(total_votes) + source[c].votes);
+            independents += counts_as_independent(source[c].party) ? 1 : 0;
             ++ed.party_stats[party_slot(source[c].party)].candidate_count;
         }
     }
+    ed.total_votes[1] = total_votes;
+    ed.independent_candidates[1] += independents;
     work.runs = ordered_runs ? size : 0;
     ed.work_districts[k][d] = WorkDistrict{size, cnt, cnt};
     ed.total_seats[1] += size;
