@@ -683,14 +683,17 @@ void run_two_steps(ElectionData& ed, EngineTables& tables, const TwoSteps& steps
     for (size_t g = 0; g < n; ++g) {
         // Without a branch on who won: the first step's winners (excluded
         // from this one) count apart, every other winner takes the code.
-        const bool elected = marks.elected(g);
-        const bool first = marks.excluded[g] != 0;
-        const bool takes = elected && !first;
+        const int32_t elected = marks.elected(g) ? 1 : 0;
+        const int32_t first = marks.excluded[g] != 0 ? 1 : 0;
+        const int32_t takes = elected & (first ^ 1);
+        // Written as masks, which the compiler cannot turn back into a
+        // branch: keep is all ones where the candidate keeps its slot.
+        const int32_t keep = takes - 1;
         CandidateRecord& rec = ed.candidate_list[g];
-        rec.elected[m] = takes ? second_code : rec.elected[m];
-        rec.score[m] = takes ? second_code * marks.definitive[g] : rec.score[m];
-        sd += elected && first ? 1 : 0;
-        second_count += takes ? 1 : 0;
+        rec.elected[m] = (rec.elected[m] & keep) | (second_code & ~keep);
+        rec.score[m] = (rec.score[m] & keep) | (second_code * marks.definitive[g] & ~keep);
+        sd += elected & first;
+        second_count += takes;
     }
     if (!params.fast_mode)
         log.message(steps.second_log(second_count, target, sd));
