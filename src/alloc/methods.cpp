@@ -347,10 +347,10 @@ int32_t common_winners_of_methods_1_and_2(ElectionData& ed)
 {
     int32_t ComOk = 0;
     for (CandidateRecord& rec : ed.candidate_list) {
-        const bool common = rec.elected[1] == 1 && rec.elected[2] == 1;
-        rec.elected[3] = common ? side_code(Side::both) : side_code(Side::none);
-        rec.score[3] = common ? rec.score[1] * rec.score[2] : 0;
-        ComOk += common ? 1 : 0;
+        const int32_t common = (rec.elected[1] == 1 ? 1 : 0) & (rec.elected[2] == 1 ? 1 : 0);
+        rec.elected[3] = common * side_code(Side::both) + (1 - common) * side_code(Side::none);
+        rec.score[3] = common * rec.score[1] * rec.score[2];
+        ComOk += common;
     }
     return ComOk;
 }
@@ -664,11 +664,11 @@ void run_two_steps(ElectionData& ed, EngineTables& tables, const TwoSteps& steps
     const size_t n = ed.candidate_list.size();
     for (size_t g = 0; g < n; ++g) {
         CandidateRecord& rec = ed.candidate_list[g];
-        const bool elected = marks.elected(g);
-        rec.elected[m] = elected ? first_code : 0;
-        rec.score[m] = elected ? first_code * marks.definitive[g] : 0;
-        marks.excluded[g] = elected ? 1 : 0;
-        first_count += elected ? 1 : 0;
+        const int32_t elected = marks.elected(g) ? 1 : 0;
+        rec.elected[m] = elected * first_code;
+        rec.score[m] = elected * first_code * marks.definitive[g];
+        marks.excluded[g] = elected;
+        first_count += elected;
     }
     if (!params.fast_mode)
         log.message(steps.first_log(first_count, target));
