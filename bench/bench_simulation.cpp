@@ -67,6 +67,8 @@ bool prepare(benchmark::State& state, bool with_tier, OneRun& run)
     }
     run.settings = run.setup->settings;
     run.settings.keep_logs = false;
+    // As a simulation runs its draws: only the seats are read.
+    run.settings.counts = quorix::Counts::seats;
     if (!with_tier)
         return true;
     quorix::NullLog log;

@@ -136,6 +136,7 @@ StepStatus tally_election(ElectionData& ed, const TallySettings& settings, LogSi
     params.initial_seats = ed.initial_seats;
     params.chosen_method = settings.chosen_method;
     params.fast_mode = !settings.step_logs;
+    params.counts = settings.counts;
     const MethodStatus status = run_allocation_method(ed, m, params, log);
     if (!status.ran)
         return StepStatus{RunStep::Tally, "the allocation did not run"};

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "alloc/methods.h"
 #include "data/log_sink.h"
 #include "data/run_parameters.h"
 
@@ -46,10 +47,11 @@ StepStatus set_up_election(ElectionData& ed, int type, const RunParameters& para
 
 struct TallySettings
 {
-    int slot = 0;           // tally type 0..4 (type 0) or allocation method 0..5
-    int32_t fdn = 50;       // initial share of methods 4 and 5 (stored for every method)
-    int chosen_method = -1; // the engine pass logs of this method are logged (the method chosen)
-    bool step_logs = false; // the methods' step logs (the window outside fast mode)
+    int slot = 0;                // tally type 0..4 (type 0) or allocation method 0..5
+    int32_t fdn = 50;            // initial share of methods 4 and 5 (stored for every method)
+    int chosen_method = -1;      // the engine pass logs of this method are logged (the method chosen)
+    bool step_logs = false;      // the methods' step logs (the window outside fast mode)
+    Counts counts = Counts::all; // what the methods count of each slot
 };
 
 // Runs the tally (type 0: tally types 0..slot) or the allocation methods

@@ -103,15 +103,45 @@ struct KeepSlot
     void operator()(CandidateRecord&, size_t) const {}
 };
 
+// Logs a count of winners of slot m that differs from the seats.
+int32_t checked_count(const ElectionData& ed, int32_t Scn, int m, LogSink& log)
+{
+    if (Scn != ed.total_seats[ed.TY])
+        log.message(string_printf("EditCAN=NG:(Scn,GST.Scn)=(%d,%d)@Sta=%d", Scn, ed.total_seats[ed.TY], m));
+    return Scn;
+}
+
 // Counts method m's winners (count_method_results); with OneSide (m = 3..5)
 // also its one-sided winners (count_one_side of i = m - 3), in the same walk.
 // `fill(record, index)` writes each candidate's slot m first, in that walk
-// too.
+// too. With Counts::seats only each party's winners are counted.
 template <bool OneSide, class Fill = KeepSlot>
-int32_t count_slot(ElectionData& ed, const EngineTables& tables, int m, LogSink& log, Fill&& fill = Fill{})
+int32_t count_slot(ElectionData& ed, const EngineTables& tables, int m, Counts counts, LogSink& log,
+                   Fill&& fill = Fill{})
 {
     if (!is_multi_member(ed) || m < 0 || m >= kSlots || (OneSide && m < 3))
         return 0;
+    // Method 3 counts only the common winners (code 1); the other methods
+    // count every nonzero code. A code c counts when c - 1, taken unsigned,
+    // is below `codes`.
+    const uint32_t codes = m == 3 ? 1u : static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
+    const size_t n = ed.candidate_list.size();
+    const size_t placed = tables.places.size();
+    if (counts == Counts::seats) {
+        for (StatsRecord& st : ed.party_stats)
+            st.elected[m] = 0;
+        int32_t Scn = 0;
+        for (size_t g = 0; g < n; ++g) {
+            CandidateRecord& rec = ed.candidate_list[g];
+            fill(rec, g);
+            if (g >= placed)
+                continue;
+            const int32_t elected = static_cast<uint32_t>(rec.elected[m]) - 1u < codes ? 1 : 0;
+            tables.places[g].party->elected[m] += elected;
+            Scn += elected;
+        }
+        return checked_count(ed, Scn, m, log);
+    }
     const int i = OneSide ? m - 3 : 0;
     for (const EngineTables::District& district : tables.districts) {
         StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
@@ -136,13 +166,7 @@ int32_t count_slot(ElectionData& ed, const EngineTables& tables, int m, LogSink&
     // The working votes are Borda points, about twice the votes, whenever a
     // second preference is counted.
     const bool halve = ed.borda_r != 0.0;
-    // Method 3 counts only the common winners (code 1); the other methods
-    // count every nonzero code. A code c counts when c - 1, taken unsigned,
-    // is below `codes`.
-    const uint32_t codes = m == 3 ? 1u : static_cast<uint32_t>(std::numeric_limits<int32_t>::max());
     int32_t Scn = 0;
-    const size_t n = ed.candidate_list.size();
-    const size_t placed = tables.places.size();
     // Where the counts of a candidate without a district record go.
     StatsRecord placeless;
     for (size_t g = 0; g < n; ++g) {
@@ -177,14 +201,12 @@ int32_t count_slot(ElectionData& ed, const EngineTables& tables, int m, LogSink&
         Scn += elected;
     }
 
-    if (Scn != ed.total_seats[ed.TY])
-        log.message(string_printf("EditCAN=NG:(Scn,GST.Scn)=(%d,%d)@Sta=%d", Scn, ed.total_seats[ed.TY], m));
-    return Scn;
+    return checked_count(ed, Scn, m, log);
 }
 
 int32_t count_method_results_with(ElectionData& ed, const EngineTables& tables, int m, LogSink& log)
 {
-    return count_slot<false>(ed, tables, m, log);
+    return count_slot<false>(ed, tables, m, Counts::all, log);
 }
 
 void count_one_side_with(ElectionData& ed, const EngineTables& tables, int i)
@@ -244,18 +266,18 @@ namespace {
 // count_results after `fill` has written slot m of each candidate, in the
 // walk that counts.
 template <class Fill>
-void fill_and_count_results(ElectionData& ed, const EngineTables& tables, int m, LogSink& log,
-                            MethodStatus& status, Fill&& fill)
+void fill_and_count_results(ElectionData& ed, const EngineTables& tables, int m, const MethodParams& params,
+                            LogSink& log, MethodStatus& status, Fill&& fill)
 {
-    if (count_slot<false>(ed, tables, m, log, fill) != ed.total_seats[ed.TY])
+    if (count_slot<false>(ed, tables, m, params.counts, log, fill) != ed.total_seats[ed.TY])
         ++status.count_mismatch;
 }
 
 // count_results and, in the same walk, count_one_side of slot m (3..5).
-void count_results_and_one_side(ElectionData& ed, const EngineTables& tables, int m, LogSink& log,
-                                MethodStatus& status)
+void count_results_and_one_side(ElectionData& ed, const EngineTables& tables, int m,
+                                const MethodParams& params, LogSink& log, MethodStatus& status)
 {
-    if (count_slot<true>(ed, tables, m, log) != ed.total_seats[ed.TY])
+    if (count_slot<true>(ed, tables, m, params.counts, log) != ed.total_seats[ed.TY])
         ++status.count_mismatch;
 }
 
@@ -291,7 +313,7 @@ static MethodStatus actual_winners_with(ElectionData& ed, const MethodParams& pa
     prepare_party_lists(ed);
     tables.build(ed);
     allocate_plain(ed);
-    fill_and_count_results(ed, tables, 0, log, status, [](CandidateRecord& rec, size_t) {
+    fill_and_count_results(ed, tables, 0, params, log, status, [](CandidateRecord& rec, size_t) {
         rec.elected[0] = rec.provisional + rec.score[0] == 1 ? 1 : 0;
     });
     step_log(params, log, "Step0終了");
@@ -309,7 +331,7 @@ static MethodStatus district_priority_with(ElectionData& ed, const MethodParams&
     status.engine_alarms += Med1(ed, tables, ed.total_seats[ed.TY], Stage::district_priority,
                                  pass_logs(params, kMed1), log, Picks::cleared_none_excluded)
                                 .alarms;
-    fill_and_count_results(ed, tables, 1, log, status, [&marks](CandidateRecord& rec, size_t g) {
+    fill_and_count_results(ed, tables, 1, params, log, status, [&marks](CandidateRecord& rec, size_t g) {
         rec.score[1] = marks.definitive[g];
         rec.elected[1] = marks.definitive[g] + marks.provisional[g];
     });
@@ -329,11 +351,12 @@ static MethodStatus party_priority_with(ElectionData& ed, const MethodParams& pa
                                  pass_logs(params, kPty1), log, Picks::cleared_none_excluded)
                                 .alarms;
     int32_t tcn = 0;
-    fill_and_count_results(ed, tables, 2, log, status, [&marks, &tcn](CandidateRecord& rec, size_t g) {
-        rec.score[2] = marks.definitive[g];
-        rec.elected[2] = marks.definitive[g] + marks.provisional[g];
-        tcn += rec.elected[2];
-    });
+    fill_and_count_results(ed, tables, 2, params, log, status,
+                           [&marks, &tcn](CandidateRecord& rec, size_t g) {
+                               rec.score[2] = marks.definitive[g];
+                               rec.elected[2] = marks.definitive[g] + marks.provisional[g];
+                               tcn += rec.elected[2];
+                           });
     step_log(params, log, "Step2終了,tcn=" + string_printf("%d", tcn));
     return status;
 }
@@ -619,7 +642,7 @@ static MethodStatus equal_priority_then(ElectionData& ed, const MethodParams& pa
 
     if (!params.fast_mode)
         log.message(string_printf("2:集計最終結果,共通当選/仮定数=%d/%d,目標当選=%d", ComOk, target, total));
-    count_results_and_one_side(ed, tables, 3, log, status);
+    count_results_and_one_side(ed, tables, 3, params, log, status);
     return status;
 }
 
@@ -697,7 +720,7 @@ void run_two_steps(ElectionData& ed, EngineTables& tables, const TwoSteps& steps
     }
     if (!params.fast_mode)
         log.message(steps.second_log(second_count, target, sd));
-    count_results_and_one_side(ed, tables, m, log, status);
+    count_results_and_one_side(ed, tables, m, params, log, status);
 }
 
 } // namespace

@@ -33,11 +33,18 @@ constexpr int32_t side_code(Side side)
     return static_cast<int32_t>(side);
 }
 
+// What the methods count of each slot: everything the reports read (the
+// district and party records' winners, their votes, the definitive seats and
+// the one-sided winners), or only each party's winners, which the seats need
+// (for runs whose records nothing else reads, as the draws of a simulation).
+enum class Counts : bool { all, seats };
+
 struct MethodParams
 {
-    int32_t initial_seats = 0; // seats of the first step of methods 4 and 5
-    int chosen_method = -1;    // the method the user chose: the pass logs of its engine are shown
-    bool fast_mode = false;    // no step logs
+    int32_t initial_seats = 0;   // seats of the first step of methods 4 and 5
+    int chosen_method = -1;      // the method the user chose: the pass logs of its engine are shown
+    bool fast_mode = false;      // no step logs
+    Counts counts = Counts::all; // what the counts of each slot fill
 };
 
 // What a run reports besides its results in the election.

@@ -158,6 +158,8 @@ bool run_sweep(const ElectionData& loaded, const SweepValues& sweep_range, const
             run.params.fdn = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
             break;
         }
+        // Only the seats are read of the work record.
+        run.counts = Counts::seats;
         const RunResult result = run_election(loaded, run, *work);
         replay_run_log(result, run, log);
         if (!result.ok()) {

@@ -33,6 +33,8 @@ public:
         // Thousands of runs would repeat the same few messages: a run that
         // fails says so through its status.
         settings.keep_logs = false;
+        // Only the seats (and the House) are read of the work record.
+        settings.counts = Counts::seats;
         const RunResult result = run_election(*setup_.loaded, settings, *work_);
         if (!result.ok())
             throw std::runtime_error(std::string(run_step_name(result.status.failed)) +

@@ -255,6 +255,7 @@ RunResult run_election(const ElectionData& loaded, const RunSettings& settings, 
     tally.fdn = settings.params.fdn;
     tally.chosen_method = settings.slot;
     tally.step_logs = settings.step_logs;
+    tally.counts = settings.counts;
     StepLog tally_log(settings.keep_logs, result.tally_log);
     result.status = tally_election(work, tally, tally_log);
     if (!result.status.ok())

@@ -34,6 +34,10 @@ struct RunSettings
     SwingSides sides;       // who loses votes to whom with a positive swing
     bool keep_logs = true;  // false: nothing is logged (runs whose messages nobody reads)
     bool step_logs = false; // the methods' step logs (the window outside fast mode)
+    // What the methods count of each slot in the work record: all the
+    // reports read, or only the parties' winners the seats need (runs whose
+    // work record nothing else reads: a simulation's draws, a sweep's points).
+    Counts counts = Counts::all;
     // The proportional tier of the single-member election (nullptr: none):
     // with it, a run of type 0 or 1 also gives the whole House of each slot.
     const PrTier* tier = nullptr;

@@ -264,5 +264,33 @@ TEST_F(ScenarioRuns, OneWorkRecordServesRunsOfEveryTypeInTurn)
     }
 }
 
+// A run that counts only the seats gives the seats and winners of a run
+// that counts everything the reports read.
+TEST_F(ScenarioRuns, CountingOnlyTheSeatsGivesTheSameSeats)
+{
+    const ElectionData& loaded = *setup_.loaded;
+    for (const int type : {1, 2}) {
+        for (const int32_t swing : {0, 250, -400}) {
+            SCOPED_TRACE("type " + std::to_string(type) + ", swing " + std::to_string(swing));
+            RunSettings settings = default_run_settings(loaded, type, 5);
+            settings.swing = swing;
+            auto all = std::make_unique<ElectionData>();
+            auto seats = std::make_unique<ElectionData>();
+            const RunResult counted = run_election(loaded, settings, *all);
+            settings.counts = Counts::seats;
+            const RunResult seats_only = run_election(loaded, settings, *seats);
+            ASSERT_TRUE(counted.ok()) << counted.status.reason;
+            ASSERT_TRUE(seats_only.ok()) << seats_only.status.reason;
+            EXPECT_EQ(seat_rows(seats_only.seats), seat_rows(counted.seats));
+            EXPECT_EQ(seats_only.tally_log, counted.tally_log);
+            ASSERT_EQ(seats->candidate_list.size(), all->candidate_list.size());
+            for (size_t g = 0; g < all->candidate_list.size(); ++g) {
+                for (int m = 0; m < kSlots; ++m)
+                    ASSERT_EQ(seats->candidate_list[g].elected[m], all->candidate_list[g].elected[m]) << g;
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace quorix
