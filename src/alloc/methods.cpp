@@ -35,6 +35,25 @@ bool pass_logs(const MethodParams& params, Engine engine)
     return engine == kMed1 ? params.chosen_method == 1 : params.chosen_method == 2;
 }
 
+// An engine run for `target` seats on cleared marks (no picks, nobody
+// excluded), its winners left in the marks. When only the seats are counted
+// nothing reads the engine's records, so an engine whose first pass would be
+// its last is not run: its winners are worked out without it (each one
+// provisional).
+void run_on_cleared_marks(ElectionData& ed, EngineTables& tables, Engine engine, int32_t target, Stage stage,
+                          const MethodParams& params, LogSink& log, MethodStatus& status)
+{
+    const bool logs = pass_logs(params, engine);
+    if (params.counts == Counts::seats && !logs) {
+        int32_t elected = 0;
+        int32_t* const winners = tables.marks.provisional.data();
+        if (engine == kMed1 ? district_side_in_one_pass(tables, target, winners, elected)
+                            : party_side_in_one_pass(tables, target, winners, elected))
+            return;
+    }
+    status.engine_alarms += engine(ed, tables, target, stage, logs, log, Picks::cleared_none_excluded).alarms;
+}
+
 } // namespace
 
 int32_t allocate_plain(ElectionData& ed)
@@ -328,9 +347,8 @@ static MethodStatus district_priority_with(ElectionData& ed, const MethodParams&
         return status;
     EngineTables::Marks& marks = tables.marks;
     marks.clear();
-    status.engine_alarms += Med1(ed, tables, ed.total_seats[ed.TY], Stage::district_priority,
-                                 pass_logs(params, kMed1), log, Picks::cleared_none_excluded)
-                                .alarms;
+    run_on_cleared_marks(ed, tables, kMed1, ed.total_seats[ed.TY], Stage::district_priority, params, log,
+                         status);
     fill_and_count_results(ed, tables, 1, params, log, status, [&marks](CandidateRecord& rec, size_t g) {
         rec.score[1] = marks.definitive[g];
         rec.elected[1] = marks.definitive[g] + marks.provisional[g];
@@ -347,9 +365,8 @@ static MethodStatus party_priority_with(ElectionData& ed, const MethodParams& pa
         return status;
     EngineTables::Marks& marks = tables.marks;
     marks.clear();
-    status.engine_alarms += Pty1(ed, tables, ed.total_seats[ed.TY], Stage::party_priority,
-                                 pass_logs(params, kPty1), log, Picks::cleared_none_excluded)
-                                .alarms;
+    run_on_cleared_marks(ed, tables, kPty1, ed.total_seats[ed.TY], Stage::party_priority, params, log,
+                         status);
     int32_t tcn = 0;
     fill_and_count_results(ed, tables, 2, params, log, status,
                            [&marks, &tcn](CandidateRecord& rec, size_t g) {
@@ -678,10 +695,7 @@ void run_two_steps(ElectionData& ed, EngineTables& tables, const TwoSteps& steps
     EngineTables::Marks& marks = tables.marks;
     marks.clear();
     int32_t target = params.initial_seats;
-    status.engine_alarms += steps
-                                .first(ed, tables, target, stage, pass_logs(params, steps.first), log,
-                                       Picks::cleared_none_excluded)
-                                .alarms;
+    run_on_cleared_marks(ed, tables, steps.first, target, stage, params, log, status);
     const int32_t first_code = side_code(steps.first_side);
     int32_t first_count = 0;
     const size_t n = ed.candidate_list.size();

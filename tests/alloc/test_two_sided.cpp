@@ -218,6 +218,71 @@ TEST(TwoStepMethods, InitialShareThenTheRest)
     }
 }
 
+// Generated elections where engines do need more than one pass: districts
+// with fewer candidates than a share gives them, and independents strong
+// enough for two seats.
+AllocElection generated_election(std::mt19937& random)
+{
+    AllocElection election;
+    const int districts = 3 + static_cast<int>(random() % 12);
+    for (int d = 0; d < districts; ++d) {
+        const int32_t seats = 1 + static_cast<int32_t>(random() % 4);
+        const int count = 1 + static_cast<int>(random() % 6);
+        std::vector<Cand> candidates;
+        for (int c = 0; c < count; ++c) {
+            const bool independent = random() % 8 == 0;
+            const int32_t votes = static_cast<int32_t>(random() % (independent ? 4000 : 1000));
+            candidates.push_back({votes, independent ? kIndependent : static_cast<int32_t>(random() % 4)});
+        }
+        std::sort(candidates.begin(), candidates.end(),
+                  [](const Cand& a, const Cand& b) { return a.votes > b.votes; });
+        election.district(d % 5, seats, candidates);
+    }
+    return election;
+}
+
+// Counting only the seats, the methods work out an engine run without the
+// engine when its first pass would be its last: every method must elect as
+// it does when every count is made.
+TEST(Methods, CountingOnlyTheSeatsElectsAsCountingEverything)
+{
+    std::mt19937 random(5);
+    for (int round = 0; round < 300; ++round) {
+        const AllocElection election = generated_election(random);
+        auto all = std::make_unique<ElectionData>();
+        auto seats = std::make_unique<ElectionData>();
+        election.build(*all);
+        election.build(*seats);
+        MethodParams params;
+        params.fast_mode = true;
+        params.initial_seats = all->total_seats[1] / 2;
+        RecordingLog all_log;
+        RecordingLog seats_log;
+        const MethodStatus counted = party_then_district(*all, params, all_log);
+        params.counts = Counts::seats;
+        const MethodStatus seats_only = party_then_district(*seats, params, seats_log);
+        SCOPED_TRACE("round " + std::to_string(round));
+        EXPECT_EQ(seats_only.engine_alarms, counted.engine_alarms);
+        EXPECT_EQ(seats_only.count_mismatch, counted.count_mismatch);
+        EXPECT_EQ(seats_only.trial_failed, counted.trial_failed);
+        EXPECT_EQ(seats_log.texts, all_log.texts);
+        for (size_t g = 0; g < all->candidate_list.size(); ++g) {
+            for (int m = 0; m < kSlots; ++m) {
+                EXPECT_EQ(seats->candidate_list[g].elected[m], all->candidate_list[g].elected[m])
+                    << g << " " << m;
+                EXPECT_EQ(seats->candidate_list[g].score[m], all->candidate_list[g].score[m])
+                    << g << " " << m;
+            }
+        }
+        for (int q = 0; q < kParties; ++q) {
+            for (int m = 0; m < kSlots; ++m)
+                EXPECT_EQ(seats->party_stats[q].elected[m], all->party_stats[q].elected[m]) << q << " " << m;
+        }
+        if (HasFailure())
+            return;
+    }
+}
+
 // Followed by method 4, method 3 works out a trial's side without its
 // engine when the engine's first pass would be its last. Its results must be
 // those of method 3 run alone (every trial through the engines), on
@@ -228,22 +293,7 @@ TEST(EqualPriority, FollowedByMethod4ElectsAsItDoesAlone)
 {
     std::mt19937 random(3);
     for (int round = 0; round < 300; ++round) {
-        AllocElection election;
-        const int districts = 3 + static_cast<int>(random() % 12);
-        for (int d = 0; d < districts; ++d) {
-            const int32_t seats = 1 + static_cast<int32_t>(random() % 4);
-            const int count = 1 + static_cast<int>(random() % 6);
-            std::vector<Cand> candidates;
-            for (int c = 0; c < count; ++c) {
-                const bool independent = random() % 8 == 0;
-                const int32_t votes = static_cast<int32_t>(random() % (independent ? 4000 : 1000));
-                candidates.push_back(
-                    {votes, independent ? kIndependent : static_cast<int32_t>(random() % 4)});
-            }
-            std::sort(candidates.begin(), candidates.end(),
-                      [](const Cand& a, const Cand& b) { return a.votes > b.votes; });
-            election.district(d % 5, seats, candidates);
-        }
+        const AllocElection election = generated_election(random);
         auto alone = std::make_unique<ElectionData>();
         auto followed = std::make_unique<ElectionData>();
         election.build(*alone);
