@@ -201,10 +201,11 @@ EngineTables::Unit without_excluded(const EngineTables::Member* members, const i
         if (j == unit.rankable)
             kept.rankable = at;
         const EngineTables::Member member = members[j];
-        const bool in = excluded[member.g] == 0;
+        // As masks, which the compiler cannot turn back into a branch.
+        const int32_t in = excluded[member.g] == 0 ? 1 : 0;
         open[at] = member;
-        at += in ? 1 : 0;
-        votes += in ? member.votes : 0;
+        at += in;
+        votes += static_cast<int64_t>(member.votes) & -static_cast<int64_t>(in);
     }
     if (unit.rankable == unit.end)
         kept.rankable = at;
