@@ -381,15 +381,20 @@ static MethodStatus party_priority_with(ElectionData& ed, const MethodParams& pa
 namespace {
 
 // The first common winners of method 3: the candidates that methods 1 and 2
-// both elect (code 1, with the product of their scores); every other
-// candidate starts with code 0. Returns their number ("ComOk").
-int32_t common_winners_of_methods_1_and_2(ElectionData& ed)
+// both elect (code 1, with the product of their scores), each marked in
+// `common` too; every other candidate starts with code 0. No candidate is
+// yet common one short of the total (common_before). Returns their number
+// ("ComOk").
+int32_t common_winners_of_methods_1_and_2(ElectionData& ed, char* common_marks)
 {
     int32_t ComOk = 0;
-    for (CandidateRecord& rec : ed.candidate_list) {
+    for (size_t g = 0; g < ed.candidate_list.size(); ++g) {
+        CandidateRecord& rec = ed.candidate_list[g];
         const int32_t common = (rec.elected[1] == 1 ? 1 : 0) & (rec.elected[2] == 1 ? 1 : 0);
         rec.elected[3] = common * side_code(Side::both) + (1 - common) * side_code(Side::none);
         rec.score[3] = common * rec.score[1] * rec.score[2];
+        rec.common_before = 0;
+        common_marks[g] = static_cast<char>(common);
         ComOk += common;
     }
     return ComOk;
@@ -574,21 +579,18 @@ static MethodStatus equal_priority_then(ElectionData& ed, const MethodParams& pa
 {
     if (!is_multi_member(ed))
         return {};
-    for (CandidateRecord& rec : ed.candidate_list)
-        rec.common_before = 0;
     MethodStatus status = party_priority_with(ed, params, log, tables);
 
     const int32_t total = ed.total_seats[ed.TY];
     int32_t target = total;
     const bool show = params.chosen_method == 3 || !params.fast_mode;
 
-    // Start from the candidates that methods 1 and 2 both elect.
-    int32_t ComOk = common_winners_of_methods_1_and_2(ed);
+    // Start from the candidates that methods 1 and 2 both elect: the last
+    // classification that fell short when there are fewer than the total.
     TrialSlots slots(ed.candidate_list.size());
-    if (ComOk < total) {
-        for (size_t g = 0; g < slots.n; ++g)
-            slots.last_short[g] = ed.candidate_list[g].elected[3] == side_code(Side::both);
-    }
+    int32_t ComOk = common_winners_of_methods_1_and_2(ed, slots.current.data());
+    if (ComOk < total)
+        std::swap(slots.last_short, slots.current);
     // The trials exclude nobody, and start without picks.
     tables.marks.clear();
 
