@@ -63,6 +63,7 @@ int32_t allocate_plain(ElectionData& ed)
     for (CandidateRecord& rec : ed.candidate_list) {
         rec.elected[0] = 0;
         rec.score[0] = 0;
+        rec.provisional = 0;
     }
 
     int64_t seat_total = 0;
@@ -327,8 +328,6 @@ static MethodStatus actual_winners_with(ElectionData& ed, const MethodParams& pa
     if (!is_multi_member(ed))
         return status;
     status.ran = true;
-    for (CandidateRecord& rec : ed.candidate_list)
-        rec.provisional = 0;
     prepare_party_lists(ed);
     tables.build(ed);
     allocate_plain(ed);
@@ -522,26 +521,24 @@ int32_t party_side_trial(ElectionData& ed, EngineTables& tables, int32_t target,
     return c1;
 }
 
-// Slot 3 of every candidate from a trial's sides: elected on both sides code
-// 1 (the product of the scores), on the district side only 2, on the party
-// side only 3 (the code times the side's score), on neither 0.
-void classify_into_slot_3(ElectionData& ed, const std::vector<int32_t>& district,
-                          const std::vector<int32_t>& party, size_t n)
+// Slot 3 of candidate g from a trial's sides (codes, then scores, of n
+// candidates): elected on both sides code 1 (the product of the scores), on
+// the district side only 2, on the party side only 3 (the code times the
+// side's score), on neither 0. Without a branch on the sides, which would be
+// mispredicted often.
+void classify_into_slot_3(CandidateRecord& rec, const int32_t* district, const int32_t* party, size_t n,
+                          size_t g)
 {
-    // Without a branch on the sides, which would be mispredicted often.
-    for (size_t g = 0; g < n; ++g) {
-        const int32_t district_side = district[g] == 1 ? 1 : 0;
-        const int32_t party_side = party[g] == 1 ? 1 : 0;
-        const int32_t both = district_side & party_side;
-        const int32_t district_alone = district_side - both;
-        const int32_t party_alone = party_side - both;
-        CandidateRecord& rec = ed.candidate_list[g];
-        rec.elected[3] = both * side_code(Side::both) + district_alone * side_code(Side::district) +
-                         party_alone * side_code(Side::party);
-        rec.score[3] = both * district[n + g] * party[n + g] +
-                       district_alone * side_code(Side::district) * district[n + g] +
-                       party_alone * side_code(Side::party) * party[n + g];
-    }
+    const int32_t district_side = district[g] == 1 ? 1 : 0;
+    const int32_t party_side = party[g] == 1 ? 1 : 0;
+    const int32_t both = district_side & party_side;
+    const int32_t district_alone = district_side - both;
+    const int32_t party_alone = party_side - both;
+    rec.elected[3] = both * side_code(Side::both) + district_alone * side_code(Side::district) +
+                     party_alone * side_code(Side::party);
+    rec.score[3] = both * district[n + g] * party[n + g] +
+                   district_alone * side_code(Side::district) * district[n + g] +
+                   party_alone * side_code(Side::party) * party[n + g];
 }
 
 // Common winners beyond the total: one more trial seat can make several
@@ -637,18 +634,19 @@ static MethodStatus equal_priority_then(ElectionData& ed, const MethodParams& pa
     // The last trial's sides stay in slots 4 and 5, the last classification
     // that filled both sides in slot 3.
     if (slots.any_trial) {
-        const std::vector<int32_t>& district = slots.last_kept ? slots.kept_district : slots.district;
-        const std::vector<int32_t>& party = slots.last_kept ? slots.kept_party : slots.party;
-        for (size_t g = 0; g < slots.n; ++g) {
+        const size_t n = slots.n;
+        const int32_t* const district = (slots.last_kept ? slots.kept_district : slots.district).data();
+        const int32_t* const party = (slots.last_kept ? slots.kept_party : slots.party).data();
+        for (size_t g = 0; g < n; ++g) {
             CandidateRecord& rec = ed.candidate_list[g];
             rec.elected[4] = district[g];
-            rec.score[4] = district[slots.n + g];
+            rec.score[4] = district[n + g];
             rec.elected[5] = party[g];
-            rec.score[5] = party[slots.n + g];
+            rec.score[5] = party[n + g];
+            if (slots.any_kept)
+                classify_into_slot_3(rec, slots.kept_district.data(), slots.kept_party.data(), n, g);
         }
     }
-    if (slots.any_kept)
-        classify_into_slot_3(ed, slots.kept_district, slots.kept_party, slots.n);
 
     if (!status.trial_failed && ComOk > total) {
         drop_excess_common(ed, total, snapshot_taken, slots, ComOk);

@@ -71,8 +71,10 @@ MethodStatus party_then_district(ElectionData& ed, const MethodParams& params, L
 MethodStatus run_allocation_method(ElectionData& ed, int m, const MethodParams& params, LogSink& log);
 
 // The core of method 0: in every working district the candidates with the
-// most votes take its seats. Also recomputes total_seats and total_votes of
-// the election type from the working tables; returns the seats.
+// most votes take its seats (each winner's provisional counts 1, from 0;
+// fewer candidates than seats: score[0]). Also recomputes total_seats and
+// total_votes of the election type from the working tables; returns the
+// seats.
 int32_t allocate_plain(ElectionData& ed);
 // Counts method m's winners (elected, elected_votes, tally_total) into the
 // district and party records and logs a total that differs from the seats.
