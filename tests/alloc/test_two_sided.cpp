@@ -241,6 +241,25 @@ AllocElection generated_election(std::mt19937& random)
     return election;
 }
 
+// One generated election built twice, with a log each, for two runs to
+// compare: method parameters without step logs, half the seats first in
+// methods 4 and 5.
+struct TwinRuns
+{
+    explicit TwinRuns(const AllocElection& election)
+    {
+        election.build(*first);
+        election.build(*second);
+        params.fast_mode = true;
+        params.initial_seats = first->total_seats[1] / 2;
+    }
+    std::unique_ptr<ElectionData> first = std::make_unique<ElectionData>();
+    std::unique_ptr<ElectionData> second = std::make_unique<ElectionData>();
+    MethodParams params;
+    RecordingLog first_log;
+    RecordingLog second_log;
+};
+
 // Counting only the seats, the methods work out an engine run without the
 // engine when its first pass would be its last: every method must elect as
 // it does when every count is made.
@@ -248,24 +267,17 @@ TEST(Methods, CountingOnlyTheSeatsElectsAsCountingEverything)
 {
     std::mt19937 random(5);
     for (int round = 0; round < 300; ++round) {
-        const AllocElection election = generated_election(random);
-        auto all = std::make_unique<ElectionData>();
-        auto seats = std::make_unique<ElectionData>();
-        election.build(*all);
-        election.build(*seats);
-        MethodParams params;
-        params.fast_mode = true;
-        params.initial_seats = all->total_seats[1] / 2;
-        RecordingLog all_log;
-        RecordingLog seats_log;
-        const MethodStatus counted = party_then_district(*all, params, all_log);
-        params.counts = Counts::seats;
-        const MethodStatus seats_only = party_then_district(*seats, params, seats_log);
+        TwinRuns runs(generated_election(random));
+        const ElectionData* const all = runs.first.get();
+        const ElectionData* const seats = runs.second.get();
+        const MethodStatus counted = party_then_district(*runs.first, runs.params, runs.first_log);
+        runs.params.counts = Counts::seats;
+        const MethodStatus seats_only = party_then_district(*runs.second, runs.params, runs.second_log);
         SCOPED_TRACE("round " + std::to_string(round));
         EXPECT_EQ(seats_only.engine_alarms, counted.engine_alarms);
         EXPECT_EQ(seats_only.count_mismatch, counted.count_mismatch);
         EXPECT_EQ(seats_only.trial_failed, counted.trial_failed);
-        EXPECT_EQ(seats_log.texts, all_log.texts);
+        EXPECT_EQ(runs.second_log.texts, runs.first_log.texts);
         for (size_t g = 0; g < all->candidate_list.size(); ++g) {
             for (int m = 0; m < kSlots; ++m) {
                 EXPECT_EQ(seats->candidate_list[g].elected[m], all->candidate_list[g].elected[m])
@@ -293,25 +305,20 @@ TEST(EqualPriority, FollowedByMethod4ElectsAsItDoesAlone)
 {
     std::mt19937 random(3);
     for (int round = 0; round < 300; ++round) {
-        const AllocElection election = generated_election(random);
-        auto alone = std::make_unique<ElectionData>();
-        auto followed = std::make_unique<ElectionData>();
-        election.build(*alone);
-        election.build(*followed);
-        MethodParams params;
-        params.fast_mode = true;
-        params.initial_seats = alone->total_seats[1] / 2;
-        RecordingLog alone_log;
-        RecordingLog followed_log;
-        const MethodStatus by_itself = equal_priority(*alone, params, alone_log);
-        const MethodStatus with_4 = district_then_party(*followed, params, followed_log);
+        TwinRuns runs(generated_election(random));
+        const ElectionData* const alone = runs.first.get();
+        const ElectionData* const followed = runs.second.get();
+        const std::vector<std::string>& alone_log = runs.first_log.texts;
+        const std::vector<std::string>& followed_log = runs.second_log.texts;
+        const MethodStatus by_itself = equal_priority(*runs.first, runs.params, runs.first_log);
+        const MethodStatus with_4 = district_then_party(*runs.second, runs.params, runs.second_log);
         SCOPED_TRACE("round " + std::to_string(round));
         EXPECT_EQ(by_itself.trial_failed, with_4.trial_failed);
         EXPECT_EQ(by_itself.common_overshoot, with_4.common_overshoot);
         // What method 3 logs comes first in the longer run's log.
-        ASSERT_LE(alone_log.texts.size(), followed_log.texts.size());
-        for (size_t t = 0; t < alone_log.texts.size(); ++t)
-            EXPECT_EQ(alone_log.texts[t], followed_log.texts[t]);
+        ASSERT_LE(alone_log.size(), followed_log.size());
+        for (size_t t = 0; t < alone_log.size(); ++t)
+            EXPECT_EQ(alone_log[t], followed_log[t]);
         for (size_t g = 0; g < alone->candidate_list.size(); ++g) {
             EXPECT_EQ(alone->candidate_list[g].elected[3], followed->candidate_list[g].elected[3]) << g;
             EXPECT_EQ(alone->candidate_list[g].score[3], followed->candidate_list[g].score[3]) << g;
