@@ -49,6 +49,19 @@ struct Threshold
     int64_t equal_taken = 0;
 };
 
+// The highest value (top, top - 1, ...) whose count holds the `due`-th of
+// the things counted, largest values first; `due` becomes its place among
+// the things of that value.
+int value_holding(const int* count, int top, int& due)
+{
+    int value = top;
+    while (count[value] < due) {
+        due -= count[value];
+        --value;
+    }
+    return value;
+}
+
 // Finds it a digit of four bits at a time from the highest digit in which the
 // keys differ: each pass counts the keys left per digit value, keeps those of
 // the value that holds the k-th and moves on. The lists are short (the keys
@@ -69,11 +82,7 @@ Threshold kth_largest(uint64_t* keys, int n, int k)
         std::array<int, kValues> count{};
         for (int j = 0; j < n; ++j)
             ++count[(keys[j] >> shift) & (kValues - 1)];
-        int digit = kValues - 1;
-        while (count[static_cast<size_t>(digit)] < due) {
-            due -= count[static_cast<size_t>(digit)];
-            --digit;
-        }
+        const int digit = value_holding(count.data(), kValues - 1, due);
         int kept = 0;
         for (int j = 0; j < n; ++j) {
             keys[kept] = keys[j];
@@ -151,11 +160,7 @@ int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver r
         ++count[static_cast<size_t>(bin)];
     }
     int due = left;
-    int bin = kBins + 1;
-    while (count[static_cast<size_t>(bin)] < due) {
-        due -= count[static_cast<size_t>(bin)];
-        --bin;
-    }
+    const int bin = value_holding(count.data(), kBins + 1, due);
     int in_bin = 0;
     for (int j = 0; j < eligible; ++j) {
         candidates[in_bin] = keys[j];

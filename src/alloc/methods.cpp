@@ -35,16 +35,23 @@ bool pass_logs(const MethodParams& params, Engine engine)
     return engine == kMed1 ? params.chosen_method == 1 : params.chosen_method == 2;
 }
 
+// Whether nothing reads the district and party records an engine run of
+// the method leaves: when only the seats are counted, or when a later
+// method's engine runs write them anew (`rewritten`).
+bool records_unread(const MethodParams& params, bool rewritten = false)
+{
+    return rewritten || params.counts == Counts::seats;
+}
+
 // An engine run for `target` seats on cleared marks (no picks, nobody
-// excluded), its winners left in the marks. When only the seats are counted
-// nothing reads the engine's records, so an engine whose first pass would be
-// its last is not run: its winners are worked out without it (each one
-// provisional).
+// excluded), its winners left in the marks. When nothing reads the engine's
+// records (`unread`), an engine whose first pass would be its last is not
+// run: its winners are worked out without it (each one provisional).
 void run_on_cleared_marks(ElectionData& ed, EngineTables& tables, Engine engine, int32_t target, Stage stage,
-                          const MethodParams& params, LogSink& log, MethodStatus& status)
+                          bool unread, const MethodParams& params, LogSink& log, MethodStatus& status)
 {
     const bool logs = pass_logs(params, engine);
-    if (params.counts == Counts::seats && !logs) {
+    if (unread && !logs) {
         int32_t elected = 0;
         int32_t* const winners = tables.marks.provisional.data();
         if (engine == kMed1 ? district_side_in_one_pass(tables, target, winners, elected)
@@ -346,8 +353,8 @@ static MethodStatus district_priority_with(ElectionData& ed, const MethodParams&
         return status;
     EngineTables::Marks& marks = tables.marks;
     marks.clear();
-    run_on_cleared_marks(ed, tables, kMed1, ed.total_seats[ed.TY], Stage::district_priority, params, log,
-                         status);
+    run_on_cleared_marks(ed, tables, kMed1, ed.total_seats[ed.TY], Stage::district_priority,
+                         records_unread(params), params, log, status);
     fill_and_count_results(ed, tables, 1, params, log, status, [&marks](CandidateRecord& rec, size_t g) {
         rec.score[1] = marks.definitive[g];
         rec.elected[1] = marks.definitive[g] + marks.provisional[g];
@@ -364,8 +371,8 @@ static MethodStatus party_priority_with(ElectionData& ed, const MethodParams& pa
         return status;
     EngineTables::Marks& marks = tables.marks;
     marks.clear();
-    run_on_cleared_marks(ed, tables, kPty1, ed.total_seats[ed.TY], Stage::party_priority, params, log,
-                         status);
+    run_on_cleared_marks(ed, tables, kPty1, ed.total_seats[ed.TY], Stage::party_priority,
+                         records_unread(params), params, log, status);
     int32_t tcn = 0;
     fill_and_count_results(ed, tables, 2, params, log, status,
                            [&marks, &tcn](CandidateRecord& rec, size_t g) {
@@ -445,10 +452,10 @@ struct Classification
 // the trials). Returns the candidates elected (code 1).
 int32_t take_side(EngineTables::Marks& marks, std::vector<int32_t>& side, size_t n)
 {
-    const int32_t* __restrict const provisional = marks.provisional.data();
-    const int32_t* __restrict const definitive = marks.definitive.data();
-    int32_t* __restrict const codes = side.data();
-    int32_t* __restrict const scores = codes + n;
+    const int32_t* const provisional = marks.provisional.data();
+    const int32_t* const definitive = marks.definitive.data();
+    int32_t* const codes = side.data();
+    int32_t* const scores = codes + n;
     int32_t elected = 0;
     for (size_t g = 0; g < n; ++g) {
         const int32_t code = provisional[g] + definitive[g];
@@ -463,49 +470,34 @@ int32_t take_side(EngineTables::Marks& marks, std::vector<int32_t>& side, size_t
 
 // The district side of a trial of `target` seats: Med1 with nobody excluded
 // and no picks left (the marks are cleared before the trials and after each
-// side), its winners into slots.district; worked out without the engine when
-// `one_pass` allows and its first pass would be its last. Returns the
-// candidates it elects ("c0").
-int32_t district_side_trial(ElectionData& ed, EngineTables& tables, int32_t target, bool one_pass,
+// side), or its first pass alone when `unread` allows (run_on_cleared_marks),
+// its winners into slots.district. Returns the candidates it elects ("c0").
+int32_t district_side_trial(ElectionData& ed, EngineTables& tables, int32_t target, bool unread,
                             const MethodParams& params, LogSink& log, MethodStatus& status, TrialSlots& slots)
 {
     slots.any_trial = true;
     slots.last_kept = false;
-    const bool logs = pass_logs(params, kMed1);
-    int32_t c0 = 0;
-    if (one_pass && !logs && district_side_in_one_pass(tables, target, slots.district.data(), c0)) {
-        std::fill_n(slots.district.data() + slots.n, slots.n, 0);
-        return c0;
-    }
-    status.engine_alarms +=
-        Med1(ed, tables, target, Stage::district_side, logs, log, Picks::cleared_none_excluded).alarms;
+    run_on_cleared_marks(ed, tables, kMed1, target, Stage::district_side, unread, params, log, status);
     return take_side(tables.marks, slots.district, slots.n);
 }
 
-// The party side of the trial: Pty1 (or its first pass alone, as on the
-// district side), its winners into slots.party and, when the district side
-// filled the trial (`classify`), the candidates counted by the sides that
-// elect them, those elected on both marked in slots.current. Returns the
-// candidates it elects ("c1").
-int32_t party_side_trial(ElectionData& ed, EngineTables& tables, int32_t target, bool one_pass, bool classify,
+// The party side of the trial: Pty1 as the district side runs Med1, its
+// winners into slots.party and, when the district side filled the trial
+// (`classify`), the candidates counted by the sides that elect them, those
+// elected on both marked in slots.current. Returns the candidates it elects
+// ("c1").
+int32_t party_side_trial(ElectionData& ed, EngineTables& tables, int32_t target, bool unread, bool classify,
                          const MethodParams& params, LogSink& log, MethodStatus& status, TrialSlots& slots,
                          Classification& counts)
 {
     const size_t n = slots.n;
-    const bool logs = pass_logs(params, kPty1);
-    int32_t c1 = 0;
-    if (one_pass && !logs && party_side_in_one_pass(tables, target, slots.party.data(), c1)) {
-        std::fill_n(slots.party.data() + n, n, 0);
-    } else {
-        status.engine_alarms +=
-            Pty1(ed, tables, target, Stage::party_side, logs, log, Picks::cleared_none_excluded).alarms;
-        c1 = take_side(tables.marks, slots.party, n);
-    }
+    run_on_cleared_marks(ed, tables, kPty1, target, Stage::party_side, unread, params, log, status);
+    const int32_t c1 = take_side(tables.marks, slots.party, n);
     if (!classify)
         return c1;
-    const int32_t* __restrict const district_codes = slots.district.data();
-    const int32_t* __restrict const party_codes = slots.party.data();
-    char* __restrict const current = slots.current.data();
+    const int32_t* const district_codes = slots.district.data();
+    const int32_t* const party_codes = slots.party.data();
+    char* const current = slots.current.data();
     int32_t both = 0;
     int32_t district_side = 0;
     for (size_t g = 0; g < n; ++g) {
@@ -569,8 +561,9 @@ void drop_excess_common(ElectionData& ed, int32_t total, bool snapshot_taken, co
 
 // Method 3. When it is followed by methods 4 and 5 (`followed`), whose
 // engine runs write the district and party records anew, nothing reads the
-// records its trials' engine runs leave: a trial's side whose engine would
-// end after its first pass is then worked out without the engine.
+// records its trials' engine runs leave (nor when only the seats are
+// counted): a trial's side whose engine would end after its first pass is
+// then worked out without the engine.
 static MethodStatus equal_priority_then(ElectionData& ed, const MethodParams& params, LogSink& log,
                                         EngineTables& tables, bool followed)
 {
@@ -581,6 +574,7 @@ static MethodStatus equal_priority_then(ElectionData& ed, const MethodParams& pa
     const int32_t total = ed.total_seats[ed.TY];
     int32_t target = total;
     const bool show = params.chosen_method == 3 || !params.fast_mode;
+    const bool unread = records_unread(params, followed);
 
     // Start from the candidates that methods 1 and 2 both elect: the last
     // classification that fell short when there are fewer than the total.
@@ -605,10 +599,10 @@ static MethodStatus equal_priority_then(ElectionData& ed, const MethodParams& pa
     while (ComOk < total) {
         const int64_t raise = std::max<int64_t>(1, (static_cast<int64_t>(total) - ComOk) / 2);
         target = saturate_int32(target + raise);
-        const int32_t c0 = district_side_trial(ed, tables, target, followed, params, log, status, slots);
+        const int32_t c0 = district_side_trial(ed, tables, target, unread, params, log, status, slots);
         Classification counts;
         const int32_t c1 =
-            party_side_trial(ed, tables, target, followed, c0 == target, params, log, status, slots, counts);
+            party_side_trial(ed, tables, target, unread, c0 == target, params, log, status, slots, counts);
         if (c0 != target || c1 != target) {
             // The trial failed: slot 3 keeps the last classification.
             log.message(string_printf("(c0,c1,WST.Scn)=(%d,%d,%d)", c0, c1, target));
@@ -695,7 +689,7 @@ void run_two_steps(ElectionData& ed, EngineTables& tables, const TwoSteps& steps
     EngineTables::Marks& marks = tables.marks;
     marks.clear();
     int32_t target = params.initial_seats;
-    run_on_cleared_marks(ed, tables, steps.first, target, stage, params, log, status);
+    run_on_cleared_marks(ed, tables, steps.first, target, stage, records_unread(params), params, log, status);
     const int32_t first_code = side_code(steps.first_side);
     int32_t first_count = 0;
     const size_t n = ed.candidate_list.size();
