@@ -8,8 +8,8 @@
 
 #include "alloc/methods.h"
 #include "app/quorix_dlg.h"
+#include "drivers/scripted_window.h"
 #include "ui/controls.h"
-#include "ui/scripted_window.h"
 
 namespace {
 

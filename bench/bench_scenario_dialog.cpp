@@ -15,9 +15,9 @@
 #include <memory>
 #include <string>
 
-#include "app/dialog_script.h"
 #include "app/qt/fonts.h"
 #include "app/qt/scenario_dialog.h"
+#include "drivers/dialog_script.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "app/quorix_dlg.h"
 #include "app/tally_command.h"
+#include "drivers/scripted_window.h"
 #include "tally/single_member.h"
 #include "ui/controls.h"
-#include "ui/scripted_window.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "alloc/methods.h"
 #include "app/quorix_dlg.h"
 #include "app/tally_command.h"
+#include "drivers/scripted_window.h"
 #include "tally/multi_member.h"
-#include "ui/scripted_window.h"
 
 namespace {
 

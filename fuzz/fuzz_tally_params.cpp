@@ -11,9 +11,9 @@
 #include <string>
 
 #include "app/quorix_dlg.h"
+#include "drivers/scripted_window.h"
 #include "harness.h"
 #include "ui/controls.h"
-#include "ui/scripted_window.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "app/tally_command.h"
 #include "data/election_data.h"
 #include "data/source_tables.h"
+#include "drivers/scripted_window.h"
 #include "tally/single_member.h"
 #include "ui/controls.h"
-#include "ui/scripted_window.h"
 
 #ifndef QUORIX_SOURCE_DIR
 #error "QUORIX_SOURCE_DIR must name the source tree"

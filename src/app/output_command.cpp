@@ -4,6 +4,7 @@
 
 #include "app/quorix_dlg.h"
 #include "data/source_tables.h"
+#include "data/text_file.h"
 #include "data/text_format.h"
 #include "reports/report_writers.h"
 #include "ui/controls.h"
@@ -48,7 +49,8 @@ void output_report(CQuorixDlg& dlg, int report)
     if (report < 0 || report >= kReportKinds)
         return; // no report chosen
 
-    const ReportOutput output{ed.output_folder, dlg.report_durability};
+    // Every report the window saves reaches the disk before the next one.
+    const ReportOutput output{ed.output_folder, Durability::SyncEachFile};
     MessageBoxLog log(dlg.win);
     const ReportKind kind = static_cast<ReportKind>(report);
     int number = 0;

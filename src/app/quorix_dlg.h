@@ -1,7 +1,7 @@
 // The main dialog: owns all election data and the user-interface state, and
 // dispatches every user action to its handler. It reaches the window only
-// through WindowOps, so the same code runs in the Qt window, in tests and in
-// the batch runner.
+// through WindowOps, so the same code runs in the Qt window and in the tests,
+// which drive it on a window without a screen.
 #pragma once
 
 #include "ui/session.h"

@@ -11,7 +11,6 @@
 #include "data/log_sink.h"
 #include "data/pr_tier.h"
 #include "data/source_tables.h"
-#include "data/text_file.h"
 #include "ui/ui_state.h"
 #include "ui/window_ops.h"
 
@@ -67,9 +66,6 @@ struct Session
     // holding an election's folder named by its year: chosen for the first
     // time, the election is copied from there into the working folder.
     std::string shipped_folder;
-    // When a report reaches the disk: the window syncs every report it saves;
-    // the batch runner writes all of them unsynced and syncs the folder once.
-    Durability report_durability = Durability::SyncEachFile;
 };
 
 } // namespace quorix

@@ -1,6 +1,7 @@
 // The whole contract between the program's logic and a window: every place
 // where a command touches the screen goes through one of these operations.
-// The Qt window implements it; tests and the batch runner use ScriptedWindow.
+// The Qt window implements it; tests, benchmarks and fuzz targets drive the
+// dialog through a window without a screen that keeps the controls in memory.
 #pragma once
 
 #include <optional>

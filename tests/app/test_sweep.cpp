@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/dialog_script.h"
 #include "app/sweep.h"
+#include "drivers/dialog_script.h"
 #include "support/test_support.h"
 
 namespace quorix {

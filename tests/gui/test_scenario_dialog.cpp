@@ -8,10 +8,10 @@
 //
 // The scenario headers come before the Qt headers: they name a member
 // "slots", which is a keyword macro of Qt.
-#include "app/dialog_script.h"
 #include "app/sweep_scenario.h"
 #include "data/log_sink.h"
 #include "data/pr_tier.h"
+#include "drivers/dialog_script.h"
 #include "reports/seat_summary.h"
 #include "reports/simulation_stats.h"
 #include "tally/source_swing.h"

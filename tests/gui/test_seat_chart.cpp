@@ -27,7 +27,6 @@
 #include <memory>
 #include <set>
 
-#include "app/dialog_script.h"
 #include "app/qt/quorix_app.h"
 #include "app/quorix_dlg.h"
 #include "app/sweep.h"
@@ -36,6 +35,7 @@
 #include "charts/seat_chart_dialog.h"
 #include "data/log_sink.h"
 #include "data/shipped_elections.h"
+#include "drivers/dialog_script.h"
 #include "gui_support.h"
 #include "support/test_support.h"
 #include "ui/controls.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/quorix_dlg.h"
-#include "ui/scripted_window.h"
+#include "drivers/scripted_window.h"
 
 namespace testing {
 class AssertionResult;

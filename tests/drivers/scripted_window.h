@@ -1,10 +1,9 @@
 // A window without a screen: keeps every control's state in memory, records
 // every message box in order and answers questions and file choosers from a
-// script. Tests drive the main dialog through it, and so does the batch runner.
+// script. Tests, benchmarks and fuzz targets drive the main dialog through it.
 #pragma once
 
 #include <deque>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -39,8 +38,6 @@ public:
     void queue_answer(bool yes) { answers_.push_back(yes); }
     void queue_save_path(std::optional<std::string> path) { save_paths_.push_back(std::move(path)); }
     bool default_answer = true;
-    // Called for every box as it is shown (the batch runner echoes them).
-    std::function<void(const Box&)> on_box;
 
     // What happened.
     std::vector<Box> boxes;

@@ -1,14 +1,14 @@
-#include "app/dialog_script.h"
+#include "drivers/dialog_script.h"
 
+#include "data/text_file.h"
 #include "ui/controls.h"
 
 namespace quorix {
 
-DialogScript::DialogScript(Durability reports)
+DialogScript::DialogScript()
 {
     win_.default_answer = true; // every question answered Yes
     dlg_ = std::make_unique<CQuorixDlg>(win_);
-    dlg_->report_durability = reports;
 }
 
 int DialogScript::open(const std::string& data_dir)

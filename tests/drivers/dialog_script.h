@@ -9,16 +9,14 @@
 #include <string>
 
 #include "app/quorix_dlg.h"
-#include "data/text_file.h"
-#include "ui/scripted_window.h"
+#include "drivers/scripted_window.h"
 
 namespace quorix {
 
 class DialogScript
 {
 public:
-    // `reports`: how the reports the script writes reach the disk.
-    explicit DialogScript(Durability reports = Durability::SyncEachFile);
+    DialogScript();
     DialogScript(const DialogScript&) = delete;
     DialogScript& operator=(const DialogScript&) = delete;
 

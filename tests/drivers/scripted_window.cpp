@@ -1,4 +1,4 @@
-#include "ui/scripted_window.h"
+#include "drivers/scripted_window.h"
 
 #include "ui/controls.h"
 
@@ -156,8 +156,6 @@ int ScriptedWindow::text_width(const std::string& text)
 void ScriptedWindow::message_box(const std::string& text)
 {
     boxes.push_back(Box{BoxKind::Ok, text});
-    if (on_box)
-        on_box(boxes.back());
 }
 
 bool ScriptedWindow::ask_yes_no(const std::string& text)
@@ -173,8 +171,6 @@ bool ScriptedWindow::ask_yes_no_default_no(const std::string& text)
 bool ScriptedWindow::answer(const Box& box)
 {
     boxes.push_back(box);
-    if (on_box)
-        on_box(boxes.back());
     if (answers_.empty())
         return default_answer;
     const bool yes = answers_.front();
