@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # test_layers.sh BUILD_DIR
 #
-# The core's layers run one way: data -> tally -> alloc -> reports -> ui -> app.
-# Each layer compiles against the header folders of itself and the layers
-# below it; here a source of each layer that includes a header of a higher
-# one must fail to compile, and one that includes its own and lower headers
-# must compile.
+# The core's layers run one way: data -> tally -> alloc -> reports -> ui -> app,
+# and with the Qt window charts sits on reports beside ui. Each layer compiles
+# against the header folders of itself and the layers it links; here, with the
+# include flags the build gives a source of each layer (compile_commands.json),
+# a header of a higher layer must fail to compile, and one of its own or a
+# lower layer must compile.
 set -uo pipefail
 build="$1"
 layers=(data tally alloc reports ui app)
@@ -15,23 +16,47 @@ declare -A header=([data]=data/election_data.h [tally]=tally/ordering.h [alloc]=
 
 passed=0
 failed=0
-compiles() { # compiles LAYER_INDEX HEADER
-    local flags=()
-    for ((j = 0; j <= $1; j++)); do flags+=(-I "$build/layers/${layers[$j]}"); done
-    printf '#include "%s"\n' "$2" | c++ -std=c++20 -fsyntax-only "${flags[@]}" -x c++ - 2>/dev/null
+flags=()
+read_flags() { # read_flags LAYER: the include flags of the first source of LAYER, into flags
+    local command words i
+    flags=()
+    command=$(grep -m1 -e "-c [^ ]*/src/$1/[^/ ]*\.cpp" "$build/compile_commands.json") || return 1
+    read -ra words <<<"$command"
+    for ((i = 0; i < ${#words[@]}; i++)); do
+        case "${words[$i]}" in
+        -I*) flags+=("${words[$i]}") ;;
+        -isystem) flags+=(-isystem "${words[$((i + 1))]}") ;;
+        esac
+    done
 }
-for ((i = 0; i < ${#layers[@]}; i++)); do
-    for ((k = 0; k < ${#layers[@]}; k++)); do
-        target="${header[${layers[$k]}]}"
-        if compiles "$i" "$target"; then result=compiles; else result=fails; fi
-        expected=compiles
-        [ "$k" -gt "$i" ] && expected=fails
-        if [ "$result" = "$expected" ]; then
-            passed=$((passed + 1))
-        else
-            failed=$((failed + 1))
-            echo "FAIL: layer ${layers[$i]} including $target $result, expected it $expected"
-        fi
+check() { # check LAYER HEADER EXPECTED, with the flags of LAYER
+    local result
+    if printf '#include "%s"\n' "$2" | c++ -std=c++20 -fsyntax-only "${flags[@]}" -x c++ - 2>/dev/null; then
+        result=compiles
+    else
+        result=fails
+    fi
+    if [ "$result" = "$3" ]; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAIL: layer $1 including $2 $result, expected it $3"
+    fi
+}
+# A layer sees the headers of the layers up to itself; charts those up to reports.
+for layer in "${layers[@]}" charts; do
+    [ "$layer" = charts ] && [ ! -d "$build/layers/charts" ] && continue # no Qt window
+    if ! read_flags "$layer"; then
+        failed=$((failed + 1))
+        echo "FAIL: no compile command for a source of layer $layer in $build/compile_commands.json"
+        continue
+    fi
+    highest=$layer
+    [ "$layer" = charts ] && highest=reports
+    expected=compiles
+    for other in "${layers[@]}"; do
+        check "$layer" "${header[$other]}" "$expected"
+        [ "$other" = "$highest" ] && expected=fails
     done
 done
 echo "layers: $passed passed, $failed failed"
