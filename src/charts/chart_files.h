@@ -1,7 +1,7 @@
-// Charts written to files, for callers without Qt of their own (the batch
-// runner). A Qt application is created for the drawing when none exists, on
-// the offscreen platform unless QT_QPA_PLATFORM says otherwise, so no display
-// is needed.
+// Charts written to files, for callers without Qt of their own (quorix-chart,
+// which the batch runner runs). A Qt application is created for the drawing
+// when none exists, on the offscreen platform unless QT_QPA_PLATFORM says
+// otherwise, so no display is needed.
 #pragma once
 
 #include <memory>
