@@ -11,10 +11,10 @@ namespace quorix {
 
 class CQuorixDlg;
 
-// Runs allocation method m (0..5) for the user: the confirmation of the
+// Runs allocation method `method` (0..5) for the user: the confirmation of the
 // method chosen in menu M2 first ("No" runs nothing), then the methods with
 // the dialog's initial share, menu choice and fast mode, their log shown.
 // Nothing when the methods did not run; their status when they did.
-std::optional<StepStatus> run_allocation_method(CQuorixDlg& dlg, int m);
+std::optional<StepStatus> run_allocation_method(CQuorixDlg& dialog, int method);
 
 } // namespace quorix

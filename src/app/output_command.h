@@ -6,6 +6,6 @@ namespace quorix {
 
 class CQuorixDlg;
 
-void output_command(CQuorixDlg& dlg);
+void output_command(CQuorixDlg& dialog);
 
 } // namespace quorix

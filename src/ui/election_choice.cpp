@@ -22,9 +22,9 @@ const ElectionProfile& built_in_of(ElectionKind kind)
     return kind == ElectionKind::MultiMember ? profile_1993() : profile_2014();
 }
 
-const ElectionProfile& in_use(const Session& dlg, ElectionKind kind)
+const ElectionProfile& in_use(const Session& session, ElectionKind kind)
 {
-    return kind == ElectionKind::MultiMember ? dlg.ed.md_profile : dlg.ed.sd_profile;
+    return kind == ElectionKind::MultiMember ? session.ed.md_profile : session.ed.sd_profile;
 }
 
 int list_of(ElectionKind kind)
@@ -60,14 +60,14 @@ bool year_offered(const std::vector<ElectionOffer>& offers, int32_t year, Electi
     });
 }
 
-void fill_list(Session& dlg, ElectionKind kind)
+void fill_list(Session& session, ElectionKind kind)
 {
     const int id = list_of(kind);
-    const std::vector<ElectionOffer> offers = offered_elections(dlg, kind);
-    dlg.win.list_clear(id);
+    const std::vector<ElectionOffer> offers = offered_elections(session, kind);
+    session.win.list_clear(id);
     for (const ElectionOffer& offer : offers)
-        dlg.win.list_append(id, offer_entry(offer));
-    dlg.win.list_select(id, index_in(offers, in_use(dlg, kind)));
+        session.win.list_append(id, offer_entry(offer));
+    session.win.list_select(id, index_in(offers, in_use(session, kind)));
 }
 
 } // namespace
@@ -89,10 +89,10 @@ std::string offer_entry(const ElectionOffer& offer)
     return election_entry(offer.profile) + " (" + offer.error + ")";
 }
 
-std::vector<ElectionOffer> offered_elections(const Session& dlg, ElectionKind kind)
+std::vector<ElectionOffer> offered_elections(const Session& session, ElectionKind kind)
 {
     std::vector<ElectionOffer> offers;
-    offers.push_back(ElectionOffer{built_in_of(kind), dlg.working_folder, false, {}});
+    offers.push_back(ElectionOffer{built_in_of(kind), session.working_folder, false, {}});
     auto add = [&](const std::vector<ElectionFolder>& found, bool shipped) {
         for (const ElectionFolder& election : found) {
             if (election.profile.kind != kind || year_offered(offers, election.profile.year, kind))
@@ -101,11 +101,11 @@ std::vector<ElectionOffer> offered_elections(const Session& dlg, ElectionKind ki
         }
     };
     // The working folder's copy first: it holds the user's saved edits.
-    add(elections_under(dlg.working_folder), false);
+    add(elections_under(session.working_folder), false);
     // A folder of the working folder whose profile does not read is the
     // user's too: it is listed with its error in the list of its kind (both
     // lists when its tables do not tell), so no shipped copy replaces it.
-    for (const UnreadableElection& unreadable : unreadable_elections_under(dlg.working_folder)) {
+    for (const UnreadableElection& unreadable : unreadable_elections_under(session.working_folder)) {
         if ((unreadable.kind && *unreadable.kind != kind) || year_offered(offers, unreadable.year, kind))
             continue;
         ElectionOffer offer;
@@ -115,40 +115,40 @@ std::vector<ElectionOffer> offered_elections(const Session& dlg, ElectionKind ki
         offer.error = unreadable.error;
         offers.push_back(std::move(offer));
     }
-    if (!dlg.shipped_folder.empty() && dlg.shipped_folder != dlg.working_folder)
-        add(elections_under(dlg.shipped_folder), true);
+    if (!session.shipped_folder.empty() && session.shipped_folder != session.working_folder)
+        add(elections_under(session.shipped_folder), true);
     // The election in use stays on the list even when its folder has gone.
-    if (index_in(offers, in_use(dlg, kind)) < 0)
-        offers.push_back(ElectionOffer{in_use(dlg, kind), dlg.tables_folder(kind), false, {}});
+    if (index_in(offers, in_use(session, kind)) < 0)
+        offers.push_back(ElectionOffer{in_use(session, kind), session.tables_folder(kind), false, {}});
     std::sort(offers.begin(), offers.end(),
               [](const ElectionOffer& a, const ElectionOffer& b) { return a.profile.year < b.profile.year; });
     return offers;
 }
 
-void fill_election_lists(Session& dlg)
+void fill_election_lists(Session& session)
 {
-    fill_list(dlg, ElectionKind::SingleMember);
-    fill_list(dlg, ElectionKind::MultiMember);
+    fill_list(session, ElectionKind::SingleMember);
+    fill_list(session, ElectionKind::MultiMember);
 }
 
 namespace {
 
 // The tables of load_chosen_election.
-bool load_election_tables(Session& dlg, const ElectionProfile& profile, const std::string& folder)
+bool load_election_tables(Session& session, const ElectionProfile& profile, const std::string& folder)
 {
-    MessageBoxLog log(dlg.win);
+    MessageBoxLog log(session.win);
     if (built_in_election(profile)) {
-        use_election(dlg.ed, profile);
-    } else if (load_election(ElectionFolder{folder, profile}, dlg.ed, log).ok()) {
+        use_election(session.ed, profile);
+    } else if (load_election(ElectionFolder{folder, profile}, session.ed, log).ok()) {
         return true;
     } else {
-        use_election(dlg.ed, built_in_of(profile.kind));
+        use_election(session.ed, built_in_of(profile.kind));
     }
     const bool multi = profile.multi_member();
     bool loaded = true;
     for (const TableKind kind :
          {multi ? TableKind::MDC : TableKind::SDC, multi ? TableKind::MDP : TableKind::SDP}) {
-        if (loaded && load_table(kind, dlg.working_folder, dlg.ed, log) != TableStatus::Ok) {
+        if (loaded && load_table(kind, session.working_folder, session.ed, log) != TableStatus::Ok) {
             log.message(startup_failure_message(kind));
             loaded = false;
         }
@@ -158,61 +158,61 @@ bool load_election_tables(Session& dlg, const ElectionProfile& profile, const st
 
 } // namespace
 
-bool load_chosen_election(Session& dlg, const ElectionProfile& profile, const std::string& folder)
+bool load_chosen_election(Session& session, const ElectionProfile& profile, const std::string& folder)
 {
-    const bool loaded = load_election_tables(dlg, profile, folder);
+    const bool loaded = load_election_tables(session, profile, folder);
     // The proportional tier goes with the single-member tables in use (the
     // built-in election's when the chosen one did not load).
     if (!profile.multi_member())
-        dlg.load_sd_tier();
+        session.load_sd_tier();
     return loaded;
 }
 
-bool election_selection_changed(Session& dlg, ElectionKind kind)
+bool election_selection_changed(Session& session, ElectionKind kind)
 {
     const int id = list_of(kind);
-    const std::vector<ElectionOffer> offers = offered_elections(dlg, kind);
-    const int current = index_in(offers, in_use(dlg, kind));
-    const int chosen = dlg.win.list_selected(id);
+    const std::vector<ElectionOffer> offers = offered_elections(session, kind);
+    const int current = index_in(offers, in_use(session, kind));
+    const int chosen = session.win.list_selected(id);
     if (chosen < 0 || chosen >= static_cast<int>(offers.size()) || chosen == current)
         return false;
     ElectionOffer offer = offers[static_cast<size_t>(chosen)];
     auto keep_former = [&] {
-        dlg.win.list_select(id, current);
+        session.win.list_select(id, current);
         return false;
     };
     if (!offer.error.empty()) {
-        dlg.win.message_box(election_entry(offer.profile) + "の選挙データ（" + offer.folder +
-                            "）は読めません：\n" + offer.error + "\n" + kProfileFileName +
-                            "を直してから選んでください。フォルダーの表はそのまま残しています。");
+        session.win.message_box(election_entry(offer.profile) + "の選挙データ（" + offer.folder +
+                                "）は読めません：\n" + offer.error + "\n" + kProfileFileName +
+                                "を直してから選んでください。フォルダーの表はそのまま残しています。");
         return keep_former();
     }
 
     // Edits of the tables about to be replaced are lost unless the user saved them.
     std::string unsaved;
     for (const int table : tables_of(kind)) {
-        if (dlg.ui.unsaved[table])
+        if (session.ui.unsaved[table])
             unsaved += std::string(unsaved.empty() ? "" : ", ") + table_file_of(table);
     }
     if (!unsaved.empty() &&
-        !dlg.win.ask_yes_no_default_no("保存されていない更新があります：" + unsaved +
-                                       "\n選挙を切り替えると更新は失われます。切り替えますか(y/n)"))
+        !session.win.ask_yes_no_default_no("保存されていない更新があります：" + unsaved +
+                                           "\n選挙を切り替えると更新は失われます。切り替えますか(y/n)"))
         return keep_former();
 
     if (offer.shipped) {
         // The user works on a copy: saves go to the working folder, never
         // into the shipped data.
-        const std::string copy = dlg.working_folder + format_int(offer.profile.year) + "/";
+        const std::string copy = session.working_folder + format_int(offer.profile.year) + "/";
         std::string error;
         // Only into a folder that is not there yet: whatever is there is the user's.
         std::error_code failed;
         if (std::filesystem::exists(copy, failed) || failed) {
-            dlg.win.message_box("作業フォルダーに" + copy + "が既にあるため、" +
-                                election_entry(offer.profile) + "の選挙データを複写しませんでした。");
+            session.win.message_box("作業フォルダーに" + copy + "が既にあるため、" +
+                                    election_entry(offer.profile) + "の選挙データを複写しませんでした。");
             return keep_former();
         }
         if (!copy_election(ElectionFolder{offer.folder, offer.profile}, copy, error)) {
-            dlg.win.message_box("選挙データを作業フォルダーに複写できませんでした：" + error);
+            session.win.message_box("選挙データを作業フォルダーに複写できませんでした：" + error);
             return keep_former();
         }
         offer.folder = copy;
@@ -221,35 +221,36 @@ bool election_selection_changed(Session& dlg, ElectionKind kind)
     // A working election built from the former tables goes with them (the
     // load sets no type then).
     const bool type_of_kind =
-        kind == ElectionKind::MultiMember ? dlg.ed.TY == 2 : dlg.ed.TY == 0 || dlg.ed.TY == 1;
-    const bool loaded = load_chosen_election(dlg, offer.profile, offer.folder);
+        kind == ElectionKind::MultiMember ? session.ed.TY == 2 : session.ed.TY == 0 || session.ed.TY == 1;
+    const bool loaded = load_chosen_election(session, offer.profile, offer.folder);
     for (const int table : tables_of(kind))
-        dlg.ui.unsaved[table] = false;
-    if (dlg.ui.shown.table >= 0 && (dlg.ui.shown.table % 2 != 0) == (kind == ElectionKind::MultiMember))
-        clear_table_view(dlg);
-    fill_list(dlg, kind);
+        session.ui.unsaved[table] = false;
+    if (session.ui.shown.table >= 0 &&
+        (session.ui.shown.table % 2 != 0) == (kind == ElectionKind::MultiMember))
+        clear_table_view(session);
+    fill_list(session, kind);
     // The menus name the election: the type menu's entries and the table
     // menu's district counts follow it.
-    refill_menu2(dlg);
-    enter_menu_state(dlg, dlg.ui.menu1_choice, dlg.ui.menu2_choice);
+    refill_menu2(session);
+    enter_menu_state(session, session.ui.menu1_choice, session.ui.menu2_choice);
     // The party legend names the parties of the election just chosen.
-    show_party_legend(dlg, in_use(dlg, kind));
-    const std::string name = election_entry(in_use(dlg, kind)) + kind_name(kind) + "選挙";
+    show_party_legend(session, in_use(session, kind));
+    const std::string name = election_entry(in_use(session, kind)) + kind_name(kind) + "選挙";
     if (loaded)
-        dlg.win.set_status(name + "を読み込みました" +
-                           (type_of_kind ? "：選挙タイプの指定から始めます" : ""));
+        session.win.set_status(name + "を読み込みました" +
+                               (type_of_kind ? "：選挙タイプの指定から始めます" : ""));
     else
-        dlg.win.set_status(election_entry(offer.profile) + kind_name(kind) + "選挙を読み込めませんでした：" +
-                           name + "に戻しました");
-    dlg.win.repaint();
+        session.win.set_status(election_entry(offer.profile) + kind_name(kind) +
+                               "選挙を読み込めませんでした：" + name + "に戻しました");
+    session.win.repaint();
     return loaded;
 }
 
-std::string elections_in_title(const Session& dlg)
+std::string elections_in_title(const Session& session)
 {
-    if (built_in_election(dlg.ed.sd_profile) && built_in_election(dlg.ed.md_profile))
+    if (built_in_election(session.ed.sd_profile) && built_in_election(session.ed.md_profile))
         return std::string();
-    return election_entry(dlg.ed.sd_profile) + "小選挙区・" + election_entry(dlg.ed.md_profile) +
+    return election_entry(session.ed.sd_profile) + "小選挙区・" + election_entry(session.ed.md_profile) +
            "中選挙区：";
 }
 

@@ -27,7 +27,7 @@ struct ElectionOffer
 };
 
 // The elections of one kind the user can choose, in year order.
-std::vector<ElectionOffer> offered_elections(const Session& dlg, ElectionKind kind);
+std::vector<ElectionOffer> offered_elections(const Session& session, ElectionKind kind);
 
 // "2024年"
 std::string election_entry(const ElectionProfile& profile);
@@ -35,26 +35,26 @@ std::string election_entry(const ElectionProfile& profile);
 std::string offer_entry(const ElectionOffer& offer);
 
 // Fills the two election lists and selects the elections in use.
-void fill_election_lists(Session& dlg);
+void fill_election_lists(Session& session);
 
 // The user chose an entry of an election list: the election's tables replace
 // those of its kind. Unsaved edits of those tables are given up only after a
 // question; a choice that is not carried out leaves the former election
 // selected and loaded. Returns true when the election changed.
-bool election_selection_changed(Session& dlg, ElectionKind kind);
+bool election_selection_changed(Session& session, ElectionKind kind);
 
 // Loads the tables of an election of its kind from its folder. When one of
 // them cannot be loaded the built-in election of that kind is loaded again
 // from the working folder, so the tables never stay half read. A
 // single-member election's proportional tier is read with its tables
 // (Session::load_sd_tier). True when the election's own tables were loaded.
-bool load_chosen_election(Session& dlg, const ElectionProfile& profile, const std::string& folder);
+bool load_chosen_election(Session& session, const ElectionProfile& profile, const std::string& folder);
 
 // Whether an election is one of the two the program has always known.
 bool built_in_election(const ElectionProfile& profile);
 
 // The title prefix naming the elections in use when they are not the built-in
 // ones ("2024年小選挙区・1993年中選挙区："), else "".
-std::string elections_in_title(const Session& dlg);
+std::string elections_in_title(const Session& session);
 
 } // namespace quorix

@@ -151,9 +151,9 @@ int menu2_default(int m1, int ty)
 
 // The selected index of a list, or the stored choice when the list has no
 // selection (an empty list gives -1, which must never reach an array index).
-int32_t selection_or(const Session& dlg, int id, int32_t current)
+int32_t selection_or(const Session& session, int id, int32_t current)
 {
-    const int selected = dlg.win.list_selected(id);
+    const int selected = session.win.list_selected(id);
     return selected >= 0 ? selected : current;
 }
 
@@ -175,11 +175,11 @@ void set_button_captions(WindowOps& win, const char* display, const char* comman
     win.set_text(ctl::Output, output);
 }
 
-void set_fast_mode(Session& dlg, bool on)
+void set_fast_mode(Session& session, bool on)
 {
-    dlg.win.set_checked(ctl::FastMode, on);
-    dlg.ui.fast_mode = on ? 1 : 0;
-    dlg.win.set_text(ctl::FastMode, on ? "高速モード" : "");
+    session.win.set_checked(ctl::FastMode, on);
+    session.ui.fast_mode = on ? 1 : 0;
+    session.win.set_text(ctl::FastMode, on ? "高速モード" : "");
 }
 
 void clear_district_fields(WindowOps& win)
@@ -198,10 +198,10 @@ struct MenuTexts
     std::string seats_label;
 };
 
-void type_menu_state(Session& dlg, int m2, MenuTexts& texts)
+void type_menu_state(Session& session, int m2, MenuTexts& texts)
 {
-    WindowOps& win = dlg.win;
-    const ElectionData& ed = dlg.ed;
+    WindowOps& win = session.win;
+    const ElectionData& ed = session.ed;
     const bool valid_type = m2 >= 0 && m2 < kTypes;
 
     win.set_text(ctl::YrLabel, "ボルダ率Yr");
@@ -234,15 +234,15 @@ void type_menu_state(Session& dlg, int m2, MenuTexts& texts)
         texts.caption_line = kCvCaption;
 }
 
-void tally_menu_state(Session& dlg, int m2, MenuTexts& texts)
+void tally_menu_state(Session& session, int m2, MenuTexts& texts)
 {
-    WindowOps& win = dlg.win;
-    const ElectionData& ed = dlg.ed;
+    WindowOps& win = session.win;
+    const ElectionData& ed = session.ed;
 
     set_button_captions(win, "", "集計", "");
     set_arrow_captions(win, "", "");
     win.set_text(ctl::YrField, "タイプ=" + format_int(ed.TY));
-    set_fast_mode(dlg, true);
+    set_fast_mode(session, true);
     clear_district_fields(win);
 
     if (m2 >= 4 && ed.TY >= 1) {
@@ -292,10 +292,10 @@ void tally_menu_state(Session& dlg, int m2, MenuTexts& texts)
     }
 }
 
-void report_menu_state(Session& dlg, int m2, MenuTexts& texts)
+void report_menu_state(Session& session, int m2, MenuTexts& texts)
 {
-    WindowOps& win = dlg.win;
-    const ElectionData& ed = dlg.ed;
+    WindowOps& win = session.win;
+    const ElectionData& ed = session.ed;
 
     win.set_text(ctl::ParamLabel, "");
     win.set_text(ctl::Param, "");
@@ -303,7 +303,7 @@ void report_menu_state(Session& dlg, int m2, MenuTexts& texts)
     set_button_captions(win, "", "", "出力");
     set_arrow_captions(win, "", "");
     win.set_text(ctl::YrField, format_int(ed.TY));
-    set_fast_mode(dlg, false);
+    set_fast_mode(session, false);
     clear_district_fields(win);
 
     if (m2 == 4) {
@@ -323,9 +323,9 @@ void report_menu_state(Session& dlg, int m2, MenuTexts& texts)
         texts.caption_line = kResultReportCaption;
 }
 
-void table_menu_state(Session& dlg, int m2, MenuTexts& texts)
+void table_menu_state(Session& session, int m2, MenuTexts& texts)
 {
-    WindowOps& win = dlg.win;
+    WindowOps& win = session.win;
 
     win.set_text(ctl::YrField, "");
     win.set_text(ctl::YrLabel, "");
@@ -336,14 +336,14 @@ void table_menu_state(Session& dlg, int m2, MenuTexts& texts)
     const bool vote_table = is_vote_table(entry);
     set_button_captions(win, entry != TableEntry::Restart ? "表示" : "", vote_table ? "更新" : "",
                         vote_table ? "出力" : "");
-    if (pages_table(dlg, m2))
+    if (pages_table(session, m2))
         set_arrow_captions(win, "←", "→");
     else
         set_arrow_captions(win, "", "");
-    set_fast_mode(dlg, false);
+    set_fast_mode(session, false);
 
-    dlg.ui.prefecture_choice = selection_or(dlg, ctl::Prefecture, dlg.ui.prefecture_choice);
-    refresh_district_counter(dlg, Activity::Tables, dlg.ui.prefecture_choice);
+    session.ui.prefecture_choice = selection_or(session, ctl::Prefecture, session.ui.prefecture_choice);
+    refresh_district_counter(session, Activity::Tables, session.ui.prefecture_choice);
 
     win.set_text(ctl::Seats, "");
 
@@ -353,7 +353,7 @@ void table_menu_state(Session& dlg, int m2, MenuTexts& texts)
     texts.seats_label = md_table ? "定員" : "";
     texts.caption_line = kTableCaption;
     if (entry == TableEntry::Sdc || entry == TableEntry::Mdc)
-        texts.guidance_line = with_number(kDefinitionGuidance, dlg.ed.md_profile.year);
+        texts.guidance_line = with_number(kDefinitionGuidance, session.ed.md_profile.year);
     else if (vote_table)
         texts.guidance_line = kVoteGuidance;
 
@@ -372,128 +372,128 @@ void table_menu_state(Session& dlg, int m2, MenuTexts& texts)
 
 } // namespace
 
-void fill_menu1(Session& dlg)
+void fill_menu1(Session& session)
 {
-    dlg.win.list_clear(ctl::Menu1);
+    session.win.list_clear(ctl::Menu1);
     for (const char* entry : kMenu1Entries)
-        dlg.win.list_append(ctl::Menu1, entry);
-    dlg.win.list_select(ctl::Menu1, dlg.ui.menu1_choice);
+        session.win.list_append(ctl::Menu1, entry);
+    session.win.list_select(ctl::Menu1, session.ui.menu1_choice);
 }
 
-void fill_menu2(Session& dlg)
+void fill_menu2(Session& session)
 {
-    const int m1 = dlg.ui.menu1_choice;
-    dlg.win.list_clear(ctl::Menu2);
-    const std::vector<std::string> entries = menu2_entries(m1, dlg.ed);
+    const int m1 = session.ui.menu1_choice;
+    session.win.list_clear(ctl::Menu2);
+    const std::vector<std::string> entries = menu2_entries(m1, session.ed);
     for (const std::string& entry : entries)
-        dlg.win.list_append(ctl::Menu2, entry);
+        session.win.list_append(ctl::Menu2, entry);
     if (entries.empty())
         return;
-    dlg.ui.menu2_choice = menu2_default(m1, dlg.ed.TY);
-    dlg.win.list_select(ctl::Menu2, dlg.ui.menu2_choice);
+    session.ui.menu2_choice = menu2_default(m1, session.ed.TY);
+    session.win.list_select(ctl::Menu2, session.ui.menu2_choice);
 }
 
-void refill_menu2(Session& dlg)
+void refill_menu2(Session& session)
 {
-    const int kept = dlg.ui.menu2_choice;
-    fill_menu2(dlg);
-    if (kept >= 0 && kept < static_cast<int>(menu2_entries(dlg.ui.menu1_choice, dlg.ed).size())) {
-        dlg.ui.menu2_choice = kept;
-        dlg.win.list_select(ctl::Menu2, kept);
+    const int kept = session.ui.menu2_choice;
+    fill_menu2(session);
+    if (kept >= 0 && kept < static_cast<int>(menu2_entries(session.ui.menu1_choice, session.ed).size())) {
+        session.ui.menu2_choice = kept;
+        session.win.list_select(ctl::Menu2, kept);
     }
 }
 
-void fill_prefectures(Session& dlg)
+void fill_prefectures(Session& session)
 {
-    dlg.ui.menu1_choice = selection_or(dlg, ctl::Menu1, dlg.ui.menu1_choice);
-    dlg.win.list_clear(ctl::Prefecture);
+    session.ui.menu1_choice = selection_or(session, ctl::Menu1, session.ui.menu1_choice);
+    session.win.list_clear(ctl::Prefecture);
     for (const std::string& name : prefecture_names)
-        dlg.win.list_append(ctl::Prefecture, name);
-    dlg.win.list_select(ctl::Prefecture, dlg.ui.prefecture_choice);
+        session.win.list_append(ctl::Prefecture, name);
+    session.win.list_select(ctl::Prefecture, session.ui.prefecture_choice);
 }
 
 // A form chosen from the menus. Choosing the type-2 form starts its
 // consolidation limit again from "none" (-1, what the form shows). This is
 // stored here, on the user's choice, and not by the form's repaint: drawing
 // the window never changes the election.
-void enter_menu_state(Session& dlg, int m1, int m2)
+void enter_menu_state(Session& session, int m1, int m2)
 {
     if (activity_of(m1) == Activity::ElectionType && m2 == 2)
-        dlg.ed.Cv[2] = -1;
-    refresh_menu_state(dlg, m1, m2);
+        session.ed.Cv[2] = -1;
+    refresh_menu_state(session, m1, m2);
 }
 
-void menu1_selection_changed(Session& dlg)
+void menu1_selection_changed(Session& session)
 {
-    UiState& ui = dlg.ui;
-    ui.menu1_choice = selection_or(dlg, ctl::Menu1, ui.menu1_choice);
-    ui.menu2_choice = selection_or(dlg, ctl::Menu2, ui.menu2_choice);
-    ui.prefecture_choice = selection_or(dlg, ctl::Prefecture, ui.prefecture_choice);
-    fill_menu2(dlg);
+    UiState& ui = session.ui;
+    ui.menu1_choice = selection_or(session, ctl::Menu1, ui.menu1_choice);
+    ui.menu2_choice = selection_or(session, ctl::Menu2, ui.menu2_choice);
+    ui.prefecture_choice = selection_or(session, ctl::Prefecture, ui.prefecture_choice);
+    fill_menu2(session);
     // The table menu's M2 starts again from its default: a grid shown before
     // belongs to the table chosen then.
     if (ui.shown.table >= 0)
-        clear_table_view(dlg);
-    enter_menu_state(dlg, ui.menu1_choice, ui.menu2_choice);
+        clear_table_view(session);
+    enter_menu_state(session, ui.menu1_choice, ui.menu2_choice);
 }
 
-void menu2_selection_changed(Session& dlg)
+void menu2_selection_changed(Session& session)
 {
-    UiState& ui = dlg.ui;
-    ui.menu1_choice = selection_or(dlg, ctl::Menu1, ui.menu1_choice);
-    ui.menu2_choice = selection_or(dlg, ctl::Menu2, ui.menu2_choice);
-    ui.prefecture_choice = selection_or(dlg, ctl::Prefecture, ui.prefecture_choice);
+    UiState& ui = session.ui;
+    ui.menu1_choice = selection_or(session, ctl::Menu1, ui.menu1_choice);
+    ui.menu2_choice = selection_or(session, ctl::Menu2, ui.menu2_choice);
+    ui.prefecture_choice = selection_or(session, ctl::Prefecture, ui.prefecture_choice);
     if (ui.shown.table >= 0 && ui.menu2_choice != ui.shown.table)
-        clear_table_view(dlg);
-    enter_menu_state(dlg, ui.menu1_choice, ui.menu2_choice);
+        clear_table_view(session);
+    enter_menu_state(session, ui.menu1_choice, ui.menu2_choice);
 }
 
-void prefecture_selection_changed(Session& dlg)
+void prefecture_selection_changed(Session& session)
 {
-    UiState& ui = dlg.ui;
-    ui.prefecture_choice = selection_or(dlg, ctl::Prefecture, ui.prefecture_choice);
-    ui.menu1_choice = selection_or(dlg, ctl::Menu1, ui.menu1_choice);
+    UiState& ui = session.ui;
+    ui.prefecture_choice = selection_or(session, ctl::Prefecture, ui.prefecture_choice);
+    ui.menu1_choice = selection_or(session, ctl::Menu1, ui.menu1_choice);
     if (ui.shown.table >= 0 && ui.prefecture_choice != ui.shown.prefecture)
-        clear_table_view(dlg);
-    refresh_district_counter(dlg, activity_of(ui.menu1_choice), ui.prefecture_choice);
+        clear_table_view(session);
+    refresh_district_counter(session, activity_of(ui.menu1_choice), ui.prefecture_choice);
 }
 
-void refresh_menu_state(Session& dlg, int m1, int m2)
+void refresh_menu_state(Session& session, int m1, int m2)
 {
     // Every text is rebuilt from the stored values, so running this again
     // (it runs at every repaint) sets the same texts.
     MenuTexts texts;
     switch (activity_of(m1)) {
     case Activity::ElectionType:
-        type_menu_state(dlg, m2, texts);
+        type_menu_state(session, m2, texts);
         break;
     case Activity::Tally:
-        tally_menu_state(dlg, m2, texts);
+        tally_menu_state(session, m2, texts);
         break;
     case Activity::Output:
-        report_menu_state(dlg, m2, texts);
+        report_menu_state(session, m2, texts);
         break;
     case Activity::Tables:
-        table_menu_state(dlg, m2, texts);
+        table_menu_state(session, m2, texts);
         break;
     case Activity::None:
         break;
     }
 
-    WindowOps& win = dlg.win;
+    WindowOps& win = session.win;
     win.set_text(ctl::CandidatesLabel, texts.candidates_label);
     win.set_text(ctl::SeatsLabel, texts.seats_label);
     // For M2 = 4 and above every branch has cleared the district label already.
     if (m2 >= 0 && m2 <= 3)
         win.set_text(ctl::DistrictLabel, texts.district_label);
-    paint_guidance(dlg, texts.guidance_line);
-    win.set_title(elections_in_title(dlg) + texts.caption_line);
+    paint_guidance(session, texts.guidance_line);
+    win.set_title(elections_in_title(session) + texts.caption_line);
 }
 
-void refresh_district_counter(Session& dlg, Activity activity, int prefecture)
+void refresh_district_counter(Session& session, Activity activity, int prefecture)
 {
-    WindowOps& win = dlg.win;
-    const TableEntry entry = table_entry_of(dlg.ui.menu2_choice);
+    WindowOps& win = session.win;
+    const TableEntry entry = table_entry_of(session.ui.menu2_choice);
     if (activity != Activity::Tables || entry == TableEntry::Restart || prefecture < 0 ||
         prefecture >= kPrefectures) {
         // Outside the table menu (and under its restart entry) the district
@@ -502,14 +502,14 @@ void refresh_district_counter(Session& dlg, Activity activity, int prefecture)
         win.set_text(ctl::DistrictCount, "");
         return;
     }
-    const ElectionProfile& profile = is_md_table(entry) ? dlg.ed.md_profile : dlg.ed.sd_profile;
+    const ElectionProfile& profile = is_md_table(entry) ? session.ed.md_profile : session.ed.sd_profile;
     const int32_t n = profile.districts[static_cast<size_t>(prefecture)];
     win.set_text(ctl::DistrictCount, format_int(n));
     win.set_spinner_range(ctl::Spinner, 1, n);
     win.set_spinner_pos(ctl::Spinner, 1);
 }
 
-void show_party_legend(Session& dlg, const ElectionProfile& profile)
+void show_party_legend(Session& session, const ElectionProfile& profile)
 {
     std::string legend;
     for (int p = 0; p < kParties; ++p) {
@@ -520,7 +520,7 @@ void show_party_legend(Session& dlg, const ElectionProfile& profile)
             legend += ",";
         legend += profile.party_display_name(p);
     }
-    dlg.win.set_text(ctl::MessageLine, legend);
+    session.win.set_text(ctl::MessageLine, legend);
 }
 
 bool split_guidance(const std::string& text, std::vector<GuidanceSegment>& segments)
@@ -546,10 +546,10 @@ bool split_guidance(const std::string& text, std::vector<GuidanceSegment>& segme
     }
 }
 
-void paint_guidance(Session& dlg, const std::string& text)
+void paint_guidance(Session& session, const std::string& text)
 {
-    WindowOps& win = dlg.win;
-    const UiState& ui = dlg.ui;
+    WindowOps& win = session.win;
+    const UiState& ui = session.ui;
     win.fill_rect(
         Rect{ui.panel_left, ui.panel_top, ui.panel_left + ui.panel_width, ui.panel_top + ui.panel_height},
         kWhite);

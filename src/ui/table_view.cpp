@@ -19,18 +19,18 @@ namespace {
 
 constexpr int kMaxMdSeats = 9; // "MDC-1.csv" packs the seats into one decimal digit
 
-int32_t selection_or(const Session& dlg, int id, int32_t current)
+int32_t selection_or(const Session& session, int id, int32_t current)
 {
-    const int selected = dlg.win.list_selected(id);
+    const int selected = session.win.list_selected(id);
     return selected >= 0 ? selected : current;
 }
 
-void store_selections(Session& dlg)
+void store_selections(Session& session)
 {
-    UiState& ui = dlg.ui;
-    ui.menu1_choice = selection_or(dlg, ctl::Menu1, ui.menu1_choice);
-    ui.menu2_choice = selection_or(dlg, ctl::Menu2, ui.menu2_choice);
-    ui.prefecture_choice = selection_or(dlg, ctl::Prefecture, ui.prefecture_choice);
+    UiState& ui = session.ui;
+    ui.menu1_choice = selection_or(session, ctl::Menu1, ui.menu1_choice);
+    ui.menu2_choice = selection_or(session, ctl::Menu2, ui.menu2_choice);
+    ui.prefecture_choice = selection_or(session, ctl::Prefecture, ui.prefecture_choice);
 }
 
 const ElectionProfile& table_profile(const ElectionData& ed, bool md_table)
@@ -89,15 +89,15 @@ std::string shown_text(const ElectionData& ed, const ShownTable& shown)
 // The district of field 1003 as a 0-based index into the prefecture's rows of
 // the current table, or -1 (after telling the user) when the number typed is
 // not one of the prefecture's districts.
-int checked_district(Session& dlg, bool md_table)
+int checked_district(Session& session, bool md_table)
 {
-    const int p = dlg.ui.prefecture_choice;
+    const int p = session.ui.prefecture_choice;
     if (p < 0 || p >= kPrefectures)
         return -1;
-    const int32_t districts = table_profile(dlg.ed, md_table).districts[static_cast<size_t>(p)];
-    const std::optional<int64_t> k = parse_typed_int(dlg.win.text(ctl::District));
+    const int32_t districts = table_profile(session.ed, md_table).districts[static_cast<size_t>(p)];
+    const std::optional<int64_t> k = parse_typed_int(session.win.text(ctl::District));
     if (!k || *k < 1 || *k > districts) {
-        dlg.win.message_box(string_printf("選挙区番号が範囲外です：1～%dを指定してください", districts));
+        session.win.message_box(string_printf("選挙区番号が範囲外です：1～%dを指定してください", districts));
         return -1;
     }
     return static_cast<int>(*k) - 1;
@@ -131,19 +131,19 @@ void clear_candidate(WindowOps& win, int column)
 }
 
 // One page of a single-member district's candidates: slots page..page+5.
-void show_sd_district(Session& dlg, int p, int d, int page)
+void show_sd_district(Session& session, int p, int d, int page)
 {
-    WindowOps& win = dlg.win;
-    const int32_t count = dlg.ed.sd_candidates[p][d];
+    WindowOps& win = session.win;
+    const int32_t count = session.ed.sd_candidates[p][d];
     win.set_text(ctl::Candidates, format_int(count));
-    const int n = shown_candidates(count, table_width(dlg.ed, false));
+    const int n = shown_candidates(count, table_width(session.ed, false));
     for (int i = 0; i < ctl::kGridColumns; ++i) {
         const int s = page + i;
         if (s < n) {
-            const SdVote& vote = dlg.ed.sd_votes[p][d][s];
+            const SdVote& vote = session.ed.sd_votes[p][d][s];
             win.set_text(ctl::GridSlot + i, format_int(s));
             show_candidate(win, i, vote.votes, format_int(vote.party),
-                           party_name(dlg.ed.sd_profile, vote.party, false));
+                           party_name(session.ed.sd_profile, vote.party, false));
         } else {
             win.set_text(ctl::GridSlot + i, "");
             clear_candidate(win, i);
@@ -163,9 +163,9 @@ struct GridEntry
 // digits), a negative vote count, one beyond what a vote table can hold, or
 // a party number outside 0..10; `first_slot` numbers the columns in the
 // message. Full-width digits read as their ASCII forms.
-bool read_grid(Session& dlg, int columns, int first_slot, GridEntry (&entries)[ctl::kGridColumns])
+bool read_grid(Session& session, int columns, int first_slot, GridEntry (&entries)[ctl::kGridColumns])
 {
-    WindowOps& win = dlg.win;
+    WindowOps& win = session.win;
     // Far beyond any vote: a longer number is seen as too large, not wrapped.
     constexpr int64_t kCap = int64_t{1} << 40;
     for (int i = 0; i < columns; ++i) {
@@ -213,7 +213,7 @@ bool read_grid(Session& dlg, int columns, int first_slot, GridEntry (&entries)[c
 // the table's total less the slots that are to be written, `stored` their
 // votes now. Otherwise shows the slot that adds most to the table (the one to
 // put right) and returns false.
-bool total_within_limit(Session& dlg, int64_t total_without, int first_slot, int columns,
+bool total_within_limit(Session& session, int64_t total_without, int first_slot, int columns,
                         const GridEntry (&entries)[ctl::kGridColumns],
                         const int32_t (&stored)[ctl::kGridColumns], const char* file)
 {
@@ -226,26 +226,26 @@ bool total_within_limit(Session& dlg, int64_t total_without, int first_slot, int
     }
     if (total <= kMaxVoteTotal)
         return true;
-    dlg.win.message_box(string_printf("スロット%dの得票数で%sの得票数の合計が上限 %s "
-                                      "を超えます（ボルダ化の得点が整数の範囲に収まりません）",
-                                      first_slot + culprit, file,
-                                      format_int_grouped(static_cast<int32_t>(kMaxVoteTotal)).c_str()));
+    session.win.message_box(string_printf("スロット%dの得票数で%sの得票数の合計が上限 %s "
+                                          "を超えます（ボルダ化の得点が整数の範囲に収まりません）",
+                                          first_slot + culprit, file,
+                                          format_int_grouped(static_cast<int32_t>(kMaxVoteTotal)).c_str()));
     return false;
 }
 
 // A count typed into field `id`: a whole number within 0..most, or nothing
 // after a message naming the field.
-std::optional<int32_t> typed_count(Session& dlg, int id, const char* field, int most)
+std::optional<int32_t> typed_count(Session& session, int id, const char* field, int most)
 {
-    const std::string text = dlg.win.text(id);
+    const std::string text = session.win.text(id);
     const std::optional<int64_t> value = parse_typed_int(text);
     if (!value) {
-        dlg.win.message_box(string_printf("%s「%s」は整数ではありません：0～%dの整数を指定してください",
-                                          field, text.c_str(), most));
+        session.win.message_box(string_printf("%s「%s」は整数ではありません：0～%dの整数を指定してください",
+                                              field, text.c_str(), most));
         return std::nullopt;
     }
     if (*value < 0 || *value > most) {
-        dlg.win.message_box(string_printf("%sが範囲外です：0～%dを指定してください", field, most));
+        session.win.message_box(string_printf("%sが範囲外です：0～%dを指定してください", field, most));
         return std::nullopt;
     }
     return static_cast<int32_t>(*value);
@@ -253,27 +253,27 @@ std::optional<int32_t> typed_count(Session& dlg, int id, const char* field, int 
 
 // The table view's updates: each returns true when it wrote the table, and
 // sets `changed` when a stored value differs from before.
-bool update_sd_count(Session& dlg, int p, int d, bool& changed)
+bool update_sd_count(Session& session, int p, int d, bool& changed)
 {
     const std::optional<int32_t> count =
-        typed_count(dlg, ctl::Candidates, "候補者数", table_width(dlg.ed, false));
+        typed_count(session, ctl::Candidates, "候補者数", table_width(session.ed, false));
     if (!count)
         return false;
-    changed = dlg.ed.sd_candidates[p][d] != *count;
-    dlg.ed.sd_candidates[p][d] = *count;
+    changed = session.ed.sd_candidates[p][d] != *count;
+    session.ed.sd_candidates[p][d] = *count;
     return true;
 }
 
-bool update_md_counts(Session& dlg, int p, int d, bool& changed)
+bool update_md_counts(Session& session, int p, int d, bool& changed)
 {
     const std::optional<int32_t> count =
-        typed_count(dlg, ctl::Candidates, "候補者数", table_width(dlg.ed, true));
+        typed_count(session, ctl::Candidates, "候補者数", table_width(session.ed, true));
     if (!count)
         return false;
-    const std::optional<int32_t> seats = typed_count(dlg, ctl::Seats, "定員", kMaxMdSeats);
+    const std::optional<int32_t> seats = typed_count(session, ctl::Seats, "定員", kMaxMdSeats);
     if (!seats)
         return false;
-    MdDistrict& district = dlg.ed.md_districts[p][d];
+    MdDistrict& district = session.ed.md_districts[p][d];
     changed = district.seats != *seats || district.candidates != *count;
     district = MdDistrict{*seats, *count};
     return true;
@@ -317,20 +317,20 @@ int64_t total_without(ElectionData& ed, bool md_table, int p, int d, int first, 
 
 // Writes the grid back into the vote table it shows (SDP or MDP), from the
 // page's first slot.
-bool update_votes(Session& dlg, bool md_table, int p, int d, bool& changed)
+bool update_votes(Session& session, bool md_table, int p, int d, bool& changed)
 {
-    ElectionData& ed = dlg.ed;
-    const int page = std::clamp<int32_t>(dlg.ui.page_index, 0, last_page(ed, md_table));
+    ElectionData& ed = session.ed;
+    const int page = std::clamp<int32_t>(session.ui.page_index, 0, last_page(ed, md_table));
     const int n = shown_candidates(district_candidates(ed, md_table, p, d), table_width(ed, md_table));
     // Columns on screen that hold a candidate: slots page .. n-1.
     const int columns = std::clamp(n - page, 0, ctl::kGridColumns);
     GridEntry entries[ctl::kGridColumns];
-    if (!read_grid(dlg, columns, page, entries))
+    if (!read_grid(session, columns, page, entries))
         return false;
     int32_t stored[ctl::kGridColumns] = {};
     for (int i = 0; i < columns; ++i)
         visit_vote(ed, md_table, p, d, page + i, [&](int32_t votes, int32_t) { stored[i] = votes; });
-    if (!total_within_limit(dlg, total_without(ed, md_table, p, d, page, columns), page, columns, entries,
+    if (!total_within_limit(session, total_without(ed, md_table, p, d, page, columns), page, columns, entries,
                             stored, kTableFiles[md_table ? 3 : 2]))
         return false;
     for (int i = 0; i < columns; ++i) {
@@ -341,8 +341,8 @@ bool update_votes(Session& dlg, bool md_table, int p, int d, bool& changed)
         });
         // The cells show what was stored, as a display shows it: "32032" and
         // "３２，０３２" both become "32,032".
-        dlg.win.set_text(ctl::GridVotes + i, format_int_grouped(entries[i].votes));
-        dlg.win.set_text(ctl::GridParty + i, format_int(entries[i].party));
+        session.win.set_text(ctl::GridVotes + i, format_int_grouped(entries[i].votes));
+        session.win.set_text(ctl::GridParty + i, format_int(entries[i].party));
     }
     return true;
 }
@@ -357,43 +357,43 @@ void clear_grid(WindowOps& win)
 
 } // namespace
 
-void clear_table_view(Session& dlg)
+void clear_table_view(Session& session)
 {
-    clear_grid(dlg.win);
-    dlg.win.set_text(ctl::Candidates, "");
-    dlg.win.set_text(ctl::Seats, "");
-    dlg.ui.shown = ShownTable{};
+    clear_grid(session.win);
+    session.win.set_text(ctl::Candidates, "");
+    session.win.set_text(ctl::Seats, "");
+    session.ui.shown = ShownTable{};
 }
 
-void district_number_changed(Session& dlg)
+void district_number_changed(Session& session)
 {
-    const ShownTable& shown = dlg.ui.shown;
+    const ShownTable& shown = session.ui.shown;
     if (shown.table < 0)
         return;
-    if (parse_typed_int(dlg.win.text(ctl::District)) != shown.district + 1)
-        clear_table_view(dlg);
+    if (parse_typed_int(session.win.text(ctl::District)) != shown.district + 1)
+        clear_table_view(session);
 }
 
-std::string table_display_name(const Session& dlg, int table)
+std::string table_display_name(const Session& session, int table)
 {
     if (table < 0 || table >= kSourceTables)
         return std::string();
-    const ElectionProfile& profile = table_profile(dlg.ed, table % 2 != 0);
+    const ElectionProfile& profile = table_profile(session.ed, table % 2 != 0);
     std::string name = kTableFiles[table];
     if (!built_in_election(profile))
         name += string_printf("（%d年）", profile.year);
     return name;
 }
 
-std::string unsaved_table_names(const Session& dlg, int except)
+std::string unsaved_table_names(const Session& session, int except)
 {
     std::string names;
     for (int t = 0; t < kSourceTables; ++t) {
-        if (!dlg.ui.unsaved[t] || t == except)
+        if (!session.ui.unsaved[t] || t == except)
             continue;
         if (!names.empty())
             names += ", ";
-        names += table_display_name(dlg, t);
+        names += table_display_name(session, t);
     }
     return names;
 }
@@ -418,64 +418,65 @@ std::string folder_text(const std::string& folder)
 
 // "（ほかに未保存：MDP-1.csv）" while tables other than `table` hold unsaved
 // updates, else "".
-std::string other_unsaved(const Session& dlg, int table)
+std::string other_unsaved(const Session& session, int table)
 {
-    const std::string others = unsaved_table_names(dlg, table);
+    const std::string others = unsaved_table_names(session, table);
     return others.empty() ? std::string() : "（ほかに未保存：" + others + "）";
 }
 
 } // namespace
 
-void table_saved(Session& dlg, int table)
+void table_saved(Session& session, int table)
 {
     if (table < 0 || table >= kSourceTables)
         return;
-    dlg.ui.unsaved[table] = false;
+    session.ui.unsaved[table] = false;
     const ElectionKind kind = table % 2 != 0 ? ElectionKind::MultiMember : ElectionKind::SingleMember;
-    dlg.win.set_status(table_display_name(dlg, table) + " を " + folder_text(dlg.tables_folder(kind)) +
-                       " に保存しました" + other_unsaved(dlg, table));
+    session.win.set_status(table_display_name(session, table) + " を " +
+                           folder_text(session.tables_folder(kind)) + " に保存しました" +
+                           other_unsaved(session, table));
 }
 
-void display_table(Session& dlg)
+void display_table(Session& session)
 {
-    store_selections(dlg);
-    if (activity_of(dlg.ui.menu1_choice) != Activity::Tables)
+    store_selections(session);
+    if (activity_of(session.ui.menu1_choice) != Activity::Tables)
         return;
-    const TableEntry entry = table_entry_of(dlg.ui.menu2_choice);
+    const TableEntry entry = table_entry_of(session.ui.menu2_choice);
     if (!is_source_table(entry))
         return; // the restart entry shows nothing
-    const int d = checked_district(dlg, is_md_table(entry));
+    const int d = checked_district(session, is_md_table(entry));
     if (d < 0)
         return;
-    const int p = dlg.ui.prefecture_choice;
-    WindowOps& win = dlg.win;
+    const int p = session.ui.prefecture_choice;
+    WindowOps& win = session.win;
     switch (entry) {
     case TableEntry::Sdc:
         // A count table has no grid: what an earlier display left there
         // belongs to another table.
-        clear_table_view(dlg);
-        show_party_legend(dlg, dlg.ed.sd_profile);
-        win.set_text(ctl::Candidates, format_int(dlg.ed.sd_candidates[p][d]));
-        dlg.ui.shown = ShownTable{0, p, d, 0};
+        clear_table_view(session);
+        show_party_legend(session, session.ed.sd_profile);
+        win.set_text(ctl::Candidates, format_int(session.ed.sd_candidates[p][d]));
+        session.ui.shown = ShownTable{0, p, d, 0};
         break;
     case TableEntry::Mdc:
-        clear_table_view(dlg);
-        show_party_legend(dlg, dlg.ed.md_profile);
-        win.set_text(ctl::Seats, format_int(dlg.ed.md_districts[p][d].seats));
-        win.set_text(ctl::Candidates, format_int(dlg.ed.md_districts[p][d].candidates));
-        dlg.ui.shown = ShownTable{1, p, d, 0};
+        clear_table_view(session);
+        show_party_legend(session, session.ed.md_profile);
+        win.set_text(ctl::Seats, format_int(session.ed.md_districts[p][d].seats));
+        win.set_text(ctl::Candidates, format_int(session.ed.md_districts[p][d].candidates));
+        session.ui.shown = ShownTable{1, p, d, 0};
         break;
     case TableEntry::Sdp:
-        show_party_legend(dlg, dlg.ed.sd_profile);
+        show_party_legend(session, session.ed.sd_profile);
         win.set_text(ctl::Seats, "");
-        dlg.ui.page_index = 0;
-        show_sd_district(dlg, p, d, 0);
-        dlg.ui.shown = ShownTable{2, p, d, 0};
+        session.ui.page_index = 0;
+        show_sd_district(session, p, d, 0);
+        session.ui.shown = ShownTable{2, p, d, 0};
         break;
     case TableEntry::Mdp:
-        show_party_legend(dlg, dlg.ed.md_profile);
-        dlg.ui.page_index = 0;
-        show_md_page(dlg);
+        show_party_legend(session, session.ed.md_profile);
+        session.ui.page_index = 0;
+        show_md_page(session);
         break;
     case TableEntry::Restart:
     case TableEntry::None:
@@ -483,139 +484,142 @@ void display_table(Session& dlg)
     }
 }
 
-void show_md_page(Session& dlg)
+void show_md_page(Session& session)
 {
-    dlg.ui.prefecture_choice = selection_or(dlg, ctl::Prefecture, dlg.ui.prefecture_choice);
-    const int d = checked_district(dlg, true);
+    session.ui.prefecture_choice = selection_or(session, ctl::Prefecture, session.ui.prefecture_choice);
+    const int d = checked_district(session, true);
     if (d < 0)
         return;
-    const int p = dlg.ui.prefecture_choice;
-    const int page = std::clamp<int32_t>(dlg.ui.page_index, 0, last_page(dlg.ed, true));
-    WindowOps& win = dlg.win;
-    const MdDistrict& district = dlg.ed.md_districts[p][d];
+    const int p = session.ui.prefecture_choice;
+    const int page = std::clamp<int32_t>(session.ui.page_index, 0, last_page(session.ed, true));
+    WindowOps& win = session.win;
+    const MdDistrict& district = session.ed.md_districts[p][d];
     win.set_text(ctl::Candidates, format_int(district.candidates));
     win.set_text(ctl::Seats, format_int(district.seats));
-    const int n = shown_candidates(district.candidates, table_width(dlg.ed, true));
+    const int n = shown_candidates(district.candidates, table_width(session.ed, true));
     for (int i = 0; i < ctl::kGridColumns; ++i) {
         const int s = page + i;
         win.set_text(ctl::GridSlot + i, format_int(s));
         if (s < n) {
-            const MdVote& vote = dlg.ed.md_votes[p][d][s];
+            const MdVote& vote = session.ed.md_votes[p][d][s];
             show_candidate(win, i, vote.votes, format_int(vote.party),
-                           party_name(dlg.ed.md_profile, vote.party, true));
+                           party_name(session.ed.md_profile, vote.party, true));
         } else {
             clear_candidate(win, i);
         }
     }
-    dlg.ui.shown = ShownTable{3, p, d, page};
+    session.ui.shown = ShownTable{3, p, d, page};
 }
 
-bool pages_table(const Session& dlg, int m2)
+bool pages_table(const Session& session, int m2)
 {
     const TableEntry entry = table_entry_of(m2);
-    return entry == TableEntry::Mdp || (entry == TableEntry::Sdp && last_page(dlg.ed, false) > 0);
+    return entry == TableEntry::Mdp || (entry == TableEntry::Sdp && last_page(session.ed, false) > 0);
 }
 
 namespace {
 
 // The arrows step through the slots of the vote table under M2 by one.
-void step_page(Session& dlg, int step)
+void step_page(Session& session, int step)
 {
-    const int m2 = dlg.ui.menu2_choice;
-    if (activity_of(dlg.ui.menu1_choice) != Activity::Tables || !pages_table(dlg, m2))
+    const int m2 = session.ui.menu2_choice;
+    if (activity_of(session.ui.menu1_choice) != Activity::Tables || !pages_table(session, m2))
         return;
     const bool md_table = table_entry_of(m2) == TableEntry::Mdp;
-    dlg.ui.page_index = std::clamp<int32_t>(dlg.ui.page_index + step, 0, last_page(dlg.ed, md_table));
+    session.ui.page_index =
+        std::clamp<int32_t>(session.ui.page_index + step, 0, last_page(session.ed, md_table));
     if (md_table) {
-        show_md_page(dlg);
+        show_md_page(session);
         return;
     }
-    dlg.ui.prefecture_choice = selection_or(dlg, ctl::Prefecture, dlg.ui.prefecture_choice);
-    const int d = checked_district(dlg, false);
+    session.ui.prefecture_choice = selection_or(session, ctl::Prefecture, session.ui.prefecture_choice);
+    const int d = checked_district(session, false);
     if (d < 0)
         return;
-    show_sd_district(dlg, dlg.ui.prefecture_choice, d, dlg.ui.page_index);
-    dlg.ui.shown = ShownTable{2, dlg.ui.prefecture_choice, d, dlg.ui.page_index};
+    show_sd_district(session, session.ui.prefecture_choice, d, session.ui.page_index);
+    session.ui.shown = ShownTable{2, session.ui.prefecture_choice, d, session.ui.page_index};
 }
 
 } // namespace
 
-void page_left(Session& dlg)
+void page_left(Session& session)
 {
-    step_page(dlg, -1);
+    step_page(session, -1);
 }
 
-void page_right(Session& dlg)
+void page_right(Session& session)
 {
-    step_page(dlg, 1);
+    step_page(session, 1);
 }
 
-void update_table(Session& dlg)
+void update_table(Session& session)
 {
-    store_selections(dlg);
-    if (activity_of(dlg.ui.menu1_choice) != Activity::Tables)
+    store_selections(session);
+    if (activity_of(session.ui.menu1_choice) != Activity::Tables)
         return;
-    const int m2 = dlg.ui.menu2_choice;
+    const int m2 = session.ui.menu2_choice;
     const TableEntry entry = table_entry_of(m2);
     if (entry == TableEntry::Restart) {
         // Restart: everything comes back from the source files. Updates not
         // saved are lost, so the user is asked first (as when ending).
-        const std::string unsaved = unsaved_table_names(dlg);
+        const std::string unsaved = unsaved_table_names(session);
         if (!unsaved.empty() &&
-            !dlg.win.ask_yes_no_default_no("保存されていない更新があります：" + unsaved +
-                                           "\n再起動すると更新は失われます。再起動しますか(y/n)")) {
-            dlg.win.set_status("再起動を取りやめました：更新はそのまま残っています（未保存：" + unsaved +
-                               "）");
+            !session.win.ask_yes_no_default_no("保存されていない更新があります：" + unsaved +
+                                               "\n再起動すると更新は失われます。再起動しますか(y/n)")) {
+            session.win.set_status("再起動を取りやめました：更新はそのまま残っています（未保存：" + unsaved +
+                                   "）");
             return;
         }
         // The report folder the user chose is no table: it stays.
-        const std::string output_folder = dlg.ed.output_folder;
-        const int result = dlg.startup_load();
-        dlg.ed.output_folder = output_folder;
+        const std::string output_folder = session.ed.output_folder;
+        const int result = session.startup_load();
+        session.ed.output_folder = output_folder;
         // The result has already been reported by the load itself. The
         // repaint brings the captions and fields in line with the reset menus.
-        clear_table_view(dlg);
-        for (bool& unsaved_table : dlg.ui.unsaved)
+        clear_table_view(session);
+        for (bool& unsaved_table : session.ui.unsaved)
             unsaved_table = false;
-        dlg.win.set_status(result == 0 ? "元テーブルを再読み込みしました：選挙タイプの指定から始めます"
-                                       : "元テーブルの再読み込みが途中で止まりました");
-        dlg.win.repaint();
+        session.win.set_status(result == 0 ? "元テーブルを再読み込みしました：選挙タイプの指定から始めます"
+                                           : "元テーブルの再読み込みが途中で止まりました");
+        session.win.repaint();
         return;
     }
     if (!is_source_table(entry))
         return;
     const bool md_table = is_md_table(entry);
-    const int d = checked_district(dlg, md_table);
+    const int d = checked_district(session, md_table);
     if (d < 0)
         return;
-    const int p = dlg.ui.prefecture_choice;
+    const int p = session.ui.prefecture_choice;
     // The grid is written back only into what it shows: after a change of the
     // table, prefecture, district or page it belongs to something else.
     const ShownTable selected{
         m2, p, d,
-        is_vote_table(entry) ? std::clamp<int32_t>(dlg.ui.page_index, 0, last_page(dlg.ed, md_table)) : 0};
-    if (dlg.ui.shown.table < 0) {
-        dlg.win.message_box("更新できません：表示中のデータがありません。「表示」してから更新してください");
+        is_vote_table(entry) ? std::clamp<int32_t>(session.ui.page_index, 0, last_page(session.ed, md_table))
+                             : 0};
+    if (session.ui.shown.table < 0) {
+        session.win.message_box(
+            "更新できません：表示中のデータがありません。「表示」してから更新してください");
         return;
     }
-    if (!(dlg.ui.shown == selected)) {
-        dlg.win.message_box("更新できません：表示中のデータ（" + shown_text(dlg.ed, dlg.ui.shown) +
-                            "）と選択（" + shown_text(dlg.ed, selected) +
-                            "）が違います。「表示」し直してから更新してください");
+    if (!(session.ui.shown == selected)) {
+        session.win.message_box(
+            "更新できません：表示中のデータ（" + shown_text(session.ed, session.ui.shown) + "）と選択（" +
+            shown_text(session.ed, selected) + "）が違います。「表示」し直してから更新してください");
         return;
     }
     bool changed = false;
     bool written = false;
     switch (entry) {
     case TableEntry::Sdc:
-        written = update_sd_count(dlg, p, d, changed);
+        written = update_sd_count(session, p, d, changed);
         break;
     case TableEntry::Mdc:
-        written = update_md_counts(dlg, p, d, changed);
+        written = update_md_counts(session, p, d, changed);
         break;
     case TableEntry::Sdp:
     case TableEntry::Mdp:
-        written = update_votes(dlg, md_table, p, d, changed);
+        written = update_votes(session, md_table, p, d, changed);
         break;
     case TableEntry::Restart:
     case TableEntry::None:
@@ -623,12 +627,13 @@ void update_table(Session& dlg)
     }
     if (!written)
         return;
-    dlg.ui.unsaved[m2] = dlg.ui.unsaved[m2] || changed;
-    if (dlg.ui.unsaved[m2])
-        dlg.win.set_status(shown_text(dlg.ed, selected) + " を更新しました：未保存です（「出力」で " +
-                           table_display_name(dlg, m2) + " に保存）" + other_unsaved(dlg, m2));
+    session.ui.unsaved[m2] = session.ui.unsaved[m2] || changed;
+    if (session.ui.unsaved[m2])
+        session.win.set_status(shown_text(session.ed, selected) + " を更新しました：未保存です（「出力」で " +
+                               table_display_name(session, m2) + " に保存）" + other_unsaved(session, m2));
     else
-        dlg.win.set_status(shown_text(dlg.ed, selected) + "：変更はありません" + other_unsaved(dlg, m2));
+        session.win.set_status(shown_text(session.ed, selected) + "：変更はありません" +
+                               other_unsaved(session, m2));
 }
 
 } // namespace quorix

@@ -8,34 +8,34 @@ namespace quorix {
 
 struct Session;
 
-void display_table(Session& dlg); // 1009 "表示"
-void show_md_page(Session& dlg);
-void page_left(Session& dlg);    // 1038 "←"
-void page_right(Session& dlg);   // 1037 "→"
-void update_table(Session& dlg); // 1007 under M1 = 3
+void display_table(Session& session); // 1009 "表示"
+void show_md_page(Session& session);
+void page_left(Session& session);    // 1038 "←"
+void page_right(Session& session);   // 1037 "→"
+void update_table(Session& session); // 1007 under M1 = 3
 
 // Empties the grid and the count fields 1005/1029 and forgets what they
 // showed: run when the table, prefecture or district selected changes, so no
 // grid stays on screen that belongs to another selection.
-void clear_table_view(Session& dlg);
+void clear_table_view(Session& session);
 // The user changed the district number (typed or stepped): a grid of another
 // district is cleared.
-void district_number_changed(Session& dlg);
+void district_number_changed(Session& session);
 
 // Names of the source files whose tables were changed by an update and not
 // saved since ("SDP-1.csv, MDP-1.csv"; a table of an election other than
 // 2014 and 1993 with its year: "SDP-1.csv（2024年）"), leaving out table
 // `except`; "" when there are none.
-std::string unsaved_table_names(const Session& dlg, int except = -1);
+std::string unsaved_table_names(const Session& session, int except = -1);
 // The file of a source table (0 SDC .. 3 MDP) as the user is told of it:
 // with the year of its election when that is not 2014 or 1993.
-std::string table_display_name(const Session& dlg, int table);
+std::string table_display_name(const Session& session, int table);
 // The file of a source table (0 SDC .. 3 MDP), "" for any other number.
 const char* table_file_of(int table);
 // Whether the arrows page through the table under M2: MDP always, SDP when
 // the election has districts of more candidates than the grid shows.
-bool pages_table(const Session& dlg, int m2);
+bool pages_table(const Session& session, int m2);
 // A source table (0 SDC .. 3 MDP) was saved to its file.
-void table_saved(Session& dlg, int table);
+void table_saved(Session& session, int table);
 
 } // namespace quorix
