@@ -168,56 +168,57 @@ bool load_chosen_election(Session& session, const ElectionProfile& profile, cons
     return loaded;
 }
 
-bool election_selection_changed(Session& session, ElectionKind kind)
+namespace {
+
+// Whether the offer may replace the election of its kind: its data reads, and
+// edits of the tables it replaces are given up only after a question. Tells
+// the user why not.
+bool may_replace(Session& session, ElectionKind kind, const ElectionOffer& offer)
 {
-    const int id = list_of(kind);
-    const std::vector<ElectionOffer> offers = offered_elections(session, kind);
-    const int current = index_in(offers, in_use(session, kind));
-    const int chosen = session.win.list_selected(id);
-    if (chosen < 0 || chosen >= static_cast<int>(offers.size()) || chosen == current)
-        return false;
-    ElectionOffer offer = offers[static_cast<size_t>(chosen)];
-    auto keep_former = [&] {
-        session.win.list_select(id, current);
-        return false;
-    };
     if (!offer.error.empty()) {
         session.win.message_box(election_entry(offer.profile) + "の選挙データ（" + offer.folder +
                                 "）は読めません：\n" + offer.error + "\n" + kProfileFileName +
                                 "を直してから選んでください。フォルダーの表はそのまま残しています。");
-        return keep_former();
+        return false;
     }
-
-    // Edits of the tables about to be replaced are lost unless the user saved them.
     std::string unsaved;
     for (const int table : tables_of(kind)) {
         if (session.ui.unsaved[table])
             unsaved += std::string(unsaved.empty() ? "" : ", ") + table_file_of(table);
     }
-    if (!unsaved.empty() &&
-        !session.win.ask_yes_no_default_no("保存されていない更新があります：" + unsaved +
-                                           "\n選挙を切り替えると更新は失われます。切り替えますか(y/n)"))
-        return keep_former();
+    return unsaved.empty() ||
+           session.win.ask_yes_no_default_no("保存されていない更新があります：" + unsaved +
+                                             "\n選挙を切り替えると更新は失われます。切り替えますか(y/n)");
+}
 
-    if (offer.shipped) {
-        // The user works on a copy: saves go to the working folder, never
-        // into the shipped data.
-        const std::string copy = session.working_folder + format_int(offer.profile.year) + "/";
-        std::string error;
-        // Only into a folder that is not there yet: whatever is there is the user's.
-        std::error_code failed;
-        if (std::filesystem::exists(copy, failed) || failed) {
-            session.win.message_box("作業フォルダーに" + copy + "が既にあるため、" +
-                                    election_entry(offer.profile) + "の選挙データを複写しませんでした。");
-            return keep_former();
-        }
-        if (!copy_election(ElectionFolder{offer.folder, offer.profile}, copy, error)) {
-            session.win.message_box("選挙データを作業フォルダーに複写できませんでした：" + error);
-            return keep_former();
-        }
-        offer.folder = copy;
+// The user works on a copy of a shipped election: saves go to the working
+// folder, never into the shipped data. Copies it into a folder of the working
+// folder named by its year and points the offer there; false (after telling
+// the user) when no copy was made.
+bool copy_shipped_election(Session& session, ElectionOffer& offer)
+{
+    const std::string copy = session.working_folder + format_int(offer.profile.year) + "/";
+    std::string error;
+    // Only into a folder that is not there yet: whatever is there is the user's.
+    std::error_code failed;
+    if (std::filesystem::exists(copy, failed) || failed) {
+        session.win.message_box("作業フォルダーに" + copy + "が既にあるため、" +
+                                election_entry(offer.profile) + "の選挙データを複写しませんでした。");
+        return false;
     }
+    if (!copy_election(ElectionFolder{offer.folder, offer.profile}, copy, error)) {
+        session.win.message_box("選挙データを作業フォルダーに複写できませんでした：" + error);
+        return false;
+    }
+    offer.folder = copy;
+    return true;
+}
 
+// Loads the offered election in place of the one of its kind and brings the
+// lists, menus, legend and table view in line with it. True when its own
+// tables were loaded.
+bool replace_election(Session& session, ElectionKind kind, const ElectionOffer& offer)
+{
     // A working election built from the former tables goes with them (the
     // load sets no type then).
     const bool type_of_kind =
@@ -244,6 +245,25 @@ bool election_selection_changed(Session& session, ElectionKind kind)
                                "選挙を読み込めませんでした：" + name + "に戻しました");
     session.win.repaint();
     return loaded;
+}
+
+} // namespace
+
+bool election_selection_changed(Session& session, ElectionKind kind)
+{
+    const int id = list_of(kind);
+    const std::vector<ElectionOffer> offers = offered_elections(session, kind);
+    const int current = index_in(offers, in_use(session, kind));
+    const int chosen = session.win.list_selected(id);
+    if (chosen < 0 || chosen >= static_cast<int>(offers.size()) || chosen == current)
+        return false;
+    ElectionOffer offer = offers[static_cast<size_t>(chosen)];
+    if (!may_replace(session, kind, offer) || (offer.shipped && !copy_shipped_election(session, offer))) {
+        // The former election stays selected, as it stays loaded.
+        session.win.list_select(id, current);
+        return false;
+    }
+    return replace_election(session, kind, offer);
 }
 
 std::string elections_in_title(const Session& session)

@@ -552,6 +552,74 @@ void page_right(Session& session)
     step_page(session, 1);
 }
 
+namespace {
+
+// Restart: everything comes back from the source files. Updates not saved are
+// lost, so the user is asked first (as when ending).
+void restart_from_source_files(Session& session)
+{
+    const std::string unsaved = unsaved_table_names(session);
+    if (!unsaved.empty() &&
+        !session.win.ask_yes_no_default_no("保存されていない更新があります：" + unsaved +
+                                           "\n再起動すると更新は失われます。再起動しますか(y/n)")) {
+        session.win.set_status("再起動を取りやめました：更新はそのまま残っています（未保存：" + unsaved +
+                               "）");
+        return;
+    }
+    // The report folder the user chose is no table: it stays.
+    const std::string output_folder = session.ed.output_folder;
+    const int result = session.startup_load();
+    session.ed.output_folder = output_folder;
+    // The result has already been reported by the load itself. The repaint
+    // brings the captions and fields in line with the reset menus.
+    clear_table_view(session);
+    for (bool& unsaved_table : session.ui.unsaved)
+        unsaved_table = false;
+    session.win.set_status(result == 0 ? "元テーブルを再読み込みしました：選挙タイプの指定から始めます"
+                                       : "元テーブルの再読み込みが途中で止まりました");
+    session.win.repaint();
+}
+
+// Whether the grid shows `selected`, so that it may be written back there:
+// after a change of the table, prefecture, district or page it belongs to
+// something else. Tells the user why not.
+bool grid_shows(Session& session, const ShownTable& selected)
+{
+    if (session.ui.shown.table < 0) {
+        session.win.message_box(
+            "更新できません：表示中のデータがありません。「表示」してから更新してください");
+        return false;
+    }
+    if (!(session.ui.shown == selected)) {
+        session.win.message_box(
+            "更新できません：表示中のデータ（" + shown_text(session.ed, session.ui.shown) + "）と選択（" +
+            shown_text(session.ed, selected) + "）が違います。「表示」し直してから更新してください");
+        return false;
+    }
+    return true;
+}
+
+// Writes the grid back into the source table of `entry`; `changed` is set
+// when a stored value changed. False when nothing was written.
+bool write_grid(Session& session, TableEntry entry, int p, int d, bool& changed)
+{
+    switch (entry) {
+    case TableEntry::Sdc:
+        return update_sd_count(session, p, d, changed);
+    case TableEntry::Mdc:
+        return update_md_counts(session, p, d, changed);
+    case TableEntry::Sdp:
+    case TableEntry::Mdp:
+        return update_votes(session, is_md_table(entry), p, d, changed);
+    case TableEntry::Restart:
+    case TableEntry::None:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
 void update_table(Session& session)
 {
     store_selections(session);
@@ -560,28 +628,7 @@ void update_table(Session& session)
     const int m2 = session.ui.menu2_choice;
     const TableEntry entry = table_entry_of(m2);
     if (entry == TableEntry::Restart) {
-        // Restart: everything comes back from the source files. Updates not
-        // saved are lost, so the user is asked first (as when ending).
-        const std::string unsaved = unsaved_table_names(session);
-        if (!unsaved.empty() &&
-            !session.win.ask_yes_no_default_no("保存されていない更新があります：" + unsaved +
-                                               "\n再起動すると更新は失われます。再起動しますか(y/n)")) {
-            session.win.set_status("再起動を取りやめました：更新はそのまま残っています（未保存：" + unsaved +
-                                   "）");
-            return;
-        }
-        // The report folder the user chose is no table: it stays.
-        const std::string output_folder = session.ed.output_folder;
-        const int result = session.startup_load();
-        session.ed.output_folder = output_folder;
-        // The result has already been reported by the load itself. The
-        // repaint brings the captions and fields in line with the reset menus.
-        clear_table_view(session);
-        for (bool& unsaved_table : session.ui.unsaved)
-            unsaved_table = false;
-        session.win.set_status(result == 0 ? "元テーブルを再読み込みしました：選挙タイプの指定から始めます"
-                                           : "元テーブルの再読み込みが途中で止まりました");
-        session.win.repaint();
+        restart_from_source_files(session);
         return;
     }
     if (!is_source_table(entry))
@@ -591,41 +638,12 @@ void update_table(Session& session)
     if (d < 0)
         return;
     const int p = session.ui.prefecture_choice;
-    // The grid is written back only into what it shows: after a change of the
-    // table, prefecture, district or page it belongs to something else.
     const ShownTable selected{
         m2, p, d,
         is_vote_table(entry) ? std::clamp<int32_t>(session.ui.page_index, 0, last_page(session.ed, md_table))
                              : 0};
-    if (session.ui.shown.table < 0) {
-        session.win.message_box(
-            "更新できません：表示中のデータがありません。「表示」してから更新してください");
-        return;
-    }
-    if (!(session.ui.shown == selected)) {
-        session.win.message_box(
-            "更新できません：表示中のデータ（" + shown_text(session.ed, session.ui.shown) + "）と選択（" +
-            shown_text(session.ed, selected) + "）が違います。「表示」し直してから更新してください");
-        return;
-    }
     bool changed = false;
-    bool written = false;
-    switch (entry) {
-    case TableEntry::Sdc:
-        written = update_sd_count(session, p, d, changed);
-        break;
-    case TableEntry::Mdc:
-        written = update_md_counts(session, p, d, changed);
-        break;
-    case TableEntry::Sdp:
-    case TableEntry::Mdp:
-        written = update_votes(session, md_table, p, d, changed);
-        break;
-    case TableEntry::Restart:
-    case TableEntry::None:
-        break;
-    }
-    if (!written)
+    if (!grid_shows(session, selected) || !write_grid(session, entry, p, d, changed))
         return;
     session.ui.unsaved[m2] = session.ui.unsaved[m2] || changed;
     if (session.ui.unsaved[m2])

@@ -369,5 +369,25 @@ TEST_F(ElectionChoice, ShippedElectionIsNotCopiedOverAFolderOfTheSameYear)
     EXPECT_EQ(read_bytes(work.file("2021/notes.txt")), "mine");
 }
 
+TEST_F(ElectionChoice, ShippedElectionThatCannotBeCopiedLeavesTheFormerOne)
+{
+    // A file named 2024 in the working folder: no folder of that year to list,
+    // and none can be made for the copy.
+    write_bytes(work.file("2024"), "mine");
+    Session again;
+    again.dlg->shipped_folder = shipped_data_root();
+    ASSERT_EQ(again.open(work.path()), 0);
+    again.win.clear_boxes();
+    again.win.user_select(ctl::SdElection, entry_index(again.win, ctl::SdElection, "2024年"));
+    again.dlg->on_sd_election_changed();
+    ASSERT_EQ(again.win.boxes.size(), 1u);
+    EXPECT_EQ(again.win.boxes[0].text.rfind("選挙データを作業フォルダーに複写できませんでした：", 0), 0u)
+        << again.win.boxes[0].text;
+    EXPECT_EQ(again.ed().sd_profile.year, 2014);
+    EXPECT_EQ(selected_entry(again.win, ctl::SdElection), "2014年");
+    EXPECT_EQ(again.win.status, "");
+    EXPECT_EQ(read_bytes(work.file("2024")), "mine");
+}
+
 } // namespace
 } // namespace quorix::test

@@ -2,6 +2,8 @@
 // restart item of the table menu with and without a saved edit.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "data/source_tables.h"
 #include "support/data_support.h"
 #include "support/ui_support.h"
@@ -133,6 +135,17 @@ TEST_F(StartedSession, RestartAfterSavingKeepsTheEdit)
     const GridColumn c = grid_column(s.win, 0);
     EXPECT_EQ(c.votes, "1,234");
     EXPECT_EQ(c.name, "諸派");
+}
+
+// A table gone from the folder since the start: the restart's load stops
+// there (its boxes tell which file) and the status line says it stopped.
+TEST_F(StartedSession, RestartThatCannotReadATableSaysItStopped)
+{
+    std::filesystem::remove(dir.file("MDP-1.csv"));
+    s.win.clear_boxes();
+    restart();
+    EXPECT_FALSE(s.win.boxes.empty());
+    EXPECT_EQ(s.win.status, "元テーブルの再読み込みが途中で止まりました");
 }
 
 } // namespace
