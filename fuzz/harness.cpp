@@ -1,5 +1,6 @@
 #include "harness.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -375,24 +376,60 @@ void check_boxes(const ScriptedWindow& win)
     }
 }
 
+namespace {
+
+// The districts, candidates, seats and votes of the three kinds of table: a
+// refused load leaves them as they were.
+using Totals = std::array<std::array<int32_t, kTypes>, 4>;
+
+Totals totals_of(const ElectionData& ed)
+{
+    Totals totals;
+    for (size_t i = 0; i < kTypes; ++i) {
+        totals[0][i] = ed.total_districts[i];
+        totals[1][i] = ed.total_candidates[i];
+        totals[2][i] = ed.total_seats[i];
+        totals[3][i] = ed.total_votes[i];
+    }
+    return totals;
+}
+
+// What loaded saves, and what is saved loads back the same; a vote table that
+// loaded is then used.
+void check_round_trip(Table table, const TableInfo& t, Session& s)
+{
+    const std::string out = work_folder() + "out/";
+    s.dlg->working_folder = out;
+    const int saved = t.io(*s.dlg, 1);
+    check_boxes(s.win);
+    if (table == Table::Mdc && has_unpackable_seats(s.ed())) {
+        // Ten seats (a value like 4.96) load, but the packed value cannot hold them.
+        QUORIX_FUZZ_CHECK(saved == -2 && s.win.boxes.size() == 1);
+        return;
+    }
+    QUORIX_FUZZ_CHECK(saved == 0 && s.win.boxes.empty());
+    auto back = prepared_session(t, false);
+    back->dlg->working_folder = out;
+    QUORIX_FUZZ_CHECK(t.io(*back->dlg, 0) == 0);
+    QUORIX_FUZZ_CHECK(back->win.boxes.empty());
+    QUORIX_FUZZ_CHECK(same_table(table, s.ed(), back->ed()));
+    if (table == Table::Sdp || table == Table::Mdp)
+        use_loaded_votes(table, s);
+}
+
+} // namespace
+
 int run_table_load(Table table, const uint8_t* data, size_t size)
 {
     const TableInfo t = info(table);
     const std::string in = work_folder() + "in/";
-    const std::string out = work_folder() + "out/";
     std::filesystem::create_directories(in);
-    std::filesystem::create_directories(out);
+    std::filesystem::create_directories(work_folder() + "out/");
     write_file(in + t.name, data, size);
 
     auto s = prepared_session(t, true);
     const ElectionData& ed = s->ed();
-    int32_t totals_before[4][3];
-    for (int i = 0; i < 3; ++i) {
-        totals_before[0][i] = ed.total_districts[i];
-        totals_before[1][i] = ed.total_candidates[i];
-        totals_before[2][i] = ed.total_seats[i];
-        totals_before[3][i] = ed.total_votes[i];
-    }
+    const Totals totals_before = totals_of(ed);
     const std::string table_before = table_bytes(table, ed);
     s->dlg->working_folder = in;
     const int result = t.io(*s->dlg, 0);
@@ -412,33 +449,11 @@ int run_table_load(Table table, const uint8_t* data, size_t size)
         // not match keeps the rows read before it.
         if (s->win.boxes[0].text.rfind("2,(k,dm)=", 0) != 0)
             QUORIX_FUZZ_CHECK(table_bytes(table, ed) == table_before);
-        for (int i = 0; i < 3; ++i) {
-            QUORIX_FUZZ_CHECK(totals_before[0][i] == ed.total_districts[i]);
-            QUORIX_FUZZ_CHECK(totals_before[1][i] == ed.total_candidates[i]);
-            QUORIX_FUZZ_CHECK(totals_before[2][i] == ed.total_seats[i]);
-            QUORIX_FUZZ_CHECK(totals_before[3][i] == ed.total_votes[i]);
-        }
+        QUORIX_FUZZ_CHECK(totals_of(ed) == totals_before);
         return 0;
     }
     check_totals(table, ed);
-
-    // What loaded saves, and what is saved loads back the same.
-    s->dlg->working_folder = out;
-    const int saved = t.io(*s->dlg, 1);
-    check_boxes(s->win);
-    if (table == Table::Mdc && has_unpackable_seats(ed)) {
-        // Ten seats (a value like 4.96) load, but the packed value cannot hold them.
-        QUORIX_FUZZ_CHECK(saved == -2 && s->win.boxes.size() == 1);
-        return 0;
-    }
-    QUORIX_FUZZ_CHECK(saved == 0 && s->win.boxes.empty());
-    auto back = prepared_session(t, false);
-    back->dlg->working_folder = out;
-    QUORIX_FUZZ_CHECK(t.io(*back->dlg, 0) == 0);
-    QUORIX_FUZZ_CHECK(back->win.boxes.empty());
-    QUORIX_FUZZ_CHECK(same_table(table, ed, back->ed()));
-    if (table == Table::Sdp || table == Table::Mdp)
-        use_loaded_votes(table, *s);
+    check_round_trip(table, t, *s);
     return 0;
 }
 
