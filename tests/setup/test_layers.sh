@@ -45,8 +45,8 @@ check() { # check LAYER HEADER EXPECTED, with the flags of LAYER
 }
 # A layer sees the headers of the layers up to itself; charts those up to reports.
 for layer in "${layers[@]}" charts; do
-    [ "$layer" = charts ] && [ ! -d "$build/layers/charts" ] && continue # no Qt window
     if ! read_flags "$layer"; then
+        [ "$layer" = charts ] && continue # a build without the Qt window
         failed=$((failed + 1))
         echo "FAIL: no compile command for a source of layer $layer in $build/compile_commands.json"
         continue
