@@ -58,7 +58,8 @@ void output_report(CQuorixDlg& dlg, int report)
         const ElectionProfile& profile = profile_of_type(ed, ed.TY);
         number = read_number(dlg, kParties - 1, [&](int n) { return profile.party_display_name(n); });
     }
-    dlg.win.message_box(report_outcome_message(write_report(ed, kind, number, output, log)));
+    dlg.win.message_box(
+        report_outcome_message(write_report(ed, kind, number, output, log, &ed.rank_winners)));
 }
 
 // Saves one edited source table after a question; the saver's failure is shown
