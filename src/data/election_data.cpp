@@ -4,6 +4,11 @@
 
 namespace quorix {
 
+// Every member of the record belongs to one of its groups, which a run copies
+// or resets whole (or leaves to the set-up): a member declared in ElectionData
+// itself would make it larger than its groups.
+static_assert(sizeof(ElectionData) == sizeof(LoadedTables) + sizeof(RunValues) + sizeof(WorkingElection));
+
 int32_t source_table_districts(const ElectionProfile& profile)
 {
     return std::max(profile.most_districts(), profile.multi_member() ? kMdMaxDistricts : kSdMaxDistricts);
