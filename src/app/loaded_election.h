@@ -14,6 +14,8 @@ namespace quorix {
 
 struct LoadedElection
 {
+    // A run reads its loaded tables alone (LoadedTables): the run values of
+    // the record are the start-up's defaults, those of a new record.
     std::shared_ptr<const ElectionData> data;
     std::shared_ptr<const PrTier> tier; // of the single-member election; nullptr: none
 };

@@ -61,7 +61,8 @@ void output_report(CQuorixDlg& dialog, int report)
         const ElectionProfile& profile = profile_of_type(ed, ed.TY);
         number = read_number(dialog, kParties - 1, [&](int n) { return profile.party_display_name(n); });
     }
-    dialog.win.message_box(report_outcome_message(write_report(ed, kind, number, output, log)));
+    dialog.win.message_box(
+        report_outcome_message(write_report(ed, kind, number, output, log, &ed.rank_winners)));
 }
 
 // Saves one edited source table after a question; the saver's failure is shown

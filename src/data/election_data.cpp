@@ -4,6 +4,11 @@
 
 namespace quorix {
 
+// Every member of the record belongs to one of its groups, which a run copies
+// or resets whole (or leaves to the set-up): a member declared in ElectionData
+// itself would make it larger than its groups.
+static_assert(sizeof(ElectionData) == sizeof(LoadedTables) + sizeof(RunValues) + sizeof(WorkingElection));
+
 int32_t source_table_districts(const ElectionProfile& profile)
 {
     return std::max(profile.most_districts(), profile.multi_member() ? kMdMaxDistricts : kSdMaxDistricts);
@@ -39,51 +44,17 @@ void use_election(ElectionData& ed, const ElectionProfile& profile)
         ed.TY = -1;
 }
 
-void assign_for_run(const ElectionData& loaded, ElectionData& work, int type)
+void assign_for_run(const LoadedTables& loaded, ElectionData& work, int type)
 {
-    work.output_folder = loaded.output_folder;
-    for (int i = 0; i < 2; ++i)
-        work.borda_note[i] = loaded.borda_note[i];
-    for (int i = 0; i < 3; ++i)
-        work.bloc_total_labels[i] = loaded.bloc_total_labels[i];
-    std::copy(&loaded.rank_winners[0][0], &loaded.rank_winners[0][0] + 15, &work.rank_winners[0][0]);
-    work.sd_profile = loaded.sd_profile;
-    work.md_profile = loaded.md_profile;
-    if (type != 2) {
-        work.sd_candidates = loaded.sd_candidates;
-        work.sd_votes = loaded.sd_votes;
-    }
-    if (type != 0 && type != 1) {
-        work.md_districts = loaded.md_districts;
-        work.md_votes = loaded.md_votes;
-    }
-    std::copy(&loaded.district_count[0][0], &loaded.district_count[0][0] + kTypes * kPrefectures,
-              &work.district_count[0][0]);
-    // The set-up sizes the working tables and writes every district it
-    // builds; only their dimensions matter here.
-    if (work.work_districts.districts() != loaded.work_districts.districts())
-        work.work_districts = loaded.work_districts;
-    if (work.work_candidates.districts() != loaded.work_candidates.districts() ||
-        work.work_candidates.candidates() != loaded.work_candidates.candidates()) {
-        work.work_candidates = loaded.work_candidates;
-        work.work_sources = loaded.work_sources;
-    }
-    work.TY = loaded.TY;
-    for (int e = 0; e < kTypes; ++e) {
-        work.total_districts[e] = loaded.total_districts[e];
-        work.total_candidates[e] = loaded.total_candidates[e];
-        work.total_seats[e] = loaded.total_seats[e];
-        work.total_votes[e] = loaded.total_votes[e];
-        work.Cv[e] = loaded.Cv[e];
-        work.independent_candidates[e] = loaded.independent_candidates[e];
-        work.Yr[e] = loaded.Yr[e];
-    }
-    work.initial_seats = loaded.initial_seats;
-    work.Fdn = loaded.Fdn;
-    work.borda_Y = loaded.borda_Y;
-    work.borda_r = loaded.borda_r;
-    for (int p = 0; p < kParties; ++p)
-        work.party_stats[p] = loaded.party_stats[p];
+    if (type != 2)
+        static_cast<SingleMemberTables&>(work) = loaded;
+    if (type != 0 && type != 1)
+        static_cast<MultiMemberTables&>(work) = loaded;
+    static_cast<ElectionCounts&>(work) = loaded;
+    // Assigned from a kept record, not a new one, so that the party records'
+    // lists keep their storage.
+    static const RunValues fresh;
+    static_cast<RunValues&>(work) = fresh;
 }
 
 void size_working_tables(ElectionData& ed, int32_t districts, int32_t candidates)
@@ -98,7 +69,7 @@ void size_working_tables(ElectionData& ed, int32_t districts, int32_t candidates
     }
 }
 
-const ElectionProfile& profile_of_type(const ElectionData& ed, int type)
+const ElectionProfile& profile_of_type(const LoadedTables& ed, int type)
 {
     return type == 2 ? ed.md_profile : ed.sd_profile;
 }

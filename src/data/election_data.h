@@ -1,5 +1,6 @@
-// The one record of all election data of a run: source tables, the working
-// election, per-type totals, parameters, statistics records and tally results.
+// The election data: the loaded tables of an election (read, never changed
+// once loaded) and the record a run works on, which holds a copy of them,
+// the values of its run and its working election.
 #pragma once
 
 #include <array>
@@ -106,6 +107,7 @@ struct StatsRecord
     int32_t tally_total[kSlots] = {};
     int32_t one_side[3] = {};
     int32_t one_side_capped[3] = {};
+    bool operator==(const StatsRecord&) const = default;
 };
 
 struct CandidateRecord
@@ -120,6 +122,7 @@ struct CandidateRecord
     int32_t provisional = 0;
     int32_t definitive = 0;
     int32_t common_before = 0;
+    bool operator==(const CandidateRecord&) const = default;
 };
 
 // Room of the source tables of an election: its most districts of a
@@ -128,36 +131,64 @@ struct CandidateRecord
 int32_t source_table_districts(const ElectionProfile& profile);
 int32_t source_table_candidates(const ElectionProfile& profile);
 
-struct ElectionData
+// Winners of each tally type of election type 0 by their place in their
+// district's raw votes: [0] first, [1] second, [2] third or lower.
+struct WinnerPlaceCounts
 {
-    std::string output_folder;
-    std::string borda_note[2];
-    std::string bloc_total_labels[3];
-    int32_t rank_winners[3][5] = {};
+    int32_t count[3][5] = {};
+    int32_t* operator[](int r) { return count[r]; }
+    const int32_t* operator[](int r) const { return count[r]; }
+    bool operator==(const WinnerPlaceCounts&) const = default;
+};
 
-    // The elections of the source tables: the single-member one (types 0
-    // and 1) and the multi-member one (type 2). use_election changes them.
+// The source tables of the single-member election (election types 0 and 1),
+// sized from its profile (see source_table_districts). use_election changes it.
+struct SingleMemberTables
+{
     ElectionProfile sd_profile = profile_2014();
-    ElectionProfile md_profile = profile_1993();
-
-    // Source tables, sized from the profiles (see source_table_districts).
     DistrictTable<int32_t> sd_candidates{source_table_districts(sd_profile)};
-    DistrictTable<MdDistrict> md_districts{source_table_districts(md_profile)};
     CandidateTable<SdVote> sd_votes{source_table_districts(sd_profile), source_table_candidates(sd_profile)};
+    bool operator==(const SingleMemberTables&) const = default;
+};
+
+// The source tables of the multi-member election (election type 2).
+struct MultiMemberTables
+{
+    ElectionProfile md_profile = profile_1993();
+    DistrictTable<MdDistrict> md_districts{source_table_districts(md_profile)};
     CandidateTable<MdVote> md_votes{source_table_districts(md_profile), source_table_candidates(md_profile)};
+    bool operator==(const MultiMemberTables&) const = default;
+};
 
+// The districts of each election type and the totals of each type's election,
+// as loading the tables counts them (the set-up of a type counts its own again).
+struct ElectionCounts
+{
     int32_t district_count[kTypes][kPrefectures] = {};
-
-    // The working election, sized by size_working_tables when a type is chosen.
-    DistrictTable<WorkDistrict> work_districts{kWorkMaxDistricts};
-    CandidateTable<WorkCandidate> work_candidates{kWorkMaxDistricts, kWorkMaxCandidates};
-    CandidateTable<CandidateSource> work_sources{kWorkMaxDistricts, kWorkMaxCandidates};
-
-    int32_t TY = -1;
     int32_t total_districts[kTypes] = {};
     int32_t total_candidates[kTypes] = {};
     int32_t total_seats[kTypes] = {};
     int32_t total_votes[kTypes] = {};
+    bool operator==(const ElectionCounts&) const = default;
+};
+
+// The election as loading fills it: the source tables of both kinds and what
+// they count. Once loaded it is read, never changed, by every run and thread;
+// each run works on a copy in its own ElectionData. Every member belongs to
+// one of the three groups, which a run copies whole (assign_for_run), so a
+// member added to a group is copied with it.
+struct LoadedTables : SingleMemberTables, MultiMemberTables, ElectionCounts
+{
+    bool operator==(const LoadedTables&) const = default;
+};
+
+// The values a run of an election type sets and its reports read, besides
+// the working election: the chosen type, its parameters, the Borda values
+// and notes, the party records and what the record's reports counted. Every
+// run starts from the values a new record has.
+struct RunValues
+{
+    int32_t TY = -1;
     int32_t initial_seats = 0;
     int32_t Fdn = default_parameters(1).fdn;
     int32_t Cv[kTypes] = {default_parameters(0).cv, default_parameters(1).cv, default_parameters(2).cv};
@@ -165,15 +196,40 @@ struct ElectionData
     double Yr[kTypes] = {default_parameters(0).yr, default_parameters(1).yr, default_parameters(2).yr};
     int32_t borda_Y = 0;
     double borda_r = 0.0;
-
-    // Statistics records and the candidate list of the working election.
-    std::vector<StatsRecord> district_stats[kPrefectures];
+    std::string borda_note[2];
+    std::string bloc_total_labels[3] = {"与党合計", "野党合計", "無所属計"};
+    std::string output_folder;
+    // The winner places of the last type-0 report written (the window keeps them).
+    WinnerPlaceCounts rank_winners;
     StatsRecord party_stats[kParties];
+    bool operator==(const RunValues&) const = default;
+};
+
+// The working election the set-up of a type builds from the source tables:
+// the working tables (sized by size_working_tables), the district records,
+// the independents' lists and the candidate list. A run never copies it: the
+// set-up writes every part it builds, so the storage of a former run serves
+// the next one.
+struct WorkingElection
+{
+    DistrictTable<WorkDistrict> work_districts{kWorkMaxDistricts};
+    CandidateTable<WorkCandidate> work_candidates{kWorkMaxDistricts, kWorkMaxCandidates};
+    CandidateTable<CandidateSource> work_sources{kWorkMaxDistricts, kWorkMaxCandidates};
+    std::vector<StatsRecord> district_stats[kPrefectures];
     std::vector<int32_t> indep_seats;
     std::vector<double> indep_quota;
     std::vector<double> indep_remainder;
     std::vector<double> indep_expected;
     std::vector<CandidateRecord> candidate_list;
+    bool operator==(const WorkingElection&) const = default;
+};
+
+// The record the program works on: the window's election, and the work
+// record of a run (a copy of the loaded tables, its run values and its
+// working election). It has no members of its own; each belongs to a group.
+struct ElectionData : LoadedTables, RunValues, WorkingElection
+{
+    bool operator==(const ElectionData&) const = default;
 };
 
 // Makes `profile` the election of the source tables of its kind: the
@@ -184,16 +240,14 @@ struct ElectionData
 // dropped (TY -1).
 void use_election(ElectionData& ed, const ElectionProfile& profile);
 
-// Makes `work` the record a run of election type `type` starts from: a copy
-// of `loaded` in all but what the set-up of an election type builds anew
-// (the working tables, the district records, the candidate list and the
-// independents' lists), which keep their storage from the record's previous
-// run, and the source tables of the other kind, which no run of the type
-// reads (the multi-member ones for types 0 and 1, the single-member ones for
-// type 2) and which stay as the previous run left them; working tables of
-// another size are taken from `loaded`. Any other type copies both kinds.
-// `loaded` and `work` must be different records.
-void assign_for_run(const ElectionData& loaded, ElectionData& work, int type);
+// Makes `work` the record a run of election type `type` starts from: the
+// loaded tables of `loaded`, the values of a new record (RunValues), and the
+// working election of the record's previous run, which the set-up builds
+// anew in storage it keeps. Of the source tables only the kind the type reads
+// is copied (the single-member ones for types 0 and 1, the multi-member ones
+// for type 2); the other kind stays as the previous run left it. Any other
+// type copies both kinds. `loaded` and `work` must be different records.
+void assign_for_run(const LoadedTables& loaded, ElectionData& work, int type);
 
 // Gives the working tables room for `districts` districts a prefecture and
 // `candidates` candidates a district, never less than kWorkMaxDistricts and
@@ -203,7 +257,7 @@ void size_working_tables(ElectionData& ed, int32_t districts, int32_t candidates
 
 // The election a working election of type `type` is built from: the
 // multi-member one for type 2, the single-member one otherwise.
-const ElectionProfile& profile_of_type(const ElectionData& ed, int type);
+const ElectionProfile& profile_of_type(const LoadedTables& ed, int type);
 
 // Whether two profiles name the same election (year, ordinal and kind).
 bool same_election(const ElectionProfile& a, const ElectionProfile& b);

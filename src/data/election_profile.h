@@ -30,6 +30,7 @@ struct PartyProfile
     std::string short_name; // as printed in reports and legends (2 or 3 characters)
     Bloc bloc = Bloc::Opposition;
     int32_t official_seats = 0; // district seats won, as published
+    bool operator==(const PartyProfile&) const = default;
 };
 
 struct ElectionProfile
@@ -61,6 +62,7 @@ struct ElectionProfile
     std::optional<Bloc> bloc_of(int32_t party) const;
     // " 0:自民": the code in two characters, a colon and the short name.
     std::string party_display_name(int32_t party) const;
+    bool operator==(const ElectionProfile&) const = default;
 };
 
 // The two elections the program has always known.

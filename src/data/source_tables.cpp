@@ -413,7 +413,7 @@ bool row_label_matches(TableScanner& in, int k, LogSink& log)
 
 // --- SDC-1.csv
 
-TableStatus load_sdc(const std::string& folder, ElectionData& ed, LogSink& log)
+TableStatus load_sdc(const std::string& folder, LoadedTables& ed, LogSink& log)
 {
     std::string bytes;
     if (!open_table(folder, kSdcName, " not loaded", bytes, log))
@@ -449,7 +449,7 @@ TableStatus load_sdc(const std::string& folder, ElectionData& ed, LogSink& log)
     return TableStatus::Ok;
 }
 
-TableStatus save_sdc(const std::string& folder, const ElectionData& ed, LogSink& log)
+TableStatus save_sdc(const std::string& folder, const LoadedTables& ed, LogSink& log)
 {
     const ElectionProfile& profile = ed.sd_profile;
     const int32_t most = profile.max_candidates;
@@ -474,7 +474,7 @@ TableStatus save_sdc(const std::string& folder, const ElectionData& ed, LogSink&
 
 // --- MDC-1.csv: candidates + seats / 10 packed in one real number
 
-TableStatus load_mdc(const std::string& folder, ElectionData& ed, LogSink& log)
+TableStatus load_mdc(const std::string& folder, LoadedTables& ed, LogSink& log)
 {
     std::string bytes;
     if (!open_table(folder, kMdcName, " notFound", bytes, log))
@@ -517,7 +517,7 @@ TableStatus load_mdc(const std::string& folder, ElectionData& ed, LogSink& log)
     return TableStatus::Ok;
 }
 
-TableStatus save_mdc(const std::string& folder, const ElectionData& ed, LogSink& log)
+TableStatus save_mdc(const std::string& folder, const LoadedTables& ed, LogSink& log)
 {
     const ElectionProfile& profile = ed.md_profile;
     const int32_t most = profile.max_candidates;
@@ -561,7 +561,7 @@ constexpr VoteFile kSdp{kSdpName, "SPD-1,TY=,", false};
 constexpr VoteFile kMdp{kMdpName, "MPD-1,", true};
 
 // Accessors to the two tables, so one loader and one saver serve both; Ed is
-// ElectionData for a load and const ElectionData for a save.
+// LoadedTables for a load and const LoadedTables for a save.
 template <class Ed> struct SdTable
 {
     Ed& ed;
@@ -712,32 +712,32 @@ const char* table_file_name(TableKind kind)
     return "";
 }
 
-TableStatus load_table(TableKind kind, const std::string& folder, ElectionData& ed, LogSink& log)
+TableStatus load_table(TableKind kind, const std::string& folder, LoadedTables& ed, LogSink& log)
 {
     switch (kind) {
     case TableKind::SDC:
         return load_sdc(folder, ed, log);
     case TableKind::SDP:
-        return load_votes(folder, kSdp, SdTable<ElectionData>{ed}, log);
+        return load_votes(folder, kSdp, SdTable<LoadedTables>{ed}, log);
     case TableKind::MDC:
         return load_mdc(folder, ed, log);
     case TableKind::MDP:
-        return load_votes(folder, kMdp, MdTable<ElectionData>{ed}, log);
+        return load_votes(folder, kMdp, MdTable<LoadedTables>{ed}, log);
     }
     return TableStatus::NotFound;
 }
 
-TableStatus save_table(TableKind kind, const std::string& folder, const ElectionData& ed, LogSink& log)
+TableStatus save_table(TableKind kind, const std::string& folder, const LoadedTables& ed, LogSink& log)
 {
     switch (kind) {
     case TableKind::SDC:
         return save_sdc(folder, ed, log);
     case TableKind::SDP:
-        return save_votes(folder, kSdp, SdTable<const ElectionData>{ed}, log);
+        return save_votes(folder, kSdp, SdTable<const LoadedTables>{ed}, log);
     case TableKind::MDC:
         return save_mdc(folder, ed, log);
     case TableKind::MDP:
-        return save_votes(folder, kMdp, MdTable<const ElectionData>{ed}, log);
+        return save_votes(folder, kMdp, MdTable<const LoadedTables>{ed}, log);
     }
     return TableStatus::NotFound;
 }

@@ -1,5 +1,5 @@
 // The four source table files of a folder: "SDC-1.csv", "SDP-1.csv",
-// "MDC-1.csv" and "MDP-1.csv". A load fills its table of ElectionData (and the
+// "MDC-1.csv" and "MDP-1.csv". A load fills its table of LoadedTables (and the
 // totals of its election type) from the file; a save writes the table back.
 //
 // Status: Ok; NotFound when the file cannot be opened (or, on save, written);
@@ -25,7 +25,7 @@ namespace quorix {
 // The loaders, the savers and the table view's update all hold to it.
 constexpr int64_t kMaxVoteTotal = 500000000;
 
-struct ElectionData;
+struct LoadedTables;
 class LogSink;
 
 // In the order the start-up loads them: a vote table is read after the
@@ -40,9 +40,9 @@ enum class TableStatus { Ok, NotFound, Refused };
 const char* table_file_name(TableKind kind);
 
 // `folder` is "" (the current folder) or a path ending in its separator.
-TableStatus load_table(TableKind kind, const std::string& folder, ElectionData& ed, LogSink& log);
+TableStatus load_table(TableKind kind, const std::string& folder, LoadedTables& ed, LogSink& log);
 // Written through a temporary file, synced and renamed: a failed save leaves
 // the previous file as it was.
-TableStatus save_table(TableKind kind, const std::string& folder, const ElectionData& ed, LogSink& log);
+TableStatus save_table(TableKind kind, const std::string& folder, const LoadedTables& ed, LogSink& log);
 
 } // namespace quorix

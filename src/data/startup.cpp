@@ -15,9 +15,10 @@ void set_default_parameters(ElectionData& ed)
     }
     ed.Fdn = default_parameters(1).fdn;
     ed.output_folder.clear();
-    ed.bloc_total_labels[0] = "与党合計";
-    ed.bloc_total_labels[1] = "野党合計";
-    ed.bloc_total_labels[2] = "無所属計";
+    // The labels of a new record (RunValues).
+    const RunValues defaults;
+    for (int b = 0; b < 3; ++b)
+        ed.bloc_total_labels[b] = defaults.bloc_total_labels[b];
 }
 
 std::string startup_failure_message(TableKind kind)

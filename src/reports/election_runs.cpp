@@ -221,7 +221,7 @@ std::vector<House> district_houses(const ElectionProfile& profile, const SeatSum
     return houses;
 }
 
-RunSettings default_run_settings(const ElectionData& loaded, int type, int slot)
+RunSettings default_run_settings(const LoadedTables& loaded, int type, int slot)
 {
     RunSettings settings;
     settings.type = type;
@@ -232,7 +232,7 @@ RunSettings default_run_settings(const ElectionData& loaded, int type, int slot)
     return settings;
 }
 
-RunResult run_election(const ElectionData& loaded, const RunSettings& settings, ElectionData& work)
+RunResult run_election(const LoadedTables& loaded, const RunSettings& settings, ElectionData& work)
 {
     RunResult result;
     assign_for_run(loaded, work, settings.type);

@@ -45,7 +45,7 @@ struct RunSettings
 
 // Settings for a type with its default parameters and the sides of its
 // election's blocs.
-RunSettings default_run_settings(const ElectionData& loaded, int type, int slot);
+RunSettings default_run_settings(const LoadedTables& loaded, int type, int slot);
 
 struct RunResult
 {
@@ -72,7 +72,7 @@ struct RunResult
 // the storage of a former run is reused), swings their source votes when
 // asked, sets up the type and runs the tally or the methods. `work` then
 // holds the worked election the reports read.
-RunResult run_election(const ElectionData& loaded, const RunSettings& settings, ElectionData& work);
+RunResult run_election(const LoadedTables& loaded, const RunSettings& settings, ElectionData& work);
 
 // The swing of the proportional tier in a run: the uniform swing, or the
 // mean of the districts' swings (rounded to whole hundredths, halves away

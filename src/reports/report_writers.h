@@ -27,12 +27,8 @@ enum class ReportStatus {
     NoSuchEntry, // a prefecture or party number out of range: no message, no file
 };
 
-// Winners of each tally type of election type 0 by their place in their
-// district's raw votes: [0] first, [1] second, [2] third or lower.
-struct WinnerPlaceCounts
-{
-    int32_t count[3][5] = {};
-};
+// The winner place counts of the type-0 reports: WinnerPlaceCounts
+// (data/election_data.h).
 
 // District definitions and votes of the working election: "TDC-<TY>.csv" and
 // "TDP-<TY>.csv". The message names the file alone.
@@ -85,11 +81,12 @@ constexpr int kReportKinds = 6;
 
 // Writes one report of the working election: the writer of its kind and
 // election type, `number` choosing the prefecture or party of a detail. The
-// type-0 writers count the winner places, which stay in the election after a
-// written report (a report that is not written leaves them as they were).
-// NotWritten without a working election.
-ReportStatus write_report(ElectionData& ed, ReportKind kind, int number, const ReportOutput& output,
-                          LogSink& log);
+// type-0 writers count the winner places: when `places` is given they are
+// stored there after a written report (a report that is not written, or
+// counts none, leaves them as they were). NotWritten without a working
+// election.
+ReportStatus write_report(const ElectionData& ed, ReportKind kind, int number, const ReportOutput& output,
+                          LogSink& log, WinnerPlaceCounts* places = nullptr);
 
 // The message that follows a report in the window: "正常に保存しました" when
 // it was written, "保存はできませんでした" otherwise.

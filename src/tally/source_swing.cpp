@@ -21,7 +21,7 @@ size_t candidate_count(int32_t stored, int32_t most)
 }
 
 // Calls fn(k, d) for every source district the type uses, in order.
-template <class Fn> void for_each_district(const ElectionData& ed, int type, Fn&& fn)
+template <class Fn> void for_each_district(const LoadedTables& ed, int type, Fn&& fn)
 {
     const ElectionProfile& profile = profile_of_type(ed, type);
     const int most = type_uses_multi_member_votes(type) ? ed.md_votes.districts() : ed.sd_votes.districts();
@@ -58,14 +58,14 @@ PartySet ruling_bloc_of(const ElectionProfile& profile)
     return from_side_of(bloc_sides_of(profile));
 }
 
-int32_t source_district_count(const ElectionData& ed, int type)
+int32_t source_district_count(const LoadedTables& ed, int type)
 {
     int32_t count = 0;
     for_each_district(ed, type, [&count](int, int) { ++count; });
     return count;
 }
 
-void apply_source_swing(const ElectionData& loaded, int type, std::span<const int32_t> swings,
+void apply_source_swing(const LoadedTables& loaded, int type, std::span<const int32_t> swings,
                         const SwingSides& sides, ElectionData& out, std::span<int32_t> origins)
 {
     const bool multi = type_uses_multi_member_votes(type);
@@ -118,7 +118,7 @@ void apply_source_swing(const ElectionData& loaded, int type, std::span<const in
     });
 }
 
-void apply_uniform_source_swing(const ElectionData& loaded, int type, int32_t swing, const SwingSides& sides,
+void apply_uniform_source_swing(const LoadedTables& loaded, int type, int32_t swing, const SwingSides& sides,
                                 ElectionData& out, std::span<int32_t> origins)
 {
     const std::vector<int32_t> swings(static_cast<size_t>(source_district_count(loaded, type)), swing);

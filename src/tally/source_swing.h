@@ -32,7 +32,7 @@ PartySet ruling_bloc_of(const ElectionProfile& profile);
 // Districts of the type's source votes in `ed` (those of the election of its
 // profile), in prefecture order, then district order: the length of the
 // swings given to apply_source_swing.
-int32_t source_district_count(const ElectionData& ed, int type);
+int32_t source_district_count(const LoadedTables& ed, int type);
 
 // Writes the source votes of `loaded` that `type` uses, swung, into `out`:
 // district i (in the order above) gets swings[i] hundredths of a point (a
@@ -46,11 +46,11 @@ int32_t source_district_count(const ElectionData& ed, int type);
 // the table's own order: prefecture, district, candidate), gets for each
 // swung single-member cell the loaded place of the candidate now there, so
 // that a candidate of the loaded tables can be found after the swing.
-void apply_source_swing(const ElectionData& loaded, int type, std::span<const int32_t> swings,
+void apply_source_swing(const LoadedTables& loaded, int type, std::span<const int32_t> swings,
                         const SwingSides& sides, ElectionData& out, std::span<int32_t> origins = {});
 
 // The same swing in every district.
-void apply_uniform_source_swing(const ElectionData& loaded, int type, int32_t swing, const SwingSides& sides,
+void apply_uniform_source_swing(const LoadedTables& loaded, int type, int32_t swing, const SwingSides& sides,
                                 ElectionData& out, std::span<int32_t> origins = {});
 
 // Votes of a party set and of all candidates in the source votes the type

@@ -5,12 +5,14 @@
 // which sees any write the threads share.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/loaded_election.h"
 #include "app/sweep_scenario.h"
+#include "data/arith.h"
 #include "data/log_sink.h"
 #include "support/test_support.h"
 #include "tally/source_swing.h"
@@ -232,14 +234,85 @@ TEST_P(HouseOnThreads, FourThreadsGiveTheHousesOfOne)
 INSTANTIATE_TEST_SUITE_P(Systems, HouseOnThreads,
                          ::testing::Values(HouseSystem::Parallel, HouseSystem::Compensatory));
 
-// A work record is copied only the source tables its run's type reads: one
-// record serving runs of every type in turn gives each run what a fresh
-// record gives it.
+// One group of a record's members, as the record's base.
+template <class Group> const Group& group(const ElectionData& ed)
+{
+    return ed;
+}
+
+// The first index at which two lists differ, or their common length when one
+// begins the other.
+template <class T> size_t first_difference(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return static_cast<size_t>(std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin());
+}
+
+// The cells of the working tables the set-up of the record's type wrote:
+// every working district of each prefecture and its candidates (the working
+// sources of types 1 and 2 too), in order.
+struct BuiltCells
+{
+    std::vector<WorkDistrict> districts;
+    std::vector<WorkCandidate> candidates;
+    std::vector<CandidateSource> sources;
+};
+
+BuiltCells built_cells(const ElectionData& ed)
+{
+    BuiltCells cells;
+    for (int k = 0; k < kPrefectures; ++k) {
+        for (int d = 0; d < listed_districts(ed, k); ++d) {
+            const WorkDistrict& district = ed.work_districts[k][d];
+            cells.districts.push_back(district);
+            for (int c = 0; c < clamp_count(district.candidates, ed.work_candidates.candidates()); ++c) {
+                cells.candidates.push_back(ed.work_candidates[k][d][c]);
+                if (ed.TY != 0)
+                    cells.sources.push_back(ed.work_sources[k][d][c]);
+            }
+        }
+    }
+    return cells;
+}
+
+// Two work records after a run of `type` hold the same election in every
+// group: the source tables the type reads, the counts, the run values (the
+// party records among them) and the working election the type built.
+void expect_same_work(const ElectionData& a, const ElectionData& b, int type)
+{
+    if (type == 2)
+        EXPECT_TRUE(group<MultiMemberTables>(a) == group<MultiMemberTables>(b));
+    else
+        EXPECT_TRUE(group<SingleMemberTables>(a) == group<SingleMemberTables>(b));
+    EXPECT_TRUE(group<ElectionCounts>(a) == group<ElectionCounts>(b));
+    EXPECT_TRUE(group<RunValues>(a) == group<RunValues>(b));
+    EXPECT_EQ(a.work_districts.districts(), b.work_districts.districts());
+    EXPECT_EQ(a.work_candidates.candidates(), b.work_candidates.candidates());
+    const BuiltCells cells_a = built_cells(a);
+    const BuiltCells cells_b = built_cells(b);
+    EXPECT_EQ(first_difference(cells_a.districts, cells_b.districts), cells_b.districts.size());
+    EXPECT_EQ(first_difference(cells_a.candidates, cells_b.candidates), cells_b.candidates.size());
+    EXPECT_EQ(first_difference(cells_a.sources, cells_b.sources), cells_b.sources.size());
+    for (int k = 0; k < kPrefectures; ++k)
+        EXPECT_TRUE(a.district_stats[k] == b.district_stats[k]) << "prefecture " << k;
+    // The independents' lists are the party engine's: types 1 and 2 only.
+    if (type != 0) {
+        EXPECT_TRUE(a.indep_seats == b.indep_seats && a.indep_quota == b.indep_quota &&
+                    a.indep_remainder == b.indep_remainder && a.indep_expected == b.indep_expected);
+    }
+    ASSERT_EQ(a.candidate_list.size(), b.candidate_list.size());
+    EXPECT_EQ(first_difference(a.candidate_list, b.candidate_list), b.candidate_list.size());
+}
+
+// A work record is copied only the source tables its run's type reads and
+// keeps the storage of its working election: one record serving runs of
+// every type in turn holds after each run what a fresh record holds, and
+// the loaded election is as it was loaded.
 TEST_F(ScenarioRuns, OneWorkRecordServesRunsOfEveryTypeInTurn)
 {
     const ElectionData& loaded = *setup_.loaded;
+    const auto as_loaded = std::make_unique<ElectionData>(loaded);
     auto shared = std::make_unique<ElectionData>();
-    const int types[] = {2, 1, 0, 2, 1, 2};
+    const int types[] = {2, 1, 0, 2, 1, 2, 0, 1};
     int32_t swing = 150;
     for (const int type : types) {
         SCOPED_TRACE("type " + std::to_string(type));
@@ -252,16 +325,9 @@ TEST_F(ScenarioRuns, OneWorkRecordServesRunsOfEveryTypeInTurn)
         ASSERT_TRUE(in_turn.ok()) << in_turn.status.reason;
         ASSERT_TRUE(alone.ok()) << alone.status.reason;
         EXPECT_EQ(seat_rows(in_turn.seats), seat_rows(alone.seats));
-        ASSERT_EQ(shared->candidate_list.size(), fresh->candidate_list.size());
-        for (size_t g = 0; g < fresh->candidate_list.size(); ++g) {
-            const CandidateRecord& a = shared->candidate_list[g];
-            const CandidateRecord& b = fresh->candidate_list[g];
-            for (int m = 0; m < kSlots; ++m) {
-                ASSERT_EQ(a.elected[m], b.elected[m]) << "candidate " << g << " slot " << m;
-                ASSERT_EQ(a.score[m], b.score[m]) << "candidate " << g << " slot " << m;
-            }
-        }
+        expect_same_work(*shared, *fresh, type);
     }
+    EXPECT_TRUE(loaded == *as_loaded);
 }
 
 // A run that counts only the seats gives the seats and winners of a run

@@ -16,6 +16,7 @@
 #include "data/log_sink.h"
 #include "data/shipped_elections.h"
 #include "data/source_tables.h"
+#include "data/startup.h"
 #include "support/published_figures.h"
 #include "support/test_support.h"
 
@@ -409,6 +410,71 @@ TEST(ElectionTables, UseElectionReplacesOnlyTheTablesOfItsKind)
     ed->TY = 1;
     use_election(*ed, profile_2014());
     EXPECT_EQ(ed->TY, -1); // built on the replaced tables
+}
+
+// One group of a record's members, as the record's base.
+template <class Group> const Group& group(const ElectionData& ed)
+{
+    return ed;
+}
+
+// The record a run starts from is the loaded tables, whatever the loaded
+// record's own run values and whatever the record held before: the kind of
+// source tables its type reads and the counts are the loaded ones, the run
+// values those of a new record (as the start-up's defaults are), and the
+// working election stays for the set-up to build anew.
+TEST(ElectionTables, ARunStartsFromTheLoadedTablesWhateverTheRecordHeld)
+{
+    CollectingLog log;
+    auto loaded = std::make_unique<ElectionData>();
+    ASSERT_TRUE(load_default_election(test::shipped_tables_dir(), *loaded, log).ok());
+    EXPECT_TRUE(group<RunValues>(*loaded) == RunValues{}); // the defaults of the start-up
+    ASSERT_TRUE(load_election(*shipped_election(data_root(), 2024).election, *loaded, log).ok());
+    ASSERT_TRUE(load_election(*shipped_election(data_root(), 1986).election, *loaded, log).ok());
+    loaded->TY = 1;
+    loaded->Yr[1] = 3.0;
+    loaded->borda_note[0] = "the loaded record's note";
+
+    // A record another run has left: the other elections' tables and
+    // something in every group.
+    auto used = std::make_unique<ElectionData>();
+    ASSERT_TRUE(load_default_election(test::shipped_tables_dir(), *used, log).ok());
+    used->district_count[1][3] = 9;
+    used->total_votes[1] = 7;
+    used->TY = 2;
+    used->Cv[2] = 3;
+    used->output_folder = "out/";
+    used->bloc_total_labels[1].clear();
+    used->rank_winners[2][4] = 5;
+    used->party_stats[3].members = {1, 2, 3};
+    used->district_stats[5].resize(2);
+    used->indep_seats = {1};
+    used->candidate_list.resize(4);
+    used->work_candidates[0][0][0].votes = 11;
+
+    struct Case
+    {
+        int type;
+        bool single_member, multi_member; // the source tables copied
+    };
+    const Case cases[] = {{0, true, false}, {1, true, false}, {2, false, true}, {-1, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("type " + std::to_string(c.type));
+        auto work = std::make_unique<ElectionData>(*used);
+        assign_for_run(*loaded, *work, c.type);
+        EXPECT_TRUE(group<SingleMemberTables>(*work) ==
+                    group<SingleMemberTables>(c.single_member ? *loaded : *used));
+        EXPECT_TRUE(group<MultiMemberTables>(*work) ==
+                    group<MultiMemberTables>(c.multi_member ? *loaded : *used));
+        EXPECT_TRUE(group<ElectionCounts>(*work) == group<ElectionCounts>(*loaded));
+        if (c.single_member && c.multi_member) {
+            EXPECT_TRUE(group<LoadedTables>(*work) == group<LoadedTables>(*loaded));
+        }
+        EXPECT_TRUE(group<RunValues>(*work) == RunValues{});
+        EXPECT_TRUE(group<WorkingElection>(*work) == group<WorkingElection>(*used));
+        // The party records' lists keep their storage for the next set-up.
+        EXPECT_GE(work->party_stats[3].members.capacity(), 3u);
+    }
 }
 
 // A table the profile cannot hold is refused with its message and nothing stored.

@@ -918,10 +918,9 @@ private:
 
     // Every report into OUTDIR, as the output button writes them: the folder's
     // question once, then each report and the message that follows it.
-    bool write_reports(ElectionData& work)
+    bool write_reports(const ElectionData& work)
     {
-        work.output_folder = with_separator(options_.out_dir);
-        const ReportOutput output{work.output_folder, Durability::SyncLater};
+        const ReportOutput output{with_separator(options_.out_dir), Durability::SyncLater};
         log_.message("出力フォルダーと任意のダミーファイル(.csv)を指定します");
         for (int report = 0; report < kReportKinds; ++report) {
             const ReportKind kind = static_cast<ReportKind>(report);
