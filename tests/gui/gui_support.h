@@ -80,6 +80,30 @@ inline ContextMenu open_context_menu(QWidget& widget)
     return held;
 }
 
+// Where each of `widgets` comes in the order Tab visits the children of
+// `root` (its focus chain, the order the widgets were made in): their
+// indices in `widgets`, in the chain's order. Widgets in their tab order
+// give 0, 1, 2, ...
+inline QList<int> tab_positions(QWidget* root, const QList<QWidget*>& widgets)
+{
+    QList<int> positions;
+    for (QWidget* widget = root->nextInFocusChain(); widget && widget != root;
+         widget = widget->nextInFocusChain()) {
+        if (const qsizetype index = widgets.indexOf(widget); index >= 0)
+            positions << static_cast<int>(index);
+    }
+    return positions;
+}
+
+// 0, 1, ..., count - 1: the positions of widgets in their tab order.
+inline QList<int> in_order(qsizetype count)
+{
+    QList<int> positions;
+    for (int i = 0; i < count; ++i)
+        positions << i;
+    return positions;
+}
+
 // The program opened on a copy of the shipped tables, its window shown and
 // settled. open() is false when the tables did not load or the window did not
 // settle.

@@ -203,6 +203,7 @@ private slots:
     void bad_simulation_values_are_refused_data();
     void bad_simulation_values_are_refused();
     void table_and_charts_are_saved();
+    void tab_goes_down_the_dialog();
 };
 
 void TestScenarioDialog::initTestCase()
@@ -768,6 +769,38 @@ void TestScenarioDialog::table_and_charts_are_saved()
     QVERIFY2(dialog.save_seat_chart_to(dir + QStringLiteral("swing.svg"), error), qPrintable(error));
     QVERIFY(read_all(dir + QStringLiteral("swing.svg")).contains(QStringLiteral("−5").toUtf8()));
     Prompts::reset();
+}
+
+// Tab goes down the dialog as it is laid out: the slider, the seat chart and
+// its button, the simulation's fields and buttons, its table, its chart and
+// their buttons.
+void TestScenarioDialog::tab_goes_down_the_dialog()
+{
+    auto script = run_election(Run{1, 5, "2.5", "1", "50"});
+    QVERIFY(script);
+    ScenarioDialog dialog(script->data());
+    auto button = [&dialog](const QString& text) -> QWidget* {
+        for (QPushButton* found : dialog.findChildren<QPushButton*>()) {
+            if (found->text() == text)
+                return found;
+        }
+        return nullptr;
+    };
+    const QList<QWidget*> widgets = {dialog.swing_slider(),
+                                     dialog.seat_view(),
+                                     button(QStringLiteral("議席グラフを保存...")),
+                                     dialog.draws_field(),
+                                     dialog.noise_field(),
+                                     dialog.national_field(),
+                                     dialog.seed_field(),
+                                     dialog.start_button(),
+                                     dialog.cancel_button(),
+                                     dialog.table(),
+                                     dialog.simulation_view(),
+                                     button(QStringLiteral("表を保存...")),
+                                     button(QStringLiteral("区間グラフを保存..."))};
+    QVERIFY(!widgets.contains(nullptr));
+    QCOMPARE(gui_test::tab_positions(&dialog, widgets), gui_test::in_order(widgets.size()));
 }
 
 QUORIX_GUI_TEST_MAIN(TestScenarioDialog)
