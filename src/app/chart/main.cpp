@@ -127,6 +127,12 @@ std::optional<int> parse_options(int argc, char** argv, Options& options)
     return std::nullopt;
 }
 
+// A table that is not of the kind its first line says.
+int unreadable(const Options& options, const std::string& error)
+{
+    return fail(kTableUnreadable, options.table_path + ": " + error);
+}
+
 // The end of a chart's drawing: the files written, or why there are none.
 int finish(bool drawn, const std::vector<std::string>& written, const std::string& error)
 {
@@ -180,7 +186,7 @@ int draw_house_systems(const Options& options, const std::string& text)
     std::string error;
     if (!read_house_systems_seats(text, options.slot_given ? options.slot : -1, seats, systems, slot_name,
                                   error))
-        return fail(kTableUnreadable, options.table_path + ": " + error);
+        return unreadable(options, error);
     std::vector<std::string> written;
     const bool drawn =
         charts::write_house_systems_chart(seats, systems, slot_name, options.chart_path, written, error);
@@ -192,7 +198,7 @@ int draw_seat_vote_series(const Options& options, const std::string& text)
     SeatVoteSeries series;
     std::string error;
     if (!read_seat_vote_series_table(text, series, error))
-        return fail(kTableUnreadable, options.table_path + ": " + error);
+        return unreadable(options, error);
     if (!keep_drawn_slots(options, series.by_slot))
         return unknown_slots(series.by_slot.size());
     std::vector<std::string> written;
@@ -206,7 +212,7 @@ int draw_seat_vote(const Options& options, const std::string& text)
     SeatVoteCurves curves;
     std::string error;
     if (!read_seat_vote_table(text, curves, error))
-        return fail(kTableUnreadable, options.table_path + ": " + error);
+        return unreadable(options, error);
     if (!keep_drawn_slots(options, curves.curves))
         return unknown_slots(curves.curves.size());
     std::vector<std::string> written;
@@ -219,7 +225,7 @@ int draw_simulation(const Options& options, const std::string& text)
     SimulationTable table;
     std::string error;
     if (!read_simulation_table(text, table, error))
-        return fail(kTableUnreadable, options.table_path + ": " + error);
+        return unreadable(options, error);
     if (!slots_known(options, table.slot_names.size()))
         return unknown_slots(table.slot_names.size());
     std::erase_if(table.rows, [&](const SimulationRow& row) { return !slot_drawn(options, row.slot); });
@@ -251,7 +257,7 @@ int draw_seats(const Options& options, const std::string& text)
     SeatSummary seats;
     std::string error;
     if (!read_seat_table(text, seats, error))
-        return fail(kTableUnreadable, options.table_path + ": " + error);
+        return unreadable(options, error);
     std::vector<std::string> written;
     const bool drawn = charts::write_seat_chart(seats, options.chart_path, written, error);
     return finish(drawn, written, error);
@@ -287,7 +293,7 @@ int draw_sweep(const Options& options, const std::string& text)
     SweepTable table;
     std::string error;
     if (!read_sweep_table(text, table, error))
-        return fail(kTableUnreadable, options.table_path + ": " + error);
+        return unreadable(options, error);
     const int last = table.points.front().seats.slot_count - 1;
     if (options.slot_given && (options.slot < 0 || options.slot > last))
         return fail(kBadArgument, "--slot must be 0 to " + std::to_string(last) +
