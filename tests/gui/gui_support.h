@@ -80,6 +80,35 @@ inline ContextMenu open_context_menu(QWidget& widget)
     return held;
 }
 
+// Presses Ctrl+`key` in `target` and, once the modal dialog of type Dialog
+// it opens is up, hands it to `with` and rejects it; false when none opened.
+// Any other modal window that holds the key press is closed, so that the
+// test fails instead of waiting for ever.
+template <typename Dialog, typename With> bool with_dialog_opened_by(QWidget* target, Qt::Key key, With with)
+{
+    bool opened = false;
+    QTimer poll;
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            with(*dialog);
+            dialog->reject();
+        }
+        if (opened) {
+            poll.stop();
+        } else if (++tries > 500) {
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            poll.stop();
+        }
+    });
+    poll.start(10);
+    QTest::keyClick(target, key, Qt::ControlModifier);
+    poll.stop();
+    return opened;
+}
+
 // Where each of `widgets` comes in the order Tab visits the children of
 // `root` (its focus chain, the order the widgets were made in): their
 // indices in `widgets`, in the chain's order. Widgets in their tab order

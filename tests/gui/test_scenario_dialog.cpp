@@ -268,32 +268,16 @@ void TestScenarioDialog::window_opens_the_dialog_after_a_type_is_chosen()
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.edit(ctl::Param)->setFocus();
-    bool opened = false;
     bool same_at_zero = false;
     bool moved = false;
     int slot = -1;
-    QTimer poll;
-    int tries = 0;
-    connect(&poll, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<ScenarioDialog*>(QApplication::activeModalWidget())) {
-            opened = true;
-            slot = dialog->setup().settings.slot;
-            same_at_zero = same_seats(dialog->current().seats, result);
-            dialog->set_swing(800);
-            moved = !same_seats(dialog->current().seats, result);
-            dialog->reject();
-        }
-        if (opened) {
-            poll.stop();
-        } else if (++tries > 500) {
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
-            poll.stop();
-        }
-    });
-    poll.start(10);
-    QTest::keyClick(w.edit(ctl::Param), Qt::Key_J, Qt::ControlModifier);
-    poll.stop();
+    const bool opened = gui_test::with_dialog_opened_by<ScenarioDialog>(
+        w.edit(ctl::Param), Qt::Key_J, [&](ScenarioDialog& dialog) {
+            slot = dialog.setup().settings.slot;
+            same_at_zero = same_seats(dialog.current().seats, result);
+            dialog.set_swing(800);
+            moved = !same_seats(dialog.current().seats, result);
+        });
     QVERIFY(opened);
     QCOMPARE(slot, 5);
     QVERIFY(same_at_zero);

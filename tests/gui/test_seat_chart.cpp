@@ -394,36 +394,6 @@ void check_context_menu(quorix::qt::QuorixWindow& w)
     QCOMPARE(menu_actions[4], w.house_action());
 }
 
-// Presses Ctrl+G in the window and notes the seats of the modal chart
-// window it opens, which is then closed; false when none opened.
-bool seats_shown_by_ctrl_g(quorix::qt::QuorixWindow& w, SeatSummary& shown)
-{
-    bool opened = false;
-    // Looks for the modal chart window until it opens (or gives up), and closes it.
-    QTimer poll;
-    int tries = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (auto* chart = qobject_cast<SeatChartDialog*>(QApplication::activeModalWidget())) {
-            opened = true;
-            shown = chart->seats();
-            chart->reject();
-        }
-        if (opened) {
-            poll.stop();
-        } else if (++tries > 500) {
-            // Never the chart: whatever modal window holds the key press is closed,
-            // so the test fails instead of waiting for ever.
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
-            poll.stop();
-        }
-    });
-    poll.start(10);
-    QTest::keyClick(&w, Qt::Key_G, Qt::ControlModifier);
-    poll.stop();
-    return opened;
-}
-
 } // namespace
 
 void TestSeatChart::window_opens_the_chart_from_its_menu_and_ctrl_g()
@@ -460,7 +430,8 @@ void TestSeatChart::window_opens_the_chart_from_its_menu_and_ctrl_g()
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     SeatSummary shown;
-    QVERIFY(seats_shown_by_ctrl_g(w, shown));
+    QVERIFY(gui_test::with_dialog_opened_by<SeatChartDialog>(
+        &w, Qt::Key_G, [&](SeatChartDialog& chart) { shown = chart.seats(); }));
     QCOMPARE(shown.type, 2);
     QCOMPARE(shown.slot_count, 5);
     QCOMPARE(shown.fdn, 30);
