@@ -96,6 +96,132 @@ std::vector<HemicycleParty> hemicycle_order(const std::vector<HemicycleParty>& p
     return ordered;
 }
 
+namespace {
+
+// A legend entry's text: the party and its seats.
+QString legend_text(const HemicycleParty& party)
+{
+    return QStringLiteral("%1 %2").arg(party.name).arg(party.seats);
+}
+
+// One line of the legend: its parties, each with the width its entry takes.
+using LegendLine = std::vector<std::pair<const HemicycleParty*, double>>;
+
+// The legend's entries, in the order drawn, on as many lines of `width` as
+// they take (one line at least).
+std::vector<LegendLine> legend_lines(const std::vector<HemicycleParty>& ordered, const QFontMetricsF& metrics,
+                                     double box, double width)
+{
+    std::vector<LegendLine> lines(1);
+    double x = 0.0;
+    for (const HemicycleParty& party : ordered) {
+        const double entry = box * 1.4 + metrics.horizontalAdvance(legend_text(party)) + box * 1.5;
+        if (x > 0 && x + entry > width) {
+            lines.emplace_back();
+            x = 0.0;
+        }
+        lines.back().emplace_back(&party, entry);
+        x += entry;
+    }
+    return lines;
+}
+
+// Draws the legend's lines, each centred, from `top` down, `line` apart:
+// a square of the party's colour and its text.
+void draw_legend(QPainter& painter, const QRectF& area, const std::vector<LegendLine>& lines, double top,
+                 double line, double box)
+{
+    double y = top;
+    for (const LegendLine& entries : lines) {
+        double width = 0.0;
+        for (const auto& entry : entries)
+            width += entry.second;
+        double x = area.left() + (area.width() - width) / 2.0;
+        for (const auto& [party, entry_width] : entries) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(party->color);
+            painter.drawRect(QRectF(x, y + (line - box) / 2.0, box, box));
+            painter.setPen(Qt::black);
+            painter.drawText(QRectF(x + box * 1.4, y, entry_width, line), Qt::AlignLeft | Qt::AlignVCenter,
+                             legend_text(*party));
+            x += entry_width;
+        }
+        y += line;
+    }
+}
+
+// Where the half circle goes: its centre (the middle of its base), its
+// radius, the gap between its rows and the radius of a seat's dot, all in
+// the area's units.
+struct HalfCircle
+{
+    QPointF centre;
+    double radius = 0.0;
+    double gap = 0.0;
+    double dot = 0.0;
+};
+
+// The half circle of `total` seats as large as `space` allows.
+HalfCircle place_half_circle(const QRectF& space, int total)
+{
+    HalfCircle circle;
+    circle.radius = std::max(1.0, std::min(space.width() * 0.46, space.height() * 0.92));
+    circle.centre = QPointF(space.center().x(), space.bottom());
+    const int rows = hemicycle_rows(total);
+    circle.gap = rows > 1 ? (1.0 - kInnerRadius) / (rows - 1) : 0.5;
+    // Seats of a row are about pi * mean radius * rows / seats apart.
+    const double along = std::numbers::pi * (1.0 + kInnerRadius) / 2.0 * rows / std::max(1, total);
+    circle.dot = circle.radius * std::min(circle.gap, along) * 0.42;
+    return circle;
+}
+
+// One dot a seat, the parties in the order drawn.
+void draw_seats(QPainter& painter, const HalfCircle& circle, const std::vector<HemicycleParty>& ordered,
+                int total)
+{
+    const std::vector<QPointF> seats = hemicycle_seats(total);
+    size_t seat = 0;
+    painter.setPen(Qt::NoPen);
+    for (const HemicycleParty& party : ordered) {
+        painter.setBrush(party.color);
+        for (int i = 0; i < party.seats && seat < seats.size(); ++i, ++seat) {
+            const QPointF at(circle.centre.x() + seats[seat].x() * circle.radius,
+                             circle.centre.y() - seats[seat].y() * circle.radius);
+            painter.drawEllipse(at, circle.dot, circle.dot);
+        }
+    }
+}
+
+// The majority: the centre line halves the seats; its count above it.
+void draw_majority(QPainter& painter, const HalfCircle& circle, int majority, double unit, double line)
+{
+    const QPointF& centre = circle.centre;
+    const double radius = circle.radius;
+    QPen pen(QColor(0x20, 0x20, 0x20));
+    pen.setStyle(Qt::DashLine);
+    pen.setWidthF(std::max(1.0, unit / 6.0));
+    painter.setPen(pen);
+    painter.drawLine(QPointF(centre.x(), centre.y() - radius * (kInnerRadius - circle.gap)),
+                     QPointF(centre.x(), centre.y() - radius - circle.dot * 2.0));
+    painter.setPen(Qt::black);
+    painter.drawText(
+        QRectF(centre.x() - radius, centre.y() - radius - circle.dot * 2.0 - line, radius * 2.0, line),
+        Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("過半数 %1").arg(majority));
+}
+
+// The text in the space inside the inner row.
+void draw_centre_text(QPainter& painter, const HalfCircle& circle, const QString& text, const QFont& font)
+{
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const double inner = circle.radius * (kInnerRadius - circle.gap);
+    painter.drawText(
+        QRectF(circle.centre.x() - inner, circle.centre.y() - inner * 0.7, inner * 2.0, inner * 0.7),
+        Qt::AlignCenter, text);
+}
+
+} // namespace
+
 void draw_hemicycle(QPainter& painter, const QRectF& area, const HemicycleData& data)
 {
     painter.save();
@@ -103,102 +229,39 @@ void draw_hemicycle(QPainter& painter, const QRectF& area, const HemicycleData& 
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(area, Qt::white);
 
+    // Every size in proportion to the area's smaller side.
     const double unit = std::max(8.0, std::min(area.width(), area.height()) / 40.0);
     const QFont title_font = chart_font(static_cast<int>(unit * 1.5), true);
     const QFont text_font = chart_font(static_cast<int>(unit * 1.1));
-    const QFont centre_font = chart_font(static_cast<int>(unit * 1.6), true);
 
-    // Title.
     painter.setPen(Qt::black);
     painter.setFont(title_font);
     const double title_height = QFontMetricsF(title_font).height() * 1.6;
     painter.drawText(QRectF(area.left(), area.top(), area.width(), title_height), Qt::AlignCenter,
                      data.title);
 
-    // Legend: one entry per party with seats, in the order drawn, as many
-    // lines as it takes.
+    // The legend at the bottom: one entry per party with seats.
     const std::vector<HemicycleParty> ordered = hemicycle_order(data.parties);
     const QFontMetricsF metrics(text_font);
     const double line = metrics.height() * 1.4;
     const double box = metrics.height() * 0.8;
-    std::vector<std::vector<std::pair<const HemicycleParty*, double>>> lines(1);
-    double x = 0.0;
-    const double legend_width = area.width() * 0.94;
-    for (const HemicycleParty& party : ordered) {
-        const double width =
-            box * 1.4 + metrics.horizontalAdvance(QStringLiteral("%1 %2").arg(party.name).arg(party.seats)) +
-            box * 1.5;
-        if (x > 0 && x + width > legend_width) {
-            lines.emplace_back();
-            x = 0.0;
-        }
-        lines.back().emplace_back(&party, width);
-        x += width;
-    }
+    const std::vector<LegendLine> lines = legend_lines(ordered, metrics, box, area.width() * 0.94);
     const double legend_height = line * static_cast<double>(lines.size()) + line * 0.5;
     painter.setFont(text_font);
-    double y = area.bottom() - legend_height + line * 0.25;
-    for (const auto& entries : lines) {
-        double width = 0.0;
-        for (const auto& entry : entries)
-            width += entry.second;
-        x = area.left() + (area.width() - width) / 2.0;
-        for (const auto& [party, entry_width] : entries) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(party->color);
-            painter.drawRect(QRectF(x, y + (line - box) / 2.0, box, box));
-            painter.setPen(Qt::black);
-            painter.drawText(QRectF(x + box * 1.4, y, entry_width, line), Qt::AlignLeft | Qt::AlignVCenter,
-                             QStringLiteral("%1 %2").arg(party->name).arg(party->seats));
-            x += entry_width;
-        }
-        y += line;
-    }
+    draw_legend(painter, area, lines, area.bottom() - legend_height + line * 0.25, line, box);
 
-    // The half circle, as large as the space between title and legend allows.
+    // The half circle in the space between title and legend.
     int total = 0;
     for (const HemicycleParty& party : ordered)
         total += party.seats;
     const QRectF space(area.left(), area.top() + title_height + line, area.width(),
                        area.height() - title_height - legend_height - line * 1.5);
-    const double radius = std::max(1.0, std::min(space.width() * 0.46, space.height() * 0.92));
-    const QPointF centre(space.center().x(), space.bottom());
-    const std::vector<QPointF> seats = hemicycle_seats(total);
-    const int rows = hemicycle_rows(total);
-    const double gap = rows > 1 ? (1.0 - kInnerRadius) / (rows - 1) : 0.5;
-    // Seats of a row are about pi * mean radius * rows / seats apart.
-    const double along = std::numbers::pi * (1.0 + kInnerRadius) / 2.0 * rows / std::max(1, total);
-    const double dot = radius * std::min(gap, along) * 0.42;
-    size_t seat = 0;
-    painter.setPen(Qt::NoPen);
-    for (const HemicycleParty& party : ordered) {
-        painter.setBrush(party.color);
-        for (int i = 0; i < party.seats && seat < seats.size(); ++i, ++seat) {
-            const QPointF at(centre.x() + seats[seat].x() * radius, centre.y() - seats[seat].y() * radius);
-            painter.drawEllipse(at, dot, dot);
-        }
-    }
-
-    // The majority: the centre line halves the seats.
-    if (data.majority > 0) {
-        QPen pen(QColor(0x20, 0x20, 0x20));
-        pen.setStyle(Qt::DashLine);
-        pen.setWidthF(std::max(1.0, unit / 6.0));
-        painter.setPen(pen);
-        painter.drawLine(QPointF(centre.x(), centre.y() - radius * (kInnerRadius - gap)),
-                         QPointF(centre.x(), centre.y() - radius - dot * 2.0));
-        painter.setPen(Qt::black);
-        painter.drawText(
-            QRectF(centre.x() - radius, centre.y() - radius - dot * 2.0 - line, radius * 2.0, line),
-            Qt::AlignHCenter | Qt::AlignBottom, QStringLiteral("過半数 %1").arg(data.majority));
-    }
-    if (!data.centre_text.isEmpty()) {
-        painter.setFont(centre_font);
-        painter.setPen(Qt::black);
-        const double inner = radius * (kInnerRadius - gap);
-        painter.drawText(QRectF(centre.x() - inner, centre.y() - inner * 0.7, inner * 2.0, inner * 0.7),
-                         Qt::AlignCenter, data.centre_text);
-    }
+    const HalfCircle circle = place_half_circle(space, total);
+    draw_seats(painter, circle, ordered, total);
+    if (data.majority > 0)
+        draw_majority(painter, circle, data.majority, unit, line);
+    if (!data.centre_text.isEmpty())
+        draw_centre_text(painter, circle, data.centre_text, chart_font(static_cast<int>(unit * 1.6), true));
     painter.restore();
 }
 

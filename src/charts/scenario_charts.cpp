@@ -15,6 +15,7 @@
 #include <clocale>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "charts/chart_files.h"
 #include "charts/seat_chart.h"
@@ -36,13 +37,38 @@ QString utf8(const std::string& text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-} // namespace
+// The name of slot `s` in a legend: the table's, or its number.
+QString slot_legend_name(const std::vector<std::string>& names, size_t s)
+{
+    return s < names.size() ? utf8(names[s]) : QString::number(s);
+}
 
-QChart* make_seat_vote_chart(const SeatVoteCurves& curves)
+// A chart in the look every chart shares, titled with the run it shows.
+QChart* new_run_chart(const QString& title, const std::vector<RecordField>& run)
 {
     auto* chart = new QChart;
     style_chart(chart);
-    chart->setTitle(with_run_lines(QStringLiteral("与党の議席率と得票率（一律スイング）"), curves.run));
+    chart->setTitle(with_run_lines(title, run));
+    return chart;
+}
+
+// A value axis over min..max with ticks every `interval` from `anchor`, its
+// labels in `format` and its title.
+void set_value_axis(QValueAxis* axis, double min, double max, double anchor, double interval,
+                    const QString& format, const QString& title)
+{
+    axis->setRange(min, max);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(anchor);
+    axis->setTickInterval(interval);
+    axis->setLabelFormat(format);
+    style_axis(axis, title);
+}
+
+// The vote shares the seat-vote curves span, widened to whole multiples of
+// 5 points (0..100 when there is no point).
+std::pair<double, double> vote_share_range(const SeatVoteCurves& curves)
+{
     double low_vote = 100.0, high_vote = 0.0;
     for (const auto& curve : curves.curves) {
         for (const SeatVotePoint& point : curve) {
@@ -56,8 +82,12 @@ QChart* make_seat_vote_chart(const SeatVoteCurves& curves)
     }
     low_vote = std::floor(low_vote / 5.0) * 5.0;
     high_vote = std::max(low_vote + 5.0, std::ceil(high_vote / 5.0) * 5.0);
+    return {low_vote, high_vote};
+}
 
-    // Seat share equal to vote share: where a proportional rule would lie.
+// Seat share equal to vote share: where a proportional rule would lie.
+void add_equal_shares_line(QChart* chart, double low_vote, double high_vote)
+{
     auto* equal = new QLineSeries;
     equal->setName(QStringLiteral("議席率＝得票率"));
     QPen equal_pen(QColor(0x99, 0x99, 0x99));
@@ -67,7 +97,12 @@ QChart* make_seat_vote_chart(const SeatVoteCurves& curves)
     equal->append(low_vote, low_vote);
     equal->append(high_vote, high_vote);
     chart->addSeries(equal);
+}
 
+// One line a slot drawn, and the points at swing 0 (the observed result)
+// marked over them.
+void add_seat_vote_curves(QChart* chart, const SeatVoteCurves& curves)
+{
     auto* observed = new QScatterSeries;
     observed->setName(QStringLiteral("実績（スイング0）"));
     observed->setMarkerShape(QScatterSeries::MarkerShapeRectangle);
@@ -78,7 +113,7 @@ QChart* make_seat_vote_chart(const SeatVoteCurves& curves)
         if (curves.curves[s].empty())
             continue;
         auto* line = new QLineSeries;
-        line->setName(s < curves.slot_names.size() ? utf8(curves.slot_names[s]) : QString::number(s));
+        line->setName(slot_legend_name(curves.slot_names, s));
         QPen pen(slot_color(s));
         pen.setWidthF(2.5);
         line->setPen(pen);
@@ -91,40 +126,40 @@ QChart* make_seat_vote_chart(const SeatVoteCurves& curves)
         chart->addSeries(line);
     }
     chart->addSeries(observed);
+}
+
+} // namespace
+
+QChart* make_seat_vote_chart(const SeatVoteCurves& curves)
+{
+    QChart* chart = new_run_chart(QStringLiteral("与党の議席率と得票率（一律スイング）"), curves.run);
+    const auto [low_vote, high_vote] = vote_share_range(curves);
+    add_equal_shares_line(chart, low_vote, high_vote);
+    add_seat_vote_curves(chart, curves);
 
     auto* x = new QValueAxis;
     auto* y = new QValueAxis;
     add_axes(chart, x, y);
-    x->setRange(low_vote, high_vote);
-    x->setTickType(QValueAxis::TicksDynamic);
-    x->setTickAnchor(0);
-    x->setTickInterval(high_vote - low_vote > 30 ? 10 : 5);
-    x->setLabelFormat(QStringLiteral("%d"));
-    style_axis(x, QStringLiteral("与党の得票率 (%)"));
-    y->setRange(0, 100);
-    y->setTickType(QValueAxis::TicksDynamic);
-    y->setTickAnchor(0);
-    y->setTickInterval(10);
-    y->setLabelFormat(QStringLiteral("%d"));
-    style_axis(y, QStringLiteral("与党の議席率 (%)"));
+    set_value_axis(x, low_vote, high_vote, 0, high_vote - low_vote > 30 ? 10 : 5, QStringLiteral("%d"),
+                   QStringLiteral("与党の得票率 (%)"));
+    set_value_axis(y, 0, 100, 0, 10, QStringLiteral("%d"), QStringLiteral("与党の議席率 (%)"));
     return chart;
 }
 
-QChart* make_simulation_chart(const SimulationTable& table)
+namespace {
+
+// The categories of a simulation chart: the parties that win a seat in some
+// draw, in the order of their codes, then the ruling bloc (party -1);
+// `categories` receives their names.
+std::vector<int> simulation_parties(const SimulationTable& table, QStringList& categories)
 {
-    auto* chart = new QChart;
-    style_chart(chart);
-    chart->setTitle(with_run_lines(QStringLiteral("議席数の分布（5〜95パーセンタイル、中央値）"), table.run));
-    // The categories: parties that win a seat in some draw, then the ruling bloc.
     std::vector<int> parties;
-    std::vector<QString> names;
     for (const SimulationRow& row : table.rows) {
         if (row.party >= 0 && row.p95 > 0.0 &&
             std::find(parties.begin(), parties.end(), row.party) == parties.end())
             parties.push_back(row.party);
     }
     std::sort(parties.begin(), parties.end());
-    QStringList categories;
     for (const int party : parties) {
         for (const SimulationRow& row : table.rows) {
             if (row.party == party) {
@@ -135,33 +170,50 @@ QChart* make_simulation_chart(const SimulationTable& table)
     }
     parties.push_back(-1);
     categories << QStringLiteral("与党計");
+    return parties;
+}
 
+// The boxes of slot `s`, one a party of `parties`; raises `highest` to the
+// highest 95th percentile drawn.
+void add_slot_boxes(QChart* chart, const SimulationTable& table, size_t s, const std::vector<int>& parties,
+                    double& highest)
+{
+    auto* series = new QBoxPlotSeries;
+    series->setName(utf8(table.slot_names[s]));
+    series->setBrush(slot_color(s));
+    QPen pen(slot_color(s).darker(160));
+    pen.setWidthF(1.2);
+    series->setPen(pen);
+    for (const int party : parties) {
+        auto* box = new QBoxSet;
+        for (const SimulationRow& row : table.rows) {
+            if (row.slot == s && row.party == party) {
+                box->setValue(QBoxSet::LowerExtreme, row.p5);
+                box->setValue(QBoxSet::LowerQuartile, row.p5);
+                box->setValue(QBoxSet::Median, row.median);
+                box->setValue(QBoxSet::UpperQuartile, row.p95);
+                box->setValue(QBoxSet::UpperExtreme, row.p95);
+                highest = std::max(highest, row.p95);
+            }
+        }
+        series->append(box);
+    }
+    chart->addSeries(series);
+}
+
+} // namespace
+
+QChart* make_simulation_chart(const SimulationTable& table)
+{
+    QChart* chart = new_run_chart(QStringLiteral("議席数の分布（5〜95パーセンタイル、中央値）"), table.run);
+    QStringList categories;
+    const std::vector<int> parties = simulation_parties(table, categories);
     double highest = 1.0;
     for (size_t s = 0; s < table.slot_names.size(); ++s) {
         if (std::none_of(table.rows.begin(), table.rows.end(),
                          [s](const SimulationRow& row) { return row.slot == s; }))
             continue; // a slot left out of the chart
-        auto* series = new QBoxPlotSeries;
-        series->setName(utf8(table.slot_names[s]));
-        series->setBrush(slot_color(s));
-        QPen pen(slot_color(s).darker(160));
-        pen.setWidthF(1.2);
-        series->setPen(pen);
-        for (const int party : parties) {
-            auto* box = new QBoxSet;
-            for (const SimulationRow& row : table.rows) {
-                if (row.slot == s && row.party == party) {
-                    box->setValue(QBoxSet::LowerExtreme, row.p5);
-                    box->setValue(QBoxSet::LowerQuartile, row.p5);
-                    box->setValue(QBoxSet::Median, row.median);
-                    box->setValue(QBoxSet::UpperQuartile, row.p95);
-                    box->setValue(QBoxSet::UpperExtreme, row.p95);
-                    highest = std::max(highest, row.p95);
-                }
-            }
-            series->append(box);
-        }
-        chart->addSeries(series);
+        add_slot_boxes(chart, table, s, parties, highest);
     }
     auto* x = new QBarCategoryAxis;
     x->append(categories);
@@ -209,82 +261,108 @@ void add_measure_lines(QChart* chart, const std::vector<SeriesPoint>& points,
     }
 }
 
+using Measure = std::optional<double> SeriesPoint::*;
+
+// The lines of a series chart: per slot its bias and its responsiveness.
+struct SeriesLines
+{
+    Measure bias_of;
+    Measure response_of;
+    std::vector<QLineSeries*> bias;
+    std::vector<QLineSeries*> response;
+};
+
+// What a series chart's axes span: the election years, the bias (0
+// included) and the highest responsiveness (1 at least).
+struct SeriesExtent
+{
+    int first_year = 9999;
+    int last_year = 0;
+    double low_bias = 0.0;
+    double high_bias = 0.0;
+    double high_response = 1.0;
+};
+
+SeriesExtent series_extent(const SeatVoteSeries& series, const SeriesLines& lines)
+{
+    SeriesExtent extent;
+    for (const auto& points : series.by_slot) {
+        for (const SeriesPoint& point : points) {
+            extent.first_year = std::min(extent.first_year, point.year);
+            extent.last_year = std::max(extent.last_year, point.year);
+            if (const std::optional<double>& b = point.*lines.bias_of) {
+                extent.low_bias = std::min(extent.low_bias, *b);
+                extent.high_bias = std::max(extent.high_bias, *b);
+            }
+            if (const std::optional<double>& r = point.*lines.response_of)
+                extent.high_response = std::max(extent.high_response, *r);
+        }
+    }
+    if (extent.first_year > extent.last_year)
+        extent.first_year = extent.last_year = 2000;
+    return extent;
+}
+
+// Per slot drawn, its bias as solid lines and its responsiveness as dashed
+// ones, in the slot's colour.
+void add_series_lines(QChart* chart, const SeatVoteSeries& series, SeriesLines& lines)
+{
+    for (size_t s = 0; s < series.by_slot.size(); ++s) {
+        if (series.by_slot[s].empty())
+            continue;
+        const QString name = slot_legend_name(series.slot_names, s);
+        QPen bias_pen(slot_color(s));
+        bias_pen.setWidthF(2.5);
+        add_measure_lines(chart, series.by_slot[s], lines.bias_of, name + QStringLiteral(" バイアス"),
+                          bias_pen, lines.bias);
+        QPen response_pen(slot_color(s));
+        response_pen.setWidthF(2.0);
+        response_pen.setStyle(Qt::DashLine);
+        add_measure_lines(chart, series.by_slot[s], lines.response_of, name + QStringLiteral(" 応答性"),
+                          response_pen, lines.response);
+    }
+}
+
+// The years below, the bias on the left and the responsiveness on the right,
+// each line attached to the years and its own measure's axis.
+void add_series_axes(QChart* chart, const SeriesExtent& extent, const SeriesLines& lines)
+{
+    auto* x = new QValueAxis;
+    set_value_axis(x, extent.first_year - 1, extent.last_year + 1, 2000, 5, QStringLiteral("%d"),
+                   QStringLiteral("選挙年"));
+    auto* bias_axis = new QValueAxis;
+    set_value_axis(bias_axis, std::floor(extent.low_bias / 5.0) * 5.0,
+                   std::max(5.0, std::ceil(extent.high_bias / 5.0) * 5.0), 0, 5, QStringLiteral("%d"),
+                   QStringLiteral("バイアス（実線、得票率50%での議席率−50、ポイント）"));
+    auto* response_axis = new QValueAxis;
+    set_value_axis(response_axis, 0, std::ceil(extent.high_response), 0, 0.5, QStringLiteral("%.1f"),
+                   QStringLiteral("応答性（破線、議席率の変化÷得票率の変化）"));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(bias_axis, Qt::AlignLeft);
+    chart->addAxis(response_axis, Qt::AlignRight);
+    for (QLineSeries* line : lines.bias) {
+        line->attachAxis(x);
+        line->attachAxis(bias_axis);
+    }
+    for (QLineSeries* line : lines.response) {
+        line->attachAxis(x);
+        line->attachAxis(response_axis);
+    }
+}
+
 } // namespace
 
 QChart* make_seat_vote_series_chart(const SeatVoteSeries& series, bool house)
 {
-    auto* chart = new QChart;
-    style_chart(chart);
-    chart->setTitle(with_run_lines(house ? QStringLiteral("議院全体のバイアスと応答性（選挙年別）")
-                                         : QStringLiteral("選挙区議席のバイアスと応答性（選挙年別）"),
-                                   series.run));
-    const auto bias_of = house ? &SeriesPoint::house_bias : &SeriesPoint::bias;
-    const auto response_of = house ? &SeriesPoint::house_responsiveness : &SeriesPoint::responsiveness;
-    int first_year = 9999, last_year = 0;
-    double low_bias = 0.0, high_bias = 0.0, high_response = 1.0;
-    for (const auto& points : series.by_slot) {
-        for (const SeriesPoint& point : points) {
-            first_year = std::min(first_year, point.year);
-            last_year = std::max(last_year, point.year);
-            if (const std::optional<double>& b = point.*bias_of) {
-                low_bias = std::min(low_bias, *b);
-                high_bias = std::max(high_bias, *b);
-            }
-            if (const std::optional<double>& r = point.*response_of)
-                high_response = std::max(high_response, *r);
-        }
-    }
-    if (first_year > last_year)
-        first_year = last_year = 2000;
-
-    std::vector<QLineSeries*> bias_lines, response_lines;
-    for (size_t s = 0; s < series.by_slot.size(); ++s) {
-        if (series.by_slot[s].empty())
-            continue;
-        const QString name = s < series.slot_names.size() ? utf8(series.slot_names[s]) : QString::number(s);
-        QPen bias_pen(slot_color(s));
-        bias_pen.setWidthF(2.5);
-        add_measure_lines(chart, series.by_slot[s], bias_of, name + QStringLiteral(" バイアス"), bias_pen,
-                          bias_lines);
-        QPen response_pen(slot_color(s));
-        response_pen.setWidthF(2.0);
-        response_pen.setStyle(Qt::DashLine);
-        add_measure_lines(chart, series.by_slot[s], response_of, name + QStringLiteral(" 応答性"),
-                          response_pen, response_lines);
-    }
-
-    auto* x = new QValueAxis;
-    x->setRange(first_year - 1, last_year + 1);
-    x->setTickType(QValueAxis::TicksDynamic);
-    x->setTickAnchor(2000);
-    x->setTickInterval(5);
-    x->setLabelFormat(QStringLiteral("%d"));
-    style_axis(x, QStringLiteral("選挙年"));
-    auto* bias_axis = new QValueAxis;
-    bias_axis->setRange(std::floor(low_bias / 5.0) * 5.0, std::max(5.0, std::ceil(high_bias / 5.0) * 5.0));
-    bias_axis->setTickType(QValueAxis::TicksDynamic);
-    bias_axis->setTickAnchor(0);
-    bias_axis->setTickInterval(5);
-    bias_axis->setLabelFormat(QStringLiteral("%d"));
-    style_axis(bias_axis, QStringLiteral("バイアス（実線、得票率50%での議席率−50、ポイント）"));
-    auto* response_axis = new QValueAxis;
-    response_axis->setRange(0, std::ceil(high_response));
-    response_axis->setTickType(QValueAxis::TicksDynamic);
-    response_axis->setTickAnchor(0);
-    response_axis->setTickInterval(0.5);
-    response_axis->setLabelFormat(QStringLiteral("%.1f"));
-    style_axis(response_axis, QStringLiteral("応答性（破線、議席率の変化÷得票率の変化）"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(bias_axis, Qt::AlignLeft);
-    chart->addAxis(response_axis, Qt::AlignRight);
-    for (QLineSeries* line : bias_lines) {
-        line->attachAxis(x);
-        line->attachAxis(bias_axis);
-    }
-    for (QLineSeries* line : response_lines) {
-        line->attachAxis(x);
-        line->attachAxis(response_axis);
-    }
+    QChart* chart = new_run_chart(house ? QStringLiteral("議院全体のバイアスと応答性（選挙年別）")
+                                        : QStringLiteral("選挙区議席のバイアスと応答性（選挙年別）"),
+                                  series.run);
+    SeriesLines lines;
+    lines.bias_of = house ? &SeriesPoint::house_bias : &SeriesPoint::bias;
+    lines.response_of = house ? &SeriesPoint::house_responsiveness : &SeriesPoint::responsiveness;
+    const SeriesExtent extent = series_extent(series, lines);
+    add_series_lines(chart, series, lines);
+    add_series_axes(chart, extent, lines);
     return chart;
 }
 

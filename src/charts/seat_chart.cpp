@@ -471,33 +471,49 @@ void SeatChart::set_seats(const SeatSummary& seats, const QString& note)
         for (int s = 0; s < seats.slot_count; ++s)
             highest = std::max(highest, seats.seats[s][p]);
     }
-    if (parties != parties_ || seats.slot_count != slot_count_) {
-        // Other bars: the sets are made again, so the legend lists them in
-        // the order of the party codes.
-        series_->clear();
-        for (const int p : parties) {
-            auto* set = new QBarSet(party_label(seats, p));
-            set->setColor(party_color(p));
-            set->setBorderColor(party_color(p).darker(130));
-            for (int s = 0; s < seats.slot_count; ++s)
-                set->append(seats.seats[s][p]);
-            series_->append(set);
-        }
-        parties_ = parties;
-        slot_count_ = seats.slot_count;
-    } else {
-        const QList<QBarSet*> sets = series_->barSets();
-        for (size_t i = 0; i < parties.size(); ++i) {
-            QBarSet* set = sets[static_cast<qsizetype>(i)];
-            if (const QString label = party_label(seats, parties[i]); set->label() != label)
-                set->setLabel(label);
-            for (int s = 0; s < seats.slot_count; ++s) {
-                if (set->at(s) != seats.seats[s][parties[i]])
-                    set->replace(s, seats.seats[s][parties[i]]);
-            }
+    if (parties != parties_ || seats.slot_count != slot_count_)
+        make_bar_sets(seats, parties);
+    else
+        update_bar_sets(seats);
+    set_categories(seats);
+
+    // Room above the highest bar for its label.
+    labels_->show_values(std::max(1, highest) * 1.08);
+}
+
+void SeatChart::make_bar_sets(const SeatSummary& seats, const std::vector<int>& parties)
+{
+    // The sets are made again, so the legend lists them in the order of the
+    // party codes.
+    series_->clear();
+    for (const int p : parties) {
+        auto* set = new QBarSet(party_label(seats, p));
+        set->setColor(party_color(p));
+        set->setBorderColor(party_color(p).darker(130));
+        for (int s = 0; s < seats.slot_count; ++s)
+            set->append(seats.seats[s][p]);
+        series_->append(set);
+    }
+    parties_ = parties;
+    slot_count_ = seats.slot_count;
+}
+
+void SeatChart::update_bar_sets(const SeatSummary& seats)
+{
+    const QList<QBarSet*> sets = series_->barSets();
+    for (size_t i = 0; i < parties_.size(); ++i) {
+        QBarSet* set = sets[static_cast<qsizetype>(i)];
+        if (const QString label = party_label(seats, parties_[i]); set->label() != label)
+            set->setLabel(label);
+        for (int s = 0; s < seats.slot_count; ++s) {
+            if (set->at(s) != seats.seats[s][parties_[i]])
+                set->replace(s, seats.seats[s][parties_[i]]);
         }
     }
+}
 
+void SeatChart::set_categories(const SeatSummary& seats)
+{
     // Each category names its slot and the seats it filled, so a method that
     // did not fill every seat shows at once.
     QStringList categories;
@@ -508,9 +524,6 @@ void SeatChart::set_seats(const SeatSummary& seats, const QString& note)
     if (const QString name = seats.type == 0 ? QStringLiteral("集計タイプ") : QStringLiteral("配分方法");
         x_->titleText() != name)
         x_->setTitleText(name);
-
-    // Room above the highest bar for its label.
-    labels_->show_values(std::max(1, highest) * 1.08);
 }
 
 QChart* make_seat_chart(const SeatSummary& seats)
@@ -518,46 +531,39 @@ QChart* make_seat_chart(const SeatSummary& seats)
     return new SeatChart(seats);
 }
 
-QChart* make_sweep_chart(const SweepTable& table, int slot)
+namespace {
+
+// The title of a sweep chart: the slot drawn, the election type and the
+// parameters that stay the same over the sweep.
+QString sweep_title(const SweepTable& table, int slot)
 {
-    auto* chart = new QChart;
-    style_chart(chart);
-    if (table.points.empty()) {
-        chart->setTitle(QStringLiteral("政党別議席数の推移（値なし）"));
-        return chart;
-    }
     const SeatSummary& first = table.points.front().seats;
     const bool fdn_swept = table.param == "Fdn";
     std::string name = slot_name(first.type, slot);
     if (const size_t mark = name.find('?'); mark != std::string::npos)
         name.replace(mark, 1, fdn_swept ? std::string("Fdn") : format_int(first.fdn));
-    const QString fixed = [&] {
-        // The parameters that stay the same over the sweep.
-        QStringList parts;
-        if (table.param != "Yr")
-            parts << QStringLiteral("Yr=%1").arg(real_text(first.yr));
-        if (first.type != 0 && table.param != "Cv")
-            parts << QStringLiteral("Cv=%1").arg(first.cv);
-        if (first.type != 0 && !fdn_swept)
-            parts << QStringLiteral("Fdn=%1%").arg(first.fdn);
-        return parts.join(QStringLiteral("  "));
-    }();
-    chart->setTitle(QStringLiteral("政党別議席数の推移: %1:%2<br>TY=%3 %4　総議席 %5　%6")
-                        .arg(slot)
-                        .arg(utf8(name))
-                        .arg(first.type)
-                        .arg(utf8(election_type_name(first.type, first.year)))
-                        .arg(first.total_seats)
-                        .arg(fixed));
+    QStringList fixed;
+    if (table.param != "Yr")
+        fixed << QStringLiteral("Yr=%1").arg(real_text(first.yr));
+    if (first.type != 0 && table.param != "Cv")
+        fixed << QStringLiteral("Cv=%1").arg(first.cv);
+    if (first.type != 0 && !fdn_swept)
+        fixed << QStringLiteral("Fdn=%1%").arg(first.fdn);
+    return QStringLiteral("政党別議席数の推移: %1:%2<br>TY=%3 %4　総議席 %5　%6")
+        .arg(slot)
+        .arg(utf8(name))
+        .arg(first.type)
+        .arg(utf8(election_type_name(first.type, first.year)))
+        .arg(first.total_seats)
+        .arg(fixed.join(QStringLiteral("  ")));
+}
 
-    double lowest = table.points.front().value, highest_value = lowest;
+// One line a party that wins a seat under `slot` at some value of the sweep;
+// the most seats a party wins.
+int add_sweep_lines(QChart* chart, const SweepTable& table, int slot)
+{
+    const SeatSummary& first = table.points.front().seats;
     int highest = 0;
-    for (const SweepPoint& point : table.points) {
-        lowest = std::min(lowest, point.value);
-        highest_value = std::max(highest_value, point.value);
-    }
-    auto* x = new QValueAxis;
-    auto* y = new QValueAxis;
     for (int p = 0; p < kParties; ++p) {
         bool any = false;
         for (const SweepPoint& point : table.points)
@@ -577,15 +583,44 @@ QChart* make_sweep_chart(const SweepTable& table, int slot)
         }
         chart->addSeries(line);
     }
-    add_axes(chart, x, y);
-    x->setRange(lowest, highest_value > lowest ? highest_value : lowest + 1);
+    return highest;
+}
+
+// The swept values along x, in whole steps of about a tenth of the range
+// (the Borda rate, a fraction, as Qt places it).
+void set_swept_axis(QValueAxis* x, const SweepTable& table)
+{
+    double lowest = table.points.front().value, highest = lowest;
+    for (const SweepPoint& point : table.points) {
+        lowest = std::min(lowest, point.value);
+        highest = std::max(highest, point.value);
+    }
+    x->setRange(lowest, highest > lowest ? highest : lowest + 1);
     x->setLabelFormat(table.param == "Yr" ? QStringLiteral("%.2g") : QStringLiteral("%d"));
-    if (table.param != "Yr" && highest_value - lowest >= 2) {
+    if (table.param != "Yr" && highest - lowest >= 2) {
         x->setTickType(QValueAxis::TicksDynamic);
         x->setTickAnchor(0);
-        x->setTickInterval(std::max(1.0, std::round((highest_value - lowest) / 10)));
+        x->setTickInterval(std::max(1.0, std::round((highest - lowest) / 10)));
     }
     style_axis(x, table.param == "Fdn" ? QStringLiteral("Fdn (%)") : utf8(table.param));
+}
+
+} // namespace
+
+QChart* make_sweep_chart(const SweepTable& table, int slot)
+{
+    auto* chart = new QChart;
+    style_chart(chart);
+    if (table.points.empty()) {
+        chart->setTitle(QStringLiteral("政党別議席数の推移（値なし）"));
+        return chart;
+    }
+    chart->setTitle(sweep_title(table, slot));
+    auto* x = new QValueAxis;
+    auto* y = new QValueAxis;
+    const int highest = add_sweep_lines(chart, table, slot);
+    add_axes(chart, x, y);
+    set_swept_axis(x, table);
     y->setRange(0, std::max(1, highest) * 1.05);
     y->applyNiceNumbers();
     y->setLabelFormat(QStringLiteral("%d"));

@@ -71,6 +71,13 @@ public:
     void set_seats(const SeatSummary& seats, const QString& note = QString());
 
 private:
+    // Bar sets of `parties` made anew, and the values of the sets there are
+    // put in them.
+    void make_bar_sets(const SeatSummary& seats, const std::vector<int>& parties);
+    void update_bar_sets(const SeatSummary& seats);
+    // The slot captions under the bar groups and the axis's title.
+    void set_categories(const SeatSummary& seats);
+
     QBarSeries* series_;
     QBarCategoryAxis* x_;
     QValueAxis* y_;

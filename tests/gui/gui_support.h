@@ -80,6 +80,59 @@ inline ContextMenu open_context_menu(QWidget& widget)
     return held;
 }
 
+// Presses Ctrl+`key` in `target` and, once the modal dialog of type Dialog
+// it opens is up, hands it to `with` and rejects it; false when none opened.
+// Any other modal window that holds the key press is closed, so that the
+// test fails instead of waiting for ever.
+template <typename Dialog, typename With> bool with_dialog_opened_by(QWidget* target, Qt::Key key, With with)
+{
+    bool opened = false;
+    QTimer poll;
+    int tries = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            with(*dialog);
+            dialog->reject();
+        }
+        if (opened) {
+            poll.stop();
+        } else if (++tries > 500) {
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+            poll.stop();
+        }
+    });
+    poll.start(10);
+    QTest::keyClick(target, key, Qt::ControlModifier);
+    poll.stop();
+    return opened;
+}
+
+// Where each of `widgets` comes in the order Tab visits the children of
+// `root` (its focus chain, the order the widgets were made in): their
+// indices in `widgets`, in the chain's order. Widgets in their tab order
+// give 0, 1, 2, ...
+inline QList<int> tab_positions(QWidget* root, const QList<QWidget*>& widgets)
+{
+    QList<int> positions;
+    for (QWidget* widget = root->nextInFocusChain(); widget && widget != root;
+         widget = widget->nextInFocusChain()) {
+        if (const qsizetype index = widgets.indexOf(widget); index >= 0)
+            positions << static_cast<int>(index);
+    }
+    return positions;
+}
+
+// 0, 1, ..., count - 1: the positions of widgets in their tab order.
+inline QList<int> in_order(qsizetype count)
+{
+    QList<int> positions;
+    for (int i = 0; i < count; ++i)
+        positions << i;
+    return positions;
+}
+
 // The program opened on a copy of the shipped tables, its window shown and
 // settled. open() is false when the tables did not load or the window did not
 // settle.

@@ -131,6 +131,19 @@ private slots:
         }
     }
 
+    // Tab goes from the two choices to the table, the chart and the
+    // systems' table, as the view places them.
+    void tab_goes_from_the_choices_to_the_tables()
+    {
+        gui_test::ShippedWindow program;
+        QVERIFY(program.open());
+        tally(program, QStringLiteral("2024年"));
+        HouseDialog view(program.app->dialog().ed, program.app->dialog().sd_tier);
+        const QList<QWidget*> widgets = {view.slot_choice(), view.system_choice(), view.table(),
+                                         view.hemicycle(), view.systems_table()};
+        QCOMPARE(gui_test::tab_positions(&view, widgets), gui_test::in_order(widgets.size()));
+    }
+
     void bloc_list_of_1996_shows_why_it_is_not_there()
     {
         gui_test::ShippedWindow program;

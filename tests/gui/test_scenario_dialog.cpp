@@ -183,6 +183,103 @@ QByteArray read_all(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// One bar set a party with seats, in the order of the party codes, named
+// as the election names it and holding its seats under each slot.
+void check_bars_show(QChart* chart, const SeatSummary& seats)
+{
+    QBarSeries* series = bar_series(chart);
+    QVERIFY(series);
+    const QList<QBarSet*> sets = series->barSets();
+    qsizetype next = 0;
+    for (int p = 0; p < kParties; ++p) {
+        if (!seats.party_has_seats(p))
+            continue;
+        QVERIFY(next < sets.size());
+        QBarSet* set = sets[next++];
+        QCOMPARE(set->label(), QString::fromUtf8(seats.party_name(p).c_str()));
+        QCOMPARE(set->count(), seats.slot_count);
+        for (int s = 0; s < seats.slot_count; ++s)
+            QCOMPARE(set->at(s), qreal(seats.seats[s][p]));
+    }
+    QCOMPARE(next, sets.size());
+}
+
+// Starts a run of a million draws and cancels it while it runs: the run
+// ends as cancelled, its results nowhere.
+void start_and_cancel(ScenarioDialog& dialog, QSignalSpy& finished)
+{
+    dialog.draws_field()->setText(QStringLiteral("1000000"));
+    finished.clear();
+    QTest::mouseClick(dialog.start_button(), Qt::LeftButton);
+    QVERIFY(dialog.simulation_running());
+    QVERIFY(!dialog.start_button()->isEnabled());
+    QVERIFY(dialog.cancel_button()->isEnabled());
+    QCOMPARE(dialog.progress_bar()->maximum(), 1000000);
+    QCOMPARE(dialog.table()->rowCount(), 0);
+    // The window thread is free while the draws run: the slider still redraws.
+    dialog.set_swing(500);
+    QCOMPARE(dialog.swing(), 500);
+    QTest::mouseClick(dialog.cancel_button(), Qt::LeftButton);
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(finished.first().at(0).toBool(), false);
+    QVERIFY(!dialog.simulation_running());
+    QVERIFY(dialog.simulation_label()->text().contains(QStringLiteral("中止しました")));
+    QCOMPARE(dialog.simulation().draws, size_t{0});
+    QCOMPARE(dialog.table()->rowCount(), 0);
+    QVERIFY(dialog.start_button()->isEnabled());
+}
+
+// quorix-batch --simulate of the run the simulation test makes in the
+// dialog: type 1 up to method 5, 20 draws around a swing of 3 points.
+void batch_simulation_table(const std::string& out, QByteArray& table)
+{
+    QStringList arguments{QStringLiteral("--data"), QString::fromStdString(test::shipped_tables_dir())};
+    arguments << QStringLiteral("--type 1 --method 5 --yr 2.5 --cv 1 --fdn 50 --simulate 20 --noise 3 "
+                                "--national-noise 1.5 --seed 7 --swing 3 --threads 1")
+                     .split(QLatin1Char(' '));
+    arguments << QStringLiteral("--out") << QString::fromStdString(out + "batch");
+    QProcess batch;
+    batch.start(QStringLiteral(QUORIX_BINARY_DIR "/quorix-batch"), arguments);
+    QVERIFY(batch.waitForFinished(120000));
+    QCOMPARE(batch.exitCode(), 0);
+    table = read_all(QString::fromStdString(out + "batch/simulation.csv"));
+}
+
+// Around swing 0 the ruling bloc fares better than around the dialog's
+// swing (+3): the swing is not ignored.
+void check_swing_counts(const ScenarioDialog& dialog)
+{
+    ScenarioSetup at_zero = dialog.setup();
+    QCOMPARE(at_zero.base_swing, 0);
+    const DrawSettings request{20, 3.0, 1.5, 7}; // draws, SDs, seed
+    ParallelOptions one;
+    one.threads = 1;
+    SimulationResult zero;
+    std::string error;
+    QVERIFY(run_simulation(at_zero, request, one, zero, error));
+    const SimulationStats zero_stats = simulation_stats(zero.draws, zero.slot_count, at_zero.ruling);
+    for (size_t slot = 0; slot < 6; ++slot)
+        QVERIFY(bloc_mean(zero_stats, slot) > bloc_mean(dialog.simulation(), slot) + 5.0);
+}
+
+// The window's action that opens the dialog: its text and key, which no
+// other action has, and its place in the context menu, right after the seat
+// chart.
+void check_scenario_action(quorix::qt::QuorixWindow& w)
+{
+    QAction* action = w.scenario_action();
+    QVERIFY(action);
+    QCOMPARE(action->text(), QStringLiteral("シナリオ分析(&J)..."));
+    QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_J));
+    QVERIFY(w.actions().contains(action));
+    for (QAction* other : w.actions())
+        QVERIFY(other == action || other->shortcut() != action->shortcut());
+    const QList<QAction*> menu_actions = gui_test::open_context_menu(w).actions;
+    const qsizetype chart_at = menu_actions.indexOf(w.chart_action());
+    QVERIFY(chart_at >= 0);
+    QCOMPARE(menu_actions.value(chart_at + 1), action);
+}
+
 } // namespace
 
 class TestScenarioDialog : public QObject
@@ -203,6 +300,7 @@ private slots:
     void bad_simulation_values_are_refused_data();
     void bad_simulation_values_are_refused();
     void table_and_charts_are_saved();
+    void tab_goes_down_the_dialog();
 };
 
 void TestScenarioDialog::initTestCase()
@@ -230,20 +328,10 @@ void TestScenarioDialog::window_opens_the_dialog_after_a_type_is_chosen()
     QVERIFY(program.open());
     quorix::qt::QuorixWindow& w = program.window();
 
+    check_scenario_action(w);
+    if (QTest::currentTestFailed())
+        return;
     QAction* action = w.scenario_action();
-    QVERIFY(action);
-    QCOMPARE(action->text(), QStringLiteral("シナリオ分析(&J)..."));
-    QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_J));
-    QVERIFY(w.actions().contains(action));
-    // No other action of the window has the key.
-    for (QAction* other : w.actions())
-        QVERIFY(other == action || other->shortcut() != action->shortcut());
-
-    // The context menu lists it right after the seat chart.
-    const QList<QAction*> menu_actions = gui_test::open_context_menu(w).actions;
-    const qsizetype chart_at = menu_actions.indexOf(w.chart_action());
-    QVERIFY(chart_at >= 0);
-    QCOMPARE(menu_actions.value(chart_at + 1), action);
 
     // Before any election type: a message, no dialog.
     action->trigger();
@@ -267,32 +355,16 @@ void TestScenarioDialog::window_opens_the_dialog_after_a_type_is_chosen()
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     w.edit(ctl::Param)->setFocus();
-    bool opened = false;
     bool same_at_zero = false;
     bool moved = false;
     int slot = -1;
-    QTimer poll;
-    int tries = 0;
-    connect(&poll, &QTimer::timeout, [&] {
-        if (auto* dialog = qobject_cast<ScenarioDialog*>(QApplication::activeModalWidget())) {
-            opened = true;
-            slot = dialog->setup().settings.slot;
-            same_at_zero = same_seats(dialog->current().seats, result);
-            dialog->set_swing(800);
-            moved = !same_seats(dialog->current().seats, result);
-            dialog->reject();
-        }
-        if (opened) {
-            poll.stop();
-        } else if (++tries > 500) {
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
-            poll.stop();
-        }
-    });
-    poll.start(10);
-    QTest::keyClick(w.edit(ctl::Param), Qt::Key_J, Qt::ControlModifier);
-    poll.stop();
+    const bool opened = gui_test::with_dialog_opened_by<ScenarioDialog>(
+        w.edit(ctl::Param), Qt::Key_J, [&](ScenarioDialog& dialog) {
+            slot = dialog.setup().settings.slot;
+            same_at_zero = same_seats(dialog.current().seats, result);
+            dialog.set_swing(800);
+            moved = !same_seats(dialog.current().seats, result);
+        });
     QVERIFY(opened);
     QCOMPARE(slot, 5);
     QVERIFY(same_at_zero);
@@ -430,21 +502,9 @@ void TestScenarioDialog::chart_after_moves_is_the_chart_of_the_swing_shown()
         QCOMPARE(dialog.seat_view()->chart(), chart);
         const SeatSummary& seats = dialog.current().seats;
         QCOMPARE(seats.slot_count, 6);
-        QBarSeries* series = bar_series(chart);
-        QVERIFY(series);
-        const QList<QBarSet*> sets = series->barSets();
-        qsizetype next = 0;
-        for (int p = 0; p < kParties; ++p) {
-            if (!seats.party_has_seats(p))
-                continue;
-            QVERIFY(next < sets.size());
-            QBarSet* set = sets[next++];
-            QCOMPARE(set->label(), QString::fromUtf8(seats.party_name(p).c_str()));
-            QCOMPARE(set->count(), seats.slot_count);
-            for (int s = 0; s < seats.slot_count; ++s)
-                QCOMPARE(set->at(s), qreal(seats.seats[s][p]));
-        }
-        QCOMPARE(next, sets.size());
+        check_bars_show(chart, seats);
+        if (QTest::currentTestFailed())
+            return;
         // The labels above the chart show their whole texts.
         for (const QLabel* label : {dialog.swing_label(), dialog.bloc_label(), dialog.house_label()})
             QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(label->text()));
@@ -521,53 +581,15 @@ void TestScenarioDialog::simulation_runs_to_its_end_as_the_batch_runs_do()
     const QString path = QString::fromStdString(out.path() + "dialog.csv");
     QString save_error;
     QVERIFY2(dialog.save_table_to(path, false, save_error), qPrintable(save_error));
-    QProcess batch;
-    batch.start(QStringLiteral(QUORIX_BINARY_DIR "/quorix-batch"),
-                {QStringLiteral("--data"),
-                 QString::fromStdString(test::shipped_tables_dir()),
-                 "--type",
-                 "1",
-                 "--method",
-                 "5",
-                 "--yr",
-                 "2.5",
-                 "--cv",
-                 "1",
-                 "--fdn",
-                 "50",
-                 "--simulate",
-                 "20",
-                 "--noise",
-                 "3",
-                 "--national-noise",
-                 "1.5",
-                 "--seed",
-                 "7",
-                 "--swing",
-                 "3",
-                 "--threads",
-                 "1",
-                 "--out",
-                 QString::fromStdString(out.path() + "batch")});
-    QVERIFY(batch.waitForFinished(120000));
-    QCOMPARE(batch.exitCode(), 0);
-    const QByteArray from_batch = read_all(QString::fromStdString(out.path() + "batch/simulation.csv"));
+    QByteArray from_batch;
+    batch_simulation_table(out.path(), from_batch);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(from_batch.startsWith("# election: 2014年小→中変換\n"));
     QVERIFY(from_batch.contains("\n# swing: +3\n"));
     QCOMPARE(read_all(path), from_batch);
 
-    // Around swing 0 the ruling bloc fares better: the swing is not ignored.
-    ScenarioSetup at_zero = dialog.setup();
-    QCOMPARE(at_zero.base_swing, 0);
-    const DrawSettings request{20, 3.0, 1.5, 7}; // draws, SDs, seed
-    ParallelOptions one;
-    one.threads = 1;
-    SimulationResult zero;
-    std::string error;
-    QVERIFY(run_simulation(at_zero, request, one, zero, error));
-    const SimulationStats zero_stats = simulation_stats(zero.draws, zero.slot_count, at_zero.ruling);
-    for (size_t slot = 0; slot < 6; ++slot)
-        QVERIFY(bloc_mean(zero_stats, slot) > bloc_mean(dialog.simulation(), slot) + 5.0);
+    check_swing_counts(dialog);
     expect_same_election(script->data(), *before);
     Prompts::reset();
 }
@@ -608,24 +630,10 @@ void TestScenarioDialog::simulation_can_be_cancelled()
     QVERIFY(script);
     ScenarioDialog dialog(script->data());
     dialog.show();
-    dialog.draws_field()->setText(QStringLiteral("1000000"));
     QSignalSpy finished(&dialog, &ScenarioDialog::simulation_finished);
-    QTest::mouseClick(dialog.start_button(), Qt::LeftButton);
-    QVERIFY(dialog.simulation_running());
-    QVERIFY(!dialog.start_button()->isEnabled());
-    QVERIFY(dialog.cancel_button()->isEnabled());
-    QCOMPARE(dialog.progress_bar()->maximum(), 1000000);
-    // The window thread is free while the draws run: the slider still redraws.
-    dialog.set_swing(500);
-    QCOMPARE(dialog.swing(), 500);
-    QTest::mouseClick(dialog.cancel_button(), Qt::LeftButton);
-    QVERIFY(finished.wait(60000));
-    QCOMPARE(finished.first().at(0).toBool(), false);
-    QVERIFY(!dialog.simulation_running());
-    QVERIFY(dialog.simulation_label()->text().contains(QStringLiteral("中止しました")));
-    QCOMPARE(dialog.simulation().draws, size_t{0});
-    QCOMPARE(dialog.table()->rowCount(), 0);
-    QVERIFY(dialog.start_button()->isEnabled());
+    start_and_cancel(dialog, finished);
+    if (QTest::currentTestFailed())
+        return;
 
     // A new run after the cancel goes to its end; Enter in a field starts
     // it and leaves the dialog open.
@@ -641,16 +649,9 @@ void TestScenarioDialog::simulation_can_be_cancelled()
 
     // A run cancelled after a completed one: the completed run's results go
     // with its start, so nothing shown or saved belongs to another run.
-    dialog.draws_field()->setText(QStringLiteral("1000000"));
-    finished.clear();
-    QTest::mouseClick(dialog.start_button(), Qt::LeftButton);
-    QVERIFY(dialog.simulation_running());
-    QCOMPARE(dialog.table()->rowCount(), 0);
-    QTest::mouseClick(dialog.cancel_button(), Qt::LeftButton);
-    QVERIFY(finished.wait(60000));
-    QCOMPARE(finished.first().at(0).toBool(), false);
-    QCOMPARE(dialog.simulation().draws, size_t{0});
-    QCOMPARE(dialog.table()->rowCount(), 0);
+    start_and_cancel(dialog, finished);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(dialog.simulation_view()->chart()->series().isEmpty());
     test::TempDir out;
     QString error;
@@ -768,6 +769,38 @@ void TestScenarioDialog::table_and_charts_are_saved()
     QVERIFY2(dialog.save_seat_chart_to(dir + QStringLiteral("swing.svg"), error), qPrintable(error));
     QVERIFY(read_all(dir + QStringLiteral("swing.svg")).contains(QStringLiteral("−5").toUtf8()));
     Prompts::reset();
+}
+
+// Tab goes down the dialog as it is laid out: the slider, the seat chart and
+// its button, the simulation's fields and buttons, its table, its chart and
+// their buttons.
+void TestScenarioDialog::tab_goes_down_the_dialog()
+{
+    auto script = run_election(Run{1, 5, "2.5", "1", "50"});
+    QVERIFY(script);
+    ScenarioDialog dialog(script->data());
+    auto button = [&dialog](const QString& text) -> QWidget* {
+        for (QPushButton* found : dialog.findChildren<QPushButton*>()) {
+            if (found->text() == text)
+                return found;
+        }
+        return nullptr;
+    };
+    const QList<QWidget*> widgets = {dialog.swing_slider(),
+                                     dialog.seat_view(),
+                                     button(QStringLiteral("議席グラフを保存...")),
+                                     dialog.draws_field(),
+                                     dialog.noise_field(),
+                                     dialog.national_field(),
+                                     dialog.seed_field(),
+                                     dialog.start_button(),
+                                     dialog.cancel_button(),
+                                     dialog.table(),
+                                     dialog.simulation_view(),
+                                     button(QStringLiteral("表を保存...")),
+                                     button(QStringLiteral("区間グラフを保存..."))};
+    QVERIFY(!widgets.contains(nullptr));
+    QCOMPARE(gui_test::tab_positions(&dialog, widgets), gui_test::in_order(widgets.size()));
 }
 
 QUORIX_GUI_TEST_MAIN(TestScenarioDialog)

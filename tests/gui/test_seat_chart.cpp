@@ -378,6 +378,24 @@ void TestSeatChart::dialog_shows_the_last_run()
     QVERIFY(!dialog.save_to(QString::fromStdString(dir_.file("dialog.jpg")), message));
 }
 
+namespace {
+
+// The context menu: the about item as before, then the chart, the scenario
+// analysis and the House. The menu and its separator are gone once it
+// closes: what it held is noted while open.
+void check_context_menu(quorix::qt::QuorixWindow& w)
+{
+    const auto [menu_actions, separators] = gui_test::open_context_menu(w);
+    QCOMPARE(menu_actions.size(), 5);
+    QCOMPARE(menu_actions[0], w.about_action());
+    QCOMPARE(separators, (QList<bool>{false, true, false, false, false}));
+    QCOMPARE(menu_actions[2], w.chart_action());
+    QCOMPARE(menu_actions[3], w.scenario_action());
+    QCOMPARE(menu_actions[4], w.house_action());
+}
+
+} // namespace
+
 void TestSeatChart::window_opens_the_chart_from_its_menu_and_ctrl_g()
 {
     using quorix::qt::Prompts;
@@ -392,17 +410,9 @@ void TestSeatChart::window_opens_the_chart_from_its_menu_and_ctrl_g()
     QCOMPARE(action->text(), QStringLiteral("議席グラフ(&G)..."));
     QCOMPARE(action->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
     QVERIFY(w.actions().contains(action));
-
-    // The context menu: the about item as before, then the chart and the
-    // scenario analysis. The menu and its separator are gone once it closes:
-    // what it held is noted while open.
-    const auto [menu_actions, separators] = gui_test::open_context_menu(w);
-    QCOMPARE(menu_actions.size(), 5);
-    QCOMPARE(menu_actions[0], w.about_action());
-    QCOMPARE(separators, (QList<bool>{false, true, false, false, false}));
-    QCOMPARE(menu_actions[2], action);
-    QCOMPARE(menu_actions[3], w.scenario_action());
-    QCOMPARE(menu_actions[4], w.house_action());
+    check_context_menu(w);
+    if (QTest::currentTestFailed())
+        return;
 
     // Election type 2, then method 4, as the user does it in the window.
     QVERIFY(gui_test::choose(w, ctl::Menu1, 0));
@@ -417,33 +427,11 @@ void TestSeatChart::window_opens_the_chart_from_its_menu_and_ctrl_g()
     // texts stay as they were.
     const QString title = w.windowTitle();
     const QString param = QString::fromStdString(w.text(ctl::Param));
-    SeatSummary shown;
-    bool opened = false;
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w));
-    // Looks for the modal chart window until it opens (or gives up), and closes it.
-    QTimer poll;
-    int tries = 0;
-    connect(&poll, &QTimer::timeout, [&] {
-        if (auto* chart = qobject_cast<SeatChartDialog*>(QApplication::activeModalWidget())) {
-            opened = true;
-            shown = chart->seats();
-            chart->reject();
-        }
-        if (opened) {
-            poll.stop();
-        } else if (++tries > 500) {
-            // Never the chart: whatever modal window holds the key press is closed,
-            // so the test fails instead of waiting for ever.
-            if (QWidget* other = QApplication::activeModalWidget())
-                other->close();
-            poll.stop();
-        }
-    });
-    poll.start(10);
-    QTest::keyClick(&w, Qt::Key_G, Qt::ControlModifier);
-    poll.stop();
-    QVERIFY(opened);
+    SeatSummary shown;
+    QVERIFY(gui_test::with_dialog_opened_by<SeatChartDialog>(
+        &w, Qt::Key_G, [&](SeatChartDialog& chart) { shown = chart.seats(); }));
     QCOMPARE(shown.type, 2);
     QCOMPARE(shown.slot_count, 5);
     QCOMPARE(shown.fdn, 30);
@@ -480,13 +468,12 @@ void TestSeatChart::captions_and_counts_are_readable_data()
 // at the chart window's smallest size, a usual one, the file size and the
 // scenario dialog's. The tallest bar of every category shows its count, and
 // no count floats more than a line above its bar.
-void TestSeatChart::captions_and_counts_are_readable()
+namespace {
+
+// The seats of slots 0..slot of `type` on the shipped tables (another
+// shipped election than 2014/1993 with `year`), Yr 2.5 for type 0.
+void run_shipped(int type, int slot, int year, SeatSummary& seats)
 {
-    QFETCH(int, type);
-    QFETCH(int, slot);
-    QFETCH(QSize, size);
-    QFETCH(int, year);
-    QFETCH(bool, third_title_line);
     std::string error;
     auto script = std::make_unique<DialogScript>();
     QCOMPARE(script->open(test::shipped_tables_dir()), 0);
@@ -498,32 +485,31 @@ void TestSeatChart::captions_and_counts_are_readable()
     QVERIFY(script->choose_election_type(type, type == 0 ? std::optional<std::string>("2.5") : std::nullopt,
                                          std::nullopt, error));
     QVERIFY(script->run_tally(slot, std::nullopt, error));
-    const SeatSummary seats = collect_seats(script->data(), slot);
+    seats = collect_seats(script->data(), slot);
     QCOMPARE(seats.slot_count, slot + 1);
+}
 
-    QGraphicsScene scene; // outlives the chart, which leaves it when deleted
-    std::unique_ptr<QChart> chart(make_seat_chart(seats));
-    if (third_title_line)
-        chart->setTitle(chart->title() + QStringLiteral("<br>スイング +5ポイント　与党の得票率 40.00%"));
-    scene.addItem(chart.get());
-    chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
-    chart->layout()->activate();
-    QCoreApplication::processEvents();
-
-    auto* axis = qobject_cast<QBarCategoryAxis*>(chart->axes(Qt::Horizontal).value(0));
+// Every line of every category caption is as narrow as its category.
+void check_captions_fit(QChart& chart, int slot_count)
+{
+    auto* axis = qobject_cast<QBarCategoryAxis*>(chart.axes(Qt::Horizontal).value(0));
     QVERIFY(axis);
     QVERIFY(!axis->truncateLabels());
-    const qreal category = chart->plotArea().width() / seats.slot_count;
+    const qreal category = chart.plotArea().width() / slot_count;
     const QFontMetricsF metrics(axis->labelsFont());
     for (int s = 0; s < axis->count(); ++s) {
         for (const QString& line : axis->at(s).split(QStringLiteral("<br>")))
             QVERIFY2(metrics.horizontalAdvance(line) <= category, qPrintable(line));
     }
+}
 
-    QList<QGraphicsSimpleTextItem*> shown_items;
+// The counts shown: none overlaps another or rises above the plot, and most
+// are shown.
+void check_counts_apart(QChart& chart, QList<QGraphicsSimpleTextItem*>& shown_items)
+{
     QList<QRectF> shown;
     int hidden = 0;
-    for (QGraphicsItem* item : chart->childItems()) {
+    for (QGraphicsItem* item : chart.childItems()) {
         auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
         if (!text)
             continue;
@@ -534,22 +520,27 @@ void TestSeatChart::captions_and_counts_are_readable()
         const QRectF rect = text->sceneBoundingRect();
         for (const QRectF& other : shown)
             QVERIFY2(!other.intersects(rect), qPrintable(text->text()));
-        QVERIFY(rect.top() >= chart->plotArea().top() - 2);
+        QVERIFY(rect.top() >= chart.plotArea().top() - 2);
         shown << rect;
         shown_items << text;
     }
     QVERIFY(!shown.isEmpty());
     // Left out only where there is no room: most counts are shown.
     QVERIFY2(hidden <= shown.size(), qPrintable(QStringLiteral("%1 hidden").arg(hidden)));
+}
 
-    // Where each bar's top is drawn.
-    QBarSeries* series = bar_series(chart.get());
+// Each category's tallest bar has its count, and every count shown sits
+// within a line above its bar.
+void check_counts_over_bars(QChart& chart, const QList<QGraphicsSimpleTextItem*>& shown_items, int slot_count)
+{
+    QBarSeries* series = bar_series(&chart);
     QVERIFY(series);
     const QList<QBarSet*> sets = series->barSets();
     const qreal width = series->barWidth();
+    // Where each bar's top is drawn.
     auto bar_top = [&](qsizetype set, int cat) {
         const qreal x = cat - width / 2 + (set + 0.5) * width / sets.size();
-        return chart->mapToPosition(QPointF(x, sets[set]->at(cat)), series);
+        return chart.mapToPosition(QPointF(x, sets[set]->at(cat)), series);
     };
     auto label_over = [&](qsizetype set, int cat) -> QGraphicsSimpleTextItem* {
         const QPointF top = bar_top(set, cat);
@@ -561,7 +552,7 @@ void TestSeatChart::captions_and_counts_are_readable()
         }
         return nullptr;
     };
-    for (int cat = 0; cat < seats.slot_count; ++cat) {
+    for (int cat = 0; cat < slot_count; ++cat) {
         qsizetype tallest = 0;
         for (qsizetype set = 1; set < sets.size(); ++set) {
             if (sets[set]->at(cat) > sets[tallest]->at(cat))
@@ -578,6 +569,37 @@ void TestSeatChart::captions_and_counts_are_readable()
             }
         }
     }
+}
+
+} // namespace
+
+void TestSeatChart::captions_and_counts_are_readable()
+{
+    QFETCH(int, type);
+    QFETCH(int, slot);
+    QFETCH(QSize, size);
+    QFETCH(int, year);
+    QFETCH(bool, third_title_line);
+    SeatSummary seats;
+    run_shipped(type, slot, year, seats);
+    if (QTest::currentTestFailed())
+        return;
+
+    QGraphicsScene scene; // outlives the chart, which leaves it when deleted
+    std::unique_ptr<QChart> chart(make_seat_chart(seats));
+    if (third_title_line)
+        chart->setTitle(chart->title() + QStringLiteral("<br>スイング +5ポイント　与党の得票率 40.00%"));
+    scene.addItem(chart.get());
+    chart->setGeometry(QRectF(QPointF(0, 0), QSizeF(size)));
+    chart->layout()->activate();
+    QCoreApplication::processEvents();
+
+    check_captions_fit(*chart, seats.slot_count);
+    QList<QGraphicsSimpleTextItem*> shown;
+    check_counts_apart(*chart, shown);
+    if (QTest::currentTestFailed())
+        return;
+    check_counts_over_bars(*chart, shown, seats.slot_count);
 }
 
 void TestSeatChart::ctrl_g_before_a_tally_shows_a_message()

@@ -65,7 +65,7 @@ class TestSession : public QObject
     int load_result = -1;
 
     QuorixWindow& window() { return app->window(); }
-    quorix::CQuorixDlg& dlg() { return app->dialog(); }
+    quorix::CQuorixDlg& dialog() { return app->dialog(); }
 
     // What the user does.
     void choose(int id, int index)
@@ -132,7 +132,7 @@ private slots:
         QCOMPARE(w.windowTitle(), kCvTitle);
 
         // The guidance panel: red terms and black text on white, below line 1028.
-        const quorix::UiState& ui = dlg().ui;
+        const quorix::UiState& ui = dialog().ui;
         QVERIFY(ui.panel_top >= w.control_rect(ctl::MessageLine).bottom);
         QVERIFY(ui.panel_top + ui.panel_height <= w.height());
         QCOMPARE(
@@ -185,7 +185,7 @@ private slots:
         choose(ctl::Menu1, 0);
         choose(ctl::Menu2, 0);
         press(ctl::Command);
-        QCOMPARE(dlg().ed.TY, 0);
+        QCOMPARE(dialog().ed.TY, 0);
         choose(ctl::Menu1, 1);
         QCOMPARE(w.list(ctl::Menu2)->count(), 5);
         QCOMPARE(current(ctl::Menu2), QStringLiteral("4:ボルダ→協力↑"));
@@ -200,7 +200,7 @@ private slots:
         QTest::mouseClick(w.check_box(ctl::FastMode), Qt::LeftButton, {},
                           QPoint(5, w.check_box(ctl::FastMode)->height() / 2));
         QVERIFY(!w.check_box(ctl::FastMode)->isChecked());
-        QCOMPARE(dlg().ui.fast_mode, 0);
+        QCOMPARE(dialog().ui.fast_mode, 0);
     }
 
     void parameter_field_read_only_switch()
@@ -270,7 +270,7 @@ private slots:
         type(ctl::GridVotes, QStringLiteral("1,234"));
         QCOMPARE(text(ctl::Command), QStringLiteral("更新"));
         press(ctl::Command);
-        QCOMPARE(dlg().ed.sd_votes[0][0][0].votes, 1234);
+        QCOMPARE(dialog().ed.sd_votes[0][0][0].votes, 1234);
         press(ctl::Display);
         QCOMPARE(text(ctl::GridVotes), QStringLiteral("1,234"));
 
@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(text(ctl::Command), QStringLiteral("指定"));
         QCOMPARE(text(ctl::YrField), QStringLiteral("0"));
         QCOMPARE(w.windowTitle(), kCvTitle);
-        QVERIFY(dlg().ed.sd_votes[0][0][0].votes != 1234);
+        QVERIFY(dialog().ed.sd_votes[0][0][0].votes != 1234);
     }
 
     // Type 1 with Yr 2.5 and Cv 1, method 5 with Fdn 50, the district summary to a folder.
@@ -293,7 +293,7 @@ private slots:
         type(ctl::YrField, QStringLiteral("2.5"));
         type(ctl::Param, QStringLiteral("1"));
         press(ctl::Command);
-        QCOMPARE(dlg().ed.TY, 1);
+        QCOMPARE(dialog().ed.TY, 1);
         QVERIFY(Prompts::texts(Prompts::Kind::Ok).contains(QStringLiteral("中選挙区を作成しました")));
 
         choose(ctl::Menu1, 1);
@@ -322,7 +322,7 @@ private slots:
         const int index = elections->findText(QStringLiteral("2024年"));
         QVERIFY(index > 0);
         choose(ctl::SdElection, index);
-        QCOMPARE(dlg().ed.sd_profile.year, 2024);
+        QCOMPARE(dialog().ed.sd_profile.year, 2024);
         QVERIFY(quorix::test::file_exists(tables->file("2024/SDP-1.csv")));
         choose(ctl::Menu2, 0);
         QCOMPARE(current(ctl::Menu2), QStringLiteral("0:2024年小選挙区直接"));
@@ -346,9 +346,9 @@ private slots:
             QCOMPARE(text(ctl::YrField), QString::number(type));
             QTest::keyClick(w.edit(ctl::YrField), Qt::Key_Return);
             settle(w);
-            QCOMPARE(dlg().ed.TY, type);
-            QCOMPARE(dlg().ed.Yr[type], 0.0);
-            QCOMPARE(dlg().ed.borda_r, 0.0);
+            QCOMPARE(dialog().ed.TY, type);
+            QCOMPARE(dialog().ed.Yr[type], 0.0);
+            QCOMPARE(dialog().ed.borda_r, 0.0);
         }
     }
 
@@ -362,11 +362,11 @@ private slots:
         // An input method commits its text at once, not key by key.
         w.edit(ctl::GridVotes + 1)->setText(QStringLiteral("３２，０３２"));
         press(ctl::Command);
-        QCOMPARE(dlg().ed.sd_votes[0][0][1].votes, 32032);
+        QCOMPARE(dialog().ed.sd_votes[0][0][1].votes, 32032);
         QCOMPARE(text(ctl::GridVotes + 1), QStringLiteral("32,032"));
         type_text(ctl::GridVotes + 1, QStringLiteral("12abc"));
         press(ctl::Command);
-        QCOMPARE(dlg().ed.sd_votes[0][0][1].votes, 32032);
+        QCOMPARE(dialog().ed.sd_votes[0][0][1].votes, 32032);
         QCOMPARE(
             Prompts::texts(Prompts::Kind::Ok).value(0),
             QStringLiteral("スロット1の得票数「12abc」は整数ではありません：0以上の整数を指定してください"));
@@ -380,10 +380,10 @@ private slots:
         open();
         choose(ctl::Menu1, 3);
         press(ctl::Display);
-        const int32_t original = dlg().ed.sd_votes[0][0][0].votes;
+        const int32_t original = dialog().ed.sd_votes[0][0][0].votes;
         type_text(ctl::GridVotes, QStringLiteral("32032"));
         press(ctl::Command);
-        dlg().ed.output_folder = "/tmp/レポート/";
+        dialog().ed.output_folder = "/tmp/レポート/";
         choose(ctl::Menu2, 4);
         for (const bool yes : {false, true}) {
             Prompts::reset();
@@ -395,9 +395,9 @@ private slots:
             QVERIFY(Prompts::history()[0].default_no);
             QVERIFY(Prompts::history()[0].text.startsWith(
                 QStringLiteral("保存されていない更新があります：SDP-1.csv")));
-            QCOMPARE(dlg().ed.sd_votes[0][0][0].votes, yes ? original : 32032);
+            QCOMPARE(dialog().ed.sd_votes[0][0][0].votes, yes ? original : 32032);
         }
-        QCOMPARE(dlg().ed.output_folder, std::string("/tmp/レポート/"));
+        QCOMPARE(dialog().ed.output_folder, std::string("/tmp/レポート/"));
     }
 
     // The legend follows the election chosen at once, and a long one (2026)
@@ -495,7 +495,7 @@ private slots:
         QuorixWindow& w = open();
         choose(ctl::Menu1, 3);
         press(ctl::Display);
-        const int32_t votes = dlg().ed.sd_votes[0][0][0].votes;
+        const int32_t votes = dialog().ed.sd_votes[0][0][0].votes;
         type(ctl::GridVotes, QStringLiteral("7"));
         Prompts::reset();
         Prompts::setAutoAnswer(true);
@@ -508,7 +508,7 @@ private slots:
             QVERIFY2(w.isVisible(), qPrintable(target->objectName()));
         }
         QVERIFY(Prompts::history().empty());
-        QCOMPARE(dlg().ed.sd_votes[0][0][0].votes, votes); // no update either
+        QCOMPARE(dialog().ed.sd_votes[0][0][0].votes, votes); // no update either
 
         // "2.5" and Enter in the Yr field: the election type is chosen.
         choose(ctl::Menu1, 0);
@@ -517,8 +517,8 @@ private slots:
         QTest::keyClick(w.edit(ctl::YrField), Qt::Key_Return);
         settle(w);
         QVERIFY(w.isVisible());
-        QCOMPARE(dlg().ed.TY, 2);
-        QCOMPARE(dlg().ed.Yr[2], 2.5);
+        QCOMPARE(dialog().ed.TY, 2);
+        QCOMPARE(dialog().ed.Yr[2], 2.5);
         QCOMPARE(Prompts::texts(Prompts::Kind::Ok), QStringList{QStringLiteral("初期設定をしました")});
         // Under the tally menu Enter in the share field runs "集計".
         choose(ctl::Menu1, 1);
@@ -526,7 +526,7 @@ private slots:
         QTest::keyClick(w.edit(ctl::Param), Qt::Key_Enter);
         settle(w);
         QVERIFY(w.isVisible());
-        QVERIFY(dlg().ed.party_stats[0].elected[0] > 0);
+        QVERIFY(dialog().ed.party_stats[0].elected[0] > 0);
     }
 
     // After an update and before a save, every way of ending asks first
@@ -595,7 +595,7 @@ private slots:
         QCOMPARE(w.status_line()->text(),
                  QStringLiteral("元テーブルを再読み込みしました：選挙タイプの指定から始めます"));
         // Under the guidance panel, inside the window.
-        const quorix::UiState& ui = dlg().ui;
+        const quorix::UiState& ui = dialog().ui;
         QVERIFY(w.status_line()->geometry().top() >= ui.panel_top + ui.panel_height);
         QVERIFY(w.rect().contains(w.status_line()->geometry()));
     }
@@ -642,7 +642,7 @@ private slots:
         choose(ctl::Prefecture, 7);
         press(ctl::Display);
         QVERIFY(!text(ctl::GridVotes).isEmpty());
-        const int32_t votes = dlg().ed.sd_votes[7][0][0].votes;
+        const int32_t votes = dialog().ed.sd_votes[7][0][0].votes;
         choose(ctl::Menu1, 0);
         choose(ctl::Menu1, 3);
         QCOMPARE(text(ctl::GridVotes), QString());
@@ -651,7 +651,7 @@ private slots:
         QCOMPARE(Prompts::texts(Prompts::Kind::Ok),
                  QStringList{QStringLiteral(
                      "更新できません：表示中のデータがありません。「表示」してから更新してください")});
-        QCOMPARE(dlg().ed.sd_votes[7][0][0].votes, votes);
+        QCOMPARE(dialog().ed.sd_votes[7][0][0].votes, votes);
 
         const std::vector<std::function<void()>> changes = {
             [&] { type(ctl::District, QStringLiteral("2")); },

@@ -133,6 +133,34 @@ private slots:
         QVERIFY(w.rect().contains(control->geometry()));
     }
 
+    // Tab goes along the rows as the template places them: the end button,
+    // the election and menu lists, the district fields, the command buttons,
+    // then the grid row by row and the message line.
+    void tab_order()
+    {
+        QList<int> ids = {ctl::EndButton,  ctl::SdElection,    ctl::MdElection,      ctl::Menu1,
+                          ctl::Menu2,      ctl::Prefecture,    ctl::DistrictLabel,   ctl::District,
+                          ctl::Spinner,    ctl::DistrictCount, ctl::CandidatesLabel, ctl::Candidates,
+                          ctl::SeatsLabel, ctl::Seats,         ctl::ParamLabel,      ctl::Param,
+                          ctl::YrLabel,    ctl::YrField,       ctl::FastMode,        ctl::Display,
+                          ctl::Command,    ctl::Output};
+        for (int i = 0; i < ctl::kGridColumns; ++i)
+            ids << ctl::GridSlot + i;
+        ids << ctl::PageLeft << ctl::PageRight;
+        for (const int row : {ctl::GridVotes, ctl::GridParty, ctl::GridName}) {
+            for (int i = 0; i < ctl::kGridColumns; ++i)
+                ids << row + i;
+        }
+        ids << ctl::MessageLine;
+        QuorixWindow w;
+        QList<QWidget*> controls;
+        for (const int id : ids) {
+            QVERIFY2(w.control(id), qPrintable(QString::number(id)));
+            controls << w.control(id);
+        }
+        QCOMPARE(quorix::gui_test::tab_positions(&w, controls), quorix::gui_test::in_order(controls.size()));
+    }
+
     void static_labels()
     {
         QuorixWindow w;

@@ -77,12 +77,34 @@ HouseDialog::HouseDialog(const ElectionData& ed, std::shared_ptr<const PrTier> t
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("衆議院全体"));
+    const bool tier_used = set_up_houses(ed, tier.get());
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(build_choices());
+    auto* body = new QHBoxLayout;
+    body->addLayout(build_table_column(), 2);
+    hemicycle_ = new charts::HemicycleView(this);
+    body->addWidget(hemicycle_, 3);
+    layout->addLayout(body, 1);
+    layout->addWidget(build_systems_box(), 0);
+    // The tier's note is the same for every slot.
+    tier_label_->setText(tier_note(house_tier_of(houses_, tier_used)));
+    layout->addWidget(build_buttons());
+
+    connect(slot_choice_, &QComboBox::currentIndexChanged, this, [this] { redraw(); });
+    connect(system_choice_, &QComboBox::currentIndexChanged, this, [this] { redraw(); });
+    redraw();
+    resize(1180, 820);
+}
+
+bool HouseDialog::set_up_houses(const ElectionData& ed, const PrTier* tier)
+{
     type_ = std::clamp(ed.TY, 0, 2);
     fdn_ = ed.Fdn;
     const ElectionProfile& profile = profile_of_type(ed, type_);
     year_ = profile.year;
     multi_member_ = profile.multi_member();
-    const PrTier* used = type_ != 2 ? tier.get() : nullptr;
+    const PrTier* used = type_ != 2 ? tier : nullptr;
     // A tie of quotients that decided a seat is logged by the allocation; the
     // view shows seats only.
     NullLog log;
@@ -93,8 +115,11 @@ HouseDialog::HouseDialog(const ElectionData& ed, std::shared_ptr<const PrTier> t
             fill_house_systems(house_systems_input(profile, used ? *used : none, houses_[slot], nullptr)));
         slot_names_.push_back(slot_label(type_, static_cast<int>(slot), fdn_));
     }
+    return used != nullptr;
+}
 
-    auto* layout = new QVBoxLayout(this);
+QHBoxLayout* HouseDialog::build_choices()
+{
     auto* choices = new QHBoxLayout;
     choices->addWidget(new QLabel(QStringLiteral("集計・配分方法"), this));
     slot_choice_ = new QComboBox(this);
@@ -109,9 +134,11 @@ HouseDialog::HouseDialog(const ElectionData& ed, std::shared_ptr<const PrTier> t
         system_choice_->addItem(utf8(system_name(system)));
     choices->addWidget(system_choice_);
     choices->addStretch(1);
-    layout->addLayout(choices);
+    return choices;
+}
 
-    auto* body = new QHBoxLayout;
+QVBoxLayout* HouseDialog::build_table_column()
+{
     auto* left = new QVBoxLayout;
     table_ = new QTableWidget(this);
     table_->verticalHeader()->hide();
@@ -130,11 +157,11 @@ HouseDialog::HouseDialog(const ElectionData& ed, std::shared_ptr<const PrTier> t
     tier_label_->setFont(charts::chart_font(13));
     tier_label_->setWordWrap(true);
     left->addWidget(tier_label_);
-    body->addLayout(left, 2);
-    hemicycle_ = new charts::HemicycleView(this);
-    body->addWidget(hemicycle_, 3);
-    layout->addLayout(body, 1);
+    return left;
+}
 
+QGroupBox* HouseDialog::build_systems_box()
+{
     auto* systems_box = new QGroupBox(QStringLiteral("4つの選挙制度の比較"), this);
     auto* systems_layout = new QVBoxLayout(systems_box);
     systems_table_ = new QTableWidget(static_cast<int>(kHouseSystems.size()), 6, systems_box);
@@ -148,25 +175,28 @@ HouseDialog::HouseDialog(const ElectionData& ed, std::shared_ptr<const PrTier> t
     systems_table_->setFixedHeight(systems_table_->horizontalHeader()->sizeHint().height() +
                                    4 * systems_table_->verticalHeader()->defaultSectionSize() + 8);
     systems_layout->addWidget(systems_table_);
-    layout->addWidget(systems_box, 0);
+    return systems_box;
+}
 
-    // The tier's note is the same for every slot.
-    switch (house_tier_of(houses_, used != nullptr)) {
+QString HouseDialog::tier_note(HouseTier tier) const
+{
+    switch (tier) {
     case HouseTier::Recomputed:
-        tier_label_->setText(QStringLiteral("比例代表：ブロックごとに各党の名簿と得票から配分しています。"));
-        break;
+        return QStringLiteral("比例代表：ブロックごとに各党の名簿と得票から配分しています。");
     case HouseTier::Official:
-        tier_label_->setText(QStringLiteral("比例代表：ブロック別の得票がないため、公式の比例議席を"
-                                            "そのまま示しています。"));
-        break;
+        return QStringLiteral("比例代表：ブロック別の得票がないため、公式の比例議席を"
+                              "そのまま示しています。");
     case HouseTier::None:
-        tier_label_->setText(type_ == 2 ? QStringLiteral("比例代表：中選挙区の選挙には比例代表がないため、"
-                                                         "衆議院全体は選挙区の議席だけです。")
-                                        : QStringLiteral("比例代表：この選挙の比例代表の表がないため、"
-                                                         "衆議院全体は小選挙区の議席だけです。"));
         break;
     }
+    return type_ == 2 ? QStringLiteral("比例代表：中選挙区の選挙には比例代表がないため、"
+                                       "衆議院全体は選挙区の議席だけです。")
+                      : QStringLiteral("比例代表：この選挙の比例代表の表がないため、"
+                                       "衆議院全体は小選挙区の議席だけです。");
+}
 
+QDialogButtonBox* HouseDialog::build_buttons()
+{
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
     save_png_ = buttons->addButton(QStringLiteral("PNGで保存..."), QDialogButtonBox::ActionRole);
@@ -174,12 +204,7 @@ HouseDialog::HouseDialog(const ElectionData& ed, std::shared_ptr<const PrTier> t
     connect(save_png_, &QPushButton::clicked, this, [this] { save(QStringLiteral(".png")); });
     connect(save_svg_, &QPushButton::clicked, this, [this] { save(QStringLiteral(".svg")); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
-
-    connect(slot_choice_, &QComboBox::currentIndexChanged, this, [this] { redraw(); });
-    connect(system_choice_, &QComboBox::currentIndexChanged, this, [this] { redraw(); });
-    redraw();
-    resize(1180, 820);
+    return buttons;
 }
 
 const std::vector<SystemOutcome>& HouseDialog::outcomes() const
@@ -190,6 +215,71 @@ const std::vector<SystemOutcome>& HouseDialog::outcomes() const
         return none;
     return outcomes_[static_cast<size_t>(slot)];
 }
+
+// The ruling bloc's seats in a House and the marks it is measured against.
+struct RulingCount
+{
+    int ruling = 0;
+    int size = 0;
+    int majority = 0;
+    int two_thirds = 0;
+};
+
+namespace {
+
+void add_row(QTableWidget* table, std::initializer_list<QTableWidgetItem*> cells)
+{
+    const int row = table->rowCount();
+    table->insertRow(row);
+    int column = 0;
+    for (QTableWidgetItem* item : cells)
+        table->setItem(row, column++, item);
+}
+
+// Today's system: per party its district seats, its list seats and their
+// total, then the House's totals.
+RulingCount fill_parallel_rows(QTableWidget* table, const House& house, bool multi_member,
+                               charts::HemicycleData& chart)
+{
+    const QString district = multi_member ? QStringLiteral("中選挙区") : QStringLiteral("小選挙区");
+    table->setColumnCount(4);
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("政党"), district, QStringLiteral("比例"), QStringLiteral("合計")});
+    for (const HouseParty& party : house.parties) {
+        if (party.total <= 0)
+            continue;
+        add_row(table, {cell(utf8(party.short_name), false, party.ruling),
+                        cell(QString::number(party.district_seats), true, party.ruling),
+                        cell(QString::number(party.pr_seats), true, party.ruling),
+                        cell(QString::number(party.total), true, party.ruling)});
+        chart.parties.push_back(charts::HemicycleParty{
+            utf8(party.short_name), charts::party_color(party.code), party.total, party.ruling});
+    }
+    add_row(table, {cell(QStringLiteral("合計"), false), cell(QString::number(house.district_seats), true),
+                    cell(QString::number(house.pr_seats), true), cell(QString::number(house.size), true)});
+    return {house.ruling_total, house.size, house.majority, house.two_thirds};
+}
+
+// Another system: per party its seats, then the House's size.
+RulingCount fill_outcome_rows(QTableWidget* table, const House& house, const SystemOutcome& outcome,
+                              charts::HemicycleData& chart)
+{
+    table->setColumnCount(2);
+    table->setHorizontalHeaderLabels({QStringLiteral("政党"), QStringLiteral("議席")});
+    for (const PartySeats& party : outcome.seats) {
+        if (party.seats <= 0)
+            continue;
+        const bool in_bloc = ruling_in(house, party);
+        add_row(table,
+                {cell(utf8(party.name), false, in_bloc), cell(QString::number(party.seats), true, in_bloc)});
+        chart.parties.push_back(
+            charts::HemicycleParty{utf8(party.name), charts::party_color(party.code), party.seats, in_bloc});
+    }
+    add_row(table, {cell(QStringLiteral("合計"), false), cell(QString::number(outcome.house_size), true)});
+    return {outcome.ruling_seats, outcome.house_size, outcome.majority, two_thirds_of(outcome.house_size)};
+}
+
+} // namespace
 
 void HouseDialog::redraw()
 {
@@ -210,57 +300,11 @@ void HouseDialog::redraw()
                       .arg(utf8(system_name(system)), utf8(slot_names_[static_cast<size_t>(slot)]));
     fill_systems_table();
 
-    int ruling = 0, size = 0, majority = 0, two_thirds = 0;
-    if (system == HouseSystem::Parallel) {
-        const QString district = multi_member_ ? QStringLiteral("中選挙区") : QStringLiteral("小選挙区");
-        table_->setColumnCount(4);
-        table_->setHorizontalHeaderLabels(
-            {QStringLiteral("政党"), district, QStringLiteral("比例"), QStringLiteral("合計")});
-        for (const HouseParty& party : house.parties) {
-            if (party.total <= 0)
-                continue;
-            const int row = table_->rowCount();
-            table_->insertRow(row);
-            table_->setItem(row, 0, cell(utf8(party.short_name), false, party.ruling));
-            table_->setItem(row, 1, cell(QString::number(party.district_seats), true, party.ruling));
-            table_->setItem(row, 2, cell(QString::number(party.pr_seats), true, party.ruling));
-            table_->setItem(row, 3, cell(QString::number(party.total), true, party.ruling));
-            chart.parties.push_back(charts::HemicycleParty{
-                utf8(party.short_name), charts::party_color(party.code), party.total, party.ruling});
-        }
-        const int row = table_->rowCount();
-        table_->insertRow(row);
-        table_->setItem(row, 0, cell(QStringLiteral("合計"), false));
-        table_->setItem(row, 1, cell(QString::number(house.district_seats), true));
-        table_->setItem(row, 2, cell(QString::number(house.pr_seats), true));
-        table_->setItem(row, 3, cell(QString::number(house.size), true));
-        ruling = house.ruling_total;
-        size = house.size;
-        majority = house.majority;
-        two_thirds = house.two_thirds;
-    } else if (outcome.available) {
-        table_->setColumnCount(2);
-        table_->setHorizontalHeaderLabels({QStringLiteral("政党"), QStringLiteral("議席")});
-        for (const PartySeats& party : outcome.seats) {
-            if (party.seats <= 0)
-                continue;
-            const bool in_bloc = ruling_in(house, party);
-            const int row = table_->rowCount();
-            table_->insertRow(row);
-            table_->setItem(row, 0, cell(utf8(party.name), false, in_bloc));
-            table_->setItem(row, 1, cell(QString::number(party.seats), true, in_bloc));
-            chart.parties.push_back(charts::HemicycleParty{utf8(party.name), charts::party_color(party.code),
-                                                           party.seats, in_bloc});
-        }
-        const int row = table_->rowCount();
-        table_->insertRow(row);
-        table_->setItem(row, 0, cell(QStringLiteral("合計"), false));
-        table_->setItem(row, 1, cell(QString::number(outcome.house_size), true));
-        ruling = outcome.ruling_seats;
-        size = outcome.house_size;
-        majority = outcome.majority;
-        two_thirds = two_thirds_of(size);
-    }
+    RulingCount count;
+    if (system == HouseSystem::Parallel)
+        count = fill_parallel_rows(table_, house, multi_member_, chart);
+    else if (outcome.available)
+        count = fill_outcome_rows(table_, house, outcome, chart);
     table_->resizeColumnsToContents();
 
     if (system != HouseSystem::Parallel && !outcome.available) {
@@ -268,24 +312,30 @@ void HouseDialog::redraw()
                                    .arg(utf8(system_name(system)), utf8(outcome.unavailable_reason)));
         measures_label_->clear();
     } else {
-        ruling_label_->setText(QStringLiteral("与党 %1 / %2議席　過半数 %3%4　3分の2 %5%6")
-                                   .arg(ruling)
-                                   .arg(size)
-                                   .arg(majority)
-                                   .arg(reached(ruling >= majority))
-                                   .arg(two_thirds)
-                                   .arg(reached(ruling >= two_thirds)));
-        QString measures = outcome.available ? QStringLiteral("LSq %1　ENP %2")
-                                                   .arg(QString::number(outcome.lsq, 'f', 2),
-                                                        QString::number(outcome.enp, 'f', 2))
-                                             : QString();
-        if (outcome.overhang > 0)
-            measures += QStringLiteral("　超過議席 %1").arg(outcome.overhang);
-        measures_label_->setText(measures);
-        chart.majority = majority;
-        chart.centre_text = QStringLiteral("与党 %1 / %2").arg(ruling).arg(size);
+        show_ruling(count, outcome, chart);
     }
     hemicycle_->set_data(chart);
+}
+
+void HouseDialog::show_ruling(const RulingCount& count, const SystemOutcome& outcome,
+                              charts::HemicycleData& chart)
+{
+    ruling_label_->setText(QStringLiteral("与党 %1 / %2議席　過半数 %3%4　3分の2 %5%6")
+                               .arg(count.ruling)
+                               .arg(count.size)
+                               .arg(count.majority)
+                               .arg(reached(count.ruling >= count.majority))
+                               .arg(count.two_thirds)
+                               .arg(reached(count.ruling >= count.two_thirds)));
+    QString measures = outcome.available ? QStringLiteral("LSq %1　ENP %2")
+                                               .arg(QString::number(outcome.lsq, 'f', 2),
+                                                    QString::number(outcome.enp, 'f', 2))
+                                         : QString();
+    if (outcome.overhang > 0)
+        measures += QStringLiteral("　超過議席 %1").arg(outcome.overhang);
+    measures_label_->setText(measures);
+    chart.majority = count.majority;
+    chart.centre_text = QStringLiteral("与党 %1 / %2").arg(count.ruling).arg(count.size);
 }
 
 void HouseDialog::fill_systems_table()

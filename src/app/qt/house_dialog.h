@@ -23,15 +23,22 @@
 #include "charts/hemicycle.h"
 #include "data/election_data.h"
 #include "data/pr_tier.h"
+#include "reports/house_tables.h"
 
 QT_BEGIN_NAMESPACE
 class QComboBox;
+class QDialogButtonBox;
+class QGroupBox;
+class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QPushButton;
 class QTableWidget;
 QT_END_NAMESPACE
 
 namespace quorix::qt {
+
+struct RulingCount;
 
 class HouseDialog : public QDialog
 {
@@ -73,7 +80,20 @@ public:
     bool save_to(const QString& path, QString& error) const;
 
 private:
+    // The Houses of the slots run; whether they hold a proportional tier.
+    bool set_up_houses(const ElectionData& ed, const PrTier* tier);
+    // The dialog's parts, built in the order of their tab stops.
+    QHBoxLayout* build_choices();
+    QVBoxLayout* build_table_column();
+    QGroupBox* build_systems_box();
+    QDialogButtonBox* build_buttons();
+    // How the proportional tier was found, for the note under the table.
+    QString tier_note(HouseTier tier) const;
+
     void redraw();
+    // The ruling bloc's total against the majority and two thirds, and the
+    // measures of the system shown.
+    void show_ruling(const RulingCount& count, const SystemOutcome& outcome, charts::HemicycleData& chart);
     void fill_systems_table();
     void save(const QString& ending);
 

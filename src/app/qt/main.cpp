@@ -56,6 +56,23 @@ void settle(quorix::qt::QuorixWindow& window)
 // of the 2026 single-member election, type 0, after tally 0 (並立制).
 enum class Scene { Window, Table, Chart, Scenario, Election, ElectionChart, House };
 
+struct SceneOption
+{
+    const char* name;
+    Scene scene;
+};
+
+// The hidden options and the scene each one shows.
+constexpr SceneOption kSceneOptions[] = {
+    {"--screenshot", Scene::Window},
+    {"--screenshot-table", Scene::Table},
+    {"--screenshot-chart", Scene::Chart},
+    {"--screenshot-scenario", Scene::Scenario},
+    {"--screenshot-house", Scene::House},
+    {"--screenshot-election", Scene::Election},
+    {"--screenshot-election-chart", Scene::ElectionChart},
+};
+
 void choose(quorix::qt::QuorixWindow& window, int id, int index)
 {
     window.list(id)->setCurrentIndex(index);
@@ -99,67 +116,99 @@ QImage seat_chart_picture(quorix::qt::CQuorixApp& app)
     return chart.grab().toImage();
 }
 
-int take_screenshot(const char* path, Scene scene)
+// The 2024 single-member election chosen and type 0 set: the window, or
+// the seat chart after all five tallies.
+QImage election_picture(quorix::qt::CQuorixApp& app, bool chart)
+{
+    quorix::qt::QuorixWindow& window = app.window();
+    choose_election(window, QStringLiteral("2024年"));
+    run_command(window, 0, 0);
+    if (!chart)
+        return window.screenshot();
+    run_command(window, 1, 4);
+    return seat_chart_picture(app);
+}
+
+// 東京都 第1区 of 2014 shown, its first vote raised by 1,000 and updated.
+QImage table_picture(quorix::qt::QuorixWindow& window)
 {
     namespace ctl = quorix::ctl;
+    choose(window, ctl::Menu1, 3);
+    choose(window, ctl::Prefecture, 7);
+    press(window, ctl::Display);
+    QLineEdit* votes = window.edit(ctl::GridVotes + 1);
+    const int32_t typed = quorix::parse_grouped_int(votes->text().toStdString()) + 1000;
+    votes->setText(QString::fromStdString(quorix::format_int_grouped(typed)));
+    press(window, ctl::Command);
+    return window.screenshot();
+}
+
+QImage house_picture(quorix::qt::CQuorixApp& app)
+{
+    quorix::qt::QuorixWindow& window = app.window();
+    choose_election(window, QStringLiteral("2026年"));
+    run_command(window, 0, 0);
+    run_command(window, 1, 0);
+    quorix::qt::HouseDialog house(app.dialog().ed, app.dialog().sd_tier, &window);
+    house.show();
+    let_paint();
+    return house.grab().toImage();
+}
+
+QImage scenario_picture(quorix::qt::CQuorixApp& app)
+{
+    quorix::qt::QuorixWindow& window = app.window();
+    run_command(window, 0, 1);
+    run_command(window, 1, 5);
+    quorix::qt::ScenarioDialog scenarios(app.dialog().ed, &window);
+    scenarios.set_tier(app.dialog().sd_tier);
+    scenarios.show();
+    scenarios.set_swing(500);
+    scenarios.draws_field()->setText(QStringLiteral("500"));
+    bool finished = false;
+    QObject::connect(&scenarios, &quorix::qt::ScenarioDialog::simulation_finished,
+                     [&finished](bool) { finished = true; });
+    scenarios.start_button()->click();
+    QElapsedTimer waited;
+    waited.start();
+    while (!finished && waited.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    let_paint();
+    return scenarios.grab().toImage();
+}
+
+QImage scene_picture(quorix::qt::CQuorixApp& app, Scene scene)
+{
+    quorix::qt::QuorixWindow& window = app.window();
+    switch (scene) {
+    case Scene::Election:
+    case Scene::ElectionChart:
+        return election_picture(app, scene == Scene::ElectionChart);
+    case Scene::Table:
+        return table_picture(window);
+    case Scene::Chart:
+        run_command(window, 0, 2);
+        run_command(window, 1, 5);
+        return seat_chart_picture(app);
+    case Scene::House:
+        return house_picture(app);
+    case Scene::Scenario:
+        return scenario_picture(app);
+    case Scene::Window:
+        break;
+    }
+    return window.screenshot();
+}
+
+int take_screenshot(const char* path, Scene scene)
+{
     quorix::qt::Prompts::setAutoAnswer(true);
     quorix::qt::CQuorixApp app;
     app.create();
     quorix::qt::QuorixWindow& window = app.window();
     window.show();
     settle(window);
-    QImage image;
-    if (scene == Scene::Election || scene == Scene::ElectionChart) {
-        choose_election(window, QStringLiteral("2024年"));
-        run_command(window, 0, 0);
-        if (scene == Scene::Election) {
-            image = window.screenshot();
-        } else {
-            run_command(window, 1, 4);
-            image = seat_chart_picture(app);
-        }
-    } else if (scene == Scene::Table) {
-        choose(window, ctl::Menu1, 3);
-        choose(window, ctl::Prefecture, 7);
-        press(window, ctl::Display);
-        QLineEdit* votes = window.edit(ctl::GridVotes + 1);
-        const int32_t typed = quorix::parse_grouped_int(votes->text().toStdString()) + 1000;
-        votes->setText(QString::fromStdString(quorix::format_int_grouped(typed)));
-        press(window, ctl::Command);
-        image = window.screenshot();
-    } else if (scene == Scene::Chart) {
-        run_command(window, 0, 2);
-        run_command(window, 1, 5);
-        image = seat_chart_picture(app);
-    } else if (scene == Scene::House) {
-        choose_election(window, QStringLiteral("2026年"));
-        run_command(window, 0, 0);
-        run_command(window, 1, 0);
-        quorix::qt::HouseDialog house(app.dialog().ed, app.dialog().sd_tier, &window);
-        house.show();
-        let_paint();
-        image = house.grab().toImage();
-    } else if (scene == Scene::Scenario) {
-        run_command(window, 0, 1);
-        run_command(window, 1, 5);
-        quorix::qt::ScenarioDialog scenarios(app.dialog().ed, &window);
-        scenarios.set_tier(app.dialog().sd_tier);
-        scenarios.show();
-        scenarios.set_swing(500);
-        scenarios.draws_field()->setText(QStringLiteral("500"));
-        bool finished = false;
-        QObject::connect(&scenarios, &quorix::qt::ScenarioDialog::simulation_finished,
-                         [&finished](bool) { finished = true; });
-        scenarios.start_button()->click();
-        QElapsedTimer waited;
-        waited.start();
-        while (!finished && waited.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        let_paint();
-        image = scenarios.grab().toImage();
-    } else {
-        image = window.screenshot();
-    }
+    const QImage image = scene_picture(app, scene);
     const bool saved = image.save(QString::fromLocal8Bit(path));
     window.attach(nullptr); // ends without the unsaved-edits question
     window.close();
@@ -187,20 +236,10 @@ int main(int argc, char** argv)
     quorix::qt::install_application_font();
     QApplication::setWindowIcon(quorix::qt::application_icon());
 
-    if (argc == 3 && std::strcmp(argv[1], "--screenshot") == 0)
-        return take_screenshot(argv[2], Scene::Window);
-    if (argc == 3 && std::strcmp(argv[1], "--screenshot-table") == 0)
-        return take_screenshot(argv[2], Scene::Table);
-    if (argc == 3 && std::strcmp(argv[1], "--screenshot-chart") == 0)
-        return take_screenshot(argv[2], Scene::Chart);
-    if (argc == 3 && std::strcmp(argv[1], "--screenshot-scenario") == 0)
-        return take_screenshot(argv[2], Scene::Scenario);
-    if (argc == 3 && std::strcmp(argv[1], "--screenshot-house") == 0)
-        return take_screenshot(argv[2], Scene::House);
-    if (argc == 3 && std::strcmp(argv[1], "--screenshot-election") == 0)
-        return take_screenshot(argv[2], Scene::Election);
-    if (argc == 3 && std::strcmp(argv[1], "--screenshot-election-chart") == 0)
-        return take_screenshot(argv[2], Scene::ElectionChart);
+    for (const SceneOption& option : kSceneOptions) {
+        if (argc == 3 && std::strcmp(argv[1], option.name) == 0)
+            return take_screenshot(argv[2], option.scene);
+    }
 
     quorix::qt::CQuorixApp app;
     return app.InitInstance();

@@ -11,7 +11,7 @@ CQuorixApp::~CQuorixApp()
 {
     if (window_)
         window_->attach(nullptr);
-    dlg_.reset();
+    dialog_.reset();
     window_.reset();
 }
 
@@ -19,14 +19,14 @@ int CQuorixApp::create(const std::string& working_folder)
 {
     if (window_)
         window_->attach(nullptr);
-    dlg_.reset();
+    dialog_.reset();
     window_ = std::make_unique<QuorixWindow>();
     // The dialog holds all election data (over half a megabyte): on the heap.
-    dlg_ = std::make_unique<CQuorixDlg>(*window_);
-    dlg_->working_folder = working_folder;
-    dlg_->shipped_folder = QUORIX_DATA_DIR;
-    window_->attach(dlg_.get());
-    return dlg_->OnInitDialog();
+    dialog_ = std::make_unique<CQuorixDlg>(*window_);
+    dialog_->working_folder = working_folder;
+    dialog_->shipped_folder = QUORIX_DATA_DIR;
+    window_->attach(dialog_.get());
+    return dialog_->OnInitDialog();
 }
 
 int CQuorixApp::run()

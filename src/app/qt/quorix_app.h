@@ -34,12 +34,12 @@ public:
     int run();
 
     QuorixWindow& window() { return *window_; }
-    CQuorixDlg& dialog() { return *dlg_; }
+    CQuorixDlg& dialog() { return *dialog_; }
 
 private:
     // The window outlives the dialog, which holds a reference to it.
     std::unique_ptr<QuorixWindow> window_;
-    std::unique_ptr<CQuorixDlg> dlg_;
+    std::unique_ptr<CQuorixDlg> dialog_;
 };
 
 } // namespace quorix::qt

@@ -44,6 +44,9 @@ QString qstr(const std::string& text)
 // pass 500,000,000, so no accepted vote is longer than this.
 const QString kWidestVote = QStringLiteral("500,000,000");
 
+// The height of a list on the control rows, in dialog units.
+constexpr int kFieldHeight = 12;
+
 } // namespace
 
 QuorixWindow::QuorixWindow(QWidget* parent)
@@ -64,8 +67,8 @@ QuorixWindow::QuorixWindow(QWidget* parent)
     about_action_->setShortcutContext(Qt::WindowShortcut);
     addAction(about_action_);
     connect(about_action_, &QAction::triggered, this, [this] {
-        if (dlg_)
-            dlg_->on_about();
+        if (dialog_)
+            dialog_->on_about();
         else
             show_about();
     });
@@ -163,27 +166,40 @@ QComboBox* QuorixWindow::add_list(int id, const QRect& geometry, int dropped_hei
 
 void QuorixWindow::build_controls()
 {
-    const DialogUnits& du = units_;
-    const int field_h = 12;
     // Creation order is the tab order.
     auto* end_button = static_cast<QPushButton*>(
-        add_button(ctl::EndButton, QStringLiteral("処理終了"), du.rect(523, 7, 42, 14)));
+        add_button(ctl::EndButton, QStringLiteral("処理終了"), units_.rect(523, 7, 42, 14)));
     end_button->setDefault(true);
     connect(end_button, &QPushButton::clicked, this, &QDialog::accept);
+    build_lists();
+    build_district_fields();
+    build_command_buttons();
+    build_grid();
+    build_status_line();
+    // The separator "/" overlaps the spinner's right edge; keep the arrows clickable.
+    control(ctl::Spinner)->raise();
+}
 
+void QuorixWindow::build_lists()
+{
+    const DialogUnits& du = units_;
     // The elections worked on, above the menus: always in sight.
     add_label(QStringLiteral("小選挙区選挙"), du.rect(7, 10, 52, 10), Qt::AlignLeft);
-    add_list(ctl::SdElection, du.rect(60, 8, 50, field_h), du.y(99));
+    add_list(ctl::SdElection, du.rect(60, 8, 50, kFieldHeight), du.y(99));
     add_label(QStringLiteral("中選挙区選挙"), du.rect(122, 10, 52, 10), Qt::AlignLeft);
-    add_list(ctl::MdElection, du.rect(175, 8, 50, field_h), du.y(99));
+    add_list(ctl::MdElection, du.rect(175, 8, 50, kFieldHeight), du.y(99));
 
-    add_list(ctl::Menu1, du.rect(7, 47, 82, field_h), du.y(99));
+    add_list(ctl::Menu1, du.rect(7, 47, 82, kFieldHeight), du.y(99));
     add_label(QStringLiteral("メニュー(M1)"), du.rect(7, 33, 83, 9), Qt::AlignHCenter);
-    add_list(ctl::Menu2, du.rect(93, 47, 96, field_h), du.y(99));
+    add_list(ctl::Menu2, du.rect(93, 47, 96, kFieldHeight), du.y(99));
     add_label(QStringLiteral("メニュー(M2)"), du.rect(89, 33, 99, 9), Qt::AlignHCenter);
-    add_list(ctl::Prefecture, du.rect(193, 47, 49, field_h), du.y(99));
+    add_list(ctl::Prefecture, du.rect(193, 47, 49, kFieldHeight), du.y(99));
     add_label(QStringLiteral("都道府県"), du.rect(194, 33, 49, 12), Qt::AlignHCenter);
+}
 
+void QuorixWindow::build_district_fields()
+{
+    const DialogUnits& du = units_;
     add_edit(ctl::DistrictLabel, du.rect(247, 33, 59, 12), true);
     QLineEdit* district = add_edit(ctl::District, du.rect(249, 47, 21, 12), false);
     auto* spin = new UpDownControl(this);
@@ -203,7 +219,11 @@ void QuorixWindow::build_controls()
     add_edit(ctl::Param, du.rect(362, 47, 50, 12), false);
     add_edit(ctl::YrLabel, du.rect(417, 33, 50, 12), true);
     add_edit(ctl::YrField, du.rect(417, 47, 50, 12), false);
+}
 
+void QuorixWindow::build_command_buttons()
+{
+    const DialogUnits& du = units_;
     auto* fast = new QCheckBox(QStringLiteral("高速モード"), this);
     prepare(fast, ctl::FastMode, du.rect(515, 33, 50, 12));
     connect(fast, &QCheckBox::clicked, this, [this] { run(&CQuorixDlg::on_fast_mode_clicked); });
@@ -214,25 +234,19 @@ void QuorixWindow::build_controls()
             &QAbstractButton::clicked, this, [this] { run(&CQuorixDlg::on_command); });
     connect(add_button(ctl::Output, QStringLiteral("保存"), du.rect(538, 47, 26, 12)),
             &QAbstractButton::clicked, this, [this] { run(&CQuorixDlg::on_output); });
+}
 
+void QuorixWindow::build_grid()
+{
+    const DialogUnits& du = units_;
     for (int i = 0; i < ctl::kGridColumns; ++i)
         add_edit(ctl::GridSlot + i, du.rect(194 + 55 * i, 73, 50, 12), true);
     connect(add_button(ctl::PageLeft, QStringLiteral("←"), du.rect(527, 73, 15, 12)),
             &QAbstractButton::clicked, this, [this] { run(&CQuorixDlg::on_page_left); });
     connect(add_button(ctl::PageRight, QStringLiteral("→"), du.rect(550, 73, 15, 12)),
             &QAbstractButton::clicked, this, [this] { run(&CQuorixDlg::on_page_right); });
-    for (int i = 0; i < ctl::kGridColumns; ++i) {
-        QLineEdit* votes = add_edit(ctl::GridVotes + i, du.rect(194 + 55 * i, 92, 50, 12), false);
-        // The cell keeps its place in the layout; the largest vote it can
-        // hold is shown whole, in a smaller face where the dialog font is
-        // too wide for it.
-        votes->setTextMargins(0, 0, 0, 0);
-        QFont font = votes->font();
-        while (font.pointSize() > 6 &&
-               QFontMetrics(font).horizontalAdvance(kWidestVote) + 8 > votes->contentsRect().width())
-            font.setPointSize(font.pointSize() - 1);
-        votes->setFont(font);
-    }
+    for (int i = 0; i < ctl::kGridColumns; ++i)
+        fit_vote_cell(add_edit(ctl::GridVotes + i, du.rect(194 + 55 * i, 92, 50, 12), false));
     add_label(QStringLiteral("得票数"), du.rect(527, 92, 38, 11), Qt::AlignLeft);
     for (int i = 0; i < ctl::kGridColumns; ++i)
         add_edit(ctl::GridParty + i, du.rect(194 + 55 * i, 109, 50, 12), false);
@@ -241,7 +255,23 @@ void QuorixWindow::build_controls()
         add_edit(ctl::GridName + i, du.rect(194 + 55 * i, 126, 50, 12), true);
     add_label(QStringLiteral("政党名"), du.rect(527, 126, 32, 12), Qt::AlignLeft);
     add_edit(ctl::MessageLine, du.rect(194, 156, 369, 12), true, false);
+}
 
+void QuorixWindow::fit_vote_cell(QLineEdit* votes)
+{
+    // The cell keeps its place in the layout; the largest vote it can hold
+    // is shown whole, in a smaller face where the dialog font is too wide
+    // for it.
+    votes->setTextMargins(0, 0, 0, 0);
+    QFont font = votes->font();
+    while (font.pointSize() > 6 &&
+           QFontMetrics(font).horizontalAdvance(kWidestVote) + 8 > votes->contentsRect().width())
+        font.setPointSize(font.pointSize() - 1);
+    votes->setFont(font);
+}
+
+void QuorixWindow::build_status_line()
+{
     // The status line: under the guidance panel (30 pixels, 4 below line
     // 1028), across the window.
     status_ = new QLabel(this);
@@ -249,14 +279,11 @@ void QuorixWindow::build_controls()
     const int status_top = control(ctl::MessageLine)->geometry().bottom() + 1 + 4 + 30 + 2;
     const int status_height =
         std::max(QFontMetrics(dialog_font_).height() + 2, units_.y(206) - status_top - 2);
-    status_->setGeometry(du.x(7), status_top, du.x(558), status_height);
+    status_->setGeometry(units_.x(7), status_top, units_.x(558), status_height);
     status_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     status_->setTextFormat(Qt::PlainText);
     status_->setAutoFillBackground(true);
     status_->setBackgroundRole(QPalette::Window);
-
-    // The separator "/" overlaps the spinner's right edge; keep the arrows clickable.
-    spin->raise();
 }
 
 void QuorixWindow::fit_font(QLineEdit* line, const QString& text)
@@ -314,8 +341,8 @@ UpDownControl* QuorixWindow::spinner(int id) const
 
 void QuorixWindow::run(void (CQuorixDlg::*handler)())
 {
-    if (dlg_)
-        (dlg_->*handler)();
+    if (dialog_)
+        (dialog_->*handler)();
 }
 
 // ---------------------------------------------------------------------------
@@ -362,7 +389,7 @@ void QuorixWindow::enter_pressed()
 
 void QuorixWindow::done(int result)
 {
-    if (dlg_ && isVisible() && !dlg_->can_end())
+    if (dialog_ && isVisible() && !dialog_->can_end())
         return; // stays open; the close box's event is ignored by QDialog
     QDialog::done(result);
 }
@@ -380,9 +407,9 @@ void QuorixWindow::contextMenuEvent(QContextMenuEvent* event)
 
 void QuorixWindow::show_seat_chart()
 {
-    if (!dlg_)
+    if (!dialog_)
         return;
-    const SeatSummary seats = charts::SeatChartDialog::last_run(dlg_->ed);
+    const SeatSummary seats = charts::SeatChartDialog::last_run(dialog_->ed);
     if (seats.slot_count <= 0) {
         // Nothing to draw yet: a message instead of an empty chart window.
         message_box(charts::SeatChartDialog::kNoResults.toStdString());
@@ -390,34 +417,34 @@ void QuorixWindow::show_seat_chart()
     }
     charts::SeatChartDialog chart(seats, this);
     // Charts are saved beside the reports once their folder is chosen.
-    chart.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dlg_->ed.output_folder)));
+    chart.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dialog_->ed.output_folder)));
     chart.exec();
 }
 
 void QuorixWindow::show_scenarios()
 {
-    if (!dlg_)
+    if (!dialog_)
         return;
-    if (!ScenarioDialog::can_open(dlg_->ed)) {
+    if (!ScenarioDialog::can_open(dialog_->ed)) {
         message_box(ScenarioDialog::kNoElection.toStdString());
         return;
     }
-    ScenarioDialog scenarios(dlg_->ed, this);
-    scenarios.set_tier(dlg_->sd_tier);
-    scenarios.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dlg_->ed.output_folder)));
+    ScenarioDialog scenarios(dialog_->ed, this);
+    scenarios.set_tier(dialog_->sd_tier);
+    scenarios.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dialog_->ed.output_folder)));
     scenarios.exec();
 }
 
 void QuorixWindow::show_house()
 {
-    if (!dlg_)
+    if (!dialog_)
         return;
-    if (!HouseDialog::can_open(dlg_->ed)) {
+    if (!HouseDialog::can_open(dialog_->ed)) {
         message_box(HouseDialog::kNoResults.toStdString());
         return;
     }
-    HouseDialog house(dlg_->ed, dlg_->sd_tier, this);
-    house.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dlg_->ed.output_folder)));
+    HouseDialog house(dialog_->ed, dialog_->sd_tier, this);
+    house.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dialog_->ed.output_folder)));
     house.exec();
 }
 
@@ -442,14 +469,14 @@ void QuorixWindow::paintEvent(QPaintEvent*)
         painter.drawPixmap((width() - icon.width() + 1) / 2, (height() - icon.height() + 1) / 2, icon);
         return;
     }
-    if (!dlg_)
+    if (!dialog_)
         return;
     // The menu state is re-applied at every paint. Controls whose text is
     // already right are left alone, so this does not schedule another paint.
     painter_ = &painter;
     painter.setFont(draw_font_);
     drawn_texts_.clear();
-    dlg_->on_paint(false);
+    dialog_->on_paint(false);
     painter_ = nullptr;
 }
 

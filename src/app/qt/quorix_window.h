@@ -39,8 +39,8 @@ public:
     ~QuorixWindow() override;
 
     // The main dialog whose handlers the controls call (not owned).
-    void attach(CQuorixDlg* dlg) { dlg_ = dlg; }
-    CQuorixDlg* dialog() const { return dlg_; }
+    void attach(CQuorixDlg* dialog) { dialog_ = dialog; }
+    CQuorixDlg* dialog() const { return dialog_; }
 
     // Controls by identifier (nullptr for an unknown identifier or another kind).
     QWidget* control(int id) const;
@@ -114,7 +114,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The controls in rows, as the dialog template places them (dialog
+    // units), created in their tab order.
     void build_controls();
+    void build_lists();
+    void build_district_fields();
+    void build_command_buttons();
+    void build_grid();
+    void fit_vote_cell(QLineEdit* votes);
+    void build_status_line();
     QLineEdit* add_edit(int id, const QRect& geometry, bool read_only, bool centred = true);
     QAbstractButton* add_button(int id, const QString& caption, const QRect& geometry);
     void add_label(const QString& caption, const QRect& geometry, Qt::Alignment alignment);
@@ -129,7 +137,7 @@ private:
     void show_house();
     void enter_pressed();
 
-    CQuorixDlg* dlg_ = nullptr;
+    CQuorixDlg* dialog_ = nullptr;
     QFont dialog_font_;
     DialogUnits units_;
     std::map<int, QWidget*> controls_;

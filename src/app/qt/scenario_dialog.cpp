@@ -176,7 +176,22 @@ ScenarioDialog::ScenarioDialog(const ElectionData& ed, QWidget* parent)
       stats_(std::make_unique<SimulationStats>())
 {
     setWindowTitle(QStringLiteral("シナリオ分析"));
+    set_up_runs(ed);
 
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(build_swing_box(), 3);
+    layout->addWidget(build_simulation_box(), 2);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    redraw_swing();
+    resize(1200, 960);
+}
+
+void ScenarioDialog::set_up_runs(const ElectionData& ed)
+{
     // What every run repeats: the window's type, its last run (all slots
     // when nothing has run yet) and the parameters it was computed with.
     const int type = std::clamp(ed.TY, 0, 2);
@@ -189,24 +204,13 @@ ScenarioDialog::ScenarioDialog(const ElectionData& ed, QWidget* parent)
     // The slider's runs: a work record of their own, their messages dropped
     // (a failed run says so in the dialog).
     preview_ = std::make_unique<ElectionData>();
+}
 
-    auto* layout = new QVBoxLayout(this);
-
-    // Uniform swing.
+QGroupBox* ScenarioDialog::build_swing_box()
+{
     auto* swing_box = new QGroupBox(QStringLiteral("一律スイング"), this);
     auto* swing_layout = new QVBoxLayout(swing_box);
-    auto* slider_row = new QHBoxLayout;
-    slider_row->addWidget(new QLabel(QStringLiteral("与党へ −15"), swing_box));
-    slider_ = new QSlider(Qt::Horizontal, swing_box);
-    slider_->setRange(-kSliderLimit, kSliderLimit);
-    slider_->setSingleStep(5); // 0.5 points by the arrow keys
-    slider_->setPageStep(10);  // 1 point
-    slider_->setTickInterval(50);
-    slider_->setTickPosition(QSlider::TicksBelow);
-    slider_->setValue(0);
-    slider_row->addWidget(slider_, 1);
-    slider_row->addWidget(new QLabel(QStringLiteral("+15 野党へ"), swing_box));
-    swing_layout->addLayout(slider_row);
+    swing_layout->addLayout(build_slider_row(swing_box));
     // The labels a move changes, spaced as the layout spaces its rows.
     int spacing = swing_layout->spacing();
     if (spacing < 0)
@@ -225,38 +229,35 @@ ScenarioDialog::ScenarioDialog(const ElectionData& ed, QWidget* parent)
     save_seats_ = new QPushButton(QStringLiteral("議席グラフを保存..."), swing_box);
     seat_buttons->addWidget(save_seats_);
     swing_layout->addLayout(seat_buttons);
-    layout->addWidget(swing_box, 3);
+    connect(save_seats_, &QPushButton::clicked, this, &ScenarioDialog::save_seat_chart);
+    return swing_box;
+}
+
+QHBoxLayout* ScenarioDialog::build_slider_row(QWidget* box)
+{
+    auto* slider_row = new QHBoxLayout;
+    slider_row->addWidget(new QLabel(QStringLiteral("与党へ −15"), box));
+    slider_ = new QSlider(Qt::Horizontal, box);
+    slider_->setRange(-kSliderLimit, kSliderLimit);
+    slider_->setSingleStep(5); // 0.5 points by the arrow keys
+    slider_->setPageStep(10);  // 1 point
+    slider_->setTickInterval(50);
+    slider_->setTickPosition(QSlider::TicksBelow);
+    slider_->setValue(0);
+    slider_row->addWidget(slider_, 1);
+    slider_row->addWidget(new QLabel(QStringLiteral("+15 野党へ"), box));
     connect(slider_, &QSlider::valueChanged, this, [this](int value) {
         swing_ = value * (kSwingScale / kSliderScale);
         redraw_swing();
     });
-    connect(save_seats_, &QPushButton::clicked, this, &ScenarioDialog::save_seat_chart);
+    return slider_row;
+}
 
-    // Simulation.
+QGroupBox* ScenarioDialog::build_simulation_box()
+{
     auto* sim_box = new QGroupBox(QStringLiteral("不確実性シミュレーション"), this);
     auto* sim_layout = new QVBoxLayout(sim_box);
-    auto* fields = new QHBoxLayout;
-    auto add_field = [&](const QString& caption, const QString& value) {
-        fields->addWidget(new QLabel(caption, sim_box));
-        auto* field = new QLineEdit(value, sim_box);
-        field->setAlignment(Qt::AlignCenter);
-        field->setMaximumWidth(110);
-        fields->addWidget(field);
-        return field;
-    };
-    draws_ = add_field(QStringLiteral("試行回数 N"), QStringLiteral("1000"));
-    noise_ = add_field(QStringLiteral("選挙区SD(ポイント)"), QStringLiteral("3"));
-    national_ = add_field(QStringLiteral("全国SD(ポイント)"), QStringLiteral("1"));
-    seed_ = add_field(QStringLiteral("乱数シード"), QStringLiteral("1"));
-    start_ = new QPushButton(QStringLiteral("開始"), sim_box);
-    cancel_ = new QPushButton(QStringLiteral("中止"), sim_box);
-    cancel_->setEnabled(false);
-    // Enter in a field starts the simulation, never closes the dialog.
-    start_->setDefault(true);
-    fields->addWidget(start_);
-    fields->addWidget(cancel_);
-    fields->addStretch(1);
-    sim_layout->addLayout(fields);
+    sim_layout->addLayout(build_simulation_fields(sim_box));
     // The bar has a row of its own, so its width never follows the label's
     // text; it shows no count before a run.
     progress_ = new QProgressBar(sim_box);
@@ -269,21 +270,7 @@ ScenarioDialog::ScenarioDialog(const ElectionData& ed, QWidget* parent)
         new QLabel(QStringLiteral("「開始」で一律スイングの値を中心にシミュレーションを実行します"), sim_box);
     sim_label_->setWordWrap(true);
     sim_layout->addWidget(sim_label_);
-    auto* results = new QHBoxLayout;
-    table_ = new QTableWidget(0, 7, sim_box);
-    table_->setHorizontalHeaderLabels({QStringLiteral("方式"), QStringLiteral("政党"), QStringLiteral("平均"),
-                                       QStringLiteral("中央値"), QStringLiteral("5%点"),
-                                       QStringLiteral("95%点"), QStringLiteral("過半数確率")});
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->setVisible(false);
-    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    table_->setMinimumWidth(470);
-    results->addWidget(table_, 1);
-    sim_view_ = new QChartView(sim_box);
-    sim_view_->setRenderHint(QPainter::Antialiasing);
-    sim_view_->setMinimumSize(480, 300);
-    results->addWidget(sim_view_, 2);
-    sim_layout->addLayout(results, 1);
+    sim_layout->addLayout(build_simulation_results(sim_box), 1);
     auto* sim_buttons = new QHBoxLayout;
     sim_buttons->addStretch(1);
     save_table_ = new QPushButton(QStringLiteral("表を保存..."), sim_box);
@@ -293,19 +280,56 @@ ScenarioDialog::ScenarioDialog(const ElectionData& ed, QWidget* parent)
     sim_buttons->addWidget(save_table_);
     sim_buttons->addWidget(save_sim_chart_);
     sim_layout->addLayout(sim_buttons);
-    layout->addWidget(sim_box, 2);
-    connect(start_, &QPushButton::clicked, this, &ScenarioDialog::start_simulation);
-    connect(cancel_, &QPushButton::clicked, this, &ScenarioDialog::cancel_simulation);
     connect(save_table_, &QPushButton::clicked, this, &ScenarioDialog::save_table);
     connect(save_sim_chart_, &QPushButton::clicked, this, &ScenarioDialog::save_simulation_chart);
+    return sim_box;
+}
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
-    buttons->button(QDialogButtonBox::Close)->setText(QStringLiteral("閉じる"));
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    layout->addWidget(buttons);
+QHBoxLayout* ScenarioDialog::build_simulation_fields(QWidget* box)
+{
+    auto* fields = new QHBoxLayout;
+    auto add_field = [&](const QString& caption, const QString& value) {
+        fields->addWidget(new QLabel(caption, box));
+        auto* field = new QLineEdit(value, box);
+        field->setAlignment(Qt::AlignCenter);
+        field->setMaximumWidth(110);
+        fields->addWidget(field);
+        return field;
+    };
+    draws_ = add_field(QStringLiteral("試行回数 N"), QStringLiteral("1000"));
+    noise_ = add_field(QStringLiteral("選挙区SD(ポイント)"), QStringLiteral("3"));
+    national_ = add_field(QStringLiteral("全国SD(ポイント)"), QStringLiteral("1"));
+    seed_ = add_field(QStringLiteral("乱数シード"), QStringLiteral("1"));
+    start_ = new QPushButton(QStringLiteral("開始"), box);
+    cancel_ = new QPushButton(QStringLiteral("中止"), box);
+    cancel_->setEnabled(false);
+    // Enter in a field starts the simulation, never closes the dialog.
+    start_->setDefault(true);
+    fields->addWidget(start_);
+    fields->addWidget(cancel_);
+    fields->addStretch(1);
+    connect(start_, &QPushButton::clicked, this, &ScenarioDialog::start_simulation);
+    connect(cancel_, &QPushButton::clicked, this, &ScenarioDialog::cancel_simulation);
+    return fields;
+}
 
-    redraw_swing();
-    resize(1200, 960);
+QHBoxLayout* ScenarioDialog::build_simulation_results(QWidget* box)
+{
+    auto* results = new QHBoxLayout;
+    table_ = new QTableWidget(0, 7, box);
+    table_->setHorizontalHeaderLabels({QStringLiteral("方式"), QStringLiteral("政党"), QStringLiteral("平均"),
+                                       QStringLiteral("中央値"), QStringLiteral("5%点"),
+                                       QStringLiteral("95%点"), QStringLiteral("過半数確率")});
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->setVisible(false);
+    table_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    table_->setMinimumWidth(470);
+    results->addWidget(table_, 1);
+    sim_view_ = new QChartView(box);
+    sim_view_->setRenderHint(QPainter::Antialiasing);
+    sim_view_->setMinimumSize(480, 300);
+    results->addWidget(sim_view_, 2);
+    return results;
 }
 
 ScenarioDialog::~ScenarioDialog()
@@ -344,6 +368,25 @@ void ScenarioDialog::set_tier(std::shared_ptr<const PrTier> tier)
 
 void ScenarioDialog::redraw_swing()
 {
+    run_at_swing();
+    house_label_->setText(house_text());
+    swing_label_->setText(
+        swing_ == 0 ? QStringLiteral("スイング 0ポイント（実際の得票）")
+        : swing_ > 0 ? QStringLiteral("スイング %1ポイント（与党から野党へ）").arg(signed_points(swing_))
+                     : QStringLiteral("スイング %1ポイント（野党から与党へ）").arg(signed_points(swing_)));
+    bloc_label_->setText(!preview_error_.isEmpty() ? preview_error_ : bloc_text());
+
+    // The chart shown stays: a move only puts the new seats in it.
+    if (seat_chart_) {
+        seat_chart_->set_seats(current_->seats, seat_chart_note());
+    } else {
+        seat_chart_ = new charts::SeatChart(current_->seats, seat_chart_note());
+        replace_chart(seat_view_, seat_chart_);
+    }
+}
+
+void ScenarioDialog::run_at_swing()
+{
     // The election at this swing, on a fresh copy of the window's election.
     preview_error_.clear();
     RunSettings settings = setup_->settings;
@@ -364,6 +407,12 @@ void ScenarioDialog::redraw_swing()
         *current_ = ScenarioRun{};
         preview_error_ = QStringLiteral("この値では集計できませんでした");
     }
+}
+
+QString ScenarioDialog::house_text() const
+{
+    if (houses_.empty())
+        return QString();
     QStringList house;
     for (size_t slot = 0; slot < houses_.size(); ++slot) {
         const House& h = houses_[slot];
@@ -373,38 +422,22 @@ void ScenarioDialog::redraw_swing()
                      .arg(h.size)
                      .arg(h.holds_majority ? QStringLiteral("あり") : QStringLiteral("なし"));
     }
-    const bool whole = !houses_.empty() && houses_.front().pr_seats > 0;
-    house_label_->setText(houses_.empty()
-                              ? QString()
-                              : (whole ? QStringLiteral("衆議院全体（並立制）の与党 ")
-                                       : QStringLiteral("衆議院全体（比例代表なし：選挙区のみ）の与党 ")) +
-                                    house.join(QStringLiteral("　")));
+    const bool whole = houses_.front().pr_seats > 0;
+    return (whole ? QStringLiteral("衆議院全体（並立制）の与党 ")
+                  : QStringLiteral("衆議院全体（比例代表なし：選挙区のみ）の与党 ")) +
+           house.join(QStringLiteral("　"));
+}
 
-    swing_label_->setText(
-        swing_ == 0 ? QStringLiteral("スイング 0ポイント（実際の得票）")
-        : swing_ > 0 ? QStringLiteral("スイング %1ポイント（与党から野党へ）").arg(signed_points(swing_))
-                     : QStringLiteral("スイング %1ポイント（野党から与党へ）").arg(signed_points(swing_)));
-    if (!preview_error_.isEmpty()) {
-        bloc_label_->setText(preview_error_);
-    } else {
-        QStringList seats;
-        for (int slot = 0; slot < current_->seats.slot_count; ++slot)
-            seats << QStringLiteral("%1 %2/%3")
-                         .arg(utf8(slot_label_of(slot)))
-                         .arg(ruling_seats(slot))
-                         .arg(current_->seats.slot_total(slot));
-        bloc_label_->setText(
-            QStringLiteral("与党の得票率 %1%　与党の議席 ").arg(fixed(current_->vote_share, 2)) +
-            seats.join(QStringLiteral("　")));
-    }
-
-    // The chart shown stays: a move only puts the new seats in it.
-    if (seat_chart_) {
-        seat_chart_->set_seats(current_->seats, seat_chart_note());
-    } else {
-        seat_chart_ = new charts::SeatChart(current_->seats, seat_chart_note());
-        replace_chart(seat_view_, seat_chart_);
-    }
+QString ScenarioDialog::bloc_text() const
+{
+    QStringList seats;
+    for (int slot = 0; slot < current_->seats.slot_count; ++slot)
+        seats << QStringLiteral("%1 %2/%3")
+                     .arg(utf8(slot_label_of(slot)))
+                     .arg(ruling_seats(slot))
+                     .arg(current_->seats.slot_total(slot));
+    return QStringLiteral("与党の得票率 %1%　与党の議席 ").arg(fixed(current_->vote_share, 2)) +
+           seats.join(QStringLiteral("　"));
 }
 
 QString ScenarioDialog::seat_chart_note() const
@@ -416,42 +449,64 @@ QString ScenarioDialog::seat_chart_note() const
 // ---------------------------------------------------------------------------
 // Simulation
 
-void ScenarioDialog::start_simulation()
+namespace {
+
+// The value of a field as `parse` reads it; with the message shown when it
+// cannot.
+template <typename T>
+std::optional<T> field_value(QWidget* parent, const QLineEdit* field,
+                             std::optional<T> (*parse)(std::string_view, std::string&),
+                             const QString& message)
 {
-    if (simulation_running())
-        return;
-    // The typed values are checked before anything runs.
     std::string ignored;
-    const std::optional<int32_t> draws = parse_draw_count(typed(draws_), ignored);
-    if (!draws) {
-        Prompts::message(this, QStringLiteral("試行回数は 1 から 1,000,000 までの整数で入力してください"));
-        return;
-    }
-    const std::optional<double> noise = parse_noise(typed(noise_), ignored);
-    if (!noise) {
-        Prompts::message(this, QStringLiteral("選挙区SDは 0 以上の数で入力してください"));
-        return;
-    }
-    const std::optional<double> national = parse_noise(typed(national_), ignored);
-    if (!national) {
-        Prompts::message(this, QStringLiteral("全国SDは 0 以上の数で入力してください"));
-        return;
-    }
-    const std::optional<uint64_t> seed = parse_seed(typed(seed_), ignored);
-    if (!seed) {
-        Prompts::message(this, QStringLiteral("乱数シードは 0 以上の整数で入力してください"));
-        return;
-    }
+    const std::optional<T> value = parse(typed(field), ignored);
+    if (!value)
+        Prompts::message(parent, message);
+    return value;
+}
+
+} // namespace
+
+std::optional<DrawSettings> ScenarioDialog::typed_draw_settings()
+{
+    const std::optional<int32_t> draws =
+        field_value(this, draws_, parse_draw_count,
+                    QStringLiteral("試行回数は 1 から 1,000,000 までの整数で入力してください"));
+    if (!draws)
+        return std::nullopt;
+    const std::optional<double> noise =
+        field_value(this, noise_, parse_noise, QStringLiteral("選挙区SDは 0 以上の数で入力してください"));
+    if (!noise)
+        return std::nullopt;
+    const std::optional<double> national =
+        field_value(this, national_, parse_noise, QStringLiteral("全国SDは 0 以上の数で入力してください"));
+    if (!national)
+        return std::nullopt;
+    const std::optional<uint64_t> seed =
+        field_value(this, seed_, parse_seed, QStringLiteral("乱数シードは 0 以上の整数で入力してください"));
+    if (!seed)
+        return std::nullopt;
     DrawSettings request;
     request.draws = *draws;
     request.noise = *noise;
     request.national_noise = *national;
     request.seed = *seed;
+    return request;
+}
+
+void ScenarioDialog::start_simulation()
+{
+    if (simulation_running())
+        return;
+    // The typed values are checked before anything runs.
+    const std::optional<DrawSettings> request = typed_draw_settings();
+    if (!request)
+        return;
     // The draws are taken around the swing the slider shows, as the batch
     // runner adds its --swing to every draw.
     ScenarioSetup setup = *setup_;
     setup.base_swing = swing_;
-    const RunRecord record = scenario_record(setup, request);
+    const RunRecord record = scenario_record(setup, *request);
 
     // The results of an earlier run go: what is shown is always the last
     // completed run's, or nothing.
@@ -459,12 +514,17 @@ void ScenarioDialog::start_simulation()
     cancel_flag_ = false;
     start_->setEnabled(false);
     cancel_->setEnabled(true);
-    progress_->setRange(0, request.draws);
+    progress_->setRange(0, request->draws);
     progress_->setValue(0);
     progress_->setTextVisible(true);
     sim_label_->setText(
         QStringLiteral("実行中...（スイング %1ポイントを中心に）").arg(signed_points(swing_)));
+    start_worker(setup, record, *request);
+}
 
+void ScenarioDialog::start_worker(const ScenarioSetup& setup, const RunRecord& record,
+                                  const DrawSettings& request)
+{
     // The draws run on a thread of their own (spread over the worker threads
     // of parallel_for); progress and the end come back through the event loop.
     worker_ = std::thread([this, setup, record, request, threads = threads_] {
@@ -536,41 +596,51 @@ void ScenarioDialog::finish_simulation(std::shared_ptr<SimulationResult> result,
     sim_slot_names_ = scenario_slot_names(setup_->settings.type, static_cast<int>(result->slot_count),
                                           setup_->settings.params.fdn);
     progress_->setValue(progress_->maximum());
+    sim_label_->setText(completed_text(*result));
+    fill_table();
+    show_simulation_chart();
+    save_table_->setEnabled(true);
+    save_sim_chart_->setEnabled(true);
+    emit simulation_finished(true);
+}
+
+QString ScenarioDialog::completed_text(const SimulationResult& result) const
+{
     QString done = QStringLiteral("完了しました（%1 回、スイング %2ポイントを中心に）")
                        .arg(stats_->draws)
-                       .arg(signed_points(record.swing));
+                       .arg(signed_points(sim_record_.swing));
     // The House of the draws: how often the ruling bloc holds its majority.
-    if (!result->houses.empty()) {
-        const std::vector<SlotHouseStats> house = simulation_house_stats(result->houses, result->slot_count);
+    if (!result.houses.empty()) {
+        const std::vector<SlotHouseStats> house = simulation_house_stats(result.houses, result.slot_count);
         QStringList odds;
         for (size_t slot = 0; slot < house.size() && slot < sim_slot_names_.size(); ++slot)
             odds << QStringLiteral("%1 %2%").arg(utf8(sim_slot_names_[slot]),
                                                  fixed(100.0 * house[slot].majority_probability, 1));
-        const std::string system = house_system_cell(result->house_system);
+        const std::string system = house_system_cell(result.house_system);
         done += QStringLiteral("\n衆議院全体（%1）で与党が過半数を取る確率：")
                     .arg(system.empty() ? QStringLiteral("比例代表なし：選挙区のみ") : utf8(system)) +
                 odds.join(QStringLiteral("　"));
     }
-    sim_label_->setText(done);
-    fill_table();
+    return done;
+}
+
+void ScenarioDialog::show_simulation_chart()
+{
     SimulationTable chart_table;
     std::string read_error;
-    if (read_simulation_table(simulation_table_text(), chart_table, read_error)) {
-        QChart* chart = charts::make_simulation_chart(chart_table);
-        // Beside the boxes, one name a line: the names stay whole in the
-        // dialog's narrower view.
-        chart->legend()->setAlignment(Qt::AlignRight);
-        chart->legend()->setFont(charts::chart_font(12));
-        // The party names under the boxes whole ("与党計", not "与...").
-        for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
-            axis->setLabelsFont(charts::chart_font(11));
-            axis->setTruncateLabels(false);
-        }
-        replace_chart(sim_view_, chart);
+    if (!read_simulation_table(simulation_table_text(), chart_table, read_error))
+        return;
+    QChart* chart = charts::make_simulation_chart(chart_table);
+    // Beside the boxes, one name a line: the names stay whole in the
+    // dialog's narrower view.
+    chart->legend()->setAlignment(Qt::AlignRight);
+    chart->legend()->setFont(charts::chart_font(12));
+    // The party names under the boxes whole ("与党計", not "与...").
+    for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
+        axis->setLabelsFont(charts::chart_font(11));
+        axis->setTruncateLabels(false);
     }
-    save_table_->setEnabled(true);
-    save_sim_chart_->setEnabled(true);
-    emit simulation_finished(true);
+    replace_chart(sim_view_, chart);
 }
 
 void ScenarioDialog::clear_results()

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,8 @@
 QT_BEGIN_NAMESPACE
 class QChart;
 class QChartView;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -135,15 +138,36 @@ signals:
     void simulation_finished(bool completed);
 
 private:
+    // The dialog's parts, built in the order of their tab stops.
+    void set_up_runs(const ElectionData& ed);
+    QGroupBox* build_swing_box();
+    QHBoxLayout* build_slider_row(QWidget* box);
+    QGroupBox* build_simulation_box();
+    QHBoxLayout* build_simulation_fields(QWidget* box);
+    QHBoxLayout* build_simulation_results(QWidget* box);
+
     void redraw_swing();
+    // The election at the swing shown, into current_ and houses_.
+    void run_at_swing();
+    // The lines under the slider: the House slot by slot, and the ruling
+    // bloc's vote share and seats.
+    QString house_text() const;
+    QString bloc_text() const;
     // The seat chart's lines below its title: the swing and the ruling
     // bloc's vote share.
     QString seat_chart_note() const;
     void start_simulation();
+    // The simulation's typed settings; nothing (after saying why) when a
+    // field does not hold a valid value.
+    std::optional<DrawSettings> typed_draw_settings();
+    void start_worker(const ScenarioSetup& setup, const RunRecord& record, const DrawSettings& request);
     void cancel_simulation();
     void show_progress(size_t done, size_t count);
     void finish_simulation(std::shared_ptr<SimulationResult> result, const RunRecord& record, bool ok,
                            const QString& error);
+    // The status line of a completed simulation.
+    QString completed_text(const SimulationResult& result) const;
+    void show_simulation_chart();
     void fill_table();
     void clear_results();
     std::string simulation_table_text() const;
