@@ -28,11 +28,12 @@
 // read back and must give the same tier.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/election_import.h"
@@ -40,6 +41,7 @@
 #include "data/pr_tier.h"
 #include "data/shipped_elections.h"
 #include "data/text_file.h"
+#include "data/whole_number.h"
 
 namespace {
 
@@ -108,11 +110,11 @@ bool read_table(const std::string& path, const std::vector<std::string>& needed,
 bool number_field(const Table& table, size_t row, const std::string& column, int64_t& value)
 {
     const std::string& text = table.rows[row][static_cast<size_t>(table.column(column))];
-    char* end = nullptr;
-    value = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0')
+    const std::optional<int32_t> number = whole_number(text);
+    if (!number)
         return fail(table.path + ":" + std::to_string(table.line_numbers[row]) + ": " + column + " '" + text +
                     "' is not a whole number");
+    value = *number;
     return true;
 }
 
@@ -271,7 +273,13 @@ bool read_blocs(const std::string& pr, int32_t year, std::vector<PrBloc>& blocs)
             size_t end = prefectures.find(' ', start);
             if (end == std::string::npos)
                 end = prefectures.size();
-            bloc.prefectures.push_back(std::atoi(prefectures.substr(start, end - start).c_str()));
+            const std::optional<int32_t> k =
+                whole_number(std::string_view(prefectures).substr(start, end - start), 0,
+                             ElectionProfile::kPrefectures - 1);
+            if (!k)
+                return fail(where(table, row) + "pref_indices '" + prefectures +
+                            "' is not a list of prefecture numbers 0..46 separated by single blanks");
+            bloc.prefectures.push_back(*k);
             start = end + 1;
         }
         blocs.push_back(std::move(bloc));
@@ -640,7 +648,7 @@ int main(int argc, char** argv)
     if (args.size() == 3 && args[0] == "--shipped")
         return convert_shipped(with_separator(args[1]), with_separator(args[2])) ? 0 : 1;
     if (args.size() == 3) {
-        const int32_t year = std::atoi(args[2].c_str());
+        const int32_t year = whole_number(args[2]).value_or(0); // 0: no election's year
         const std::vector<int32_t> years = tier_years();
         if (std::find(years.begin(), years.end(), year) == years.end()) {
             std::fprintf(stderr, "convert_pr: no proportional tier of %s is known\n", args[2].c_str());

@@ -1,9 +1,10 @@
 #include "data/election_profile.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <numeric>
+
+#include "data/whole_number.h"
 
 namespace quorix {
 
@@ -190,15 +191,6 @@ std::vector<std::string_view> split(std::string_view text, char separator)
             return parts;
         start = end + 1;
     }
-}
-
-std::optional<int32_t> whole_number(std::string_view text, int32_t low, int32_t high)
-{
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        return std::nullopt;
-    return value;
 }
 
 std::optional<Bloc> bloc_named(std::string_view text)

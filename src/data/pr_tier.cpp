@@ -1,7 +1,6 @@
 #include "data/pr_tier.h"
 
 #include <algorithm>
-#include <charconv>
 #include <numeric>
 #include <set>
 #include <tuple>
@@ -11,6 +10,7 @@
 #include "data/log_sink.h"
 #include "data/shipped_elections.h"
 #include "data/text_file.h"
+#include "data/whole_number.h"
 
 namespace quorix {
 
@@ -35,15 +35,6 @@ std::array<int32_t, ElectionProfile::kPartyCodes> PrTier::official_seats_by_code
         if (list.code != kNoPartyCode)
             seats[static_cast<size_t>(list.code)] += list.official_seats;
     return seats;
-}
-
-PrVotes list_votes(const PrTier& tier)
-{
-    PrVotes votes(tier.blocs.size());
-    for (size_t b = 0; b < tier.blocs.size(); ++b)
-        for (const PrList& list : tier.blocs[b].lists)
-            votes[b].push_back(list.votes_milli);
-    return votes;
 }
 
 namespace {
@@ -103,16 +94,6 @@ std::vector<Line> tidy_lines(std::string_view text, std::string_view header, std
     if (!seen_header)
         error = "line 1: the header must be " + std::string(header);
     return lines;
-}
-
-std::optional<int32_t> whole_number(std::string_view text, int32_t low, int32_t high)
-{
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low ||
-        value > high)
-        return std::nullopt;
-    return value;
 }
 
 // A party code 0..10 or an empty field (no code).
