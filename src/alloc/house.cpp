@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "data/arith.h"
 #include "data/election_data.h"
 
 namespace quorix {
@@ -125,6 +126,126 @@ PrBlocSeats narrowed(const PrBlocSeats& wider, std::span<const int64_t> votes, i
             result.ties.push_back(tie);
     }
     return result;
+}
+
+// The dual candidates of each district of the single-member tables, chained:
+// the first of district (k, d) at first[k * districts + d], the next after j
+// at next[j]; -1 ends a chain. Candidates outside the tables are in none.
+struct DualChains
+{
+    int districts = 0; // of a prefecture, in the tables
+    std::vector<int32_t> first;
+    std::vector<int32_t> next;
+
+    int32_t head(int k, int d) const
+    {
+        return first[static_cast<size_t>(k) * static_cast<size_t>(districts) + static_cast<size_t>(d)];
+    }
+};
+
+DualChains chain_duals(const PrTier& tier, const ElectionData& work)
+{
+    DualChains chains;
+    chains.districts = work.sd_votes.districts();
+    chains.first.assign(static_cast<size_t>(kPrefectures) * static_cast<size_t>(chains.districts), -1);
+    chains.next.assign(tier.duals.size(), -1);
+    for (size_t j = tier.duals.size(); j-- > 0;) {
+        const DualCandidate& dual = tier.duals[j];
+        const int k = dual.prefecture;
+        const int d = dual.district;
+        if (k < 0 || k >= kPrefectures || d < 0 ||
+            d >= std::min(work.sd_profile.districts[static_cast<size_t>(k)], chains.districts))
+            continue;
+        int32_t& head = chains.first[static_cast<size_t>(k) * static_cast<size_t>(chains.districts) +
+                                     static_cast<size_t>(d)];
+        chains.next[j] = head;
+        head = static_cast<int32_t>(j);
+    }
+    return chains;
+}
+
+// Where each dual candidate stands in the swung tables (-1: not in them), and
+// whether he keeps under one tenth of his district's votes there.
+struct SwungDuals
+{
+    std::vector<int32_t> place;
+    std::vector<uint8_t> below_tenth;
+};
+
+// The cell of a candidate of the single-member votes, in the table's order.
+size_t cell_of(const ElectionData& ed, int k, int d, int c)
+{
+    return (static_cast<size_t>(k) * static_cast<size_t>(ed.sd_votes.districts()) + static_cast<size_t>(d)) *
+               static_cast<size_t>(ed.sd_votes.candidates()) +
+           static_cast<size_t>(c);
+}
+
+// Places the dual candidates of district (k, d) in its swung table;
+// `swung_place` (room for the table's candidates) is scratch space.
+void place_district_duals(const ElectionData& work, const PrTier& tier, const DualChains& chains, int k,
+                          int d, std::span<const int32_t> origins, std::vector<int32_t>& swung_place,
+                          SwungDuals& out)
+{
+    const int n = clamp_count(work.sd_candidates[k][d], work.sd_votes.candidates());
+    int64_t total = 0;
+    std::fill_n(swung_place.begin(), n, -1);
+    for (int c = 0; c < n; ++c) {
+        total += work.sd_votes[k][d][c].votes;
+        const int32_t from = origins.empty() ? c : origins[cell_of(work, k, d, c)];
+        if (from >= 0 && from < n)
+            swung_place[static_cast<size_t>(from)] = c;
+    }
+    for (int32_t j = chains.head(k, d); j >= 0; j = chains.next[static_cast<size_t>(j)]) {
+        const int32_t position = tier.duals[static_cast<size_t>(j)].position;
+        if (position < 0 || position >= n || swung_place[static_cast<size_t>(position)] < 0)
+            continue;
+        const int32_t c = swung_place[static_cast<size_t>(position)];
+        out.place[static_cast<size_t>(j)] = c;
+        out.below_tenth[static_cast<size_t>(j)] = below_one_tenth(work.sd_votes[k][d][c].votes, total);
+    }
+}
+
+SwungDuals place_duals(const ElectionData& work, const PrTier& tier, const DualChains& chains,
+                       std::span<const int32_t> origins)
+{
+    SwungDuals swung{std::vector<int32_t>(tier.duals.size(), -1), std::vector<uint8_t>(tier.duals.size(), 0)};
+    std::vector<int32_t> swung_place(static_cast<size_t>(work.sd_votes.candidates())); // by loaded place
+    for (int k = 0; k < kPrefectures; ++k) {
+        for (int d = 0; d < chains.districts; ++d) {
+            if (chains.head(k, d) >= 0)
+                place_district_duals(work, tier, chains, k, d, origins, swung_place, swung);
+        }
+    }
+    return swung;
+}
+
+// The candidate record of each dual candidate (-1: none; the last one there,
+// should two lead to one place): a record's working place leads back to its
+// source place (through the merged districts' sources for type 1).
+std::vector<int32_t> records_of_duals(const ElectionData& work, int type, const DualChains& chains,
+                                      const std::vector<int32_t>& place)
+{
+    std::vector<int32_t> record_of(place.size(), -1);
+    for (size_t r = 0; r < work.candidate_list.size(); ++r) {
+        const CandidateRecord& record = work.candidate_list[r];
+        int d = record.district;
+        int c = record.position;
+        if (record.prefecture < 0 || record.prefecture >= kPrefectures)
+            continue;
+        if (type == 1) {
+            const CandidateSource& source =
+                work.work_sources[record.prefecture][record.district][record.position];
+            d = source.source_district;
+            c = source.source_position;
+        }
+        if (d < 0 || d >= chains.districts || c < 0 || c >= work.sd_votes.candidates())
+            continue;
+        for (int32_t j = chains.head(record.prefecture, d); j >= 0; j = chains.next[static_cast<size_t>(j)]) {
+            if (place[static_cast<size_t>(j)] == c)
+                record_of[static_cast<size_t>(j)] = static_cast<int32_t>(r);
+        }
+    }
+    return record_of;
 }
 
 } // namespace
@@ -278,6 +399,34 @@ std::vector<DualStatus> official_dual_statuses(const PrTier& tier, const Electio
         for (int32_t c = 0; c < n; ++c)
             votes.push_back(ed.sd_votes[dual.prefecture][dual.district][c].votes);
         statuses[i] = dual_status(votes, dual.position, dual.position == 0 && n > 0);
+    }
+    return statuses;
+}
+
+std::vector<DualStatus> dual_statuses_of_run(const ElectionData& work, const PrTier& tier, int type,
+                                             std::span<const int32_t> origins, int slots)
+{
+    const size_t duals = tier.duals.size();
+    if (duals == 0)
+        return {};
+    const DualChains chains = chain_duals(tier, work);
+    const SwungDuals swung = place_duals(work, tier, chains, origins);
+    const std::vector<int32_t> record_of = records_of_duals(work, type, chains, swung.place);
+
+    // (Plain pointers: the flags written would otherwise make the compiler
+    // read the vectors' storage again for each of them.)
+    std::vector<DualStatus> statuses(static_cast<size_t>(slots) * duals);
+    DualStatus* const out = statuses.data();
+    const CandidateRecord* const records = work.candidate_list.data();
+    const int32_t* const record_index = record_of.data();
+    const uint8_t* const below = swung.below_tenth.data();
+    for (size_t j = 0; j < duals; ++j) {
+        const CandidateRecord* const record = record_index[j] >= 0 ? records + record_index[j] : nullptr;
+        for (int slot = 0; slot < slots; ++slot) {
+            DualStatus& status = out[static_cast<size_t>(slot) * duals + j];
+            status.won_district = record && record->elected[slot] != 0;
+            status.below_tenth = below[j] != 0;
+        }
     }
     return statuses;
 }
