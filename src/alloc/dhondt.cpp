@@ -187,28 +187,40 @@ DualStatus dual_status(std::span<const int32_t> district_votes, int32_t position
     return DualStatus{won, inside && below_one_tenth(district_votes[static_cast<size_t>(position)], total)};
 }
 
+int32_t list_limit(const PrList& list)
+{
+    return list.length ? *list.length : kUnlimited;
+}
+
+bool shortened_by_duals(const PrList& list)
+{
+    return list.length && !list.length_fixed;
+}
+
+int32_t one_fewer(int32_t limit)
+{
+    return std::max(0, limit - 1);
+}
+
 std::vector<std::vector<int32_t>> usable_lengths_of_blocs(const PrTier& tier,
                                                           std::span<const DualStatus> statuses)
 {
     std::vector<std::vector<int32_t>> limits(tier.blocs.size());
     for (size_t b = 0; b < tier.blocs.size(); ++b) {
         const std::vector<PrList>& lists = tier.blocs[b].lists;
-        limits[b].assign(lists.size(), kUnlimited);
+        limits[b].resize(lists.size());
         for (size_t l = 0; l < lists.size(); ++l)
-            if (lists[l].length)
-                limits[b][l] = *lists[l].length;
+            limits[b][l] = list_limit(lists[l]);
     }
     // One walk over the dual candidates for every bloc.
     for (size_t i = 0; i < tier.duals.size() && i < statuses.size(); ++i) {
-        if (!statuses[i].won_district && !statuses[i].below_tenth)
+        if (!statuses[i].off_list())
             continue;
         const DualCandidate& dual = tier.duals[i];
         const auto b = static_cast<size_t>(dual.bloc);
         const auto l = static_cast<size_t>(dual.list);
-        const PrList& list = tier.blocs[b].lists[l];
-        if (!list.length || list.length_fixed)
-            continue;
-        limits[b][l] = std::max(0, limits[b][l] - 1);
+        if (shortened_by_duals(tier.blocs[b].lists[l]))
+            limits[b][l] = one_fewer(limits[b][l]);
     }
     return limits;
 }

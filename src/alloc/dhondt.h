@@ -50,12 +50,26 @@ struct DualStatus
     bool won_district = false; // he won his district: he leaves the list
     bool below_tenth = false;  // under one tenth of his district's votes: he cannot be elected from it
 
+    // Either way he cannot be elected from his list in the run.
+    bool off_list() const { return won_district || below_tenth; }
+
     bool operator==(const DualStatus&) const = default;
 };
 
 // The status of the candidate at `position` of a district whose candidates
 // have `district_votes` (after any swing), `won` saying whether he won it.
 DualStatus dual_status(std::span<const int32_t> district_votes, int32_t position, bool won);
+
+// The seats a list can fill before its dual candidates are taken off it: its
+// length, or kUnlimited for a list of unknown length.
+int32_t list_limit(const PrList& list);
+
+// Whether a dual candidate off his list shortens it: a list of known length
+// that is not already the usable length of the official outcome (fixed).
+bool shortened_by_duals(const PrList& list);
+
+// A list's limit with one candidate fewer on it, never below 0.
+int32_t one_fewer(int32_t limit);
 
 // The seats each list of bloc `bloc` can fill: kUnlimited for a list of
 // unknown length; a fixed length as it is; otherwise its length less its dual

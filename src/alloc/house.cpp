@@ -128,6 +128,149 @@ PrBlocSeats narrowed(const PrBlocSeats& wider, std::span<const int64_t> votes, i
     return result;
 }
 
+// The statuses of the dual candidates in the slots of a run: none when they
+// do not cover every slot (every dual candidate is then neither).
+class SlotStatuses
+{
+public:
+    SlotStatuses(const PrTier& tier, std::span<const DualStatus> statuses, size_t slots)
+        : statuses_(statuses), duals_(statuses.size() >= slots * tier.duals.size() ? tier.duals.size() : 0),
+          slots_(slots)
+    {
+    }
+    size_t duals() const { return duals_; }
+    size_t slots() const { return slots_; }
+    // Whether dual candidate i is off his list in `slot`.
+    bool off_list(size_t slot, size_t i) const { return statuses_[slot * duals_ + i].off_list(); }
+
+private:
+    std::span<const DualStatus> statuses_;
+    size_t duals_;
+    size_t slots_;
+};
+
+// The limits of every list of the tier in one row, bloc after bloc.
+struct TierLimits
+{
+    std::vector<size_t> first; // bloc b's lists are first[b] .. first[b + 1] - 1
+    // The run's: the lists' lengths less the dual candidates off their list
+    // in every slot.
+    std::vector<int32_t> run;
+    // The dual candidates who shorten their list in some slots only.
+    std::vector<size_t> shortening;
+
+    size_t of(const DualCandidate& dual) const
+    {
+        return first[static_cast<size_t>(dual.bloc)] + static_cast<size_t>(dual.list);
+    }
+    std::span<const int32_t> of_bloc(const std::vector<int32_t>& limits, size_t b) const
+    {
+        return std::span<const int32_t>(limits).subspan(first[b], first[b + 1] - first[b]);
+    }
+};
+
+TierLimits tier_limits(const PrTier& tier, const SlotStatuses& statuses)
+{
+    TierLimits limits;
+    limits.first.assign(tier.blocs.size() + 1, 0);
+    for (size_t b = 0; b < tier.blocs.size(); ++b)
+        limits.first[b + 1] = limits.first[b] + tier.blocs[b].lists.size();
+    limits.run.reserve(limits.first.back());
+    for (const PrBloc& bloc : tier.blocs)
+        for (const PrList& list : bloc.lists)
+            limits.run.push_back(list_limit(list));
+    for (size_t i = 0; i < statuses.duals(); ++i) {
+        const DualCandidate& dual = tier.duals[i];
+        if (!shortened_by_duals(
+                tier.blocs[static_cast<size_t>(dual.bloc)].lists[static_cast<size_t>(dual.list)]))
+            continue;
+        bool always = statuses.slots() > 0;
+        for (size_t s = 0; s < statuses.slots() && always; ++s)
+            always = statuses.off_list(s, i);
+        int32_t& limit = limits.run[limits.of(dual)];
+        if (always)
+            limit = one_fewer(limit);
+        else
+            limits.shortening.push_back(i);
+    }
+    return limits;
+}
+
+// The run's outcome of each bloc under the run's limits, all held by one
+// owner, and each bloc's votes: those taken as loaded share one block, with
+// room for every list, so the spans into it hold.
+struct RunOutcome
+{
+    std::shared_ptr<const BlocOutcomes> blocs;
+    std::vector<std::span<const int64_t>> votes;
+    std::vector<int64_t> loaded;
+};
+
+RunOutcome run_outcome(const PrTier& tier, const TierLimits& limits, const PrVotes* votes)
+{
+    RunOutcome run;
+    const auto owner = std::make_shared<std::vector<PrBlocSeats>>(tier.blocs.size());
+    auto blocs = std::make_shared<BlocOutcomes>(tier.blocs.size());
+    run.votes.resize(tier.blocs.size());
+    run.loaded.reserve(limits.first.back());
+    for (size_t b = 0; b < tier.blocs.size(); ++b) {
+        run.votes[b] = bloc_votes(tier, b, votes, run.loaded);
+        PrBlocSeats& outcome = (*owner)[b];
+        const std::span<const int32_t> bloc_limits = limits.of_bloc(limits.run, b);
+        outcome.limits.assign(bloc_limits.begin(), bloc_limits.end());
+        allocate_bloc(run.votes[b], tier.blocs[b].seats, outcome);
+        (*blocs)[b] = std::shared_ptr<const PrBlocSeats>(owner, &outcome);
+    }
+    run.blocs = std::move(blocs);
+    return run;
+}
+
+// What the slots of a run reuse from one to the next.
+struct SlotScratch
+{
+    std::vector<int32_t> limits;
+    std::vector<uint8_t> shortened; // per bloc
+};
+
+// The outcomes of slot s: the run's where no dual candidate off his list in
+// this slot alone shortens one of the bloc's lists; a bloc's outcome, or the
+// whole list, of the slot before (the last of `houses`) when it is the same.
+std::shared_ptr<const BlocOutcomes> slot_outcomes(const PrTier& tier, const SlotStatuses& statuses, size_t s,
+                                                  const TierLimits& limits, const RunOutcome& run,
+                                                  const std::vector<House>& houses, SlotScratch& scratch)
+{
+    if (limits.shortening.empty())
+        return run.blocs;
+    scratch.limits = limits.run;
+    scratch.shortened.assign(tier.blocs.size(), 0);
+    for (const size_t i : limits.shortening) {
+        if (!statuses.off_list(s, i))
+            continue;
+        const DualCandidate& dual = tier.duals[i];
+        int32_t& limit = scratch.limits[limits.of(dual)];
+        limit = one_fewer(limit);
+        scratch.shortened[static_cast<size_t>(dual.bloc)] = 1;
+    }
+    if (std::ranges::find(scratch.shortened, uint8_t{1}) == scratch.shortened.end())
+        return run.blocs;
+    const House* const before = houses.empty() ? nullptr : &houses.back();
+    auto own = std::make_shared<BlocOutcomes>(*run.blocs);
+    for (size_t b = 0; b < tier.blocs.size(); ++b) {
+        if (!scratch.shortened[b])
+            continue;
+        const std::span<const int32_t> bloc_limits = limits.of_bloc(scratch.limits, b);
+        if (before && std::ranges::equal(before->bloc(b).limits, bloc_limits))
+            (*own)[b] = (*before->blocs)[b]; // the same limits as the slot before
+        else
+            (*own)[b] = std::make_shared<const PrBlocSeats>(
+                narrowed(*(*run.blocs)[b], run.votes[b], tier.blocs[b].seats, bloc_limits));
+    }
+    // The same outcomes as the slot before, bloc for bloc: its list.
+    if (before && std::ranges::equal(*own, *before->blocs))
+        return before->blocs;
+    return own;
+}
+
 // The dual candidates of each district of the single-member tables, chained:
 // the first of district (k, d) at first[k * districts + d], the next after j
 // at next[j]; -1 ends a chain. Candidates outside the tables are in none.
@@ -279,100 +422,13 @@ houses_of_slots(const ElectionProfile& profile, const PrTier& tier,
         }
         return houses;
     }
-    const size_t slots = district_seats.size();
-    const size_t duals = statuses.size() >= slots * tier.duals.size() ? tier.duals.size() : 0;
-    const auto off_list = [&](size_t slot, size_t i) {
-        const DualStatus& status = statuses[slot * duals + i];
-        return status.won_district || status.below_tenth;
-    };
-
-    // The limits of every list, bloc after bloc: those of the run (the lists'
-    // lengths less the dual candidates off their list in every slot), and
-    // those of a slot.
-    std::vector<size_t> first(tier.blocs.size() + 1, 0);
-    for (size_t b = 0; b < tier.blocs.size(); ++b)
-        first[b + 1] = first[b] + tier.blocs[b].lists.size();
-    std::vector<int32_t> run_limits(first.back(), kUnlimited);
-    for (size_t b = 0; b < tier.blocs.size(); ++b) {
-        const std::vector<PrList>& lists = tier.blocs[b].lists;
-        for (size_t l = 0; l < lists.size(); ++l)
-            if (lists[l].length)
-                run_limits[first[b] + l] = *lists[l].length;
-    }
-    // The dual candidates whose list can be shortened by them, and whether
-    // they are off it in every slot.
-    std::vector<size_t> shortening;
-    for (size_t i = 0; i < duals; ++i) {
-        const DualCandidate& dual = tier.duals[i];
-        const PrList& list = tier.blocs[static_cast<size_t>(dual.bloc)].lists[static_cast<size_t>(dual.list)];
-        if (!list.length || list.length_fixed)
-            continue;
-        bool always = slots > 0;
-        for (size_t s = 0; s < slots && always; ++s)
-            always = off_list(s, i);
-        int32_t& limit = run_limits[first[static_cast<size_t>(dual.bloc)] + static_cast<size_t>(dual.list)];
-        if (always)
-            limit = std::max(0, limit - 1);
-        else
-            shortening.push_back(i);
-    }
-
-    // The run's outcome of each bloc, all held by one owner.
-    const auto run_blocs = std::make_shared<std::vector<PrBlocSeats>>(tier.blocs.size());
-    auto run_outcome = std::make_shared<BlocOutcomes>(tier.blocs.size());
-    // Each bloc's votes; those taken as loaded share one block, with room for
-    // every list, so the spans into it hold.
-    std::vector<std::span<const int64_t>> run_votes(tier.blocs.size());
-    std::vector<int64_t> loaded;
-    loaded.reserve(first.back());
-    for (size_t b = 0; b < tier.blocs.size(); ++b) {
-        run_votes[b] = bloc_votes(tier, b, votes, loaded);
-        PrBlocSeats& outcome = (*run_blocs)[b];
-        outcome.limits.assign(run_limits.begin() + static_cast<ptrdiff_t>(first[b]),
-                              run_limits.begin() + static_cast<ptrdiff_t>(first[b + 1]));
-        allocate_bloc(run_votes[b], tier.blocs[b].seats, outcome);
-        (*run_outcome)[b] = std::shared_ptr<const PrBlocSeats>(run_blocs, &outcome);
-    }
-    const std::shared_ptr<const BlocOutcomes> run_shared = std::move(run_outcome);
-
-    std::vector<int32_t> limits;
-    std::vector<uint8_t> shortened(shortening.empty() ? 0 : tier.blocs.size());
-    for (size_t s = 0; s < slots; ++s) {
-        // The slot's outcomes: the run's where no dual candidate off his list
-        // in this slot alone shortens one of the bloc's lists.
-        std::shared_ptr<const BlocOutcomes> blocs = run_shared;
-        if (!shortening.empty()) {
-            limits = run_limits;
-            std::fill(shortened.begin(), shortened.end(), uint8_t{0});
-            for (const size_t i : shortening) {
-                if (!off_list(s, i))
-                    continue;
-                const DualCandidate& dual = tier.duals[i];
-                const auto b = static_cast<size_t>(dual.bloc);
-                int32_t& limit = limits[first[b] + static_cast<size_t>(dual.list)];
-                limit = std::max(0, limit - 1);
-                shortened[b] = 1;
-            }
-            if (std::ranges::find(shortened, uint8_t{1}) != shortened.end()) {
-                auto own = std::make_shared<BlocOutcomes>(*run_shared);
-                for (size_t b = 0; b < tier.blocs.size(); ++b) {
-                    if (!shortened[b])
-                        continue;
-                    const std::span<const int32_t> bloc_limits(limits.data() + first[b],
-                                                               first[b + 1] - first[b]);
-                    if (!houses.empty() && std::ranges::equal(houses.back().bloc(b).limits, bloc_limits))
-                        (*own)[b] = (*houses.back().blocs)[b]; // the same limits as the slot before
-                    else
-                        (*own)[b] = std::make_shared<const PrBlocSeats>(
-                            narrowed(*(*run_shared)[b], run_votes[b], tier.blocs[b].seats, bloc_limits));
-                }
-                // The same outcomes as the slot before, bloc for bloc: its list.
-                if (!houses.empty() && std::ranges::equal(*own, *houses.back().blocs))
-                    blocs = houses.back().blocs;
-                else
-                    blocs = std::move(own);
-            }
-        }
+    const SlotStatuses slot_statuses(tier, statuses, district_seats.size());
+    const TierLimits limits = tier_limits(tier, slot_statuses);
+    const RunOutcome run = run_outcome(tier, limits, votes);
+    SlotScratch scratch;
+    for (size_t s = 0; s < district_seats.size(); ++s) {
+        const std::shared_ptr<const BlocOutcomes> blocs =
+            slot_outcomes(tier, slot_statuses, s, limits, run, houses, scratch);
         log_ties(tier, *blocs, log);
         // The tier's rows of the slot before when its outcome is the same.
         if (!houses.empty() && houses.back().blocs == blocs)
