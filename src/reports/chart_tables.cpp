@@ -103,6 +103,28 @@ void finish_point(SeatSummary& seats)
         seats.total_seats = std::max(seats.total_seats, seats.slot_total(s));
 }
 
+// The point a row of a sweep table adds to: a new value begins a new point;
+// a value may come back later in the table (a sweep over the same values
+// twice) and then is a new point too.
+SeatSummary& point_of_row(SweepTable& table, const std::string& value_text, double value, int type, int year)
+{
+    if (table.points.empty() || table.points.back().value_text != value_text) {
+        SweepPoint point;
+        point.value_text = value_text;
+        point.value = value;
+        point.seats.type = type;
+        point.seats.year = year;
+        if (table.param == "Yr")
+            point.seats.yr = value;
+        else if (table.param == "Cv")
+            point.seats.cv = static_cast<int>(value);
+        else
+            point.seats.fdn = static_cast<int>(value);
+        table.points.push_back(point);
+    }
+    return table.points.back().seats;
+}
+
 } // namespace
 
 std::string seat_csv_text(const SeatSummary& seats)
@@ -223,23 +245,7 @@ bool read_sweep_table(const std::string& text, SweepTable& table, std::string& e
             return false;
         }
         table.param = cells[0];
-        // A new value begins a new point; a value may come back later in the
-        // table (a sweep over the same values twice) and then is a new point too.
-        if (table.points.empty() || table.points.back().value_text != cells[1]) {
-            SweepPoint point;
-            point.value_text = cells[1];
-            point.value = value;
-            point.seats.type = type;
-            point.seats.year = year;
-            if (table.param == "Yr")
-                point.seats.yr = value;
-            else if (table.param == "Cv")
-                point.seats.cv = static_cast<int>(value);
-            else
-                point.seats.fdn = static_cast<int>(value);
-            table.points.push_back(point);
-        }
-        SeatSummary& seats = table.points.back().seats;
+        SeatSummary& seats = point_of_row(table, cells[1], value, type, year);
         if (seats.type != type) {
             error = line_error(i, "a second election type within one value");
             return false;
