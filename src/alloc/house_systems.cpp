@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "alloc/dhondt.h"
+#include "alloc/house.h"
 
 namespace quorix {
 
@@ -150,7 +151,7 @@ SystemOutcome outcome_of(HouseSystem system, const HouseSystemsInput& input, con
     outcome.house_size = static_cast<int32_t>(house);
     outcome.overhang = static_cast<int32_t>(overhang);
     outcome.ruling_seats = static_cast<int32_t>(ruling);
-    outcome.majority = static_cast<int32_t>(house / 2 + 1);
+    outcome.majority = majority_of(outcome.house_size);
     outcome.holds_majority = ruling >= outcome.majority;
 
     // Vote shares of the parties from the national lists, seat shares from
