@@ -382,11 +382,11 @@ PrParse parse_pr_lists(std::string_view text, int32_t year)
 namespace {
 
 // The places of a district named so far: prefecture, district and rank.
-using DualPlaces = std::set<std::tuple<int32_t, int32_t, int32_t>>;
+using NamedPlaces = std::set<std::tuple<int32_t, int32_t, int32_t>>;
 
 // A row's district cells (prefecture, district, rank, name) into `dual`: a
 // place of a district of `profile` not named before. "" or the refusal.
-std::string read_dual_place(const Line& line, const ElectionProfile& profile, DualPlaces& places,
+std::string read_dual_place(const Line& line, const ElectionProfile& profile, NamedPlaces& places,
                             DualCandidate& dual)
 {
     const std::vector<std::string>& f = line.fields;
@@ -456,7 +456,7 @@ std::string parse_pr_duals(std::string_view text, const ElectionProfile& profile
     if (!error.empty())
         return error;
     std::vector<DualCandidate> duals;
-    DualPlaces places;
+    NamedPlaces places;
     for (const Line& line : lines) {
         if (line.fields[0] != std::to_string(tier.year))
             return with_line(line.number,
