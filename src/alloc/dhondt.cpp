@@ -187,21 +187,6 @@ DualStatus dual_status(std::span<const int32_t> district_votes, int32_t position
     return DualStatus{won, inside && below_one_tenth(district_votes[static_cast<size_t>(position)], total)};
 }
 
-int32_t list_limit(const PrList& list)
-{
-    return list.length ? *list.length : kUnlimited;
-}
-
-bool shortened_by_duals(const PrList& list)
-{
-    return list.length && !list.length_fixed;
-}
-
-int32_t one_fewer(int32_t limit)
-{
-    return std::max(0, limit - 1);
-}
-
 std::vector<std::vector<int32_t>> usable_lengths_of_blocs(const PrTier& tier,
                                                           std::span<const DualStatus> statuses)
 {

@@ -62,14 +62,23 @@ DualStatus dual_status(std::span<const int32_t> district_votes, int32_t position
 
 // The seats a list can fill before its dual candidates are taken off it: its
 // length, or kUnlimited for a list of unknown length.
-int32_t list_limit(const PrList& list);
+inline int32_t list_limit(const PrList& list)
+{
+    return list.length ? *list.length : kUnlimited;
+}
 
 // Whether a dual candidate off his list shortens it: a list of known length
 // that is not already the usable length of the official outcome (fixed).
-bool shortened_by_duals(const PrList& list);
+inline bool shortened_by_duals(const PrList& list)
+{
+    return list.length && !list.length_fixed;
+}
 
 // A list's limit with one candidate fewer on it, never below 0.
-int32_t one_fewer(int32_t limit);
+inline int32_t one_fewer(int32_t limit)
+{
+    return limit > 0 ? limit - 1 : 0;
+}
 
 // The seats each list of bloc `bloc` can fill: kUnlimited for a list of
 // unknown length; a fixed length as it is; otherwise its length less its dual

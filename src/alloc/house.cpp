@@ -175,10 +175,12 @@ TierLimits tier_limits(const PrTier& tier, const SlotStatuses& statuses)
     limits.first.assign(tier.blocs.size() + 1, 0);
     for (size_t b = 0; b < tier.blocs.size(); ++b)
         limits.first[b + 1] = limits.first[b] + tier.blocs[b].lists.size();
-    limits.run.reserve(limits.first.back());
-    for (const PrBloc& bloc : tier.blocs)
-        for (const PrList& list : bloc.lists)
-            limits.run.push_back(list_limit(list));
+    limits.run.resize(limits.first.back());
+    for (size_t b = 0; b < tier.blocs.size(); ++b) {
+        const std::vector<PrList>& lists = tier.blocs[b].lists;
+        for (size_t l = 0; l < lists.size(); ++l)
+            limits.run[limits.first[b] + l] = list_limit(lists[l]);
+    }
     for (size_t i = 0; i < statuses.duals(); ++i) {
         const DualCandidate& dual = tier.duals[i];
         if (!shortened_by_duals(
