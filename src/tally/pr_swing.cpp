@@ -43,7 +43,8 @@ void apply_pr_swing(const PrTier& tier, const ElectionProfile& profile, int32_t 
         side.clear();
         for (const PrList& list : lists) {
             votes.push_back(list.votes_milli);
-            side.push_back(pr_list_side(list, sides, profile));
+            side.push_back(list.code != kNoPartyCode ? sides.of(list.code)
+                                                     : pr_list_side(list, sides, profile));
         }
         out[b].resize(lists.size());
         swing_core::apply<int64_t>(
