@@ -40,7 +40,10 @@ struct DhondtTie
 // are compared exactly, by cross-multiplication of the whole thousandths in
 // 128 bits; equal quotients go to the lower index, and every tie that decided
 // the outcome is added to `ties` (when not null). A seat no list can take
-// stays vacant: the seats returned then add up to less than `seats`.
+// stays vacant: the seats returned then add up to less than `seats`; no seats
+// (0 or fewer) fill none. The one count of the program: the proportional tier
+// and the other ways to fill the House (house_systems.h, without limits)
+// both count with it.
 std::vector<int32_t> dhondt(std::span<const int64_t> votes_milli, int32_t seats,
                             std::span<const int32_t> limits, std::vector<DhondtTie>* ties);
 
