@@ -1,12 +1,14 @@
 // The House of one run of the 2024 election: the proportional tier's 11 blocs
 // by D'Hondt with the usable lengths of the run, added to the district seats;
-// and the same after the uniform swing of the list votes and the places of the
-// dual candidates after a district swing. Also the Houses of the six slots of
+// and the same after the uniform swing of the list votes and the statuses of
+// the dual candidates after a district swing. Also the Houses of the six slots of
 // a run of 2014 and of 2024, as a type-1 run works them out. Run by hand:
 // build/bench/bench_house.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,17 +120,34 @@ void BM_HousesOfSixSlots(benchmark::State& state)
 }
 BENCHMARK(BM_HousesOfSixSlots)->Args({2014, 0})->Args({2014, 150})->Args({2024, 0})->Args({2024, 150});
 
-void BM_DualPlaces2024(benchmark::State& state)
+// The statuses of the dual candidates in the six slots of a run after a
+// district swing of 2.5 points: the swung tables and a record at every swung
+// place (the first of each district elected) are made once, the statuses
+// found in every round.
+void BM_DualStatuses2024(benchmark::State& state)
 {
     const auto p = prepared(state);
     if (!p)
         return;
-    const SwingSides sides = bloc_sides_of(p->election.profile);
-    const std::vector<int32_t> swings(static_cast<size_t>(source_district_count(*p->ed, 0)), 250);
+    auto work = std::make_unique<ElectionData>(*p->ed);
+    std::vector<int32_t> origins(p->ed->sd_votes.cells().size());
+    apply_uniform_source_swing(*p->ed, 0, 250, bloc_sides_of(p->election.profile), *work, origins);
+    for (int k = 0; k < kPrefectures; ++k) {
+        for (int d = 0; d < work->sd_profile.districts[static_cast<size_t>(k)]; ++d) {
+            for (int c = 0; c < work->sd_candidates[k][d]; ++c) {
+                CandidateRecord record;
+                record.prefecture = k;
+                record.district = d;
+                record.position = c;
+                std::fill(std::begin(record.elected), std::end(record.elected), c == 0 ? 1 : 0);
+                work->candidate_list.push_back(record);
+            }
+        }
+    }
     for (auto _ : state)
-        benchmark::DoNotOptimize(dual_places(p->tier, *p->ed, swings, sides));
+        benchmark::DoNotOptimize(dual_statuses_of_run(*work, p->tier, 0, origins, 6));
 }
-BENCHMARK(BM_DualPlaces2024);
+BENCHMARK(BM_DualStatuses2024);
 
 } // namespace
 

@@ -28,11 +28,12 @@
 // read back and must give the same tier.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/election_import.h"
@@ -40,6 +41,7 @@
 #include "data/pr_tier.h"
 #include "data/shipped_elections.h"
 #include "data/text_file.h"
+#include "data/whole_number.h"
 
 namespace {
 
@@ -108,11 +110,11 @@ bool read_table(const std::string& path, const std::vector<std::string>& needed,
 bool number_field(const Table& table, size_t row, const std::string& column, int64_t& value)
 {
     const std::string& text = table.rows[row][static_cast<size_t>(table.column(column))];
-    char* end = nullptr;
-    value = std::strtoll(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0')
+    const std::optional<int32_t> number = whole_number(text);
+    if (!number)
         return fail(table.path + ":" + std::to_string(table.line_numbers[row]) + ": " + column + " '" + text +
                     "' is not a whole number");
+    value = *number;
     return true;
 }
 
@@ -271,10 +273,44 @@ bool read_blocs(const std::string& pr, int32_t year, std::vector<PrBloc>& blocs)
             size_t end = prefectures.find(' ', start);
             if (end == std::string::npos)
                 end = prefectures.size();
-            bloc.prefectures.push_back(std::atoi(prefectures.substr(start, end - start).c_str()));
+            const std::optional<int32_t> k =
+                whole_number(std::string_view(prefectures).substr(start, end - start), 0,
+                             ElectionProfile::kPrefectures - 1);
+            if (!k)
+                return fail(where(table, row) + "pref_indices '" + prefectures +
+                            "' is not a list of prefecture numbers 0..46 separated by single blanks");
+            bloc.prefectures.push_back(*k);
             start = end + 1;
         }
         blocs.push_back(std::move(bloc));
+    }
+    return true;
+}
+
+// The row of each list of the seats table, by bloc and list name; false when
+// a list is named twice in its bloc.
+bool index_seat_rows(const Table& seats, std::map<std::pair<int64_t, std::string>, size_t>& seat_rows)
+{
+    for (size_t row = 0; row < seats.rows.size(); ++row) {
+        int64_t bloc = 0;
+        if (!number_field(seats, row, "bloc_index", bloc))
+            return false;
+        if (!seat_rows.insert({{bloc, field(seats, row, "party")}, row}).second)
+            return fail(where(seats, row) + "a list named twice in its bloc");
+    }
+    return true;
+}
+
+// The official seats of each bloc's lists add up to the bloc's seats.
+bool check_bloc_seats(const PrTier& tier)
+{
+    for (const PrBloc& bloc : tier.blocs) {
+        int32_t sum = 0;
+        for (const PrList& list : bloc.lists)
+            sum += list.official_seats;
+        if (sum != bloc.seats)
+            return fail(std::to_string(tier.year) + " " + bloc.name + ": the lists' seats add up to " +
+                        std::to_string(sum) + ", the bloc has " + std::to_string(bloc.seats));
     }
     return true;
 }
@@ -290,13 +326,8 @@ bool read_lists(const std::string& pr, const Election& election, PrTier& tier)
                     {"year", "bloc_index", "bloc_name", "party", "seats", "smd_code"}, seats))
         return false;
     std::map<std::pair<int64_t, std::string>, size_t> seat_rows;
-    for (size_t row = 0; row < seats.rows.size(); ++row) {
-        int64_t bloc = 0;
-        if (!number_field(seats, row, "bloc_index", bloc))
-            return false;
-        if (!seat_rows.insert({{bloc, field(seats, row, "party")}, row}).second)
-            return fail(where(seats, row) + "a list named twice in its bloc");
-    }
+    if (!index_seat_rows(seats, seat_rows))
+        return false;
     if (seat_rows.size() != votes.rows.size())
         return fail(seats.path + ": " + std::to_string(seat_rows.size()) + " lists, " + votes.path + " has " +
                     std::to_string(votes.rows.size()));
@@ -334,15 +365,7 @@ bool read_lists(const std::string& pr, const Election& election, PrTier& tier)
         list.official_seats = static_cast<int32_t>(official);
         bloc.lists.push_back(std::move(list));
     }
-    for (const PrBloc& bloc : tier.blocs) {
-        int32_t sum = 0;
-        for (const PrList& list : bloc.lists)
-            sum += list.official_seats;
-        if (sum != bloc.seats)
-            return fail(year + " " + bloc.name + ": the lists' seats add up to " + std::to_string(sum) +
-                        ", the bloc has " + std::to_string(bloc.seats));
-    }
-    return true;
+    return check_bloc_seats(tier);
 }
 
 PrList* find_list(PrTier& tier, int64_t bloc, const std::string& name, int32_t* index = nullptr)
@@ -358,6 +381,29 @@ PrList* find_list(PrTier& tier, int64_t bloc, const std::string& name, int32_t* 
         }
     }
     return nullptr;
+}
+
+// The votes of all the candidates of a district.
+int64_t district_total(const std::vector<ImportedCandidate>& candidates)
+{
+    int64_t total = 0;
+    for (const ImportedCandidate& c : candidates)
+        total += c.votes;
+    return total;
+}
+
+// The list of a dual candidate: the list of bloc `bloc` the row names, his
+// prefecture one of the bloc's.
+bool place_on_list(const Table& table, size_t row, PrTier& tier, int64_t bloc, DualCandidate& candidate)
+{
+    candidate.bloc = static_cast<int32_t>(bloc);
+    if (!find_list(tier, bloc, field(table, row, "pr_list_party"), &candidate.list))
+        return fail(where(table, row) + "no list " + field(table, row, "pr_list_party") + " in bloc " +
+                    std::to_string(bloc));
+    const std::vector<int32_t>& prefectures = tier.blocs[static_cast<size_t>(bloc)].prefectures;
+    if (std::find(prefectures.begin(), prefectures.end(), candidate.prefecture) == prefectures.end())
+        return fail(where(table, row) + "the prefecture is not in bloc " + std::to_string(bloc));
+    return true;
 }
 
 // Places the published dual candidates in their districts' source tables.
@@ -395,12 +441,10 @@ bool read_duals(const std::string& pr, const Election& election, PrTier& tier)
         if (by_name->votes != votes)
             return fail(where(table, row) + name + " has " + std::to_string(by_name->votes) +
                         " votes in the results");
-        int64_t district_votes = 0;
-        for (const ImportedCandidate& c : candidates)
-            district_votes += c.votes;
+        const int64_t district_votes = district_total(candidates);
         const auto position = static_cast<int32_t>(by_name - candidates.begin());
         if (district_votes != sum || (position == 0) != (won == 1) ||
-            (votes * 10 < district_votes) != (below == 1))
+            below_one_tenth(votes, district_votes) != (below == 1))
             return fail(where(table, row) + name +
                         ": the district's votes, the winner or the one-tenth flag differ "
                         "from the results");
@@ -408,16 +452,12 @@ bool read_duals(const std::string& pr, const Election& election, PrTier& tier)
         candidate.prefecture = static_cast<int32_t>(k);
         candidate.district = static_cast<int32_t>(district_no - 1);
         candidate.position = position;
-        candidate.bloc = static_cast<int32_t>(bloc);
         candidate.name = name;
-        if (!find_list(tier, bloc, field(table, row, "pr_list_party"), &candidate.list))
-            return fail(where(table, row) + "no list " + field(table, row, "pr_list_party") + " in bloc " +
-                        std::to_string(bloc));
-        const std::vector<int32_t>& prefectures = tier.blocs[static_cast<size_t>(bloc)].prefectures;
-        if (std::find(prefectures.begin(), prefectures.end(), candidate.prefecture) == prefectures.end())
-            return fail(where(table, row) + "the prefecture is not in bloc " + std::to_string(bloc));
+        if (!place_on_list(table, row, tier, bloc, candidate))
+            return false;
         tier.duals.push_back(std::move(candidate));
     }
+    // In the order of their places: district after district, by votes.
     std::sort(tier.duals.begin(), tier.duals.end(), [](const DualCandidate& a, const DualCandidate& b) {
         return std::tie(a.prefecture, a.district, a.position) <
                std::tie(b.prefecture, b.district, b.position);
@@ -425,20 +465,47 @@ bool read_duals(const std::string& pr, const Election& election, PrTier& tier)
     return true;
 }
 
-// The lengths of the lists that ran out, from pr_lists_YEAR.csv (2014 on) or
-// the table above (2005, 2009).
-bool read_lengths(const std::string& pr, const Election& election, PrTier& tier)
+// The usable lengths of the table above for the lists of the tier's year.
+bool apply_fixed_lengths(PrTier& tier)
 {
-    const std::string year = std::to_string(tier.year);
     for (const FixedLength& fixed : kFixedLengths) {
         if (fixed.year != tier.year)
             continue;
         PrList* list = find_list(tier, fixed.bloc, fixed.list);
         if (!list)
-            return fail(year + ": no list " + fixed.list + " in bloc " + std::to_string(fixed.bloc));
+            return fail(std::to_string(tier.year) + ": no list " + fixed.list + " in bloc " +
+                        std::to_string(fixed.bloc));
         list->length = fixed.usable;
         list->length_fixed = true;
     }
+    return true;
+}
+
+// The dual candidates of list `index` of bloc `bloc`: how many, how many won
+// their district, and how many of the others have under one tenth of its votes.
+void count_list_duals(const Election& election, const PrTier& tier, int64_t bloc, int32_t index,
+                      int32_t& found, int32_t& won, int32_t& below)
+{
+    for (const DualCandidate& candidate : tier.duals) {
+        if (candidate.bloc != bloc || candidate.list != index)
+            continue;
+        ++found;
+        const auto& district = election.results->districts.at({candidate.prefecture, candidate.district});
+        const int64_t votes = district.candidates[static_cast<size_t>(candidate.position)].votes;
+        if (candidate.position == 0)
+            ++won;
+        else if (below_one_tenth(votes, district_total(district.candidates)))
+            ++below;
+    }
+}
+
+// The lengths of the lists that ran out, from pr_lists_YEAR.csv (2014 on) or
+// the table above (2005, 2009).
+bool read_lengths(const std::string& pr, const Election& election, PrTier& tier)
+{
+    const std::string year = std::to_string(tier.year);
+    if (!apply_fixed_lengths(tier))
+        return false;
     if (tier.year < 2014)
         return true;
     Table table;
@@ -471,24 +538,11 @@ bool read_lengths(const std::string& pr, const Election& election, PrTier& tier)
         list->length = static_cast<int32_t>(length - removed);
         // The published counts must follow from the list's dual candidates.
         int64_t dual = 0, won = 0, below = 0;
-        int32_t found = 0, found_won = 0, found_below = 0;
         if (!number_field(table, row, "dual", dual) || !number_field(table, row, "dual_won_smd", won) ||
             !number_field(table, row, "dual_below_10pct", below))
             return false;
-        for (const DualCandidate& candidate : tier.duals) {
-            if (candidate.bloc != bloc || candidate.list != index)
-                continue;
-            ++found;
-            const auto& district = election.results->districts.at({candidate.prefecture, candidate.district});
-            int64_t district_votes = 0;
-            for (const ImportedCandidate& c : district.candidates)
-                district_votes += c.votes;
-            const int64_t votes = district.candidates[static_cast<size_t>(candidate.position)].votes;
-            if (candidate.position == 0)
-                ++found_won;
-            else if (votes * 10 < district_votes)
-                ++found_below;
-        }
+        int32_t found = 0, found_won = 0, found_below = 0;
+        count_list_duals(election, tier, bloc, index, found, found_won, found_below);
         if (found != dual || found_won != won || found_below != below ||
             *list->length - found_won - found_below != usable)
             return fail(where(table, row) + "the list's dual candidates give " + std::to_string(found) +
@@ -640,7 +694,7 @@ int main(int argc, char** argv)
     if (args.size() == 3 && args[0] == "--shipped")
         return convert_shipped(with_separator(args[1]), with_separator(args[2])) ? 0 : 1;
     if (args.size() == 3) {
-        const int32_t year = std::atoi(args[2].c_str());
+        const int32_t year = whole_number(args[2]).value_or(0); // 0: no election's year
         const std::vector<int32_t> years = tier_years();
         if (std::find(years.begin(), years.end(), year) == years.end()) {
             std::fprintf(stderr, "convert_pr: no proportional tier of %s is known\n", args[2].c_str());

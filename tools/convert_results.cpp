@@ -20,7 +20,6 @@
 // district the candidates are ordered by votes, most first (equal votes keep
 // the order of the input).
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <initializer_list>
 #include <iterator>
@@ -36,6 +35,7 @@
 #include "data/shipped_elections.h"
 #include "data/source_tables.h"
 #include "data/text_file.h"
+#include "data/whole_number.h"
 
 namespace {
 
@@ -176,11 +176,10 @@ bool convert_shipped(const std::string& raw, const std::string& data)
 
 bool parse_number(const char* text, int32_t& value)
 {
-    char* end = nullptr;
-    const long number = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || number < 1 || number > 9999)
+    const std::optional<int32_t> number = whole_number(text, 1, 9999);
+    if (!number)
         return false;
-    value = static_cast<int32_t>(number);
+    value = *number;
     return true;
 }
 

@@ -40,7 +40,10 @@ struct DhondtTie
 // are compared exactly, by cross-multiplication of the whole thousandths in
 // 128 bits; equal quotients go to the lower index, and every tie that decided
 // the outcome is added to `ties` (when not null). A seat no list can take
-// stays vacant: the seats returned then add up to less than `seats`.
+// stays vacant: the seats returned then add up to less than `seats`; no seats
+// (0 or fewer) fill none. The one count of the program: the proportional tier
+// and the other ways to fill the House (house_systems.h, without limits)
+// both count with it.
 std::vector<int32_t> dhondt(std::span<const int64_t> votes_milli, int32_t seats,
                             std::span<const int32_t> limits, std::vector<DhondtTie>* ties);
 
@@ -50,12 +53,35 @@ struct DualStatus
     bool won_district = false; // he won his district: he leaves the list
     bool below_tenth = false;  // under one tenth of his district's votes: he cannot be elected from it
 
+    // Either way he cannot be elected from his list in the run.
+    bool off_list() const { return won_district || below_tenth; }
+
     bool operator==(const DualStatus&) const = default;
 };
 
 // The status of the candidate at `position` of a district whose candidates
 // have `district_votes` (after any swing), `won` saying whether he won it.
 DualStatus dual_status(std::span<const int32_t> district_votes, int32_t position, bool won);
+
+// The seats a list can fill before its dual candidates are taken off it: its
+// length, or kUnlimited for a list of unknown length.
+inline int32_t list_limit(const PrList& list)
+{
+    return list.length ? *list.length : kUnlimited;
+}
+
+// Whether a dual candidate off his list shortens it: a list of known length
+// that is not already the usable length of the official outcome (fixed).
+inline bool shortened_by_duals(const PrList& list)
+{
+    return list.length && !list.length_fixed;
+}
+
+// A list's limit with one candidate fewer on it, never below 0.
+inline int32_t one_fewer(int32_t limit)
+{
+    return limit > 0 ? limit - 1 : 0;
+}
 
 // The seats each list of bloc `bloc` can fill: kUnlimited for a list of
 // unknown length; a fixed length as it is; otherwise its length less its dual

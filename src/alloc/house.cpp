@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "data/arith.h"
 #include "data/election_data.h"
 
 namespace quorix {
@@ -127,6 +128,271 @@ PrBlocSeats narrowed(const PrBlocSeats& wider, std::span<const int64_t> votes, i
     return result;
 }
 
+// The statuses of the dual candidates in the slots of a run: none when they
+// do not cover every slot (every dual candidate is then neither).
+class SlotStatuses
+{
+public:
+    SlotStatuses(const PrTier& tier, std::span<const DualStatus> statuses, size_t slots)
+        : statuses_(statuses), duals_(statuses.size() >= slots * tier.duals.size() ? tier.duals.size() : 0),
+          slots_(slots)
+    {
+    }
+    size_t duals() const { return duals_; }
+    size_t slots() const { return slots_; }
+    // Whether dual candidate i is off his list in `slot`.
+    bool off_list(size_t slot, size_t i) const { return statuses_[slot * duals_ + i].off_list(); }
+
+private:
+    std::span<const DualStatus> statuses_;
+    size_t duals_;
+    size_t slots_;
+};
+
+// The limits of every list of the tier in one row, bloc after bloc.
+struct TierLimits
+{
+    std::vector<size_t> first; // bloc b's lists are first[b] .. first[b + 1] - 1
+    // The run's: the lists' lengths less the dual candidates off their list
+    // in every slot.
+    std::vector<int32_t> run;
+    // The dual candidates who shorten their list in some slots only.
+    std::vector<size_t> shortening;
+
+    size_t of(const DualCandidate& dual) const
+    {
+        return first[static_cast<size_t>(dual.bloc)] + static_cast<size_t>(dual.list);
+    }
+    std::span<const int32_t> of_bloc(const std::vector<int32_t>& limits, size_t b) const
+    {
+        return std::span<const int32_t>(limits).subspan(first[b], first[b + 1] - first[b]);
+    }
+};
+
+TierLimits tier_limits(const PrTier& tier, const SlotStatuses& statuses)
+{
+    TierLimits limits;
+    limits.first.assign(tier.blocs.size() + 1, 0);
+    for (size_t b = 0; b < tier.blocs.size(); ++b)
+        limits.first[b + 1] = limits.first[b] + tier.blocs[b].lists.size();
+    limits.run.resize(limits.first.back());
+    for (size_t b = 0; b < tier.blocs.size(); ++b) {
+        const std::vector<PrList>& lists = tier.blocs[b].lists;
+        for (size_t l = 0; l < lists.size(); ++l)
+            limits.run[limits.first[b] + l] = list_limit(lists[l]);
+    }
+    for (size_t i = 0; i < statuses.duals(); ++i) {
+        const DualCandidate& dual = tier.duals[i];
+        if (!shortened_by_duals(
+                tier.blocs[static_cast<size_t>(dual.bloc)].lists[static_cast<size_t>(dual.list)]))
+            continue;
+        bool always = statuses.slots() > 0;
+        for (size_t s = 0; s < statuses.slots() && always; ++s)
+            always = statuses.off_list(s, i);
+        int32_t& limit = limits.run[limits.of(dual)];
+        if (always)
+            limit = one_fewer(limit);
+        else
+            limits.shortening.push_back(i);
+    }
+    return limits;
+}
+
+// The run's outcome of each bloc under the run's limits, all held by one
+// owner, and each bloc's votes: those taken as loaded share one block, with
+// room for every list, so the spans into it hold.
+struct RunOutcome
+{
+    std::shared_ptr<const BlocOutcomes> blocs;
+    std::vector<std::span<const int64_t>> votes;
+    std::vector<int64_t> loaded;
+};
+
+RunOutcome run_outcome(const PrTier& tier, const TierLimits& limits, const PrVotes* votes)
+{
+    RunOutcome run;
+    const auto owner = std::make_shared<std::vector<PrBlocSeats>>(tier.blocs.size());
+    auto blocs = std::make_shared<BlocOutcomes>(tier.blocs.size());
+    run.votes.resize(tier.blocs.size());
+    run.loaded.reserve(limits.first.back());
+    for (size_t b = 0; b < tier.blocs.size(); ++b) {
+        run.votes[b] = bloc_votes(tier, b, votes, run.loaded);
+        PrBlocSeats& outcome = (*owner)[b];
+        const std::span<const int32_t> bloc_limits = limits.of_bloc(limits.run, b);
+        outcome.limits.assign(bloc_limits.begin(), bloc_limits.end());
+        allocate_bloc(run.votes[b], tier.blocs[b].seats, outcome);
+        (*blocs)[b] = std::shared_ptr<const PrBlocSeats>(owner, &outcome);
+    }
+    run.blocs = std::move(blocs);
+    return run;
+}
+
+// What the slots of a run reuse from one to the next.
+struct SlotScratch
+{
+    std::vector<int32_t> limits;
+    std::vector<uint8_t> shortened; // per bloc
+};
+
+// The outcomes of slot s: the run's where no dual candidate off his list in
+// this slot alone shortens one of the bloc's lists; a bloc's outcome, or the
+// whole list, of the slot before (the last of `houses`) when it is the same.
+std::shared_ptr<const BlocOutcomes> slot_outcomes(const PrTier& tier, const SlotStatuses& statuses, size_t s,
+                                                  const TierLimits& limits, const RunOutcome& run,
+                                                  const std::vector<House>& houses, SlotScratch& scratch)
+{
+    if (limits.shortening.empty())
+        return run.blocs;
+    scratch.limits = limits.run;
+    scratch.shortened.assign(tier.blocs.size(), 0);
+    for (const size_t i : limits.shortening) {
+        if (!statuses.off_list(s, i))
+            continue;
+        const DualCandidate& dual = tier.duals[i];
+        int32_t& limit = scratch.limits[limits.of(dual)];
+        limit = one_fewer(limit);
+        scratch.shortened[static_cast<size_t>(dual.bloc)] = 1;
+    }
+    if (std::ranges::find(scratch.shortened, uint8_t{1}) == scratch.shortened.end())
+        return run.blocs;
+    const House* const before = houses.empty() ? nullptr : &houses.back();
+    auto own = std::make_shared<BlocOutcomes>(*run.blocs);
+    for (size_t b = 0; b < tier.blocs.size(); ++b) {
+        if (!scratch.shortened[b])
+            continue;
+        const std::span<const int32_t> bloc_limits = limits.of_bloc(scratch.limits, b);
+        if (before && std::ranges::equal(before->bloc(b).limits, bloc_limits))
+            (*own)[b] = (*before->blocs)[b]; // the same limits as the slot before
+        else
+            (*own)[b] = std::make_shared<const PrBlocSeats>(
+                narrowed(*(*run.blocs)[b], run.votes[b], tier.blocs[b].seats, bloc_limits));
+    }
+    // The same outcomes as the slot before, bloc for bloc: its list.
+    if (before && std::ranges::equal(*own, *before->blocs))
+        return before->blocs;
+    return own;
+}
+
+// The dual candidates of each district of the single-member tables, chained:
+// the first of district (k, d) at first[k * districts + d], the next after j
+// at next[j]; -1 ends a chain. Candidates outside the tables are in none.
+struct DualChains
+{
+    int districts = 0; // of a prefecture, in the tables
+    std::vector<int32_t> first;
+    std::vector<int32_t> next;
+
+    int32_t head(int k, int d) const
+    {
+        return first[static_cast<size_t>(k) * static_cast<size_t>(districts) + static_cast<size_t>(d)];
+    }
+};
+
+DualChains chain_duals(const PrTier& tier, const ElectionData& work)
+{
+    DualChains chains;
+    chains.districts = work.sd_votes.districts();
+    chains.first.assign(static_cast<size_t>(kPrefectures) * static_cast<size_t>(chains.districts), -1);
+    chains.next.assign(tier.duals.size(), -1);
+    for (size_t j = tier.duals.size(); j-- > 0;) {
+        const DualCandidate& dual = tier.duals[j];
+        const int k = dual.prefecture;
+        const int d = dual.district;
+        if (k < 0 || k >= kPrefectures || d < 0 ||
+            d >= std::min(work.sd_profile.districts[static_cast<size_t>(k)], chains.districts))
+            continue;
+        int32_t& head = chains.first[static_cast<size_t>(k) * static_cast<size_t>(chains.districts) +
+                                     static_cast<size_t>(d)];
+        chains.next[j] = head;
+        head = static_cast<int32_t>(j);
+    }
+    return chains;
+}
+
+// Where each dual candidate stands in the swung tables (-1: not in them), and
+// whether he keeps under one tenth of his district's votes there.
+struct SwungDuals
+{
+    std::vector<int32_t> place;
+    std::vector<uint8_t> below_tenth;
+};
+
+// The cell of a candidate of the single-member votes, in the table's order.
+size_t cell_of(const ElectionData& ed, int k, int d, int c)
+{
+    return (static_cast<size_t>(k) * static_cast<size_t>(ed.sd_votes.districts()) + static_cast<size_t>(d)) *
+               static_cast<size_t>(ed.sd_votes.candidates()) +
+           static_cast<size_t>(c);
+}
+
+// Places the dual candidates of district (k, d) in its swung table;
+// `swung_place` (room for the table's candidates) is scratch space.
+void place_district_duals(const ElectionData& work, const PrTier& tier, const DualChains& chains, int k,
+                          int d, std::span<const int32_t> origins, std::vector<int32_t>& swung_place,
+                          SwungDuals& out)
+{
+    const int n = clamp_count(work.sd_candidates[k][d], work.sd_votes.candidates());
+    int64_t total = 0;
+    std::fill_n(swung_place.begin(), n, -1);
+    for (int c = 0; c < n; ++c) {
+        total += work.sd_votes[k][d][c].votes;
+        const int32_t from = origins.empty() ? c : origins[cell_of(work, k, d, c)];
+        if (from >= 0 && from < n)
+            swung_place[static_cast<size_t>(from)] = c;
+    }
+    for (int32_t j = chains.head(k, d); j >= 0; j = chains.next[static_cast<size_t>(j)]) {
+        const int32_t position = tier.duals[static_cast<size_t>(j)].position;
+        if (position < 0 || position >= n || swung_place[static_cast<size_t>(position)] < 0)
+            continue;
+        const int32_t c = swung_place[static_cast<size_t>(position)];
+        out.place[static_cast<size_t>(j)] = c;
+        out.below_tenth[static_cast<size_t>(j)] = below_one_tenth(work.sd_votes[k][d][c].votes, total);
+    }
+}
+
+SwungDuals place_duals(const ElectionData& work, const PrTier& tier, const DualChains& chains,
+                       std::span<const int32_t> origins)
+{
+    SwungDuals swung{std::vector<int32_t>(tier.duals.size(), -1), std::vector<uint8_t>(tier.duals.size(), 0)};
+    std::vector<int32_t> swung_place(static_cast<size_t>(work.sd_votes.candidates())); // by loaded place
+    for (int k = 0; k < kPrefectures; ++k) {
+        for (int d = 0; d < chains.districts; ++d) {
+            if (chains.head(k, d) >= 0)
+                place_district_duals(work, tier, chains, k, d, origins, swung_place, swung);
+        }
+    }
+    return swung;
+}
+
+// The candidate record of each dual candidate (-1: none; the last one there,
+// should two lead to one place): a record's working place leads back to its
+// source place (through the merged districts' sources for type 1).
+std::vector<int32_t> records_of_duals(const ElectionData& work, int type, const DualChains& chains,
+                                      const std::vector<int32_t>& place)
+{
+    std::vector<int32_t> record_of(place.size(), -1);
+    for (size_t r = 0; r < work.candidate_list.size(); ++r) {
+        const CandidateRecord& record = work.candidate_list[r];
+        int d = record.district;
+        int c = record.position;
+        if (record.prefecture < 0 || record.prefecture >= kPrefectures)
+            continue;
+        if (type == 1) {
+            const CandidateSource& source =
+                work.work_sources[record.prefecture][record.district][record.position];
+            d = source.source_district;
+            c = source.source_position;
+        }
+        if (d < 0 || d >= chains.districts || c < 0 || c >= work.sd_votes.candidates())
+            continue;
+        for (int32_t j = chains.head(record.prefecture, d); j >= 0; j = chains.next[static_cast<size_t>(j)]) {
+            if (place[static_cast<size_t>(j)] == c)
+                record_of[static_cast<size_t>(j)] = static_cast<int32_t>(r);
+        }
+    }
+    return record_of;
+}
+
 } // namespace
 
 House house_of(const ElectionProfile& profile, const PrTier& tier,
@@ -158,100 +424,13 @@ houses_of_slots(const ElectionProfile& profile, const PrTier& tier,
         }
         return houses;
     }
-    const size_t slots = district_seats.size();
-    const size_t duals = statuses.size() >= slots * tier.duals.size() ? tier.duals.size() : 0;
-    const auto off_list = [&](size_t slot, size_t i) {
-        const DualStatus& status = statuses[slot * duals + i];
-        return status.won_district || status.below_tenth;
-    };
-
-    // The limits of every list, bloc after bloc: those of the run (the lists'
-    // lengths less the dual candidates off their list in every slot), and
-    // those of a slot.
-    std::vector<size_t> first(tier.blocs.size() + 1, 0);
-    for (size_t b = 0; b < tier.blocs.size(); ++b)
-        first[b + 1] = first[b] + tier.blocs[b].lists.size();
-    std::vector<int32_t> run_limits(first.back(), kUnlimited);
-    for (size_t b = 0; b < tier.blocs.size(); ++b) {
-        const std::vector<PrList>& lists = tier.blocs[b].lists;
-        for (size_t l = 0; l < lists.size(); ++l)
-            if (lists[l].length)
-                run_limits[first[b] + l] = *lists[l].length;
-    }
-    // The dual candidates whose list can be shortened by them, and whether
-    // they are off it in every slot.
-    std::vector<size_t> shortening;
-    for (size_t i = 0; i < duals; ++i) {
-        const DualCandidate& dual = tier.duals[i];
-        const PrList& list = tier.blocs[static_cast<size_t>(dual.bloc)].lists[static_cast<size_t>(dual.list)];
-        if (!list.length || list.length_fixed)
-            continue;
-        bool always = slots > 0;
-        for (size_t s = 0; s < slots && always; ++s)
-            always = off_list(s, i);
-        int32_t& limit = run_limits[first[static_cast<size_t>(dual.bloc)] + static_cast<size_t>(dual.list)];
-        if (always)
-            limit = std::max(0, limit - 1);
-        else
-            shortening.push_back(i);
-    }
-
-    // The run's outcome of each bloc, all held by one owner.
-    const auto run_blocs = std::make_shared<std::vector<PrBlocSeats>>(tier.blocs.size());
-    auto run_outcome = std::make_shared<BlocOutcomes>(tier.blocs.size());
-    // Each bloc's votes; those taken as loaded share one block, with room for
-    // every list, so the spans into it hold.
-    std::vector<std::span<const int64_t>> run_votes(tier.blocs.size());
-    std::vector<int64_t> loaded;
-    loaded.reserve(first.back());
-    for (size_t b = 0; b < tier.blocs.size(); ++b) {
-        run_votes[b] = bloc_votes(tier, b, votes, loaded);
-        PrBlocSeats& outcome = (*run_blocs)[b];
-        outcome.limits.assign(run_limits.begin() + static_cast<ptrdiff_t>(first[b]),
-                              run_limits.begin() + static_cast<ptrdiff_t>(first[b + 1]));
-        allocate_bloc(run_votes[b], tier.blocs[b].seats, outcome);
-        (*run_outcome)[b] = std::shared_ptr<const PrBlocSeats>(run_blocs, &outcome);
-    }
-    const std::shared_ptr<const BlocOutcomes> run_shared = std::move(run_outcome);
-
-    std::vector<int32_t> limits;
-    std::vector<uint8_t> shortened(shortening.empty() ? 0 : tier.blocs.size());
-    for (size_t s = 0; s < slots; ++s) {
-        // The slot's outcomes: the run's where no dual candidate off his list
-        // in this slot alone shortens one of the bloc's lists.
-        std::shared_ptr<const BlocOutcomes> blocs = run_shared;
-        if (!shortening.empty()) {
-            limits = run_limits;
-            std::fill(shortened.begin(), shortened.end(), uint8_t{0});
-            for (const size_t i : shortening) {
-                if (!off_list(s, i))
-                    continue;
-                const DualCandidate& dual = tier.duals[i];
-                const auto b = static_cast<size_t>(dual.bloc);
-                int32_t& limit = limits[first[b] + static_cast<size_t>(dual.list)];
-                limit = std::max(0, limit - 1);
-                shortened[b] = 1;
-            }
-            if (std::ranges::find(shortened, uint8_t{1}) != shortened.end()) {
-                auto own = std::make_shared<BlocOutcomes>(*run_shared);
-                for (size_t b = 0; b < tier.blocs.size(); ++b) {
-                    if (!shortened[b])
-                        continue;
-                    const std::span<const int32_t> bloc_limits(limits.data() + first[b],
-                                                               first[b + 1] - first[b]);
-                    if (!houses.empty() && std::ranges::equal(houses.back().bloc(b).limits, bloc_limits))
-                        (*own)[b] = (*houses.back().blocs)[b]; // the same limits as the slot before
-                    else
-                        (*own)[b] = std::make_shared<const PrBlocSeats>(
-                            narrowed(*(*run_shared)[b], run_votes[b], tier.blocs[b].seats, bloc_limits));
-                }
-                // The same outcomes as the slot before, bloc for bloc: its list.
-                if (!houses.empty() && std::ranges::equal(*own, *houses.back().blocs))
-                    blocs = houses.back().blocs;
-                else
-                    blocs = std::move(own);
-            }
-        }
+    const SlotStatuses slot_statuses(tier, statuses, district_seats.size());
+    const TierLimits limits = tier_limits(tier, slot_statuses);
+    const RunOutcome run = run_outcome(tier, limits, votes);
+    SlotScratch scratch;
+    for (size_t s = 0; s < district_seats.size(); ++s) {
+        const std::shared_ptr<const BlocOutcomes> blocs =
+            slot_outcomes(tier, slot_statuses, s, limits, run, houses, scratch);
         log_ties(tier, *blocs, log);
         // The tier's rows of the slot before when its outcome is the same.
         if (!houses.empty() && houses.back().blocs == blocs)
@@ -278,6 +457,34 @@ std::vector<DualStatus> official_dual_statuses(const PrTier& tier, const Electio
         for (int32_t c = 0; c < n; ++c)
             votes.push_back(ed.sd_votes[dual.prefecture][dual.district][c].votes);
         statuses[i] = dual_status(votes, dual.position, dual.position == 0 && n > 0);
+    }
+    return statuses;
+}
+
+std::vector<DualStatus> dual_statuses_of_run(const ElectionData& work, const PrTier& tier, int type,
+                                             std::span<const int32_t> origins, int slots)
+{
+    const size_t duals = tier.duals.size();
+    if (duals == 0)
+        return {};
+    const DualChains chains = chain_duals(tier, work);
+    const SwungDuals swung = place_duals(work, tier, chains, origins);
+    const std::vector<int32_t> record_of = records_of_duals(work, type, chains, swung.place);
+
+    // (Plain pointers: the flags written would otherwise make the compiler
+    // read the vectors' storage again for each of them.)
+    std::vector<DualStatus> statuses(static_cast<size_t>(slots) * duals);
+    DualStatus* const out = statuses.data();
+    const CandidateRecord* const records = work.candidate_list.data();
+    const int32_t* const record_index = record_of.data();
+    const uint8_t* const below = swung.below_tenth.data();
+    for (size_t j = 0; j < duals; ++j) {
+        const CandidateRecord* const record = record_index[j] >= 0 ? records + record_index[j] : nullptr;
+        for (int slot = 0; slot < slots; ++slot) {
+            DualStatus& status = out[static_cast<size_t>(slot) * duals + j];
+            status.won_district = record && record->elected[slot] != 0;
+            status.below_tenth = below[j] != 0;
+        }
     }
     return statuses;
 }

@@ -103,4 +103,18 @@ houses_of_slots(const ElectionProfile& profile, const PrTier& tier,
 // loaded (no swing); a candidate outside his district's table is neither.
 std::vector<DualStatus> official_dual_statuses(const PrTier& tier, const ElectionData& ed);
 
+// The statuses of the tier's dual candidates in each slot 0..slots-1 of a
+// completed run of type 0 or 1, slot after slot as houses_of_slots reads them
+// (statuses[slot * tier.duals.size() + i]; empty for a tier without dual
+// candidates). `work` is the run's worked record: its single-member tables as
+// the run swung them, its candidate records with their seats per slot, and
+// for type 1 the sources of its merged districts. `origins` gives the loaded
+// place of the candidate in each cell of the swung tables (as
+// apply_source_swing writes it; empty: the tables were not swung). A dual
+// candidate won his district in a slot when the candidate record at his swung
+// place was elected in it, and is under one tenth by his district's swung
+// votes; one not found in the tables is neither.
+std::vector<DualStatus> dual_statuses_of_run(const ElectionData& work, const PrTier& tier, int type,
+                                             std::span<const int32_t> origins, int slots);
+
 } // namespace quorix

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "alloc/dhondt.h"
+#include "alloc/house.h"
+
 namespace quorix {
 
 namespace {
-
-// Products of a vote count (up to 2^63) and a divisor (up to 2^31) need more
-// than 64 bits.
-__extension__ typedef __int128 Wide;
 
 // Code of the candidates whose list cannot be told from their code (諸派);
 // with the independents (kIndependent) they stand outside the list seats of
@@ -114,11 +113,12 @@ int64_t total_votes(std::span<const ListVotes> lists)
     return total;
 }
 
-// Adds the D'Hondt seats of `lists` to their parties.
+// Adds the D'Hondt seats of `lists` to their parties: no list limits here, and
+// no tie is reported (equal quotients go to the lower index, as in every count).
 void add_dhondt(const Roster& roster, std::span<const ListVotes> lists, int32_t seats,
                 std::vector<int64_t>& party_seats)
 {
-    const std::vector<int32_t> won = dhondt_seats(votes_of(lists), seats);
+    const std::vector<int32_t> won = dhondt(votes_of(lists), seats, {}, nullptr);
     for (size_t i = 0; i < lists.size(); ++i)
         party_seats[roster.index_of(lists[i].code, lists[i].short_name)] += won[i];
 }
@@ -151,7 +151,7 @@ SystemOutcome outcome_of(HouseSystem system, const HouseSystemsInput& input, con
     outcome.house_size = static_cast<int32_t>(house);
     outcome.overhang = static_cast<int32_t>(overhang);
     outcome.ruling_seats = static_cast<int32_t>(ruling);
-    outcome.majority = static_cast<int32_t>(house / 2 + 1);
+    outcome.majority = majority_of(outcome.house_size);
     outcome.holds_majority = ruling >= outcome.majority;
 
     // Vote shares of the parties from the national lists, seat shares from
@@ -250,27 +250,6 @@ std::optional<HouseSystem> parse_house_system(std::string_view text, std::string
         "a House system is 並立制, 併用制, 全国比例 or ブロック比例 (parallel, mmp, national, bloc), not \"" +
         std::string(text) + "\"";
     return std::nullopt;
-}
-
-std::vector<int32_t> dhondt_seats(std::span<const int64_t> votes_milli, int32_t seats)
-{
-    std::vector<int32_t> won(votes_milli.size(), 0);
-    for (int32_t seat = 0; seat < seats; ++seat) {
-        // The largest quotient v / (s + 1); a later list replaces the best so
-        // far only with a strictly larger one: v_i (s_best + 1) > v_best (s_i + 1).
-        size_t best = won.size();
-        for (size_t i = 0; i < won.size(); ++i) {
-            if (votes_milli[i] <= 0)
-                continue;
-            if (best == won.size() ||
-                Wide{votes_milli[i]} * (Wide{won[best]} + 1) > Wide{votes_milli[best]} * (Wide{won[i]} + 1))
-                best = i;
-        }
-        if (best == won.size())
-            break; // no list has votes
-        ++won[best];
-    }
-    return won;
 }
 
 double gallagher_lsq(std::span<const double> vote_shares, std::span<const double> seat_shares)

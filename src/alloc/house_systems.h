@@ -3,8 +3,8 @@
 // run's district seats and the proportional list votes. Pure functions of
 // plain values; nothing here reads a file or touches an election record.
 //
-// Parties and lists. D'Hondt works on lists; the seats are shown and
-// measured by party:
+// Parties and lists. D'Hondt (alloc/dhondt.h, without list limits) works on
+// lists; the seats are shown and measured by party:
 // - a list carries the party code its district candidates have (0..10), or
 //   none (-1) when none of its candidates stood in a district;
 // - every list of one code is one party of that code, so the several lists
@@ -80,13 +80,6 @@ const char* system_name(HouseSystem system);
 // name, or the ASCII alias parallel, mmp, national or bloc (any case).
 // nullopt with `error` set, naming the text, for anything else.
 std::optional<HouseSystem> parse_house_system(std::string_view text, std::string& error);
-
-// The seats of the lists, in list order, when `seats` are filled by D'Hondt:
-// the list with the largest quotient votes / (seats won + 1) takes the next
-// seat. Quotients are compared exactly (cross-multiplied in 128 bits); of
-// equal quotients the list of lower index goes first. A list without votes
-// (0 or less) takes no seat, so without any votes no seat is filled.
-std::vector<int32_t> dhondt_seats(std::span<const int64_t> votes_milli, int32_t seats);
 
 // Gallagher's least-squares index sqrt(1/2 * sum (v_i - s_i)^2) of vote and
 // seat shares given in percent, party by party (a party missing from the

@@ -1,9 +1,9 @@
 #include "data/election_import.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "data/election_data.h"
+#include "data/whole_number.h"
 
 namespace quorix {
 
@@ -62,15 +62,6 @@ std::vector<std::pair<int, std::string_view>> data_lines(std::string_view text)
     std::erase_if(lines, [](const auto& line) { return line.first == 1 || line.second.empty(); });
     return lines;
 }
-// A whole field as a decimal integer from 0 to INT32_MAX.
-std::optional<int32_t> count_field(const std::string& field)
-{
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (field.empty() || error != std::errc() || end != field.data() + field.size() || value < 0)
-        return std::nullopt;
-    return value;
-}
 
 } // namespace
 
@@ -87,8 +78,9 @@ Imported<ImportedElection> import_results(std::string_view text, int32_t year)
         const std::vector<std::string> f = split_csv_line(line);
         if (f.size() != 9)
             return fail(number, "expected 9 fields");
-        const auto file_year = count_field(f[0]), k = count_field(f[1]), district_no = count_field(f[3]),
-                   seats = count_field(f[4]), party = count_field(f[7]), votes = count_field(f[8]);
+        const auto file_year = whole_number(f[0], 0), k = whole_number(f[1], 0),
+                   district_no = whole_number(f[3], 0), seats = whole_number(f[4], 0),
+                   party = whole_number(f[7], 0), votes = whole_number(f[8], 0);
         if (!file_year || !k || !district_no || !seats || !party || !votes)
             return fail(number, "a number field is not a number");
         if (*file_year != year)
@@ -146,7 +138,7 @@ Imported<std::array<PartyProfile, ElectionProfile::kPartyCodes>> import_parties(
         };
         if (f.size() < 6)
             return fail("expected code,party_name,short_name,bloc,candidates,seats,...");
-        const auto code = count_field(f[0]);
+        const auto code = whole_number(f[0], 0);
         if (!code || *code >= ElectionProfile::kPartyCodes)
             return fail("party code out of range");
         PartyProfile party;
@@ -160,7 +152,7 @@ Imported<std::array<PartyProfile, ElectionProfile::kPartyCodes>> import_parties(
             party.bloc = Bloc::Opposition; // an unused code counts with the opposition
         else
             return fail("bloc must be ruling, opposition or independent");
-        const auto candidates = count_field(f[4]), seats = count_field(f[5]);
+        const auto candidates = whole_number(f[4], 0), seats = whole_number(f[5], 0);
         if (!candidates)
             return fail("candidates is not a number");
         if (!seats)

@@ -1,9 +1,10 @@
 #include "data/election_profile.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <numeric>
+
+#include "data/whole_number.h"
 
 namespace quorix {
 
@@ -64,6 +65,58 @@ ElectionProfile make_profile(int32_t year, int32_t ordinal, const char* date, El
     return profile;
 }
 
+// The seats of each district of the 1993 election, prefecture by prefecture.
+std::array<std::vector<int32_t>, ElectionProfile::kPrefectures> seats_1993()
+{
+    return {{{6, 4, 3, 5, 5},
+             {4, 3},
+             {4, 3},
+             {5, 3},
+             {5, 5},
+             {4, 3, 5},
+             {5, 4, 5, 5},
+             {3, 5, 4, 5, 3, 4, 4, 2, 3, 5, 5},
+             {4, 3},
+             {4, 3},
+             {4, 5, 3},
+             {3, 3, 4},
+             {5},
+             {4, 5, 3, 4, 4},
+             {4, 5, 5, 5, 3},
+             {3, 3, 5, 2},
+             {3, 3, 3, 3},
+             {5, 4},
+             {4, 4, 3, 4, 3, 4},
+             {5, 5, 4},
+             {3, 2},
+             {3, 3},
+             {4},
+             {5},
+             {5},
+             {5, 3},
+             {5, 5},
+             {3, 5, 5, 4, 5, 3, 3},
+             {5, 5, 3, 4, 2},
+             {3, 2},
+             {3, 3},
+             {5},
+             {4},
+             {5},
+             {5, 5},
+             {4, 4, 5},
+             {4, 5},
+             {3, 3, 3},
+             {5},
+             {6, 5, 5, 4},
+             {5},
+             {5, 4},
+             {5, 4},
+             {4, 2},
+             {3, 2},
+             {4, 3, 2},
+             {5}}};
+}
+
 } // namespace
 
 const ElectionProfile& profile_2014()
@@ -112,53 +165,7 @@ const ElectionProfile& profile_1993()
                            {"社会民主連合", "社連", Bloc::Opposition, 4},
                            {"諸派", "諸派", Bloc::Opposition, 0},
                            {"無所属", "無所", Bloc::Independent, 30}}});
-        p.seats = {{{6, 4, 3, 5, 5},
-                    {4, 3},
-                    {4, 3},
-                    {5, 3},
-                    {5, 5},
-                    {4, 3, 5},
-                    {5, 4, 5, 5},
-                    {3, 5, 4, 5, 3, 4, 4, 2, 3, 5, 5},
-                    {4, 3},
-                    {4, 3},
-                    {4, 5, 3},
-                    {3, 3, 4},
-                    {5},
-                    {4, 5, 3, 4, 4},
-                    {4, 5, 5, 5, 3},
-                    {3, 3, 5, 2},
-                    {3, 3, 3, 3},
-                    {5, 4},
-                    {4, 4, 3, 4, 3, 4},
-                    {5, 5, 4},
-                    {3, 2},
-                    {3, 3},
-                    {4},
-                    {5},
-                    {5},
-                    {5, 3},
-                    {5, 5},
-                    {3, 5, 5, 4, 5, 3, 3},
-                    {5, 5, 3, 4, 2},
-                    {3, 2},
-                    {3, 3},
-                    {5},
-                    {4},
-                    {5},
-                    {5, 5},
-                    {4, 4, 5},
-                    {4, 5},
-                    {3, 3, 3},
-                    {5},
-                    {6, 5, 5, 4},
-                    {5},
-                    {5, 4},
-                    {5, 4},
-                    {4, 2},
-                    {3, 2},
-                    {4, 3, 2},
-                    {5}}};
+        p.seats = seats_1993();
         return p;
     }();
     return profile;
@@ -190,15 +197,6 @@ std::vector<std::string_view> split(std::string_view text, char separator)
             return parts;
         start = end + 1;
     }
-}
-
-std::optional<int32_t> whole_number(std::string_view text, int32_t low, int32_t high)
-{
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < low || value > high)
-        return std::nullopt;
-    return value;
 }
 
 std::optional<Bloc> bloc_named(std::string_view text)

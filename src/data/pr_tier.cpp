@@ -1,7 +1,6 @@
 #include "data/pr_tier.h"
 
 #include <algorithm>
-#include <charconv>
 #include <numeric>
 #include <set>
 #include <tuple>
@@ -11,6 +10,7 @@
 #include "data/log_sink.h"
 #include "data/shipped_elections.h"
 #include "data/text_file.h"
+#include "data/whole_number.h"
 
 namespace quorix {
 
@@ -35,15 +35,6 @@ std::array<int32_t, ElectionProfile::kPartyCodes> PrTier::official_seats_by_code
         if (list.code != kNoPartyCode)
             seats[static_cast<size_t>(list.code)] += list.official_seats;
     return seats;
-}
-
-PrVotes list_votes(const PrTier& tier)
-{
-    PrVotes votes(tier.blocs.size());
-    for (size_t b = 0; b < tier.blocs.size(); ++b)
-        for (const PrList& list : tier.blocs[b].lists)
-            votes[b].push_back(list.votes_milli);
-    return votes;
 }
 
 namespace {
@@ -103,16 +94,6 @@ std::vector<Line> tidy_lines(std::string_view text, std::string_view header, std
     if (!seen_header)
         error = "line 1: the header must be " + std::string(header);
     return lines;
-}
-
-std::optional<int32_t> whole_number(std::string_view text, int32_t low, int32_t high)
-{
-    int32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < low ||
-        value > high)
-        return std::nullopt;
-    return value;
 }
 
 // A party code 0..10 or an empty field (no code).
@@ -232,120 +213,241 @@ std::optional<int64_t> parse_milli_votes(std::string_view text, int64_t most)
     return value;
 }
 
+namespace {
+
+// What the rows of pr_lists.csv have given so far.
+struct ListsRead
+{
+    PrTier tier;
+    std::array<int32_t, ElectionProfile::kPrefectures> bloc_of_prefecture{}; // -1: in no bloc yet
+    std::vector<int32_t> seat_sums;                                          // official seats per bloc
+    std::vector<int> first_line_of_bloc;
+};
+
+// A row's bloc cells (bloc, bloc_name, prefectures, bloc_seats): a new bloc,
+// numbered next, or those of the rows of its bloc before it. "" or the refusal.
+std::string read_bloc_cells(const Line& line, ListsRead& read)
+{
+    const std::vector<std::string>& f = line.fields;
+    const int n = line.number;
+    std::vector<PrBloc>& blocs = read.tier.blocs;
+    const auto bloc_index = whole_number(f[1], 0, static_cast<int32_t>(blocs.size()));
+    if (!bloc_index)
+        return with_line(n, "bloc must be a bloc number, the blocs numbered from 0 in order, not '" + f[1] +
+                                "'");
+    const auto bloc_seats = whole_number(f[4], 1, kMostSeats);
+    if (!bloc_seats)
+        return with_line(n, "bloc_seats must be a whole number from 1 to " + std::to_string(kMostSeats));
+    const auto prefectures = prefecture_list(f[3]);
+    if (!prefectures)
+        return with_line(n, "prefectures must be prefecture numbers 0..46 separated by single blanks");
+    if (f[2].empty() || has_line_break(f[2]))
+        return with_line(n, "bloc_name must be a name on one line");
+    if (*bloc_index != static_cast<int32_t>(blocs.size())) {
+        if (*bloc_index != static_cast<int32_t>(blocs.size()) - 1)
+            return with_line(n, "the rows of bloc " + f[1] + " must follow each other");
+        const PrBloc& bloc = blocs.back();
+        if (f[2] != bloc.name || *prefectures != bloc.prefectures || *bloc_seats != bloc.seats)
+            return with_line(n, "bloc_name, prefectures and bloc_seats must be those of line " +
+                                    std::to_string(read.first_line_of_bloc.back()));
+        return std::string();
+    }
+    if (!blocs.empty() && blocs.back().lists.empty())
+        return with_line(n, "bloc " + std::to_string(blocs.size() - 1) + " has no list");
+    for (const int32_t k : *prefectures) {
+        int32_t& in = read.bloc_of_prefecture[static_cast<size_t>(k)];
+        if (in != -1)
+            return with_line(n,
+                             "prefecture " + std::to_string(k) + " is already in bloc " + std::to_string(in));
+        in = *bloc_index;
+    }
+    blocs.push_back(PrBloc{f[2], *prefectures, *bloc_seats, {}});
+    read.seat_sums.push_back(0);
+    read.first_line_of_bloc.push_back(n);
+    return std::string();
+}
+
+// The cells that say how long a list is (length, length_fixed) and whose side
+// it takes (side), into `list`. "" or the refusal.
+std::string read_length_and_side(const std::vector<std::string>& f, int n, PrList& list)
+{
+    if (!f[10].empty()) {
+        const auto length = whole_number(f[10], 0, kMostLength);
+        if (!length)
+            return with_line(n, "length must be empty or a whole number from 0 to " +
+                                    std::to_string(kMostLength));
+        list.length = *length;
+    }
+    if (f[11] != "0" && f[11] != "1")
+        return with_line(n, "length_fixed must be 0 or 1");
+    list.length_fixed = f[11] == "1";
+    if (list.length_fixed && !list.length)
+        return with_line(n, "a fixed length needs a length");
+    if (!read_side(f[12], list.side))
+        return with_line(n, "side must be ruling, opposition or empty");
+    if (list.side && list.code != kNoPartyCode)
+        return with_line(n, "only a list without a code has a side (a code's side is that of its party)");
+    return std::string();
+}
+
+// A row's list cells (list .. official_seats): the next list of its bloc.
+// "" or the refusal.
+std::string read_list_cells(const Line& line, ListsRead& read)
+{
+    const std::vector<std::string>& f = line.fields;
+    const int n = line.number;
+    PrBloc& bloc = read.tier.blocs.back();
+    const auto list_index = whole_number(f[5], 0, kMostLists - 1);
+    if (!list_index || *list_index != static_cast<int32_t>(bloc.lists.size()))
+        return with_line(n, "list must be " + std::to_string(bloc.lists.size()) +
+                                " (the lists of a bloc are numbered from 0 in order, at most " +
+                                std::to_string(kMostLists) + ")");
+    PrList list;
+    list.name = f[6];
+    list.short_name = f[7];
+    if (list.name.empty() || list.short_name.empty() || has_line_break(list.name) ||
+        has_line_break(list.short_name))
+        return with_line(n, "a list has a name and a short name, each on one line");
+    for (const PrList& other : bloc.lists)
+        if (other.name == list.name)
+            return with_line(n, "list " + list.name + " is already in bloc " + f[1]);
+    const auto votes = parse_milli_votes(f[8], kMostVotesMilli);
+    if (!votes)
+        return with_line(n,
+                         "votes must be a number of votes with at most three decimals, not '" + f[8] + "'");
+    list.votes_milli = *votes;
+    const auto code = code_field(f[9]);
+    if (!code)
+        return with_line(n, "code must be a party code 0..10 or empty, not '" + f[9] + "'");
+    list.code = *code;
+    if (std::string refusal = read_length_and_side(f, n, list); !refusal.empty())
+        return refusal;
+    const auto official = whole_number(f[13], 0, bloc.seats);
+    if (!official)
+        return with_line(n, "official_seats must be a whole number from 0 to the bloc's " +
+                                std::to_string(bloc.seats));
+    list.official_seats = *official;
+    read.seat_sums.back() += *official;
+    bloc.lists.push_back(std::move(list));
+    return std::string();
+}
+
+// The checks of the whole tier once every row is read, refused at line
+// `end`: a bloc at least, the official seats of each bloc adding up to its
+// seats, every prefecture in a bloc.
+std::string check_lists(const ListsRead& read, int end)
+{
+    const std::vector<PrBloc>& blocs = read.tier.blocs;
+    if (blocs.empty())
+        return with_line(end, "no bloc");
+    for (size_t b = 0; b < blocs.size(); ++b)
+        if (read.seat_sums[b] != blocs[b].seats)
+            return with_line(end, "the official seats of bloc " + std::to_string(b) + " add up to " +
+                                      std::to_string(read.seat_sums[b]) + ", its seats are " +
+                                      std::to_string(blocs[b].seats));
+    for (int32_t k = 0; k < ElectionProfile::kPrefectures; ++k)
+        if (read.bloc_of_prefecture[static_cast<size_t>(k)] == -1)
+            return with_line(end, "prefecture " + std::to_string(k) + " is in no bloc");
+    return std::string();
+}
+
+} // namespace
+
 PrParse parse_pr_lists(std::string_view text, int32_t year)
 {
     PrParse result;
-    const auto fail = [&](int line, const std::string& what) {
-        result.error = with_line(line, what);
-        return result;
-    };
     const std::vector<Line> lines = tidy_lines(text, kListsHeader, result.error);
     if (!result.error.empty())
         return result;
-    PrTier tier;
-    tier.year = year;
-    std::array<int32_t, ElectionProfile::kPrefectures> bloc_of_prefecture;
-    bloc_of_prefecture.fill(-1);
-    std::vector<int32_t> seat_sums;
-    std::vector<int> first_line_of_bloc;
+    ListsRead read;
+    read.tier.year = year;
+    read.bloc_of_prefecture.fill(-1);
     for (const Line& line : lines) {
         const std::vector<std::string>& f = line.fields;
-        const int n = line.number;
         if (f[0] != std::to_string(year))
-            return fail(n, "year must be " + std::to_string(year) + ", not " + f[0]);
-        const auto bloc_index = whole_number(f[1], 0, static_cast<int32_t>(tier.blocs.size()));
-        if (!bloc_index)
-            return fail(n,
-                        "bloc must be a bloc number, the blocs numbered from 0 in order, not '" + f[1] + "'");
-        const auto bloc_seats = whole_number(f[4], 1, kMostSeats);
-        if (!bloc_seats)
-            return fail(n, "bloc_seats must be a whole number from 1 to " + std::to_string(kMostSeats));
-        const auto prefectures = prefecture_list(f[3]);
-        if (!prefectures)
-            return fail(n, "prefectures must be prefecture numbers 0..46 separated by single blanks");
-        if (f[2].empty() || has_line_break(f[2]))
-            return fail(n, "bloc_name must be a name on one line");
-        if (*bloc_index == static_cast<int32_t>(tier.blocs.size())) {
-            if (!tier.blocs.empty() && tier.blocs.back().lists.empty())
-                return fail(n, "bloc " + std::to_string(tier.blocs.size() - 1) + " has no list");
-            for (const int32_t k : *prefectures) {
-                if (bloc_of_prefecture[static_cast<size_t>(k)] != -1)
-                    return fail(n, "prefecture " + std::to_string(k) + " is already in bloc " +
-                                       std::to_string(bloc_of_prefecture[static_cast<size_t>(k)]));
-                bloc_of_prefecture[static_cast<size_t>(k)] = *bloc_index;
-            }
-            tier.blocs.push_back(PrBloc{f[2], *prefectures, *bloc_seats, {}});
-            seat_sums.push_back(0);
-            first_line_of_bloc.push_back(n);
-        } else if (*bloc_index != static_cast<int32_t>(tier.blocs.size()) - 1) {
-            return fail(n, "the rows of bloc " + f[1] + " must follow each other");
-        } else {
-            const PrBloc& bloc = tier.blocs.back();
-            if (f[2] != bloc.name || *prefectures != bloc.prefectures || *bloc_seats != bloc.seats)
-                return fail(n, "bloc_name, prefectures and bloc_seats must be those of line " +
-                                   std::to_string(first_line_of_bloc.back()));
-        }
-        PrBloc& bloc = tier.blocs.back();
-        const auto list_index = whole_number(f[5], 0, kMostLists - 1);
-        if (!list_index || *list_index != static_cast<int32_t>(bloc.lists.size()))
-            return fail(n, "list must be " + std::to_string(bloc.lists.size()) +
-                               " (the lists of a bloc are numbered from 0 in order, at most " +
-                               std::to_string(kMostLists) + ")");
-        PrList list;
-        list.name = f[6];
-        list.short_name = f[7];
-        if (list.name.empty() || list.short_name.empty() || has_line_break(list.name) ||
-            has_line_break(list.short_name))
-            return fail(n, "a list has a name and a short name, each on one line");
-        for (const PrList& other : bloc.lists)
-            if (other.name == list.name)
-                return fail(n, "list " + list.name + " is already in bloc " + f[1]);
-        const auto votes = parse_milli_votes(f[8], kMostVotesMilli);
-        if (!votes)
-            return fail(n, "votes must be a number of votes with at most three decimals, not '" + f[8] + "'");
-        list.votes_milli = *votes;
-        const auto code = code_field(f[9]);
-        if (!code)
-            return fail(n, "code must be a party code 0..10 or empty, not '" + f[9] + "'");
-        list.code = *code;
-        if (!f[10].empty()) {
-            const auto length = whole_number(f[10], 0, kMostLength);
-            if (!length)
-                return fail(n, "length must be empty or a whole number from 0 to " +
-                                   std::to_string(kMostLength));
-            list.length = *length;
-        }
-        if (f[11] != "0" && f[11] != "1")
-            return fail(n, "length_fixed must be 0 or 1");
-        list.length_fixed = f[11] == "1";
-        if (list.length_fixed && !list.length)
-            return fail(n, "a fixed length needs a length");
-        if (!read_side(f[12], list.side))
-            return fail(n, "side must be ruling, opposition or empty");
-        if (list.side && list.code != kNoPartyCode)
-            return fail(n, "only a list without a code has a side (a code's side is that of its party)");
-        const auto official = whole_number(f[13], 0, bloc.seats);
-        if (!official)
-            return fail(n, "official_seats must be a whole number from 0 to the bloc's " +
-                               std::to_string(bloc.seats));
-        list.official_seats = *official;
-        seat_sums.back() += *official;
-        bloc.lists.push_back(std::move(list));
+            result.error = with_line(line.number, "year must be " + std::to_string(year) + ", not " + f[0]);
+        else
+            result.error = read_bloc_cells(line, read);
+        if (result.error.empty())
+            result.error = read_list_cells(line, read);
+        if (!result.error.empty())
+            return result;
     }
-    const int end = lines.empty() ? 1 : lines.back().number;
-    if (tier.blocs.empty())
-        return fail(end, "no bloc");
-    for (size_t b = 0; b < tier.blocs.size(); ++b)
-        if (seat_sums[b] != tier.blocs[b].seats)
-            return fail(end, "the official seats of bloc " + std::to_string(b) + " add up to " +
-                                 std::to_string(seat_sums[b]) + ", its seats are " +
-                                 std::to_string(tier.blocs[b].seats));
-    for (int32_t k = 0; k < ElectionProfile::kPrefectures; ++k)
-        if (bloc_of_prefecture[static_cast<size_t>(k)] == -1)
-            return fail(end, "prefecture " + std::to_string(k) + " is in no bloc");
-    result.tier = std::move(tier);
+    result.error = check_lists(read, lines.empty() ? 1 : lines.back().number);
+    if (result.error.empty())
+        result.tier = std::move(read.tier);
     return result;
 }
+
+namespace {
+
+// The places of a district named so far: prefecture, district and rank.
+using NamedPlaces = std::set<std::tuple<int32_t, int32_t, int32_t>>;
+
+// A row's district cells (prefecture, district, rank, name) into `dual`: a
+// place of a district of `profile` not named before. "" or the refusal.
+std::string read_dual_place(const Line& line, const ElectionProfile& profile, NamedPlaces& places,
+                            DualCandidate& dual)
+{
+    const std::vector<std::string>& f = line.fields;
+    const int n = line.number;
+    const auto k = whole_number(f[1], 0, ElectionProfile::kPrefectures - 1);
+    if (!k)
+        return with_line(n, "prefecture must be a prefecture number 0..46");
+    const int32_t districts = profile.districts[static_cast<size_t>(*k)];
+    const auto district = whole_number(f[2], 1, districts);
+    if (!district)
+        return with_line(n, "district must be a district number of prefecture " + f[1] + ", 1.." +
+                                std::to_string(districts));
+    const auto rank = whole_number(f[3], 1, kMostDistrictCandidates);
+    if (!rank)
+        return with_line(n,
+                         "rank must be a whole number from 1 to " + std::to_string(kMostDistrictCandidates));
+    if (!places.insert({*k, *district, *rank}).second)
+        return with_line(n, "place " + f[3] + " of district " + f[1] + "/" + f[2] + " is named twice");
+    dual.prefecture = *k;
+    dual.district = *district - 1;
+    dual.position = *rank - 1;
+    dual.name = f[4];
+    if (has_line_break(dual.name))
+        return with_line(n, "name must be on one line");
+    return std::string();
+}
+
+// A row's list cells (bloc, list, list_name) into `dual`: a list of the bloc
+// of his prefecture with the name given, which holds him and the dual
+// candidates before him (`duals`) when its length is known. "" or the refusal.
+std::string read_dual_list(const Line& line, const PrTier& tier, const std::vector<DualCandidate>& duals,
+                           DualCandidate& dual)
+{
+    const std::vector<std::string>& f = line.fields;
+    const int n = line.number;
+    const auto bloc = whole_number(f[5], 0, static_cast<int32_t>(tier.blocs.size()) - 1);
+    if (!bloc)
+        return with_line(n, "bloc must be a bloc number 0.." + std::to_string(tier.blocs.size() - 1));
+    const PrBloc& in = tier.blocs[static_cast<size_t>(*bloc)];
+    if (std::find(in.prefectures.begin(), in.prefectures.end(), dual.prefecture) == in.prefectures.end())
+        return with_line(n, "prefecture " + f[1] + " is not in bloc " + f[5]);
+    const auto list = whole_number(f[6], 0, static_cast<int32_t>(in.lists.size()) - 1);
+    if (!list)
+        return with_line(n, "list must be a list number of bloc " + f[5] + ", 0.." +
+                                std::to_string(in.lists.size() - 1));
+    const PrList& on = in.lists[static_cast<size_t>(*list)];
+    if (on.name != f[7])
+        return with_line(n, "list " + f[6] + " of bloc " + f[5] + " is " + on.name + ", not " + f[7]);
+    dual.bloc = *bloc;
+    dual.list = *list;
+    // A list of known length holds its dual candidates.
+    const auto standing = std::count_if(duals.begin(), duals.end(), [&](const DualCandidate& other) {
+        return other.bloc == *bloc && other.list == *list;
+    });
+    if (on.length && !on.length_fixed && standing + 1 > *on.length)
+        return with_line(n, "list " + f[6] + " of bloc " + f[5] + " has " + std::to_string(*on.length) +
+                                " candidates, fewer than its dual candidates");
+    return std::string();
+}
+
+} // namespace
 
 std::string parse_pr_duals(std::string_view text, const ElectionProfile& profile, PrTier& tier)
 {
@@ -354,56 +456,17 @@ std::string parse_pr_duals(std::string_view text, const ElectionProfile& profile
     if (!error.empty())
         return error;
     std::vector<DualCandidate> duals;
-    std::set<std::tuple<int32_t, int32_t, int32_t>> places;
+    NamedPlaces places;
     for (const Line& line : lines) {
-        const std::vector<std::string>& f = line.fields;
-        const int n = line.number;
-        if (f[0] != std::to_string(tier.year))
-            return with_line(n, "year must be " + std::to_string(tier.year) + ", not " + f[0]);
+        if (line.fields[0] != std::to_string(tier.year))
+            return with_line(line.number,
+                             "year must be " + std::to_string(tier.year) + ", not " + line.fields[0]);
         DualCandidate dual;
-        const auto k = whole_number(f[1], 0, ElectionProfile::kPrefectures - 1);
-        if (!k)
-            return with_line(n, "prefecture must be a prefecture number 0..46");
-        const int32_t districts = profile.districts[static_cast<size_t>(*k)];
-        const auto district = whole_number(f[2], 1, districts);
-        if (!district)
-            return with_line(n, "district must be a district number of prefecture " + f[1] + ", 1.." +
-                                    std::to_string(districts));
-        const auto rank = whole_number(f[3], 1, kMostDistrictCandidates);
-        if (!rank)
-            return with_line(n, "rank must be a whole number from 1 to " +
-                                    std::to_string(kMostDistrictCandidates));
-        if (!places.insert({*k, *district, *rank}).second)
-            return with_line(n, "place " + f[3] + " of district " + f[1] + "/" + f[2] + " is named twice");
-        dual.prefecture = *k;
-        dual.district = *district - 1;
-        dual.position = *rank - 1;
-        dual.name = f[4];
-        if (has_line_break(dual.name))
-            return with_line(n, "name must be on one line");
-        const auto bloc = whole_number(f[5], 0, static_cast<int32_t>(tier.blocs.size()) - 1);
-        if (!bloc)
-            return with_line(n, "bloc must be a bloc number 0.." + std::to_string(tier.blocs.size() - 1));
-        const PrBloc& in = tier.blocs[static_cast<size_t>(*bloc)];
-        if (std::find(in.prefectures.begin(), in.prefectures.end(), *k) == in.prefectures.end())
-            return with_line(n, "prefecture " + f[1] + " is not in bloc " + f[5]);
-        const auto list = whole_number(f[6], 0, static_cast<int32_t>(in.lists.size()) - 1);
-        if (!list)
-            return with_line(n, "list must be a list number of bloc " + f[5] + ", 0.." +
-                                    std::to_string(in.lists.size() - 1));
-        if (in.lists[static_cast<size_t>(*list)].name != f[7])
-            return with_line(n, "list " + f[6] + " of bloc " + f[5] + " is " +
-                                    in.lists[static_cast<size_t>(*list)].name + ", not " + f[7]);
-        dual.bloc = *bloc;
-        dual.list = *list;
-        // A list of known length holds its dual candidates.
-        const PrList& on = in.lists[static_cast<size_t>(*list)];
-        const auto standing = std::count_if(duals.begin(), duals.end(), [&](const DualCandidate& other) {
-            return other.bloc == *bloc && other.list == *list;
-        });
-        if (on.length && !on.length_fixed && standing + 1 > *on.length)
-            return with_line(n, "list " + f[6] + " of bloc " + f[5] + " has " + std::to_string(*on.length) +
-                                    " candidates, fewer than its dual candidates");
+        error = read_dual_place(line, profile, places, dual);
+        if (error.empty())
+            error = read_dual_list(line, tier, duals, dual);
+        if (!error.empty())
+            return error;
         duals.push_back(std::move(dual));
     }
     tier.duals = std::move(duals);

@@ -124,9 +124,6 @@ struct PrTier
 // list in the tier's order: as loaded, or after a swing.
 using PrVotes = std::vector<std::vector<int64_t>>;
 
-// The loaded votes of the tier's lists (empty when it has no blocs).
-PrVotes list_votes(const PrTier& tier);
-
 // The result of reading one of the files: a tier, or an error "line N: what".
 struct PrParse
 {

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
+#include <optional>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "data/election_import.h"
 #include "data/text_file.h"
+#include "data/whole_number.h"
 
 namespace quorix {
 
@@ -27,14 +30,11 @@ bool read_year(std::vector<std::string>& cells, size_t cells_without_year, int& 
         return true;
     if (cells.size() != cells_without_year + 1)
         return false;
-    const std::string text = cells.back();
+    const std::optional<int32_t> value = whole_number(cells.back(), 1);
     cells.pop_back();
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value <= 0 ||
-        (year != 0 && value != year))
+    if (!value || (year != 0 && *value != year))
         return false;
-    year = value;
+    year = *value;
     return true;
 }
 
@@ -53,10 +53,14 @@ std::vector<std::string> cells_of(const std::string& line)
     return split_csv_line(line);
 }
 
-bool to_int(const std::string& text, int& value)
+// A whole number low..high into `value`; false for any other text.
+bool to_int(const std::string& text, int& value, int low = std::numeric_limits<int>::min(),
+            int high = std::numeric_limits<int>::max())
 {
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size() && !text.empty();
+    const std::optional<int32_t> number = whole_number(text, low, high);
+    if (number)
+        value = *number;
+    return number.has_value();
 }
 
 bool to_real(const std::string& text, double& value)
@@ -78,8 +82,8 @@ bool party_row(const std::vector<std::string>& cells, size_t first, int& slot, i
     ok = true;
     if (cells[first + 2].empty())
         return false;
-    ok = to_int(cells[first], slot) && slot >= 0 && slot < kSlots && to_int(cells[first + 2], party) &&
-         party >= 0 && party < kParties && to_int(cells[first + 4], seats) && seats >= 0;
+    ok = to_int(cells[first], slot, 0, kSlots - 1) && to_int(cells[first + 2], party, 0, kParties - 1) &&
+         to_int(cells[first + 4], seats, 0);
     return ok;
 }
 
@@ -97,6 +101,28 @@ void finish_point(SeatSummary& seats)
 {
     for (int s = 0; s < seats.slot_count; ++s)
         seats.total_seats = std::max(seats.total_seats, seats.slot_total(s));
+}
+
+// The point a row of a sweep table adds to: a new value begins a new point;
+// a value may come back later in the table (a sweep over the same values
+// twice) and then is a new point too.
+SeatSummary& point_of_row(SweepTable& table, const std::string& value_text, double value, int type, int year)
+{
+    if (table.points.empty() || table.points.back().value_text != value_text) {
+        SweepPoint point;
+        point.value_text = value_text;
+        point.value = value;
+        point.seats.type = type;
+        point.seats.year = year;
+        if (table.param == "Yr")
+            point.seats.yr = value;
+        else if (table.param == "Cv")
+            point.seats.cv = static_cast<int>(value);
+        else
+            point.seats.fdn = static_cast<int>(value);
+        table.points.push_back(point);
+    }
+    return table.points.back().seats;
 }
 
 } // namespace
@@ -166,8 +192,8 @@ bool read_seat_table(const std::string& text, SeatSummary& seats, std::string& e
         }
         int type = 0, cv = 0, fdn = 0, total = 0, slot = 0, party = 0, count = 0;
         double yr = 0.0;
-        bool ok = to_int(cells[0], type) && type >= 0 && type < kTypes && to_real(cells[1], yr) &&
-                  to_int(cells[2], cv) && to_int(cells[3], fdn) && to_int(cells[4], total);
+        bool ok = to_int(cells[0], type, 0, kTypes - 1) && to_real(cells[1], yr) && to_int(cells[2], cv) &&
+                  to_int(cells[3], fdn) && to_int(cells[4], total);
         if (ok && (any && type != seats.type))
             ok = false;
         const bool is_party = ok && party_row(cells, 5, slot, party, count, ok);
@@ -212,30 +238,14 @@ bool read_sweep_table(const std::string& text, SweepTable& table, std::string& e
         double value = 0.0;
         bool ok = (cells[0] == "Yr" || cells[0] == "Cv" || cells[0] == "Fdn") &&
                   (table.param.empty() || cells[0] == table.param) && to_real(cells[1], value) &&
-                  to_int(cells[2], type) && type >= 0 && type < kTypes;
+                  to_int(cells[2], type, 0, kTypes - 1);
         const bool is_party = ok && party_row(cells, 3, slot, party, count, ok);
         if (!ok) {
             error = line_error(i, "not a row of a sweep table");
             return false;
         }
         table.param = cells[0];
-        // A new value begins a new point; a value may come back later in the
-        // table (a sweep over the same values twice) and then is a new point too.
-        if (table.points.empty() || table.points.back().value_text != cells[1]) {
-            SweepPoint point;
-            point.value_text = cells[1];
-            point.value = value;
-            point.seats.type = type;
-            point.seats.year = year;
-            if (table.param == "Yr")
-                point.seats.yr = value;
-            else if (table.param == "Cv")
-                point.seats.cv = static_cast<int>(value);
-            else
-                point.seats.fdn = static_cast<int>(value);
-            table.points.push_back(point);
-        }
-        SeatSummary& seats = table.points.back().seats;
+        SeatSummary& seats = point_of_row(table, cells[1], value, type, year);
         if (seats.type != type) {
             error = line_error(i, "a second election type within one value");
             return false;

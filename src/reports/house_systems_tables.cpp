@@ -1,10 +1,11 @@
 #include "reports/house_systems_tables.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <optional>
 
 #include "data/election_import.h"
 #include "data/text_format.h"
+#include "data/whole_number.h"
 #include "reports/tidy_csv.h"
 
 namespace quorix {
@@ -17,6 +18,56 @@ constexpr int kMeasureDecimals = 4;
 double seat_share(int32_t seats, int32_t house)
 {
     return house > 0 ? 100.0 * seats / house : 0.0;
+}
+
+// The bounds of a year and of a party's seats in a table this program wrote:
+// they keep the sums of a chart within range, not any one election's figures.
+constexpr int32_t kMostYear = 9999;
+constexpr int32_t kMostSeats = 9999;
+
+// One row of house_systems.csv: its cells, and its numbers read.
+struct SeatsRow
+{
+    std::vector<std::string> cells;
+    int32_t year = 0;
+    int32_t type = 0;
+    int32_t slot = 0;
+    int32_t code = -1; // -1: a party without a code (an empty cell)
+    int32_t seats = 0;
+};
+
+// Reads the cell of `column` as a whole number low..high into `value`; false
+// with `error` naming the line, the column and the cell otherwise.
+bool read_number(const std::string& cell, const char* column, int32_t low, int32_t high, size_t line,
+                 int32_t& value, std::string& error)
+{
+    const std::optional<int32_t> number = whole_number(cell, low, high);
+    if (!number) {
+        error = "line " + std::to_string(line) + ": " + column + " must be a whole number from " +
+                std::to_string(low) + " to " + std::to_string(high) + ", not '" + cell + "'";
+        return false;
+    }
+    value = *number;
+    return true;
+}
+
+// Line `line` of the table: nine cells whose numbers are whole numbers in
+// their ranges (the party code empty for a party without one). False with
+// `error` naming the line otherwise.
+bool read_seats_row(const std::string& text, size_t line, SeatsRow& row, std::string& error)
+{
+    row.cells = split_csv_line(text);
+    const std::vector<std::string>& cells = row.cells;
+    if (cells.size() != 9) {
+        error = "line " + std::to_string(line) + ": 9 cells expected";
+        return false;
+    }
+    return read_number(cells[0], "year", 0, kMostYear, line, row.year, error) &&
+           read_number(cells[1], "type", 0, kTypes - 1, line, row.type, error) &&
+           read_number(cells[2], "slot", 0, kSlots - 1, line, row.slot, error) &&
+           (cells[5].empty() ||
+            read_number(cells[5], "party_code", 0, kParties - 1, line, row.code, error)) &&
+           read_number(cells[7], "seats", 0, kMostSeats, line, row.seats, error);
 }
 
 } // namespace
@@ -82,41 +133,40 @@ bool read_house_systems_seats(const std::string& text, int slot, SeatSummary& se
         error = "not a house_systems.csv table";
         return false;
     }
-    std::vector<std::vector<std::string>> rows;
+    std::vector<SeatsRow> rows;
     int last = -1;
     for (size_t i = 1; i < lines.size(); ++i) {
-        std::vector<std::string> cells = split_csv_line(lines[i]);
-        if (cells.size() != 9) {
-            error = "line " + std::to_string(i + 1) + ": 9 cells expected";
+        SeatsRow row;
+        if (!read_seats_row(lines[i], i + 1, row, error))
             return false;
-        }
-        last = std::max(last, std::atoi(cells[2].c_str()));
-        rows.push_back(std::move(cells));
+        last = std::max(last, row.slot);
+        rows.push_back(std::move(row));
     }
     if (slot < 0)
         slot = last;
     seats = SeatSummary{};
     systems.clear();
-    for (const std::vector<std::string>& row : rows) {
-        if (std::atoi(row[2].c_str()) != slot)
+    for (const SeatsRow& row : rows) {
+        if (row.slot != slot)
             continue;
-        seats.type = std::atoi(row[1].c_str());
-        seats.year = std::atoi(row[0].c_str());
-        slot_name = row[3];
-        if (systems.empty() || systems.back() != row[4]) {
+        seats.type = row.type;
+        seats.year = row.year;
+        slot_name = row.cells[3];
+        if (systems.empty() || systems.back() != row.cells[4]) {
             if (static_cast<int>(systems.size()) == kSlots) {
                 error = "more systems than a chart holds";
                 return false;
             }
-            systems.push_back(row[4]);
+            systems.push_back(row.cells[4]);
         }
-        const int code = row[5].empty() ? 9 : std::clamp(std::atoi(row[5].c_str()), 0, kParties - 1);
+        const bool coded = row.code >= 0;
+        const int code = coded ? row.code : 9;
         std::string& name = seats.party_names[static_cast<size_t>(code)];
         if (name.empty())
-            name = row[6];
-        else if (row[5].empty() && name.find(row[6]) == std::string::npos)
-            name += "・" + row[6];
-        seats.seats[systems.size() - 1][code] += std::atoi(row[7].c_str());
+            name = row.cells[6];
+        else if (!coded && name.find(row.cells[6]) == std::string::npos)
+            name += "・" + row.cells[6];
+        seats.seats[systems.size() - 1][code] += row.seats;
     }
     if (systems.empty()) {
         error = "the table holds no row of slot " + std::to_string(slot);

@@ -1,5 +1,8 @@
 #include "reports/house_tables.h"
 
+#include <span>
+#include <vector>
+
 #include "data/text_format.h"
 #include "reports/tidy_csv.h"
 
@@ -71,6 +74,7 @@ HouseSystemsInput house_systems_input(const ElectionProfile& profile, const PrTi
         input.ruling[c] = profile.bloc_of(code) == Bloc::Ruling;
     }
     input.per_bloc_votes = tier.per_bloc();
+    std::vector<int64_t> loaded;
     for (size_t b = 0; b < tier.blocs.size(); ++b) {
         const PrBloc& bloc = tier.blocs[b];
         BlocInput in;
@@ -78,10 +82,11 @@ HouseSystemsInput house_systems_input(const ElectionProfile& profile, const PrTi
         in.pr_seats = bloc.seats;
         for (const int32_t k : bloc.prefectures)
             in.district_seats += profile.districts[static_cast<size_t>(k)];
+        loaded.clear();
+        const std::span<const int64_t> milli = bloc_votes(tier, b, votes, loaded);
         for (size_t l = 0; l < bloc.lists.size(); ++l) {
             const PrList& list = bloc.lists[l];
-            const int64_t milli = votes ? (*votes)[b][l] : list.votes_milli;
-            in.lists.push_back(ListVotes{list.name, list.short_name, list.code, milli});
+            in.lists.push_back(ListVotes{list.name, list.short_name, list.code, milli[l]});
         }
         input.blocs.push_back(std::move(in));
     }

@@ -33,26 +33,4 @@ PrVotes apply_pr_swing(const PrTier& tier, const ElectionProfile& profile, int32
 void apply_pr_swing(const PrTier& tier, const ElectionProfile& profile, int32_t swing_hundredths,
                     const SwingSides& sides, PrVotes& out);
 
-// Where a dual candidate stands in a run with a swing.
-struct DualPlace
-{
-    // His place in his district's swung source table (ordered by the swung
-    // votes, most first, equal votes in their loaded order, as
-    // apply_source_swing writes it); -1 when his district or place is not in
-    // the loaded tables.
-    int32_t position = -1;
-    // Under one tenth of his district's swung votes.
-    bool below_tenth = false;
-
-    bool operator==(const DualPlace&) const = default;
-};
-
-// The places of the tier's dual candidates (one per tier.duals entry) after
-// the swing of apply_source_swing on the single-member votes of `loaded`:
-// swings[i] for the i-th district in prefecture, then district order (a
-// missing value counts as 0). A run whose source tables were not swung has
-// its dual candidates where they were loaded (DualCandidate::position).
-std::vector<DualPlace> dual_places(const PrTier& tier, const ElectionData& loaded,
-                                   std::span<const int32_t> swings, const SwingSides& sides);
-
 } // namespace quorix

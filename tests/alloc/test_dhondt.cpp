@@ -59,6 +59,7 @@ const DhondtCase kDhondtCases[] = {
     // Seat 3: A 9e18 / 2 against B (4.5e18 + 1) / 2: the cross products pass 64 bits.
     {"quotients beyond 64 bits", {9'000'000'000'000'000'000, 4'500'000'000'000'000'001}, 3, {}, {2, 1}, {}},
     {"no seats", {100000, 50000}, 0, {}, {0, 0}, {}},
+    {"a negative count of seats fills none", {100000, 50000}, -2, {}, {0, 0}, {}},
 };
 
 class Dhondt : public testing::TestWithParam<DhondtCase>

@@ -2,7 +2,9 @@
 // thirds of a House, and the official Houses of the shipped elections.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <numeric>
 #include <ostream>
 #include <span>
 #include <string>
@@ -418,6 +420,169 @@ TEST(OfficialHouse, ASwingMovesTheProportionalTier)
     EXPECT_GT(gaining.ruling_total, official.ruling_total);
     EXPECT_EQ(gaining.pr_seats, 176);
     EXPECT_EQ(losing.pr_seats, 176);
+}
+
+// ---------------------------------------------------------------------------
+// The dual candidates of a run.
+
+// Two districts of 北海道 in the tables of a run, as a swing left them.
+// 1区 was loaded A 400, B 350, C 200, D 50 and is now B 450, A 300, C 180,
+// D 70 (1000 votes: D keeps under a tenth); 2区 was loaded E 500, F 95,
+// G 405 and is now ordered E 500, G 405, F 95 (F under a tenth). `origins`
+// gives the loaded place of each swung cell.
+struct SwungRun
+{
+    std::unique_ptr<ElectionData> work = std::make_unique<ElectionData>();
+    std::vector<int32_t> origins;
+    PrTier tier;
+};
+
+SwungRun swung_run()
+{
+    SwungRun run;
+    ElectionData& work = *run.work;
+    run.origins.assign(work.sd_votes.cells().size(), 0);
+    const auto district = [&](int d, std::vector<SdVote> votes, std::vector<int32_t> from) {
+        work.sd_candidates[0][d] = static_cast<int32_t>(votes.size());
+        for (size_t c = 0; c < votes.size(); ++c) {
+            work.sd_votes[0][d][static_cast<int>(c)] = votes[c];
+            run.origins[(static_cast<size_t>(d) * static_cast<size_t>(work.sd_votes.candidates())) + c] =
+                from[c];
+        }
+    };
+    district(0, {{450, 2}, {300, 0}, {180, 5}, {70, 9}}, {1, 0, 2, 3});
+    district(1, {{500, 0}, {405, 2}, {95, 5}}, {0, 2, 1});
+    run.tier.year = 2014;
+    run.tier.blocs = {PrBloc{"北海道", {0}, 8, {}}};
+    // A, B, D of 1区 and F, G of 2区 by their loaded places; one at a place
+    // 1区 does not have, one in a district 青森県 does not have.
+    const auto dual = [](int32_t k, int32_t d, int32_t position, const char* name) {
+        return DualCandidate{k, d, position, 0, 0, name};
+    };
+    run.tier.duals = {dual(0, 0, 0, "A"), dual(0, 0, 1, "B"), dual(0, 0, 3, "D"), dual(0, 1, 1, "F"),
+                      dual(0, 1, 2, "G"), dual(0, 0, 5, "X"), dual(1, 9, 0, "Y")};
+    return run;
+}
+
+CandidateRecord record(int32_t prefecture, int32_t district, int32_t position,
+                       std::initializer_list<int32_t> elected)
+{
+    CandidateRecord r;
+    r.prefecture = prefecture;
+    r.district = district;
+    r.position = position;
+    int slot = 0;
+    for (const int32_t e : elected)
+        r.elected[slot++] = e;
+    return r;
+}
+
+const DualStatus kWon{true, false};
+const DualStatus kBelow{false, true};
+const DualStatus kNeither{false, false};
+
+// The statuses of slots 0 and 1, dual candidate by dual candidate.
+std::vector<DualStatus> by_slot(std::vector<DualStatus> first, const std::vector<DualStatus>& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// Type 0: the records are at the swung places. Slot 0 elects B in 1区, slot
+// 1 elects A there; E wins 2区 in both.
+TEST(DualStatusesOfRun, FindEachCandidateAtHisSwungPlace)
+{
+    SwungRun run = swung_run();
+    run.work->candidate_list = {record(0, 0, 0, {1, 0}), record(0, 0, 1, {0, 1}), record(0, 1, 0, {1, 1}),
+                                record(0, 1, 1, {0, 0}), record(0, 1, 2, {0, 0})};
+    //                   A         B         D       F       G         X         Y
+    EXPECT_EQ(dual_statuses_of_run(*run.work, run.tier, 0, run.origins, 2),
+              by_slot({kNeither, kWon, kBelow, kBelow, kNeither, kNeither, kNeither},
+                      {kWon, kNeither, kBelow, kBelow, kNeither, kNeither, kNeither}));
+    // Without origins the tables count as unswung: A is at place 0, whose
+    // record won slot 0, and G at place 2 keeps 95 of 1000.
+    EXPECT_EQ(dual_statuses_of_run(*run.work, run.tier, 0, {}, 1),
+              (std::vector<DualStatus>{kWon, kNeither, kBelow, kNeither, kBelow, kNeither, kNeither}));
+    run.tier.duals.clear();
+    EXPECT_TRUE(dual_statuses_of_run(*run.work, run.tier, 0, run.origins, 2).empty());
+}
+
+// Type 1: the two districts merged into one working district, whose
+// candidates lead back to their source places. Slot 0 elects B and E, slot 1
+// A and G.
+TEST(DualStatusesOfRun, FollowTheSourcesOfMergedDistricts)
+{
+    SwungRun run = swung_run();
+    ElectionData& work = *run.work;
+    const CandidateSource sources[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}}; // B, E, G, A
+    for (int c = 0; c < 4; ++c)
+        work.work_sources[0][0][c] = sources[c];
+    work.candidate_list = {record(0, 0, 0, {1, 0}), record(0, 0, 1, {1, 0}), record(0, 0, 2, {0, 1}),
+                           record(0, 0, 3, {0, 1})};
+    EXPECT_EQ(dual_statuses_of_run(work, run.tier, 1, run.origins, 2),
+              by_slot({kNeither, kWon, kBelow, kBelow, kNeither, kNeither, kNeither},
+                      {kWon, kNeither, kBelow, kBelow, kWon, kNeither, kNeither}));
+}
+
+// The dual candidates of 2024 after a swing of the source tables by
+// apply_source_swing, with a record at every swung place and the first of
+// each district elected: a candidate won when the swing's rule puts him
+// first, and is under a tenth by the votes it gives him.
+TEST(DualStatusesOfRun, FollowTheSwingOf2024)
+{
+    const ElectionFolder election = test::pr_election(2024);
+    const PrTier tier = test::shipped_pr_tier(2024);
+    auto loaded = std::make_unique<ElectionData>();
+    CollectingLog log;
+    ASSERT_TRUE(load_election(election, *loaded, log).ok());
+    const SwingSides sides = bloc_sides_of(election.profile);
+    const auto statuses_after = [&](std::span<const int32_t> swings) {
+        auto work = std::make_unique<ElectionData>(*loaded);
+        std::vector<int32_t> origins(loaded->sd_votes.cells().size());
+        apply_source_swing(*loaded, 0, swings, sides, *work, origins);
+        for (int k = 0; k < kPrefectures; ++k)
+            for (int d = 0; d < work->sd_profile.districts[static_cast<size_t>(k)]; ++d)
+                for (int c = 0; c < work->sd_candidates[k][d]; ++c)
+                    work->candidate_list.push_back(record(k, d, c, {c == 0 ? 1 : 0}));
+        return dual_statuses_of_run(*work, tier, 0, origins, 1);
+    };
+
+    const std::vector<int32_t> swings(static_cast<size_t>(source_district_count(*loaded, 0)), 800);
+    const std::vector<DualStatus> statuses = statuses_after(swings);
+    ASSERT_EQ(statuses.size(), tier.duals.size());
+    int32_t won = 0, below = 0;
+    for (size_t i = 0; i < tier.duals.size(); ++i) {
+        const DualCandidate& dual = tier.duals[i];
+        const int k = dual.prefecture, d = dual.district;
+        std::vector<int32_t> votes, parties;
+        for (int32_t c = 0; c < loaded->sd_candidates[k][d]; ++c) {
+            votes.push_back(loaded->sd_votes[k][d][c].votes);
+            parties.push_back(loaded->sd_votes[k][d][c].party);
+        }
+        const std::vector<int32_t> after = apply_swing(votes, parties, 800, sides);
+        const int64_t total = std::accumulate(after.begin(), after.end(), int64_t{0});
+        const auto his = static_cast<size_t>(dual.position);
+        EXPECT_EQ(statuses[i].won_district, stable_vote_order(after)[0] == dual.position) << dual.name;
+        EXPECT_EQ(statuses[i].below_tenth, after[his] * int64_t{10} < total) << dual.name;
+        won += statuses[i].won_district ? 1 : 0;
+        below += statuses[i].below_tenth ? 1 : 0;
+    }
+    EXPECT_GT(won, 0);
+    EXPECT_GT(below, 0);
+
+    // 10 points to the ruling bloc in 北海道1区 alone (the first district):
+    // 加藤貴弘 (自民) passes 道下大樹 (立憲), who won it as loaded.
+    ASSERT_EQ(tier.duals[0].name, "道下大樹");
+    ASSERT_EQ(tier.duals[1].name, "加藤貴弘");
+    const std::vector<DualStatus> unswung = statuses_after({});
+    EXPECT_TRUE(unswung[0].won_district);
+    EXPECT_FALSE(unswung[1].won_district);
+    const std::vector<int32_t> first_only = {-1000};
+    const std::vector<DualStatus> one = statuses_after(first_only);
+    EXPECT_FALSE(one[0].won_district);
+    EXPECT_TRUE(one[1].won_district);
+    for (size_t i = 2; i < tier.duals.size(); ++i)
+        EXPECT_EQ(one[i], unswung[i]) << tier.duals[i].name;
 }
 
 } // namespace

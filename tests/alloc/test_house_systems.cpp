@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "alloc/dhondt.h"
 #include "alloc/house_systems.h"
 
 namespace quorix {
@@ -48,7 +49,7 @@ TEST(Dhondt, LargestQuotientTakesEachSeat)
         {"exact beyond a double", {k2to61, 3 * k2to61 + 1}, 3, {0, 3}},
     };
     for (const DhondtCase& c : cases)
-        EXPECT_EQ(dhondt_seats(c.votes, c.seats), c.expected) << c.name;
+        EXPECT_EQ(dhondt(c.votes, c.seats, {}, nullptr), c.expected) << c.name;
 }
 
 TEST(Disproportionality, LeastSquaresIndexOfKnownShares)

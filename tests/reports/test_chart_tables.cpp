@@ -205,7 +205,13 @@ INSTANTIATE_TEST_SUITE_P(
                  false, "line 3"},
         BadTable{"an unknown parameter", kSweepHead + "Zz,0,2,0,a,0,b,1\n", true, "line 2"},
         BadTable{"two parameters", kSweepHead + "Fdn,0,2,0,a,0,b,1\nYr,0,2,0,a,1,b,1\n", true, "line 3"},
-        BadTable{"a value that is not a number", kSweepHead + "Fdn,half,2,0,a,0,b,1\n", true, "line 2"}));
+        BadTable{"a value that is not a number", kSweepHead + "Fdn,half,2,0,a,0,b,1\n", true, "line 2"},
+        // A number cell is the whole cell: "12x" is not read as 12.
+        BadTable{"seats followed by a letter", kSeatHead + "1,2.5,1,50,295,0,x,0,a,12x\n", false, "line 2"},
+        BadTable{"a party code after a blank", kSweepHead + "Fdn,0,2,0,a, 1,b,1\n", true, "line 2"},
+        BadTable{"a year followed by a letter", kSeatHead + "1,2.5,1,50,295,0,x,0,a,1,2026x\n", false,
+                 "line 2"},
+        BadTable{"a year of 0", kSweepHead + "Fdn,0,2,0,a,0,b,1,0\n", true, "line 2"}));
 
 } // namespace
 } // namespace quorix

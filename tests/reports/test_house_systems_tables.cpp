@@ -116,5 +116,71 @@ TEST(HouseSystemsTables, BothTablesReachTheDisk)
     EXPECT_EQ(lines, kSummaryText);
 }
 
+// Slot 0 read back for a chart: one slot of seats per available system, the
+// list without a code counted with code 9 and named after its name; slot -1
+// is the table's last slot.
+TEST(HouseSystemsTables, OneSlotReadsBackForAChart)
+{
+    SeatSummary seats;
+    std::vector<std::string> systems;
+    std::string slot_name, error;
+    ASSERT_TRUE(read_house_systems_seats(kSeatsText, 0, seats, systems, slot_name, error)) << error;
+    EXPECT_EQ(systems, (std::vector<std::string>{"並立制", "併用制", "全国比例"}));
+    EXPECT_EQ(slot_name, "単純集計");
+    EXPECT_EQ(seats.year, 2003);
+    EXPECT_EQ(seats.type, 1);
+    EXPECT_EQ(seats.slot_count, 3);
+    EXPECT_EQ(seats.party_names[0], "自民");
+    EXPECT_EQ(seats.party_names[9], "諸派・み,ら");
+    const int expected[3][2] = {{5, 3}, {6, 3}, {4, 4}}; // codes 0 and 9 of each system
+    for (int s = 0; s < 3; ++s) {
+        EXPECT_EQ(seats.seats[s][0], expected[s][0]) << systems[static_cast<size_t>(s)];
+        EXPECT_EQ(seats.seats[s][9], expected[s][1]) << systems[static_cast<size_t>(s)];
+    }
+    EXPECT_EQ(seats.total_seats, 9); // the House of 併用制
+    ASSERT_TRUE(read_house_systems_seats(kSeatsText, -1, seats, systems, slot_name, error)) << error;
+    EXPECT_EQ(systems, std::vector<std::string>{"並立制"});
+    EXPECT_EQ(slot_name, "選挙区優先");
+    EXPECT_EQ(seats.seats[0][0], 3);
+}
+
+// A number cell of the table that is not a whole number in its range is
+// refused with its line, its column and the cell, never read as far as its
+// digits go ("12x" is not 12).
+TEST(HouseSystemsTables, RefusesACellThatIsNotAWholeNumber)
+{
+    const struct
+    {
+        size_t cell;
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {0, "2003x", "line 2: year must be a whole number from 0 to 9999, not '2003x'"},
+        {0, " 2003", "line 2: year must be a whole number from 0 to 9999, not ' 2003'"},
+        {1, "3", "line 2: type must be a whole number from 0 to 2, not '3'"},
+        {2, "12x", "line 2: slot must be a whole number from 0 to 5, not '12x'"},
+        {2, "", "line 2: slot must be a whole number from 0 to 5, not ''"},
+        {5, "11", "line 2: party_code must be a whole number from 0 to 10, not '11'"},
+        {5, "+1", "line 2: party_code must be a whole number from 0 to 10, not '+1'"},
+        {7, "-1", "line 2: seats must be a whole number from 0 to 9999, not '-1'"},
+        {7, "5.0", "line 2: seats must be a whole number from 0 to 9999, not '5.0'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> cells = {"2003", "1",    "0", "単純集計", "並立制",
+                                          "0",    "自民", "5", "62.5000"};
+        cells[c.cell] = c.text;
+        std::string row;
+        for (const std::string& cell : cells)
+            row += (row.empty() ? "" : ",") + cell;
+        const std::string text =
+            "year,type,slot,slot_name,system,party_code,party,seats,share\n" + row + "\n";
+        SeatSummary seats;
+        std::vector<std::string> systems;
+        std::string slot_name, error;
+        EXPECT_FALSE(read_house_systems_seats(text, 0, seats, systems, slot_name, error)) << row;
+        EXPECT_EQ(error, c.error) << row;
+    }
+}
+
 } // namespace
 } // namespace quorix

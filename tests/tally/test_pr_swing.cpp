@@ -6,14 +6,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
-#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "data/election_data.h"
-#include "data/log_sink.h"
 #include "support/pr_support.h"
 #include "tally/pr_swing.h"
 #include "tally/source_swing.h"
@@ -205,72 +202,6 @@ TEST(PrSwing, KeepsEveryBlocsVotesOf2024)
     }
     // 安楽死制度を考える会 has no code and sides with nobody: untouched.
     EXPECT_EQ(swung[0][10], tier.blocs[0].lists[10].votes_milli);
-}
-
-// Where the dual candidates of 2024 stand after a swing of 8 points: in the
-// table apply_source_swing writes, with the votes it gives them.
-TEST(DualPlaces, FollowTheSwungSourceTables)
-{
-    const ElectionFolder election = test::pr_election(2024);
-    const PrTier tier = test::shipped_pr_tier(2024);
-    auto loaded = std::make_unique<ElectionData>();
-    CollectingLog log;
-    ASSERT_TRUE(load_election(election, *loaded, log).ok());
-    const SwingSides sides = bloc_sides_of(election.profile);
-
-    // Without a swing every one is where he was loaded.
-    const std::vector<DualPlace> unswung = dual_places(tier, *loaded, {}, sides);
-    ASSERT_EQ(unswung.size(), tier.duals.size());
-    int32_t below = 0;
-    for (size_t i = 0; i < tier.duals.size(); ++i) {
-        const DualCandidate& dual = tier.duals[i];
-        EXPECT_EQ(unswung[i].position, dual.position) << dual.name;
-        int64_t total = 0;
-        for (int32_t c = 0; c < loaded->sd_candidates[dual.prefecture][dual.district]; ++c)
-            total += loaded->sd_votes[dual.prefecture][dual.district][c].votes;
-        const int32_t votes = loaded->sd_votes[dual.prefecture][dual.district][dual.position].votes;
-        EXPECT_EQ(unswung[i].below_tenth, votes * int64_t{10} < total) << dual.name;
-        below += unswung[i].below_tenth ? 1 : 0;
-    }
-    EXPECT_GT(below, 0);
-
-    auto swung = std::make_unique<ElectionData>(*loaded);
-    apply_uniform_source_swing(*loaded, 0, 800, sides, *swung);
-    const std::vector<int32_t> swings(static_cast<size_t>(source_district_count(*loaded, 0)), 800);
-    const std::vector<DualPlace> places = dual_places(tier, *loaded, swings, sides);
-    int32_t moved = 0;
-    for (size_t i = 0; i < tier.duals.size(); ++i) {
-        const DualCandidate& dual = tier.duals[i];
-        const int k = dual.prefecture, d = dual.district;
-        const int32_t n = loaded->sd_candidates[k][d];
-        std::vector<int32_t> votes, parties;
-        for (int32_t c = 0; c < n; ++c) {
-            votes.push_back(loaded->sd_votes[k][d][c].votes);
-            parties.push_back(loaded->sd_votes[k][d][c].party);
-        }
-        const std::vector<int32_t> after = apply_swing(votes, parties, 800, sides);
-        ASSERT_GE(places[i].position, 0) << dual.name;
-        const SdVote& there = swung->sd_votes[k][d][places[i].position];
-        EXPECT_EQ(there, (SdVote{after[static_cast<size_t>(dual.position)],
-                                 parties[static_cast<size_t>(dual.position)]}))
-            << dual.name;
-        const int64_t total = std::accumulate(after.begin(), after.end(), int64_t{0});
-        EXPECT_EQ(places[i].below_tenth, after[static_cast<size_t>(dual.position)] * int64_t{10} < total)
-            << dual.name;
-        moved += places[i].position != dual.position ? 1 : 0;
-    }
-    EXPECT_GT(moved, 0) << "8 points reorder some districts";
-
-    // A swing of 10 points to the ruling bloc in 北海道1区 alone (the first
-    // district): 加藤貴弘 (自民) passes 道下大樹 (立憲); no other place moves.
-    const std::vector<int32_t> first_only = {-1000};
-    const std::vector<DualPlace> one = dual_places(tier, *loaded, first_only, sides);
-    ASSERT_EQ(tier.duals[0].name, "道下大樹");
-    ASSERT_EQ(tier.duals[1].name, "加藤貴弘");
-    EXPECT_EQ(one[0].position, 1);
-    EXPECT_EQ(one[1].position, 0);
-    for (size_t i = 2; i < tier.duals.size(); ++i)
-        EXPECT_EQ(one[i], unswung[i]) << tier.duals[i].name;
 }
 
 } // namespace
