@@ -65,8 +65,9 @@ TEST(TallyCommand, ChoosingATypeStoresItsParametersAndLocksTheFields)
 }
 
 // A Borda rate or consolidation limit that is no number is refused, not cut
-// to its leading digits: nothing changes, the type, Yr and Cv included.
-TEST(TallyCommand, RefusesParametersThatAreNoNumber)
+// to its leading digits, and so is a Cv outside -1..99 (as a Yr outside 0..4
+// is): nothing changes, the type, Yr and Cv included.
+TEST(TallyCommand, RefusesParametersThatAreNoNumberOrOutsideTheirRange)
 {
     struct Case
     {
@@ -76,11 +77,20 @@ TEST(TallyCommand, RefusesParametersThatAreNoNumber)
         const char* message;
     };
     const Case cases[] = {
-        {0, "abc", "", kBordaRateRefused},         {1, " 3.25abc", "1", kBordaRateRefused},
-        {1, "", "1", kBordaRateRefused},           {2, "１．５x", "-1", kBordaRateRefused},
-        {1, "1,5", "1", kBordaRateRefused},        {1, "2.5", "x", kConsolidationRefused},
-        {1, "2.5", "1.5", kConsolidationRefused},  {2, "0", "", kConsolidationRefused},
+        {0, "abc", "", kBordaRateRefused},
+        {1, " 3.25abc", "1", kBordaRateRefused},
+        {1, "", "1", kBordaRateRefused},
+        {2, "１．５x", "-1", kBordaRateRefused},
+        {1, "1,5", "1", kBordaRateRefused},
+        {1, "2.5", "x", kConsolidationRefused},
+        {1, "2.5", "1.5", kConsolidationRefused},
+        {2, "0", "", kConsolidationRefused},
         {2, "0", "－１ｘ", kConsolidationRefused},
+        {1, "2.5", "100", kConsolidationRangeRefused},
+        {1, "2.5", "-2", kConsolidationRangeRefused},
+        {2, "0", "１００", kConsolidationRangeRefused},
+        {2, "0", "2147483647", kConsolidationRangeRefused},
+        {1, "2.5", "99999999999", kConsolidationRangeRefused},
     };
     for (const Case& c : cases) {
         Session s;
