@@ -1,18 +1,13 @@
 #include "app/batch/batch_run.h"
 
-#include <atomic>
-#include <cerrno>
 #include <charconv>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <memory>
-#include <string_view>
-#include <system_error>
+#include <optional>
 
 #include "app/batch/batch_chart.h"
+#include "app/batch/batch_output.h"
+#include "app/batch/batch_scenarios.h"
 #include "app/batch/batch_tables.h"
 #include "app/loaded_election.h"
 #include "data/election_data.h"
@@ -24,92 +19,6 @@
 namespace quorix::batch {
 
 namespace {
-
-// Set by Ctrl+C while a swing sweep, a simulation or a series runs: the runs
-// under way finish, no new one begins, and nothing is written.
-std::atomic<bool> interrupt_flag{false};
-
-extern "C" void on_interrupt(int)
-{
-    interrupt_flag.store(true);
-}
-
-// Ctrl+C sets the flag while the handler is in place; the one before it is
-// put back when the run ends.
-class InterruptHandler
-{
-public:
-    InterruptHandler()
-    {
-        interrupt_flag.store(false);
-        struct sigaction action = {};
-        action.sa_handler = on_interrupt;
-        sigemptyset(&action.sa_mask);
-        ::sigaction(SIGINT, &action, &previous_);
-    }
-    ~InterruptHandler() { ::sigaction(SIGINT, &previous_, nullptr); }
-    InterruptHandler(const InterruptHandler&) = delete;
-    InterruptHandler& operator=(const InterruptHandler&) = delete;
-
-private:
-    struct sigaction previous_ = {};
-};
-
-// What the window would show, in order, into messages.txt.
-class MessageLog final : public LogSink
-{
-public:
-    explicit MessageLog(std::FILE* file) : file_(file) {}
-    ~MessageLog() override { std::fclose(file_); }
-    MessageLog(const MessageLog&) = delete;
-    MessageLog& operator=(const MessageLog&) = delete;
-
-    void message(std::string_view text) override
-    {
-        std::string line;
-        line.reserve(text.size() + 1);
-        for (char c : text) {
-            if (c == '\n')
-                line += "\\n";
-            else
-                line += c;
-        }
-        line += '\n';
-        std::fputs(line.c_str(), file_);
-    }
-
-    void flush() { std::fflush(file_); }
-
-private:
-    std::FILE* file_;
-};
-
-// OUTDIR (made when missing) and its messages.txt; nullptr, said on standard
-// error, when it cannot be written.
-std::unique_ptr<MessageLog> open_messages(const Options& options)
-{
-    std::error_code ec;
-    std::filesystem::create_directories(options.out_dir, ec);
-    std::FILE* messages = std::fopen((with_separator(options.out_dir) + "messages.txt").c_str(), "w");
-    if (!messages) {
-        std::fprintf(stderr, "quorix-batch: cannot write into the output folder %s: %s\n",
-                     options.out_dir.c_str(), std::strerror(errno));
-        return nullptr;
-    }
-    return std::make_unique<MessageLog>(messages);
-}
-
-// The one sync of a batch: every report, messages.txt and the tables.
-bool sync_output(const Options& options)
-{
-    return sync_folder(with_separator(options.out_dir));
-}
-
-void say_not_synced(const Options& options)
-{
-    std::fprintf(stderr, "quorix-batch: the output folder %s could not be synced to the disk\n",
-                 options.out_dir.c_str());
-}
 
 // The loaded election, and what loading it told the user.
 struct Loaded
@@ -146,13 +55,6 @@ std::string real_text(double value)
     return error == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 
-int interrupted_status(size_t done, size_t count, const char* what)
-{
-    std::fprintf(stderr, "quorix-batch: interrupted (Ctrl+C) after %zu of %zu %s; no table was written\n",
-                 done, count, what);
-    return kInterrupted;
-}
-
 // The runs of one invocation on its loaded election.
 class Batch
 {
@@ -166,9 +68,9 @@ public:
     int run()
     {
         if (options_.swing_sweep)
-            return swing_sweep();
+            return run_swing_sweep_batch(options_, scenario_setup(), scenario_house(), observer_);
         if (options_.draws)
-            return simulate();
+            return run_simulation_batch(options_, scenario_setup(), scenario_house(), observer_);
         if (options_.sweep)
             return sweep();
         return reports();
@@ -305,85 +207,6 @@ private:
     // the district tier's House.
     bool scenario_house() const { return options_.house || run_tier(); }
 
-    // Threads, the cancel flag of Ctrl+C, and a progress line once a run
-    // has taken a second; the observer, when given, sees every step.
-    ParallelOptions parallel_options(const char* what)
-    {
-        ParallelOptions parallel;
-        parallel.threads = options_.threads;
-        parallel.cancel = &interrupt_flag;
-        if (observer_)
-            parallel.progress_interval = std::chrono::milliseconds(0);
-        const auto start = std::chrono::steady_clock::now();
-        parallel.progress = [this, start, what](size_t done, size_t count) {
-            if (observer_)
-                observer_(done, count);
-            if (std::chrono::steady_clock::now() - start < std::chrono::seconds(1))
-                return;
-            std::fprintf(stderr, "\rquorix-batch: %zu of %zu %s", done, count, what);
-            std::fflush(stderr);
-            progress_shown_ = true;
-        };
-        return parallel;
-    }
-
-    void end_progress()
-    {
-        if (progress_shown_)
-            std::fputc('\n', stderr);
-        progress_shown_ = false;
-    }
-
-    int swing_sweep()
-    {
-        const std::vector<int32_t>& swings = *options_.swing_sweep;
-        const ScenarioSetup setup = scenario_setup();
-        SwingSweepResult result;
-        std::string error;
-        const bool ok = run_swing_sweep(setup, swings, parallel_options("runs"), result, error);
-        end_progress();
-        if (result.cancelled)
-            return interrupted_status(result.done, swings.size() + 2, "runs");
-        if (!ok) {
-            std::fprintf(stderr, "quorix-batch: the swing sweep stopped: %s; no table was written\n",
-                         error.c_str());
-            return kRunFailed;
-        }
-        std::string curve;
-        if (!write_swing_sweep_tables(options_, setup, result, scenario_house(), curve))
-            return kRunFailed;
-        if (options_.chart && !draw_chart({"--table", curve, "--chart", *options_.chart}))
-            return kRunFailed;
-        return kOk;
-    }
-
-    int simulate()
-    {
-        const ScenarioSetup setup = scenario_setup();
-        DrawSettings request;
-        request.draws = *options_.draws;
-        request.noise = options_.noise;
-        request.national_noise = options_.national_noise;
-        request.seed = options_.seed;
-        SimulationResult result;
-        std::string error;
-        const bool ok = run_simulation(setup, request, parallel_options("draws"), result, error);
-        end_progress();
-        if (result.cancelled)
-            return interrupted_status(result.draws.size(), static_cast<size_t>(request.draws), "draws");
-        if (!ok) {
-            std::fprintf(stderr, "quorix-batch: the simulation stopped: %s; no table was written\n",
-                         error.c_str());
-            return kRunFailed;
-        }
-        std::string table;
-        if (!write_simulation_tables(options_, setup, request, result, scenario_house(), table))
-            return kRunFailed;
-        if (options_.chart && !draw_chart({"--table", table, "--chart", *options_.chart}))
-            return kRunFailed;
-        return kOk;
-    }
-
     const Options& options_;
     std::shared_ptr<const ElectionData> shared_; // the loaded election, read by every run
     const ElectionData& loaded_;
@@ -392,7 +215,6 @@ private:
     const ProgressObserver& observer_;
     int written_reports_ = 0;
     int failed_reports_ = 0;
-    bool progress_shown_ = false;
 };
 
 // The swing sweep of a time series, as the options ask for it.
@@ -421,7 +243,7 @@ int run_series(const Options& options)
     const SeriesRequest request = series_request(options);
     ParallelOptions parallel;
     parallel.threads = options.threads;
-    parallel.cancel = &interrupt_flag;
+    parallel.cancel = &interrupted();
     SeriesResult result;
     std::string error;
     const bool ok = run_election_series(QUORIX_DATA_DIR, request, parallel, *log, result, error);
