@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/batch/batch_options.h"
+#include "data/shipped_elections.h"
 #include "support/batch_support.h"
 
 namespace quorix::batch {
@@ -105,9 +106,6 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"--type 2 --elections 1996:2026 --sweep swing=-1:1:1 --out o",
                 "--elections runs the single-member elections: types 0 and 1, not type 2"},
         Refused{"--type 1 --elections 1996:2026 --out o", "--elections needs --sweep swing=FROM:TO:STEP"},
-        Refused{"--type 1 --elections 3000:3001 --sweep swing=-1:1:1 --out o",
-                "--elections 3000:3001: no shipped single-member election lies in it (1996, 2000, 2003, "
-                "2005, 2009, 2012, 2014, 2017, 2021, 2024, 2026)"},
         Refused{"--type 1 --sweep fdn=0:100:50 --chart-slot 1 --out o",
                 "--chart-slot chooses the method of a sweep chart (--sweep with --chart)"},
         Refused{"--type 1 --method 3 --sweep fdn=0:100:50 --chart c --chart-slot 04 --out o",
@@ -220,6 +218,14 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(o.election, 2024);
                      EXPECT_EQ(o.tally, 0);
                  }}));
+
+TEST(BatchCommandLine, ASpanWithoutElectionsNamesTheShippedOnes)
+{
+    const Parsed parsed = parse("--type 1 --elections 3000:3001 --sweep swing=-1:1:1 --out o");
+    EXPECT_FALSE(parsed.options);
+    EXPECT_EQ(parsed.error, "--elections 3000:3001: no shipped single-member election lies in it (" +
+                                shipped_years(ElectionKind::SingleMember) + ")");
+}
 
 TEST(BatchCommandLine, HelpIsAskedForAndTheUsageNamesEveryOption)
 {
