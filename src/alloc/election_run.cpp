@@ -66,6 +66,8 @@ void log_all(const std::vector<std::string>& messages, LogSink& log)
 } // namespace
 
 const char* const kBordaRateRefused = "ボルダ率Yrは0以上4以下の数値で指定してください";
+const char* const kConsolidationRangeRefused = "集約限界Cvは-1以上99以下の整数で指定してください";
+const char* const kInitialShareRefused = "初期定数Fdnは0以上100以下の整数で指定してください";
 
 StepStatus set_up_election(ElectionData& ed, int type, const RunParameters& params, LogSink& log)
 {
@@ -75,6 +77,10 @@ StepStatus set_up_election(ElectionData& ed, int type, const RunParameters& para
     // refused before anything changes, TY and the tables included.
     if (!yr_valid(params.yr))
         return refused(RunStep::Parameters, kBordaRateRefused, log);
+    // The merged and multi-member set-ups read Cv: one outside -1..99 is
+    // refused the same way (the single-member type does not read it).
+    if (type != 0 && !cv_valid(params.cv))
+        return refused(RunStep::Parameters, kConsolidationRangeRefused, log);
     // Likewise a merged district that would not fit the working table.
     if (type == 1) {
         int k = 0;
@@ -130,6 +136,11 @@ StepStatus tally_election(ElectionData& ed, const TallySettings& settings, LogSi
     }
     if (m < 0 || m >= kMethods)
         return StepStatus{RunStep::Parameters, string_printf("集計方法%dはありません", m)};
+    // Methods 4 and 5 fill Fdn % of the seats first: a share outside 0..100
+    // would elect more than the seats (or fewer than none). Methods 0 to 3
+    // do not read it, and keep the one given for the reports to print.
+    if (m >= 4 && !fdn_valid(settings.fdn))
+        return refused(RunStep::Parameters, kInitialShareRefused, log);
     ed.Fdn = settings.fdn;
     ed.initial_seats = compute_initial_seats(ed.Fdn, ed.total_seats[ed.TY]);
     MethodParams params;

@@ -18,8 +18,11 @@ namespace quorix {
 
 struct ElectionData;
 
-// The refusal of a Borda rate outside 0..4.
+// The refusals of a parameter outside its range (run_parameters.h): the
+// Borda rate Yr, the consolidation limit Cv and the initial share Fdn.
 extern const char* const kBordaRateRefused;
+extern const char* const kConsolidationRangeRefused;
+extern const char* const kInitialShareRefused;
 
 // Which step of a run failed.
 enum class RunStep {
@@ -42,7 +45,8 @@ struct StepStatus
 // parameters, sets TY and runs the set-up of the type. Its messages, ending
 // with the set-up's closing message ("指定しました", "中選挙区を作成しました",
 // "初期設定をしました"), go to `log`. A refused step changes nothing and
-// sends only its refusal to the log.
+// sends only its refusal to the log: a Yr outside 0..4, or (types 1 and 2,
+// which read it) a Cv outside -1..99, is refused as RunStep::Parameters.
 StepStatus set_up_election(ElectionData& ed, int type, const RunParameters& params, LogSink& log);
 
 struct TallySettings
@@ -56,9 +60,11 @@ struct TallySettings
 
 // Runs the tally (type 0: tally types 0..slot) or the allocation methods
 // 0..slot (types 1 and 2) on the working election built by set_up_election,
-// ending with its closing message. A method whose engines or counts report an
-// inconsistency still logs its alarm as before, and the status says which
-// check failed.
+// ending with its closing message. Methods 4 and 5, which fill Fdn % of the
+// seats first, refuse an Fdn outside 0..100 before anything runs
+// (RunStep::Parameters, its refusal logged). A method whose engines or counts
+// report an inconsistency still logs its alarm as before, and the status says
+// which check failed.
 StepStatus tally_election(ElectionData& ed, const TallySettings& settings, LogSink& log);
 
 } // namespace quorix

@@ -1,12 +1,12 @@
 #include "app/election_series.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "app/loaded_election.h"
 #include "app/scenario_record.h"
 #include "data/election_data.h"
 #include "data/shipped_elections.h"
+#include "data/whole_number.h"
 #include "reports/election_runs.h"
 #include "reports/run_record.h"
 #include "reports/seat_summary.h"
@@ -17,14 +17,10 @@ namespace quorix {
 
 namespace {
 
+// A year of four digits, 1000..9999.
 std::optional<int32_t> year_of(std::string_view text)
 {
-    int32_t year = 0;
-    const char* end = text.data() + text.size();
-    const auto [at, ec] = std::from_chars(text.data(), end, year);
-    if (text.size() != 4 || ec != std::errc() || at != end || year < 1000)
-        return std::nullopt;
-    return year;
+    return text.size() == 4 ? whole_number(text, 1000, 9999) : std::nullopt;
 }
 
 std::string cell(const std::optional<double>& value)

@@ -1,11 +1,11 @@
 #include "app/sweep.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 
+#include "data/run_parameters.h"
 #include "data/text_format.h"
+#include "data/whole_number.h"
 
 namespace quorix {
 
@@ -20,11 +20,26 @@ struct ParamInfo
     double highest;
 };
 
+// The ranges of the parameters are theirs (run_parameters.h).
 const ParamInfo kParams[] = {
-    {"yr", SweepParam::Yr, false, 0.0, 4.0},
-    {"cv", SweepParam::Cv, true, -1.0, 99.0},
-    {"fdn", SweepParam::Fdn, true, 0.0, 100.0},
+    {"yr", SweepParam::Yr, false, kLowestYr, kHighestYr},
+    {"cv", SweepParam::Cv, true, kLowestCv, kHighestCv},
+    {"fdn", SweepParam::Fdn, true, kLowestFdn, kHighestFdn},
 };
+
+// Whether a value lies in its parameter's range, by the parameter's own check.
+bool value_valid(SweepParam param, double value)
+{
+    switch (param) {
+    case SweepParam::Yr:
+        return yr_valid(value);
+    case SweepParam::Cv:
+        return cv_valid(static_cast<int64_t>(value));
+    case SweepParam::Fdn:
+        return fdn_valid(static_cast<int64_t>(value));
+    }
+    return false;
+}
 
 std::string lower(std::string text)
 {
@@ -35,25 +50,33 @@ std::string lower(std::string text)
     return text;
 }
 
-// The whole text as a number (an integer when asked); nothing else may follow.
-bool read_number(const std::string& text, bool integer, double& value)
+// The whole text as a number by the strict reader: a whole number (at most a
+// million either way, so that no step count overflows) or a decimal one.
+std::optional<double> read_number(const std::string& text, bool integer)
 {
-    if (text.empty() || text.front() == ' ' || text.front() == '\t')
-        return false;
-    errno = 0;
-    char* end = nullptr;
+    constexpr int32_t kLargest = 1000000;
     if (integer) {
-        const long number = std::strtol(text.c_str(), &end, 10);
-        if (errno != 0 || *end != '\0' || number < -1000000 || number > 1000000)
-            return false;
-        value = static_cast<double>(number);
-        return true;
+        const std::optional<int32_t> number = whole_number(text, -kLargest, kLargest);
+        return number ? std::optional<double>(*number) : std::nullopt;
     }
-    const double number = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(number))
-        return false;
-    value = number;
-    return true;
+    return decimal_number(text);
+}
+
+const ParamInfo& info_of(SweepParam param)
+{
+    for (const ParamInfo& info : kParams) {
+        if (info.param == param)
+            return info;
+    }
+    return kParams[0];
+}
+
+// A value of a sweep as parse_sweep writes it, read by the strict reader and
+// held to its parameter's range; nullopt for anything else.
+std::optional<double> swept_value(SweepParam param, const std::string& text)
+{
+    const std::optional<double> value = read_number(text, info_of(param).integer);
+    return value && value_valid(param, *value) ? value : std::nullopt;
 }
 
 std::vector<std::string> split(const std::string& text, char separator)
@@ -99,14 +122,16 @@ std::optional<SweepValues> parse_sweep(const std::string& text, std::string& err
     }
     const std::vector<std::string> parts = split(text.substr(eq + 1), ':');
     const char* kind = info->integer ? "whole numbers" : "numbers";
-    double from = 0.0, to = 0.0, step = 0.0;
-    if (parts.size() != 3 || !read_number(parts[0], info->integer, from) ||
-        !read_number(parts[1], info->integer, to) || !read_number(parts[2], info->integer, step)) {
+    std::optional<double> numbers[3];
+    for (size_t i = 0; i < 3 && parts.size() == 3; ++i)
+        numbers[i] = read_number(parts[i], info->integer);
+    if (!numbers[0] || !numbers[1] || !numbers[2]) {
         error = std::string("the sweep of ") + info->key + " takes FROM:TO:STEP, three " + kind + ", not '" +
                 text.substr(eq + 1) + "'";
         return std::nullopt;
     }
-    if (from < info->lowest || from > info->highest || to < info->lowest || to > info->highest) {
+    const double from = *numbers[0], to = *numbers[1], step = *numbers[2];
+    if (!value_valid(info->param, from) || !value_valid(info->param, to)) {
         error = std::string("the sweep of ") + info->key + " stays within " + format_real(info->lowest) +
                 ".." + format_real(info->highest);
         return std::nullopt;
@@ -145,17 +170,25 @@ bool run_sweep(const ElectionData& loaded, const SweepValues& sweep_range, const
     table.points.reserve(sweep_range.values.size());
     auto work = std::make_unique<ElectionData>();
     for (const std::string& value : sweep_range.values) {
-        // parse_sweep wrote every value as a number of its parameter's kind and range.
+        // parse_sweep writes every value as a number of its parameter's kind
+        // and range; values made otherwise are checked all the same.
+        const std::optional<double> number = swept_value(sweep_range.param, value);
+        if (!number) {
+            const ParamInfo& info = info_of(sweep_range.param);
+            error = std::string(table.param) + " " + value + ": no value of " + table.param + " " +
+                    format_real(info.lowest) + ".." + format_real(info.highest);
+            return false;
+        }
         RunSettings run = settings;
         switch (sweep_range.param) {
         case SweepParam::Yr:
-            run.params.yr = std::strtod(value.c_str(), nullptr);
+            run.params.yr = *number;
             break;
         case SweepParam::Cv:
-            run.params.cv = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
+            run.params.cv = static_cast<int32_t>(*number);
             break;
         case SweepParam::Fdn:
-            run.params.fdn = static_cast<int32_t>(std::strtol(value.c_str(), nullptr, 10));
+            run.params.fdn = static_cast<int32_t>(*number);
             break;
         }
         // Only the seats are read of the work record.
@@ -169,7 +202,7 @@ bool run_sweep(const ElectionData& loaded, const SweepValues& sweep_range, const
         }
         SweepPoint point;
         point.value_text = value;
-        point.value = c_atof(value);
+        point.value = *number;
         point.seats = result.seats;
         table.points.push_back(point);
     }

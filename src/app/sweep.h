@@ -25,8 +25,10 @@ struct SweepValues
 constexpr int kMaxSweepValues = 1000;
 
 // Parses "fdn=0:100:5" (also "yr=" and "cv="): FROM, FROM + STEP, ... up to
-// TO. STEP may be negative when TO is below FROM. Cv and Fdn take integers,
-// Yr decimals; Yr stays within 0..4, Fdn within 0..100 and Cv within -1..99.
+// TO. STEP may be negative when TO is below FROM. Cv and Fdn take whole
+// numbers, Yr decimals, each read by the strict reader (whole_number.h: no
+// sign but a leading minus, no exponent, no blanks); FROM and TO stay within
+// the parameter's range (run_parameters.h: Yr 0..4, Cv -1..99, Fdn 0..100).
 // nullopt with `error` set when the text is not such a range.
 std::optional<SweepValues> parse_sweep(const std::string& text, std::string& error);
 
@@ -35,8 +37,10 @@ const char* sweep_param_name(SweepParam param);
 
 // Runs the sweep on the loaded election: per value, the run of `settings`
 // with that value of the swept parameter, its log sent to `log` as the window
-// would show it; gathers slots 0..slot of each run. False with `error` set
-// when a run failed; `table` then holds the values done before it.
+// would show it; gathers slots 0..slot of each run. Each value is read again
+// by the strict reader and held to its parameter's range (values made by hand
+// are checked as those of parse_sweep). False with `error` set when a value
+// is refused or a run failed; `table` then holds the values done before it.
 bool run_sweep(const ElectionData& loaded, const SweepValues& sweep_range, const RunSettings& settings,
                LogSink& log, SweepTable& table, std::string& error);
 

@@ -232,7 +232,10 @@ TEST(MethodsOnMalformedTables, ReadOnlyWhatExistsAndFinish)
     ed.work_candidates[2][1][0].votes = -300;
     ed.district_count[1][3] = 30;         // more than its records
     ed.candidate_list[5].prefecture = 99; // a place outside the tables
-    ed.Fdn = 2778;                        // 500 of the 18 seats, far above 100 %
+    ed.Fdn = 2778;                        // 500 of the 18 seats, far above 100 %: refused
+    run_allocation_method(*s.dlg, 5);
+    EXPECT_EQ(s.texts().back(), kInitialShareRefused);
+    ed.Fdn = 100; // every seat filled by the first step
     run_allocation_method(*s.dlg, 5);
     EXPECT_EQ(s.texts().back(), "全て完了しました");
 }

@@ -70,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(Ranges, BadSweepRange,
                          ::testing::Values("fdn", "fdn=0:100", "fdn=0:100:5:1", "seats=0:10:1", "fdn=0:100:0",
                                            "fdn=0:100:-5", "fdn=100:0:5", "fdn=0:101:5", "fdn=-5:100:5",
                                            "fdn=a:100:5", "fdn= 0:100:5", "fdn=0:100:2.5", "cv=-2:3:1",
-                                           "yr=0:4.5:0.5", "yr=-1:2:1", "yr=0:4:0.001", "yr=0:nan:1"));
+                                           "yr=0:4.5:0.5", "yr=-1:2:1", "yr=0:4:0.001", "yr=0:nan:1",
+                                           // The strict reader: no plus sign, no exponent, no hex.
+                                           "cv=+1:3:1", "yr=+1:2:1", "yr=1e0:2:1", "yr=0x1:2:1",
+                                           "fdn=0:100:5 "));
 
 const ElectionData& shipped()
 {
@@ -196,6 +199,36 @@ TEST(SweepSettingsCheck, SingleMemberElectionHasNoShareToSweep)
     EXPECT_FALSE(run_sweep(shipped(), *sweep_range, settings_of(0, 4), log, table, error));
     EXPECT_NE(error.find("Fdn"), std::string::npos) << error;
     EXPECT_TRUE(table.points.empty());
+}
+
+// Values made by hand, not by parse_sweep, are read by the strict reader and
+// held to their parameter's range: the first one outside it stops the sweep
+// before it runs, naming it.
+TEST(SweepSettingsCheck, ValuesOutsideTheirRangeStopTheSweep)
+{
+    struct Case
+    {
+        SweepParam param;
+        std::vector<std::string> values;
+        const char* error;
+    };
+    const Case cases[] = {
+        {SweepParam::Cv, {"1", "100"}, "Cv 100: no value of Cv -1..99"},
+        {SweepParam::Cv, {"+1"}, "Cv +1: no value of Cv -1..99"},
+        {SweepParam::Fdn, {"50", "101"}, "Fdn 101: no value of Fdn 0..100"},
+        {SweepParam::Fdn, {"5.5"}, "Fdn 5.5: no value of Fdn 0..100"},
+        {SweepParam::Yr, {"abc"}, "Yr abc: no value of Yr 0..4"},
+        {SweepParam::Yr, {"4.5"}, "Yr 4.5: no value of Yr 0..4"},
+    };
+    for (const Case& c : cases) {
+        SweepTable table;
+        CollectingLog log;
+        std::string error;
+        EXPECT_FALSE(
+            run_sweep(shipped(), SweepValues{c.param, c.values}, settings_of(1, 5), log, table, error));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(table.points.size(), c.values.size() - 1) << c.error;
+    }
 }
 
 } // namespace

@@ -48,6 +48,49 @@ protected:
     void SetUp() override { ASSERT_TRUE(test::require_shipped_tables()); }
 };
 
+// Every tally or method elects all the seats of the type (from the last line
+// of TDC), and the parties' seats add up to them, in the party and the
+// district summaries.
+void expect_every_slot_elects_all_seats(int type, const std::string& reports)
+{
+    const std::string suffix = std::to_string(type) + ".csv";
+    const std::vector<std::string> tdc = report_lines(reports + "TDC-" + suffix);
+    const int seats = cell(split(tdc.back(), ','), 2);
+    EXPECT_EQ(seats, type == 2 ? 511 : 295);
+    const int slots = type == 0 ? 5 : 6;
+    const std::vector<std::string> parties = report_lines(reports + "PtyStat-" + suffix);
+    const size_t first_seat_cell = type == 0 ? 5 : 7;
+    for (int t = 0; t < slots; ++t) {
+        int sum = 0;
+        for (int p = 0; p < 11; ++p)
+            sum += cell(split(parties[static_cast<size_t>(3 + p)], ','),
+                        first_seat_cell + static_cast<size_t>(t));
+        EXPECT_EQ(sum, seats) << "slot " << t;
+    }
+    const std::vector<std::string> districts = report_lines(reports + "DstStat-" + suffix);
+    const std::vector<std::string> total_row = row(districts, type == 0 ? "合計" : "Sum");
+    ASSERT_FALSE(total_row.empty());
+    for (int t = 0; t < slots; ++t)
+        EXPECT_EQ(cell(total_row, first_seat_cell + static_cast<size_t>(t)), seats) << "slot " << t;
+}
+
+// The messages: the set-up, the run, the folder question, then 62 saves.
+void expect_the_messages_of_a_run(int type, const std::string& reports)
+{
+    const std::string messages = test::read_bytes(reports + "messages.txt");
+    const std::vector<std::string> lines = split(messages, '\n');
+    const char* set_up[] = {"指定しました", "中選挙区を作成しました", "初期設定をしました"};
+    ASSERT_GE(lines.size(), 65u);
+    EXPECT_EQ(lines[0], set_up[type]);
+    EXPECT_EQ(lines[lines.size() - 63], "出力フォルダーと任意のダミーファイル(.csv)を指定します");
+    for (size_t i = lines.size() - 62; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i], "正常に保存しました") << i;
+    EXPECT_EQ(lines[lines.size() - 64], type == 0 ? "集計は終了しました" : "全て完了しました");
+    if (type != 0) {
+        EXPECT_EQ(lines[1], "政党(指定%)→選挙区ベースまでの集計をします。OK?(y/n)");
+    }
+}
+
 TEST_P(BatchOnShippedTables, WritesEveryReportWithConsistentTotals)
 {
     const int type = GetParam();
@@ -82,44 +125,9 @@ TEST_P(BatchOnShippedTables, WritesEveryReportWithConsistentTotals)
         EXPECT_EQ(text.find("nan"), std::string::npos) << entry.path();
         EXPECT_EQ(text.find("inf"), std::string::npos) << entry.path();
     }
-
-    // Total seats of the working election, from the last line of TDC.
-    const std::vector<std::string> tdc = report_lines(reports + "TDC-" + suffix);
-    const std::vector<std::string> totals = split(tdc.back(), ',');
-    const int seats = cell(totals, 2);
-    EXPECT_EQ(seats, type == 2 ? 511 : 295);
-
-    // Every tally or method elects all the seats, and the parties' seats add up to them.
-    const int slots = type == 0 ? 5 : 6;
-    const std::vector<std::string> parties = report_lines(reports + "PtyStat-" + suffix);
-    const size_t first_seat_cell = type == 0 ? 5 : 7;
-    for (int t = 0; t < slots; ++t) {
-        int sum = 0;
-        for (int p = 0; p < 11; ++p)
-            sum += cell(split(parties[static_cast<size_t>(3 + p)], ','),
-                        first_seat_cell + static_cast<size_t>(t));
-        EXPECT_EQ(sum, seats) << "slot " << t;
-    }
-    const std::vector<std::string> districts = report_lines(reports + "DstStat-" + suffix);
-    const std::vector<std::string> total_row = row(districts, type == 0 ? "合計" : "Sum");
-    ASSERT_FALSE(total_row.empty());
-    for (int t = 0; t < slots; ++t)
-        EXPECT_EQ(cell(total_row, first_seat_cell + static_cast<size_t>(t)), seats) << "slot " << t;
-
-    // The messages: the set-up, the run, the folder question, then 62 saves;
-    // standard error carries none of them.
-    const std::string messages = test::read_bytes(reports + "messages.txt");
-    const std::vector<std::string> lines = split(messages, '\n');
-    const char* set_up[] = {"指定しました", "中選挙区を作成しました", "初期設定をしました"};
-    ASSERT_GE(lines.size(), 65u);
-    EXPECT_EQ(lines[0], set_up[type]);
-    EXPECT_EQ(lines[lines.size() - 63], "出力フォルダーと任意のダミーファイル(.csv)を指定します");
-    for (size_t i = lines.size() - 62; i < lines.size(); ++i)
-        ASSERT_EQ(lines[i], "正常に保存しました") << i;
-    EXPECT_EQ(lines[lines.size() - 64], type == 0 ? "集計は終了しました" : "全て完了しました");
-    if (type != 0) {
-        EXPECT_EQ(lines[1], "政党(指定%)→選挙区ベースまでの集計をします。OK?(y/n)");
-    }
+    expect_every_slot_elects_all_seats(type, reports);
+    expect_the_messages_of_a_run(type, reports);
+    // Standard error carries none of the messages.
     EXPECT_EQ(test::read_bytes(err), "");
 }
 

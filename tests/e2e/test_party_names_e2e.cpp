@@ -101,6 +101,107 @@ protected:
     }
 };
 
+// The rows of a party summary by their first cells: "code|name" for type 0,
+// the display name for the others.
+using SummaryRows = std::map<std::string, std::vector<std::string>>;
+
+std::string summary_key(const Case& c, const ElectionProfile& profile, int p)
+{
+    return c.type == 0 ? std::to_string(p) + "|" + party(profile, p).short_name
+                       : profile.party_display_name(p);
+}
+
+// The party summary: one row a code, by the profile's name; its help names
+// the election, and no other.
+SummaryRows check_party_summary(const Case& c, const ElectionProfile& profile, const TempDir& out)
+{
+    const std::string summary = "PtyStat-" + std::to_string(c.type);
+    const std::string summary_text = test::decode_report(test::read_bytes(out.file(report_name(c, summary))));
+    EXPECT_NE(summary_text.find(std::to_string(c.year) + "年の"), std::string::npos) << c.year;
+    for (const char* other : {"2014年の", "1993年の"}) {
+        if (std::to_string(c.year) + "年の" != other) {
+            EXPECT_EQ(summary_text.find(other), std::string::npos) << c.year << ": " << other;
+        }
+    }
+    SummaryRows by_first;
+    for (const auto& row : test::csv_rows(summary_text)) {
+        if (row.size() > 3)
+            by_first[c.type == 0 ? row[0] + "|" + row[1] : row[0]] = row;
+    }
+    for (int p = 0; p < 11; ++p)
+        EXPECT_TRUE(by_first.count(summary_key(c, profile, p)))
+            << c.year << ": no summary row " << summary_key(c, profile, p);
+    for (const auto& [p, old_name] : c.replaced)
+        EXPECT_NE(party(profile, p).short_name, old_name) << c.year << " code " << p;
+    return by_first;
+}
+
+// Bloc totals: the candidates of the parties of each bloc of the profile.
+void check_bloc_totals(const Case& c, const ElectionProfile& profile, SummaryRows& by_first)
+{
+    const char* const labels[] = {"与党合計", "野党合計", "無所属計"};
+    const size_t candidates_cell = c.type == 0 ? 2 : 1;
+    for (int b = 0; b < 3; ++b) {
+        int expected = 0;
+        for (int p = 0; p < 11; ++p) {
+            const std::string key = summary_key(c, profile, p);
+            if (static_cast<int>(*profile.bloc_of(p)) == b && by_first.count(key))
+                expected += std::atoi(by_first[key][candidates_cell].c_str());
+        }
+        const std::string key = c.type == 0 ? std::string("|") + labels[b] : labels[b];
+        ASSERT_TRUE(by_first.count(key)) << c.year << ": no row " << labels[b];
+        EXPECT_EQ(std::atoi(by_first[key][candidates_cell].c_str()), expected) << c.year << " " << labels[b];
+    }
+}
+
+// Party details: one a named code, carrying its short name; none for a code
+// without candidates. Returns how many there are.
+int check_party_details(const Case& c, const ElectionProfile& profile, const TempDir& out)
+{
+    const std::string suffix = "Stat-" + std::to_string(c.type);
+    int details = 0;
+    for (int p = 0; p < 11; ++p) {
+        const std::string& name = party(profile, p).short_name;
+        const bool unnamed = std::find(c.unnamed.begin(), c.unnamed.end(), p) != c.unnamed.end();
+        EXPECT_EQ(name.empty(), unnamed) << c.year << " code " << p;
+        if (unnamed)
+            continue;
+        const std::string file = out.file(report_name(c, name + suffix));
+        EXPECT_TRUE(test::file_exists(file)) << file;
+        const auto detail = test::csv_rows(test::decode_report(test::read_bytes(file)));
+        EXPECT_GT(detail.size(), 1u) << file;
+        if (detail.size() > 1) {
+            EXPECT_EQ(detail[1][0], name + "要約") << file;
+        }
+        ++details;
+    }
+    EXPECT_FALSE(test::file_exists(out.file(report_name(c, suffix))));
+    return details;
+}
+
+// The seat table names every code by the profile ("" when unnamed); the
+// chart's legend holds the parties with seats, by the profile.
+void check_seat_table_and_chart(const Case& c, const ElectionProfile& profile, const TempDir& out)
+{
+    for (const auto& row : test::csv_rows(test::read_bytes(out.file("seats.csv")))) {
+        if (row.size() < 10 || row[7].empty() || row[7] == "party_code")
+            continue;
+        EXPECT_EQ(row[8], party(profile, std::atoi(row[7].c_str())).short_name) << c.year;
+    }
+    const std::string svg = test::read_bytes(out.file("seats.svg"));
+    EXPECT_NE(svg.find(std::to_string(c.year) + "年"), std::string::npos) << c.year << ": the chart's title";
+    for (const auto& [p, old_name] : c.replaced) {
+        if (svg.find(party(profile, p).short_name) == std::string::npos)
+            continue; // won no seat, so it has no bar
+        bool elsewhere = false;
+        for (const PartyProfile& other : profile.parties)
+            elsewhere = elsewhere || other.short_name == old_name;
+        if (!elsewhere) {
+            EXPECT_EQ(svg.find(old_name), std::string::npos) << c.year << ": " << old_name;
+        }
+    }
+}
+
 TEST_P(PartiesByProfile, ReportsAndTablesNameTheElectionsParties)
 {
     const Case& c = GetParam();
@@ -118,94 +219,16 @@ TEST_P(PartiesByProfile, ReportsAndTablesNameTheElectionsParties)
         << test::read_bytes(out.file("messages.txt"));
     EXPECT_EQ(test::read_bytes(out.file("messages.txt")).find("保存はできませんでした"), std::string::npos);
 
-    // The party summary: one row a code, by the profile's name.
-    const std::string summary = "PtyStat-" + std::to_string(c.type);
-    const std::string summary_text = test::decode_report(test::read_bytes(out.file(report_name(c, summary))));
-    const auto rows = test::csv_rows(summary_text);
-    // Its help names the election, and no other.
-    EXPECT_NE(summary_text.find(std::to_string(c.year) + "年の"), std::string::npos) << c.year;
-    for (const char* other : {"2014年の", "1993年の"}) {
-        if (std::to_string(c.year) + "年の" != other) {
-            EXPECT_EQ(summary_text.find(other), std::string::npos) << c.year << ": " << other;
-        }
-    }
-    const bool single = c.type == 0;
-    std::map<std::string, std::vector<std::string>> by_first;
-    for (const auto& row : rows) {
-        if (row.size() > 3)
-            by_first[single ? row[0] + "|" + row[1] : row[0]] = row;
-    }
-    for (int p = 0; p < 11; ++p) {
-        const std::string key =
-            single ? std::to_string(p) + "|" + party(profile, p).short_name : profile.party_display_name(p);
-        EXPECT_TRUE(by_first.count(key)) << c.year << ": no summary row " << key;
-    }
-    for (const auto& [p, old_name] : c.replaced)
-        EXPECT_NE(party(profile, p).short_name, old_name) << c.year << " code " << p;
-
-    // Bloc totals: the candidates of the parties of each bloc of the profile.
-    const char* const labels[] = {"与党合計", "野党合計", "無所属計"};
-    const size_t candidates_cell = single ? 2 : 1;
-    for (int b = 0; b < 3; ++b) {
-        int expected = 0;
-        for (int p = 0; p < 11; ++p) {
-            if (static_cast<int>(*profile.bloc_of(p)) != b)
-                continue;
-            const std::string key = single ? std::to_string(p) + "|" + party(profile, p).short_name
-                                           : profile.party_display_name(p);
-            if (by_first.count(key))
-                expected += std::atoi(by_first[key][candidates_cell].c_str());
-        }
-        const std::string key = single ? std::string("|") + labels[b] : labels[b];
-        ASSERT_TRUE(by_first.count(key)) << c.year << ": no row " << labels[b];
-        EXPECT_EQ(std::atoi(by_first[key][candidates_cell].c_str()), expected) << c.year << " " << labels[b];
-    }
-
-    // Party details: one a named code, carrying its short name; none for a
-    // code without candidates.
-    const std::string suffix = "Stat-" + std::to_string(c.type);
-    int details = 0;
-    for (int p = 0; p < 11; ++p) {
-        const std::string& name = party(profile, p).short_name;
-        const bool unnamed = std::find(c.unnamed.begin(), c.unnamed.end(), p) != c.unnamed.end();
-        EXPECT_EQ(name.empty(), unnamed) << c.year << " code " << p;
-        if (unnamed)
-            continue;
-        const std::string file = out.file(report_name(c, name + suffix));
-        ASSERT_TRUE(test::file_exists(file)) << file;
-        const auto detail = test::csv_rows(test::decode_report(test::read_bytes(file)));
-        ASSERT_GT(detail.size(), 1u);
-        EXPECT_EQ(detail[1][0], name + "要約") << file;
-        ++details;
-    }
-    EXPECT_FALSE(test::file_exists(out.file(report_name(c, suffix))));
+    SummaryRows by_first = check_party_summary(c, profile, out);
+    check_bloc_totals(c, profile, by_first);
+    const int details = check_party_details(c, profile, out);
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(out.path()))
         files += entry.path().extension() == ".csv" ? 1 : 0;
     // TDC, TDP, the two summaries, 47 prefectures, the details, seats.csv.
     EXPECT_EQ(files, 4 + 47 + details + (charts ? 1 : 0)) << c.year;
-    if (!charts)
-        return;
-
-    // The seat table names every code by the profile ("" when unnamed).
-    for (const auto& row : test::csv_rows(test::read_bytes(out.file("seats.csv")))) {
-        if (row.size() < 10 || row[7].empty() || row[7] == "party_code")
-            continue;
-        EXPECT_EQ(row[8], party(profile, std::atoi(row[7].c_str())).short_name) << c.year;
-    }
-    // The chart's legend holds the parties with seats, by the profile.
-    const std::string svg = test::read_bytes(out.file("seats.svg"));
-    EXPECT_NE(svg.find(std::to_string(c.year) + "年"), std::string::npos) << c.year << ": the chart's title";
-    for (const auto& [p, old_name] : c.replaced) {
-        if (svg.find(party(profile, p).short_name) == std::string::npos)
-            continue; // won no seat, so it has no bar
-        bool elsewhere = false;
-        for (const PartyProfile& other : profile.parties)
-            elsewhere = elsewhere || other.short_name == old_name;
-        if (!elsewhere) {
-            EXPECT_EQ(svg.find(old_name), std::string::npos) << c.year << ": " << old_name;
-        }
-    }
+    if (charts)
+        check_seat_table_and_chart(c, profile, out);
 }
 
 TEST_P(PartiesByProfile, TheSweepTableNamesTheElectionsParties)

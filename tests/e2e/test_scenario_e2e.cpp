@@ -4,17 +4,15 @@
 // on the number of threads, Ctrl+C, and the values refused before anything runs.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
+#include "app/batch/batch_run.h"
 #include "data/text_codec.h"
 #include "support/batch_support.h"
 #include "support/test_support.h"
@@ -26,12 +24,6 @@ namespace fs = std::filesystem;
 using test::TempDir;
 
 const std::string kPinned = std::string(QUORIX_SOURCE_DIR) + "/tests/fixtures/pinned/";
-
-std::string batch_command(const std::string& arguments)
-{
-    return "'" + std::string(QUORIX_BINARY_DIR) + "/quorix-batch' --data '" + test::shipped_tables_dir() +
-           "' " + arguments;
-}
 
 // quorix-batch on the shipped tables.
 int run_batch(const std::string& arguments, const std::string& err_file)
@@ -292,45 +284,55 @@ TEST_F(ScenarioBatch, SimulationWithoutNoiseRepeatsTheActualResult)
     EXPECT_EQ(rows[12][8], "1.0000");
 }
 
+// Ctrl+C during a million draws, from inside the process: on one thread the
+// observer is called after each draw, and SIGINT is raised after the first
+// one, so no other draw is under way whatever the machine's speed. The run
+// stops there, says so, and writes nothing but messages.txt.
 TEST_F(ScenarioBatch, InterruptStopsCleanlyWritingNoTable)
 {
     const std::string out = dir_.path() + "out/";
-    const std::string err_file = dir_.file("err.txt");
-    const std::string command =
-        "exec " + batch_command("--type 1 --simulate 1000000 --noise 3 --seed 1 --out '" + out + "'") +
-        " >/dev/null 2>'" + err_file + "'";
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    // Once the progress line shows, the draws are under way.
-    int status = 0;
-    bool exited = false;
-    for (int i = 0; i < 600 && err().find(" draws") == std::string::npos; ++i) {
-        if (waitpid(child, &status, WNOHANG) == child) {
-            exited = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_FALSE(exited) << err();
-    kill(child, SIGINT);
-    // A million draws take many minutes: a quick end is the interrupt's.
-    for (int i = 0; i < 600 && !exited; ++i) {
-        exited = waitpid(child, &status, WNOHANG) == child;
-        if (!exited)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (!exited) {
-        kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "Ctrl+C did not stop the simulation";
-    }
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 130);
-    EXPECT_NE(err().find("interrupted (Ctrl+C)"), std::string::npos) << err();
+    const std::vector<std::string> words = {"quorix-batch",
+                                            "--data",
+                                            test::shipped_tables_dir(),
+                                            "--type",
+                                            "1",
+                                            "--simulate",
+                                            "1000000",
+                                            "--noise",
+                                            "3",
+                                            "--seed",
+                                            "1",
+                                            "--threads",
+                                            "1",
+                                            "--out",
+                                            out};
+    std::vector<const char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(word.c_str());
+    std::string error;
+    bool help = false;
+    const std::optional<batch::Options> options =
+        batch::parse_arguments(static_cast<int>(argv.size()), argv.data(), error, help);
+    ASSERT_TRUE(options) << error;
+
+    std::vector<size_t> seen;
+    testing::internal::CaptureStderr();
+    const int status = batch::run(*options, [&seen](size_t done, size_t count) {
+        EXPECT_EQ(count, 1000000u);
+        seen.push_back(done);
+        if (seen.size() == 1)
+            std::raise(SIGINT);
+    });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, batch::kInterrupted);
+    // The first draw done, and the last report (the end of the run) says the same.
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.front(), 1u);
+    EXPECT_EQ(seen.back(), 1u);
+    EXPECT_NE(
+        said.find("quorix-batch: interrupted (Ctrl+C) after 1 of 1000000 draws; no table was written\n"),
+        std::string::npos)
+        << said;
     EXPECT_EQ(files_in(out), std::set<std::string>{"messages.txt"});
 }
 

@@ -81,7 +81,7 @@ TEST(HandEditedTables, EveryTypeStaysInsideItsTables)
             }
         }
 
-        const char* cvs[] = {"-1", "0", "1", "2147483647"};
+        const char* cvs[] = {"-1", "0", "1", "99"}; // 99: the highest Cv the window takes
         s.win.clear_boxes();
         choose_type(s, 1, "1.5", cvs[seed % 4]);
         int k = 0, d = 0, n = 0;

@@ -43,30 +43,32 @@ TEST(TallyCommand, ChoosingATypeStoresItsParametersAndLocksTheFields)
         {2, "１．５", "－１", "初期設定をしました", 1, 0.5, -1, 1},
     };
     for (const Case& c : cases) {
-        Session s;
-        ElectionData& ed = s.ed();
-        choose_type(s, c.e, c.yr, c.cv);
-        EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{c.message}) << c.yr;
+        Session session;
+        ElectionData& ed = session.ed();
+        choose_type(session, c.e, c.yr, c.cv);
+        EXPECT_EQ(session.win.message_texts(), std::vector<std::string>{c.message}) << c.yr;
         EXPECT_EQ(ed.TY, c.e);
         EXPECT_DOUBLE_EQ(ed.Yr[c.e], *parse_typed_real(c.yr));
         EXPECT_EQ(ed.borda_Y, c.Y) << c.yr;
         EXPECT_DOUBLE_EQ(ed.borda_r, c.r) << c.yr;
         EXPECT_EQ(ed.Cv[c.e], c.stored_cv) << c.yr;
-        EXPECT_EQ(s.win.text(ctl::YrLabel), "選挙タイプ");
-        EXPECT_TRUE(s.win.read_only(ctl::YrLabel));
-        EXPECT_EQ(s.win.text(ctl::YrField), format_int(c.e));
-        EXPECT_TRUE(s.win.read_only(ctl::YrField));
+        EXPECT_EQ(session.win.text(ctl::YrLabel), "選挙タイプ");
+        EXPECT_TRUE(session.win.read_only(ctl::YrLabel));
+        EXPECT_EQ(session.win.text(ctl::YrField), format_int(c.e));
+        EXPECT_TRUE(session.win.read_only(ctl::YrField));
         const std::string legend_start =
             c.multi_member ? " 0:自民, 1:公明, 2:社会," : " 0:自民, 1:公明, 2:民主,";
-        EXPECT_EQ(s.win.text(ctl::MessageLine).rfind(legend_start, 0), 0u) << s.win.text(ctl::MessageLine);
+        EXPECT_EQ(session.win.text(ctl::MessageLine).rfind(legend_start, 0), 0u)
+            << session.win.text(ctl::MessageLine);
         // Type 0 leaves 1030 as typed; types 1 and 2 write Cv back.
-        EXPECT_EQ(s.win.text(ctl::Param), c.e == 0 ? std::string(c.cv) : format_int(c.stored_cv));
+        EXPECT_EQ(session.win.text(ctl::Param), c.e == 0 ? std::string(c.cv) : format_int(c.stored_cv));
     }
 }
 
 // A Borda rate or consolidation limit that is no number is refused, not cut
-// to its leading digits: nothing changes, the type, Yr and Cv included.
-TEST(TallyCommand, RefusesParametersThatAreNoNumber)
+// to its leading digits, and so is a Cv outside -1..99 (as a Yr outside 0..4
+// is): nothing changes, the type, Yr and Cv included.
+TEST(TallyCommand, RefusesParametersThatAreNoNumberOrOutsideTheirRange)
 {
     struct Case
     {
@@ -76,23 +78,32 @@ TEST(TallyCommand, RefusesParametersThatAreNoNumber)
         const char* message;
     };
     const Case cases[] = {
-        {0, "abc", "", kBordaRateRefused},         {1, " 3.25abc", "1", kBordaRateRefused},
-        {1, "", "1", kBordaRateRefused},           {2, "１．５x", "-1", kBordaRateRefused},
-        {1, "1,5", "1", kBordaRateRefused},        {1, "2.5", "x", kConsolidationRefused},
-        {1, "2.5", "1.5", kConsolidationRefused},  {2, "0", "", kConsolidationRefused},
+        {0, "abc", "", kBordaRateRefused},
+        {1, " 3.25abc", "1", kBordaRateRefused},
+        {1, "", "1", kBordaRateRefused},
+        {2, "１．５x", "-1", kBordaRateRefused},
+        {1, "1,5", "1", kBordaRateRefused},
+        {1, "2.5", "x", kConsolidationRefused},
+        {1, "2.5", "1.5", kConsolidationRefused},
+        {2, "0", "", kConsolidationRefused},
         {2, "0", "－１ｘ", kConsolidationRefused},
+        {1, "2.5", "100", kConsolidationRangeRefused},
+        {1, "2.5", "-2", kConsolidationRangeRefused},
+        {2, "0", "１００", kConsolidationRangeRefused},
+        {2, "0", "2147483647", kConsolidationRangeRefused},
+        {1, "2.5", "99999999999", kConsolidationRangeRefused},
     };
     for (const Case& c : cases) {
-        Session s;
-        ElectionData& ed = s.ed();
-        choose_type(s, c.e, c.yr, c.cv);
-        EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{c.message}) << c.yr << " " << c.cv;
+        Session session;
+        ElectionData& ed = session.ed();
+        choose_type(session, c.e, c.yr, c.cv);
+        EXPECT_EQ(session.win.message_texts(), std::vector<std::string>{c.message}) << c.yr << " " << c.cv;
         EXPECT_EQ(ed.TY, -1);
         EXPECT_DOUBLE_EQ(ed.Yr[c.e], c.e == 2 ? 0.0 : 2.5);
         EXPECT_EQ(ed.Cv[c.e], c.e == 2 ? -1 : 1);
         EXPECT_TRUE(ed.candidate_list.empty());
-        EXPECT_EQ(s.win.text(ctl::YrField), c.yr);
-        EXPECT_FALSE(s.win.read_only(ctl::YrField));
+        EXPECT_EQ(session.win.text(ctl::YrField), c.yr);
+        EXPECT_FALSE(session.win.read_only(ctl::YrField));
     }
 }
 
@@ -106,23 +117,23 @@ TEST(TallyCommand, SecondChoiceInARowKeepsTheStoredYr)
         << "the shipped tables are missing";
     for (const int e : {0, 1, 2}) {
         const int slot = e == 0 ? 4 : 0;
-        auto run = [&](Session& s, int presses) {
-            ASSERT_EQ(s.open(test::shipped_tables_dir()), 0);
-            test::repaint(s);
-            test::choose_menu1(s, 0);
-            test::choose_menu2(s, e);
-            s.win.user_type(ctl::YrField, "0");
+        auto run = [&](Session& session, int presses) {
+            ASSERT_EQ(session.open(test::shipped_tables_dir()), 0);
+            test::repaint(session);
+            test::choose_menu1(session, 0);
+            test::choose_menu2(session, e);
+            session.win.user_type(ctl::YrField, "0");
             for (int i = 0; i < presses; ++i) {
-                s.dlg->on_command();
-                EXPECT_EQ(s.win.text(ctl::YrField), format_int(e));
-                EXPECT_TRUE(s.win.read_only(ctl::YrField));
-                EXPECT_DOUBLE_EQ(s.ed().Yr[e], 0.0) << e << " press " << i + 1;
-                EXPECT_EQ(s.ed().borda_Y, 0);
-                EXPECT_DOUBLE_EQ(s.ed().borda_r, 0.0);
+                session.dlg->on_command();
+                EXPECT_EQ(session.win.text(ctl::YrField), format_int(e));
+                EXPECT_TRUE(session.win.read_only(ctl::YrField));
+                EXPECT_DOUBLE_EQ(session.ed().Yr[e], 0.0) << e << " press " << i + 1;
+                EXPECT_EQ(session.ed().borda_Y, 0);
+                EXPECT_DOUBLE_EQ(session.ed().borda_r, 0.0);
             }
-            test::choose_menu1(s, 1);
-            test::choose_menu2(s, slot);
-            s.dlg->on_command();
+            test::choose_menu1(session, 1);
+            test::choose_menu2(session, slot);
+            session.dlg->on_command();
         };
         Session once;
         run(once, 1);
@@ -141,42 +152,42 @@ TEST(TallyCommand, SecondChoiceInARowKeepsTheStoredYr)
 // may show no box at all (method 0 of types 1 and 2 shows none).
 TEST(TallyCommand, StatusLineSaysWhatWasComputed)
 {
-    Session s;
+    Session session;
     for (int k = 0; k < kPrefectures; ++k)
         for (int d = 0; d < profile_2014().districts[static_cast<size_t>(k)]; ++d)
-            test::set_sd_district(s.ed(), k, d, {{1000 + d, 0}, {500, 2}});
-    choose_type(s, 1, "2.5", "1");
-    s.win.clear_boxes();
-    s.dlg->ui.fast_mode = 1;
-    press_command(s, 1, 0);
-    EXPECT_TRUE(s.win.boxes.empty()) << ::testing::PrintToString(s.win.message_texts());
-    EXPECT_EQ(s.win.status, "2014年小→中変換：0:単純集計まで集計しました（Yr=2.5, Cv=1）：計295議席");
-    s.win.set_text(ctl::Param, "30");
-    press_command(s, 1, 5);
-    EXPECT_EQ(s.win.status,
+            test::set_sd_district(session.ed(), k, d, {{1000 + d, 0}, {500, 2}});
+    choose_type(session, 1, "2.5", "1");
+    session.win.clear_boxes();
+    session.dlg->ui.fast_mode = 1;
+    press_command(session, 1, 0);
+    EXPECT_TRUE(session.win.boxes.empty()) << ::testing::PrintToString(session.win.message_texts());
+    EXPECT_EQ(session.win.status, "2014年小→中変換：0:単純集計まで集計しました（Yr=2.5, Cv=1）：計295議席");
+    session.win.set_text(ctl::Param, "30");
+    press_command(session, 1, 5);
+    EXPECT_EQ(session.win.status,
               "2014年小→中変換：5:政党(30%)→選挙区まで集計しました（Yr=2.5, Cv=1, Fdn=30%）：計295議席");
     // A method the user declines runs nothing and says nothing.
-    s.win.set_status("");
-    s.win.queue_answer(false);
-    press_command(s, 1, 5);
-    EXPECT_EQ(s.win.status, "");
+    session.win.set_status("");
+    session.win.queue_answer(false);
+    press_command(session, 1, 5);
+    EXPECT_EQ(session.win.status, "");
 
-    choose_type(s, 0, "2");
-    press_command(s, 1, 4);
-    EXPECT_EQ(s.win.status, "2014年小選挙区直接：4:ボルダ→協力まで集計しました（Yr=2）：計295議席");
+    choose_type(session, 0, "2");
+    press_command(session, 1, 4);
+    EXPECT_EQ(session.win.status, "2014年小選挙区直接：4:ボルダ→協力まで集計しました（Yr=2）：計295議席");
 }
 
 TEST(TallyCommand, RefusesABordaRateOutsideZeroToFour)
 {
     for (const char* yr : {"4.01", "-0.5", "5", "inf", "nan", "1e400"}) {
-        Session s;
-        ElectionData& ed = s.ed();
-        choose_type(s, 0, "1");
+        Session session;
+        ElectionData& ed = session.ed();
+        choose_type(session, 0, "1");
         const int32_t list_size = static_cast<int32_t>(ed.candidate_list.size());
-        s.win.clear_boxes();
-        s.win.set_read_only(ctl::YrField, false);
-        choose_type(s, 1, yr, "0");
-        EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{kBordaRateRefused}) << yr;
+        session.win.clear_boxes();
+        session.win.set_read_only(ctl::YrField, false);
+        choose_type(session, 1, yr, "0");
+        EXPECT_EQ(session.win.message_texts(), std::vector<std::string>{kBordaRateRefused}) << yr;
         EXPECT_EQ(ed.TY, 0) << yr;
         EXPECT_DOUBLE_EQ(ed.Yr[1], 2.5) << yr;
         EXPECT_EQ(ed.Cv[1], 1) << yr;
@@ -184,55 +195,55 @@ TEST(TallyCommand, RefusesABordaRateOutsideZeroToFour)
         EXPECT_DOUBLE_EQ(ed.borda_r, 1.0) << yr;
         EXPECT_EQ(static_cast<int32_t>(ed.candidate_list.size()), list_size);
         EXPECT_EQ(ed.district_count[1][0], 0);
-        EXPECT_EQ(s.win.text(ctl::YrField), yr);
-        EXPECT_FALSE(s.win.read_only(ctl::YrField));
+        EXPECT_EQ(session.win.text(ctl::YrField), yr);
+        EXPECT_FALSE(session.win.read_only(ctl::YrField));
     }
 }
 
 TEST(TallyCommand, TallyBeforeAnyTypeShowsOnlyItsMessage)
 {
-    Session s;
-    press_command(s, 1, 4);
-    EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{"集計タイプが未設定です"});
-    EXPECT_EQ(s.ed().TY, -1);
-    EXPECT_TRUE(s.ed().candidate_list.empty());
-    EXPECT_EQ(s.ed().initial_seats, 0);
+    Session session;
+    press_command(session, 1, 4);
+    EXPECT_EQ(session.win.message_texts(), std::vector<std::string>{"集計タイプが未設定です"});
+    EXPECT_EQ(session.ed().TY, -1);
+    EXPECT_TRUE(session.ed().candidate_list.empty());
+    EXPECT_EQ(session.ed().initial_seats, 0);
 }
 
 TEST(TallyCommand, ReportMenuDoesNothing)
 {
-    Session s;
-    test::set_sd_district(s.ed(), 0, 0, {{100, 0}, {80, 2}});
-    choose_type(s, 0, "2.5");
-    s.win.clear_boxes();
-    s.win.set_text(ctl::Param, "30");
-    const StatsRecord before = s.ed().district_stats[0][0];
-    press_command(s, 2, 2);
-    EXPECT_TRUE(s.win.boxes.empty());
-    EXPECT_EQ(s.ed().TY, 0);
-    EXPECT_EQ(s.ed().Fdn, 50);
-    EXPECT_EQ(s.ed().district_stats[0][0].elected_votes[0], before.elected_votes[0]);
-    EXPECT_EQ(s.ed().district_stats[0][0].tally_total[0], 0);
-    EXPECT_EQ(s.win.text(ctl::YrField), "0");
+    Session session;
+    test::set_sd_district(session.ed(), 0, 0, {{100, 0}, {80, 2}});
+    choose_type(session, 0, "2.5");
+    session.win.clear_boxes();
+    session.win.set_text(ctl::Param, "30");
+    const StatsRecord before = session.ed().district_stats[0][0];
+    press_command(session, 2, 2);
+    EXPECT_TRUE(session.win.boxes.empty());
+    EXPECT_EQ(session.ed().TY, 0);
+    EXPECT_EQ(session.ed().Fdn, 50);
+    EXPECT_EQ(session.ed().district_stats[0][0].elected_votes[0], before.elected_votes[0]);
+    EXPECT_EQ(session.ed().district_stats[0][0].tally_total[0], 0);
+    EXPECT_EQ(session.win.text(ctl::YrField), "0");
 }
 
 TEST(TallyCommand, AllocationRunReadsFdnAndComputesTheInitialSeats)
 {
-    Session s;
+    Session session;
     for (int k = 0; k < kPrefectures; ++k)
         for (int d = 0; d < profile_2014().districts[static_cast<size_t>(k)]; ++d)
-            test::set_sd_district(s.ed(), k, d, {{1000 + d, 0}, {500, 2}});
-    choose_type(s, 1, "2.5", "1");
-    ASSERT_EQ(s.ed().total_seats[1], 295);
-    s.win.set_text(ctl::Param, "30");
-    press_command(s, 1, 5);
-    EXPECT_EQ(s.ed().Fdn, 30);
-    EXPECT_EQ(s.ed().initial_seats, 88);
+            test::set_sd_district(session.ed(), k, d, {{1000 + d, 0}, {500, 2}});
+    choose_type(session, 1, "2.5", "1");
+    ASSERT_EQ(session.ed().total_seats[1], 295);
+    session.win.set_text(ctl::Param, "30");
+    press_command(session, 1, 5);
+    EXPECT_EQ(session.ed().Fdn, 30);
+    EXPECT_EQ(session.ed().initial_seats, 88);
     // Typed with a Japanese input method.
-    s.win.set_text(ctl::Param, "４０");
-    press_command(s, 1, 5);
-    EXPECT_EQ(s.ed().Fdn, 40);
-    EXPECT_EQ(s.ed().initial_seats, 118);
+    session.win.set_text(ctl::Param, "４０");
+    press_command(session, 1, 5);
+    EXPECT_EQ(session.ed().Fdn, 40);
+    EXPECT_EQ(session.ed().initial_seats, 118);
 }
 
 TEST(ComputeInitialSeats, TruncatesAndNeverOverflows)
@@ -251,29 +262,29 @@ TEST(ComputeInitialSeats, TruncatesAndNeverOverflows)
 
 TEST(TallyCommand, SingleMemberTallyWithoutATallyTypeRunsNothing)
 {
-    Session s;
-    test::set_sd_district(s.ed(), 0, 0, {{100, 0}, {80, 2}});
-    choose_type(s, 0, "2.5");
-    s.win.clear_boxes();
-    s.win.list_clear(ctl::Menu2); // nothing selected in M2
-    test::select_entry(s.win, ctl::Menu1, 1);
-    s.dlg->on_command();
-    EXPECT_TRUE(s.win.boxes.empty());
-    EXPECT_EQ(s.ed().district_stats[0][0].tally_total[0], 0);
+    Session session;
+    test::set_sd_district(session.ed(), 0, 0, {{100, 0}, {80, 2}});
+    choose_type(session, 0, "2.5");
+    session.win.clear_boxes();
+    session.win.list_clear(ctl::Menu2); // nothing selected in M2
+    test::select_entry(session.win, ctl::Menu1, 1);
+    session.dlg->on_command();
+    EXPECT_TRUE(session.win.boxes.empty());
+    EXPECT_EQ(session.ed().district_stats[0][0].tally_total[0], 0);
 }
 
 // Fdn outside 0..100, or no whole number, is refused before methods 4 and 5
 // run: every result, the stored share and the initial seats stay as they were.
 TEST(TallyCommand, RefusesAnInitialShareOutsideZeroToHundred)
 {
-    Session s;
+    Session session;
     for (int k = 0; k < kPrefectures; ++k)
         for (int d = 0; d < profile_2014().districts[static_cast<size_t>(k)]; ++d)
-            test::set_sd_district(s.ed(), k, d, {{1000 + d, k % 3}, {500 + k, 2}});
-    choose_type(s, 1, "2.5", "1");
-    s.win.set_text(ctl::Param, "50");
-    press_command(s, 1, 5);
-    const ElectionData& ed = s.ed();
+            test::set_sd_district(session.ed(), k, d, {{1000 + d, k % 3}, {500 + k, 2}});
+    choose_type(session, 1, "2.5", "1");
+    session.win.set_text(ctl::Param, "50");
+    press_command(session, 1, 5);
+    const ElectionData& ed = session.ed();
     ASSERT_EQ(ed.initial_seats, 147);
     std::vector<CandidateRecord> candidates = ed.candidate_list;
     std::vector<int32_t> party_seats;
@@ -282,10 +293,10 @@ TEST(TallyCommand, RefusesAnInitialShareOutsideZeroToHundred)
 
     for (const char* fdn : {"-1", "101", "150", "abc", "", "50%", "5.5", "99999999999"}) {
         for (const int method : {4, 5}) {
-            s.win.clear_boxes();
-            s.win.set_text(ctl::Param, fdn);
-            press_command(s, 1, method);
-            EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{kInitialShareRefused}) << fdn;
+            session.win.clear_boxes();
+            session.win.set_text(ctl::Param, fdn);
+            press_command(session, 1, method);
+            EXPECT_EQ(session.win.message_texts(), std::vector<std::string>{kInitialShareRefused}) << fdn;
             EXPECT_EQ(ed.Fdn, 50) << fdn;
             EXPECT_EQ(ed.initial_seats, 147) << fdn;
             std::vector<int32_t> seats_now;
@@ -307,32 +318,32 @@ TEST(TallyCommand, RefusesAnInitialShareOutsideZeroToHundred)
         int32_t value = -1;
         EXPECT_TRUE(parse_initial_share(fdn, value)) << fdn;
     }
-    s.win.clear_boxes();
-    s.win.set_text(ctl::Param, "abc");
-    press_command(s, 1, 3);
-    EXPECT_TRUE(std::none_of(s.win.boxes.begin(), s.win.boxes.end(), [](const ScriptedWindow::Box& box) {
-        return box.text == kInitialShareRefused;
-    }));
+    session.win.clear_boxes();
+    session.win.set_text(ctl::Param, "abc");
+    press_command(session, 1, 3);
+    EXPECT_TRUE(
+        std::none_of(session.win.boxes.begin(), session.win.boxes.end(),
+                     [](const ScriptedWindow::Box& box) { return box.text == kInitialShareRefused; }));
 }
 
 // A district without candidates fills no seat under any tally type: the tally
 // says how many seats were filled and where, before its end message.
 TEST(TallyCommand, SingleMemberTallyNamesTheSeatsLeftUnfilled)
 {
-    Session s;
+    Session session;
     for (int k = 0; k < kPrefectures; ++k)
         for (int d = 0; d < profile_2014().districts[static_cast<size_t>(k)]; ++d)
-            test::set_sd_district(s.ed(), k, d, {{1000 + d, 0}, {900, 2}});
-    choose_type(s, 0, "2.5");
-    s.win.clear_boxes();
-    press_command(s, 1, 4);
-    EXPECT_EQ(s.win.message_texts(), std::vector<std::string>{"集計は終了しました"});
+            test::set_sd_district(session.ed(), k, d, {{1000 + d, 0}, {900, 2}});
+    choose_type(session, 0, "2.5");
+    session.win.clear_boxes();
+    press_command(session, 1, 4);
+    EXPECT_EQ(session.win.message_texts(), std::vector<std::string>{"集計は終了しました"});
 
-    s.ed().sd_candidates[7][0] = 0; // 東京都 第1区
-    choose_type(s, 0, "2.5");
-    s.win.clear_boxes();
-    press_command(s, 1, 1);
-    EXPECT_EQ(s.win.message_texts(),
+    session.ed().sd_candidates[7][0] = 0; // 東京都 第1区
+    choose_type(session, 0, "2.5");
+    session.win.clear_boxes();
+    press_command(session, 1, 1);
+    EXPECT_EQ(session.win.message_texts(),
               (std::vector<std::string>{"当選者が決まらない選挙区があり、埋まらない議席があります\n"
                                         "集計タイプ0：295議席中294議席（当選者なし1区：東京都 第1区）\n"
                                         "集計タイプ1：295議席中294議席（当選者なし1区：東京都 第1区）",
@@ -340,12 +351,12 @@ TEST(TallyCommand, SingleMemberTallyNamesTheSeatsLeftUnfilled)
 
     // Many districts: five are named, the rest counted.
     for (int d = 1; d < 7; ++d)
-        s.ed().sd_candidates[7][d] = 0;
-    choose_type(s, 0, "2.5");
-    s.win.clear_boxes();
-    press_command(s, 1, 0);
+        session.ed().sd_candidates[7][d] = 0;
+    choose_type(session, 0, "2.5");
+    session.win.clear_boxes();
+    press_command(session, 1, 0);
     EXPECT_EQ(
-        s.win.message_texts(),
+        session.win.message_texts(),
         (std::vector<std::string>{"当選者が決まらない選挙区があり、埋まらない議席があります\n"
                                   "集計タイプ0：295議席中288議席（当選者なし7区：東京都 第1区、東京都 第2区、"
                                   "東京都 第3区、東京都 第4区、東京都 第5区 ほか2区）",

@@ -1,75 +1,24 @@
 // The batch runner: the runs of one election without the window, through the
 // same run of an election as every other caller, and the reports, tables and
 // charts they give. Every value of the command line is checked before
-// anything is written.
+// anything is written (batch_options.h).
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
+#include <cstddef>
+#include <functional>
 
-#include "alloc/house_systems.h"
-#include "app/election_series.h"
-#include "app/sweep.h"
-#include "tally/swing.h"
+#include "app/batch/batch_options.h"
 
 namespace quorix::batch {
 
-struct Options
-{
-    std::string data_dir;            // folder of the source tables ("" = the shipped ones)
-    std::optional<int32_t> election; // --election YEAR: the election of the type's kind
-    std::string out_dir;             // folder for the reports and messages.txt
-    int type = -1;                   // election type 0..2
-    std::optional<double> yr;        // Borda rate 0..4 (default: the type's)
-    std::optional<int32_t> cv;       // consolidation limit -1..99 (types 1, 2)
-    std::optional<int> tally;        // tally type 0..4 (type 0)
-    std::optional<int> method;       // allocation method 0..5 (types 1, 2)
-    std::optional<int32_t> fdn;      // initial share 0..100 (types 1, 2)
+// Watches a swing sweep or a simulation from inside the process: called with
+// the runs or draws done and their count after each one done on a single
+// thread (--threads 1), continually while several threads run them. Without
+// one, progress is reported on standard error once a run has taken a second.
+using ProgressObserver = std::function<void(size_t done, size_t count)>;
 
-    std::optional<SweepValues> sweep; // one run per value; a table instead of the reports
-    std::string sweep_out;            // the table's file ("" = OUTDIR/sweep.csv)
-    bool cp932 = false;               // the table in code page 932 with CR LF breaks
-    std::optional<std::string> chart; // chart file: FILE.svg, FILE.png, or both
-    std::optional<int> chart_slot;    // slot of the sweep chart (default: the one run)
-
-    // The whole House.
-    bool house = false;                               // --house: house.csv and house_summary.csv
-    bool house_systems = false;                       // --house-systems: the four ways to fill it
-    HouseSystem house_system = HouseSystem::Parallel; // --house-system: the House of sweeps and simulations
-
-    // Scenario analyses.
-    std::optional<int32_t> swing;                    // --swing, hundredths of a point
-    std::optional<SwingSides> party_sides;           // --swing FROM>TO:S (default: the blocs)
-    std::optional<std::vector<int32_t>> swing_sweep; // --sweep swing=FROM:TO:STEP
-    std::optional<int32_t> draws;                    // --simulate N
-    double noise = 0.0;                              // --noise SD (points)
-    double national_noise = 0.0;                     // --national-noise SD2 (points)
-    uint64_t seed = 0;                               // --seed S
-    unsigned threads = 0;                            // --threads N (0 = all)
-    std::string simulate_out;                        // the simulation table ("" = OUTDIR/simulation.csv)
-
-    // --elections FROM:TO: the swing sweep on every shipped single-member election of the span.
-    std::optional<YearRange> elections;
-};
-
-// Exit statuses.
-enum Status : int {
-    kOk = 0,
-    kBadArgument = 2,
-    kOutputFolder = 3,  // OUTDIR cannot be created or written
-    kLoadFailed = 4,    // the source tables could not be loaded
-    kRunFailed = 5,     // a step of the run failed, or a report, table or chart was not written
-    kInterrupted = 130, // Ctrl+C stopped a swing sweep or a simulation (128 + SIGINT)
-};
-
-// Parses the command line (CLI11; every value is checked here). On failure returns nullopt and sets `error`;
-// `help` is set when the usage was asked for.
-std::optional<Options> parse_arguments(int argc, char** argv, std::string& error, bool& help);
-std::string usage();
-
-// Runs the whole script; returns an exit status.
-int run(const Options& options);
+// Runs what the options ask for; returns an exit status. Ctrl+C (SIGINT)
+// stops a swing sweep, a simulation or a series while it runs.
+int run(const Options& options, const ProgressObserver& observer = {});
 
 } // namespace quorix::batch

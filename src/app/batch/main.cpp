@@ -1,5 +1,6 @@
-// quorix-batch: runs the main dialog's commands through a scripted window and
-// writes every report of one election type into a folder.
+// quorix-batch: runs one election type without the window (the run of an
+// election every caller shares) and writes its reports, or the tables of a
+// sweep, a scenario analysis or a time series, into a folder.
 #include <clocale>
 #include <cstdio>
 #include <string>

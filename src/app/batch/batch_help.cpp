@@ -1,0 +1,179 @@
+#include "app/batch/batch_help.h"
+
+#include <CLI/CLI.hpp>
+
+#include <memory>
+#include <string>
+
+#include "data/shipped_elections.h"
+
+namespace quorix::batch {
+
+namespace {
+
+// The shipped elections by the kind the election types need, from the data
+// layer's list: "types 0, 1  1996, 2000, ...".
+std::string shipped_years_lines()
+{
+    return "  types 0, 1  " + shipped_years(ElectionKind::SingleMember) + "\n" + "  type 2      " +
+           shipped_years(ElectionKind::MultiMember) + "\n";
+}
+
+std::string description()
+{
+    return "Runs Quorix without its window, through the same computations as the window:\n"
+           "loads the four source tables (SDC-1.csv, SDP-1.csv, MDC-1.csv, MDP-1.csv) from\n"
+           "DIR (default: the shipped 2014 and 1993 tables), builds the election type, runs\n"
+           "the tally or the allocation methods as in fast mode, and writes every\n"
+           "report into OUTDIR: TDC, TDP, the district summary, the party summary, the\n"
+           "detail of each of the 47 prefectures and of each party the election names (a\n"
+           "code without candidates, such as codes 7 and 8 of 2017, has none).\n"
+           "\n"
+           "--election YEAR chooses a shipped election of the type's kind, single-member\n"
+           "for types 0 and 1, multi-member for type 2:\n" +
+           shipped_years_lines() +
+           "Without --data its shipped tables are used; with --data DIR, DIR holds its\n"
+           "profile.txt and its two tables (for 2014 and 1993: the four tables). The\n"
+           "reports of an election other than 2014 and 1993 carry its year in their names\n"
+           "(PtyStat-0-2024.csv) and name its parties (中道Stat-0-2026.csv).";
+}
+
+const char* const kFooter =
+    "Parameter sweeps:\n"
+    "  --sweep PARAM=FROM:TO:STEP\n"
+    "                 runs the election once for each value FROM, FROM+STEP, ... up to TO\n"
+    "                 of one parameter: yr (0..4, decimals), cv (-1..99) or fdn (0..100),\n"
+    "                 cv and fdn for types 1 and 2 only; the other parameters stay as\n"
+    "                 given. Each run chooses the election type with that Yr and Cv and\n"
+    "                 runs the tally or method with that Fdn, on the tables loaded once.\n"
+    "                 Writes no reports, but one table: per value, per method (type 0:\n"
+    "                 per tally type) 0 to M, per party code 0..10, the seats won, and a\n"
+    "                 row with party \"total\"; columns\n"
+    "                 param,value,type,slot,slot_name,party_code,party,seats\n"
+    "  --sweep-out FILE  the table's file (default OUTDIR/sweep.csv); UTF-8, LF breaks\n"
+    "  --cp932        write the table in code page 932 with CR LF breaks (Excel)\n"
+    "\n"
+    "Charts (drawn by quorix-chart, which must be beside quorix-batch):\n"
+    "  --chart FILE   draws a chart into FILE.svg and FILE.png; a FILE ending in .svg\n"
+    "                 or .png gives that file alone. Without --sweep: the seats of every\n"
+    "                 party under each method (type 0: tally type) 0 to M side by side,\n"
+    "                 besides the reports, from the seat table OUTDIR/seats.csv written\n"
+    "                 for it. With --sweep: the seats of every party against the swept\n"
+    "                 value, one line a party, for one method, from the sweep table.\n"
+    "  --chart-slot N the method (type 0: tally type) of the sweep chart, 0 to M\n"
+    "                 (default M). No display is needed: without QT_QPA_PLATFORM the\n"
+    "                 charts are drawn on Qt's offscreen platform.\n"
+    "\n"
+    "Scenario analyses (uniform swing of the source votes the type is built from:\n"
+    "the single-member votes for types 0 and 1, the multi-member votes for type 2):\n"
+    "  --swing S      moves S points (-100..100, at most two decimals) of each\n"
+    "                 district's votes from the ruling bloc of the election's profile\n"
+    "                 (2024: codes 0, 1; 1996: 0..2) to its opposition, or back when\n"
+    "                 S < 0; independents keep\n"
+    "                 theirs. Each side gives or takes in proportion to its\n"
+    "                 candidates' votes; the candidates are then ordered by votes.\n"
+    "                 Applied before the type is set up, for the reports or a sweep;\n"
+    "                 with --simulate it is added to every draw's swings.\n"
+    "  --swing FROM>TO:S  the same between two party codes 0..10, e.g. 0>3:2.5\n"
+    "  --sweep swing=FROM:TO:STEP\n"
+    "                 the seat-vote curve: one run per swing value, and two more at\n"
+    "                 -1 and +1 point. Writes the sweep table (columns as above and\n"
+    "                 vote_share, the ruling bloc's national vote share in % after\n"
+    "                 the swing), OUTDIR/seat_vote.csv (per value and method: the\n"
+    "                 ruling bloc's vote share, seats and seat share) and\n"
+    "                 OUTDIR/seat_vote_summary.csv (per method: bias, the seat share\n"
+    "                 minus 50 where the vote share is 50 %, empty when the sweep does\n"
+    "                 not cross it; responsiveness, the change of seat share over the\n"
+    "                 change of vote share from -1 to +1). With --chart: seat share\n"
+    "                 against vote share, one line a method, swing 0 marked when the\n"
+    "                 sweep holds it.\n"
+    "  --simulate N --noise SD [--national-noise SD2] --seed S\n"
+    "                 N draws (1..1,000,000), each a normal swing of SD points (0 or\n"
+    "                 more) in every district plus one national swing of SD2 points,\n"
+    "                 then the run as asked. Writes OUTDIR/simulation.csv (or\n"
+    "                 --simulate-out FILE): per method and party the mean, median, 5th\n"
+    "                 and 95th percentile of seats, and per method the probability\n"
+    "                 that the ruling bloc holds a majority. The table opens with\n"
+    "                 comment lines (\"# yr: 2.5\") recording the run. The same seed\n"
+    "                 gives the same table with any --threads. With --chart: the\n"
+    "                 intervals.\n"
+    "  The House: a swing sweep or a simulation of type 0 or 1 on an election with\n"
+    "                 a proportional tier (every shipped single-member election)\n"
+    "                 also writes the whole House, beside the district tables:\n"
+    "                 OUTDIR/seat_vote_house.csv (per value and method: the ruling\n"
+    "                 bloc's House seats, the House, its seat share and majority)\n"
+    "                 or OUTDIR/simulation_house.csv (per method: the mean House,\n"
+    "                 the mean, median, 5th and 95th percentile of the ruling bloc's\n"
+    "                 House seats, and the probabilities of a majority and of two\n"
+    "                 thirds). --house-system NAME fills it under 並立制 (default),\n"
+    "                 併用制, 全国比例 or ブロック比例 (parallel, mmp, national, bloc);\n"
+    "                 1996, 2000 and 2003 have no per-bloc list votes: their House\n"
+    "                 keeps the official list seats and ブロック比例 falls back to\n"
+    "                 並立制 (the system column says so). Type 2, or --house with an\n"
+    "                 election without a tier: the House is the district tier.\n"
+    "  --elections FROM:TO --sweep swing=FROM:TO:STEP\n"
+    "                 a time series: the swing sweep (type 0 or 1, the same tally or\n"
+    "                 method and parameters) on every shipped single-member election\n"
+    "                 from year FROM to TO. Writes OUTDIR/seat_vote_series.csv (the\n"
+    "                 columns of seat_vote.csv after a year column, and the House)\n"
+    "                 and OUTDIR/seat_vote_series_summary.csv (per election and\n"
+    "                 method: bias and responsiveness of the district seats and of\n"
+    "                 the House). With --chart: bias and responsiveness by year, one\n"
+    "                 line a method. Refused when no shipped election lies in the span.\n"
+    "  --threads N    threads of a swing sweep or a simulation (default: all cores)\n"
+    "                 Runs longer than a second show their progress on standard\n"
+    "                 error; Ctrl+C stops them, and nothing is written.\n"
+    "\n"
+    "Every message the window would show goes, in order, to OUTDIR/messages.txt\n"
+    "(UTF-8, one message a line, a line break inside a message written as \\n).\n"
+    "Standard error carries the batch runner's own progress and refusals. Every\n"
+    "value is checked before anything is written: a refused value exits with 2 and\n"
+    "creates nothing. The reports are CSV files in code page 932 with CR LF breaks,\n"
+    "each written to a temporary file and renamed; the folder is synced to the disk\n"
+    "once, when all are written.\n"
+    "\n"
+    "Exit status: 0 success; 2 a bad argument; 3 OUTDIR cannot be written;\n"
+    "4 the source tables cannot be loaded; 5 a step of the run (named on standard\n"
+    "error), a report, the table or a chart failed; no report is written after a\n"
+    "failed step;\n"
+    "130 Ctrl+C stopped a swing sweep or a simulation.\n"
+    "\n"
+    "Examples:\n"
+    "  quorix-batch --data data/tables --type 1 --yr 2.5 --cv 1 --method 5 --out out/type1\n"
+    "  quorix-batch --election 2024 --type 0 --tally 4 --out out/2024\n"
+    "  quorix-batch --data data/tables --type 2 --sweep fdn=0:100:5 --chart out/fdn --out out/sweep\n"
+    "  quorix-batch --data data/tables --type 1 --sweep swing=-10:10:0.5 --chart out/sv --out out/sv\n"
+    "  quorix-batch --data data/tables --type 1 --simulate 1000 --noise 3 --seed 1 --out out/sim\n"
+    "  quorix-batch --elections 1996:2026 --type 1 --method 2 --sweep swing=-10:10:0.5 --out out/series";
+
+// The synopsis of the options and the description above the list of options,
+// in the order of a manual page (CLI11 would put the description first).
+class Formatter : public CLI::Formatter
+{
+public:
+    std::string make_usage(const CLI::App*, std::string) const override
+    {
+        return "Usage: quorix-batch [--election YEAR] [--data DIR] --type {0,1,2} [--yr YR] [--cv CV]\n"
+               "                    [--tally T | --method M] [--fdn FDN] --out OUTDIR\n"
+               "                    [--sweep PARAM=FROM:TO:STEP [--sweep-out FILE] [--cp932]]\n"
+               "                    [--chart FILE [--chart-slot N]]\n"
+               "                    [--swing [FROM>TO:]S] [--sweep swing=FROM:TO:STEP]\n"
+               "                    [--elections FROM:TO] [--house-system NAME]\n"
+               "                    [--simulate N --noise SD [--national-noise SD2] --seed S\n"
+               "                     [--simulate-out FILE]] [--threads N]\n"
+               "\n" +
+               description() + "\n";
+    }
+};
+
+} // namespace
+
+void describe_help(CLI::App& app)
+{
+    app.footer(kFooter);
+    app.formatter(std::make_shared<Formatter>());
+    app.get_formatter()->column_width(17);
+    app.set_help_flag("-h,--help", "this text");
+}
+
+} // namespace quorix::batch

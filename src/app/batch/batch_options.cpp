@@ -1,0 +1,527 @@
+#include "app/batch/batch_options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <functional>
+#include <string_view>
+#include <utility>
+
+#include "alloc/methods.h"
+#include "app/batch/batch_help.h"
+#include "data/election_data.h"
+#include "data/run_parameters.h"
+#include "data/shipped_elections.h"
+#include "data/text_format.h"
+#include "data/whole_number.h"
+#include "tally/simulation.h"
+#include "tally/single_member.h"
+
+namespace quorix::batch {
+
+namespace {
+
+// --swing S or --swing FROM>TO:S: the sides (the party form only) and the swing.
+struct SwingOption
+{
+    std::optional<SwingSides> sides;
+    int32_t swing = 0;
+};
+
+// The values of the command line as given, each read once, by the check of
+// its option while CLI11 parses the line (nullopt: not given). They are then
+// checked against each other into the Options.
+struct Given
+{
+    std::string data_dir, out_dir;
+    bool cp932 = false, house = false, house_systems = false;
+    std::optional<int32_t> election, type, tally, method, chart_slot;
+    std::string chart_slot_text; // as typed, for the refusal of a slot the run does not fill
+    std::optional<double> yr;
+    std::optional<int32_t> cv, fdn;
+    std::optional<YearRange> elections;
+    std::string elections_text; // as typed, for the refusal of a span without elections
+    bool sweep_given = false;   // --sweep, of a parameter or of the swing
+    std::optional<SweepValues> sweep;
+    std::optional<std::vector<int32_t>> swing_sweep;
+    std::optional<std::string> sweep_out, chart, simulate_out;
+    std::optional<SwingOption> swing;
+    std::optional<int32_t> draws;
+    std::optional<double> noise, national_noise;
+    std::optional<uint64_t> seed;
+    std::optional<unsigned> threads;
+    std::optional<HouseSystem> house_system;
+};
+
+// A reader of an option's text: the value, or nullopt with `error` naming the text.
+template <class T>
+using Reader = std::function<std::optional<T>(const std::string& text, std::string& error)>;
+
+// The check of an option that stores the value it reads into `target`. CLI11
+// runs it on every value given, in order, so an option given twice keeps its
+// last value, and a refused one stops the parse with a message that names it.
+template <class T> CLI::Validator reads_into(std::optional<T>& target, Reader<T> read, std::string name)
+{
+    return CLI::Validator(
+        [&target, read](std::string& text) {
+            std::string error;
+            target = read(text, error);
+            return target ? std::string() : error;
+        },
+        "", std::move(name));
+}
+
+// The texts of an option that takes any text.
+CLI::Validator text_into(std::optional<std::string>& target)
+{
+    return CLI::Validator(
+        [&target](std::string& text) {
+            target = text;
+            return std::string();
+        },
+        "", "");
+}
+
+std::string whole_refusal(const char* what, int32_t lowest, int32_t highest, const std::string& text)
+{
+    return std::string(what) + " must be a whole number " + std::to_string(lowest) + ".." +
+           std::to_string(highest) + ", not '" + text + "'";
+}
+
+// A whole number lowest..highest (the strict reader: the whole text, no blanks).
+CLI::Validator whole_into(std::optional<int32_t>& target, const char* what, int32_t lowest, int32_t highest)
+{
+    return reads_into<int32_t>(
+        target,
+        [what, lowest, highest](const std::string& text, std::string& error) {
+            const std::optional<int32_t> value = whole_number(text, lowest, highest);
+            if (!value)
+                error = whole_refusal(what, lowest, highest, text);
+            return value;
+        },
+        what);
+}
+
+// A run parameter given as a whole number: read by the strict reader and held
+// to its range by the parameter's own check.
+CLI::Validator parameter_into(std::optional<int32_t>& target, const char* what, bool (*valid)(int64_t),
+                              int32_t lowest, int32_t highest)
+{
+    return reads_into<int32_t>(
+        target,
+        [what, valid, lowest, highest](const std::string& text, std::string& error) {
+            std::optional<int32_t> value = whole_number(text);
+            if (!value || !valid(*value)) {
+                error = whole_refusal(what, lowest, highest, text);
+                value.reset();
+            }
+            return value;
+        },
+        what);
+}
+
+std::optional<double> read_yr(const std::string& text, std::string& error)
+{
+    std::optional<double> yr = decimal_number(text);
+    if (!yr || !yr_valid(*yr)) {
+        error = "Yr must be a number " + format_real(kLowestYr) + ".." + format_real(kHighestYr) +
+                " (such as 2.5), not '" + text + "'";
+        yr.reset();
+    }
+    return yr;
+}
+
+std::optional<SwingOption> read_swing_option(const std::string& text, std::string& error)
+{
+    SwingOption option;
+    std::string_view amount = text;
+    if (const size_t arrow = text.find('>'); arrow != std::string::npos) {
+        const size_t colon = text.find(':', arrow);
+        if (colon == std::string::npos) {
+            error = "the party form is FROM>TO:S, e.g. 0>3:2.5, not '" + text + "'";
+            return std::nullopt;
+        }
+        option.sides = parse_party_swing(std::string_view(text).substr(0, colon), error);
+        if (!option.sides)
+            return std::nullopt;
+        amount = std::string_view(text).substr(colon + 1);
+    }
+    const std::optional<int32_t> swing = parse_swing(amount, error);
+    if (!swing)
+        return std::nullopt;
+    option.swing = *swing;
+    return option;
+}
+
+// Whether a --sweep is the swing sweep (its key in any case).
+bool is_swing_sweep(const std::string& text)
+{
+    const std::string_view key = std::string_view(text).substr(0, text.find('='));
+    if (key.size() != 5 || text.size() == key.size())
+        return false;
+    for (size_t i = 0; i < key.size(); ++i) {
+        if ((key[i] | 0x20) != "swing"[i])
+            return false;
+    }
+    return true;
+}
+
+// --sweep: the swing sweep or a sweep of yr, cv or fdn; the last one given counts.
+CLI::Validator sweep_into(Given& given)
+{
+    return CLI::Validator(
+        [&given](std::string& text) {
+            std::string error;
+            given.sweep_given = true;
+            given.sweep.reset();
+            given.swing_sweep.reset();
+            if (is_swing_sweep(text))
+                given.swing_sweep = parse_swing_sweep(text, error);
+            else
+                given.sweep = parse_sweep(text, error);
+            return given.sweep || given.swing_sweep ? std::string() : error;
+        },
+        "", "--sweep");
+}
+
+// --elections FROM:TO, kept with its text.
+CLI::Validator elections_into(Given& given)
+{
+    return CLI::Validator(
+        [&given](std::string& text) {
+            std::string error;
+            given.elections = parse_year_range(text, error);
+            given.elections_text = text;
+            return given.elections ? std::string() : error;
+        },
+        "", "--elections");
+}
+
+// --chart-slot N, kept with its text.
+CLI::Validator chart_slot_into(Given& given)
+{
+    const CLI::Validator whole = whole_into(given.chart_slot, "--chart-slot", 0, kSlots - 1);
+    return CLI::Validator(
+        [&given, whole](std::string& text) {
+            given.chart_slot_text = text;
+            return whole(text);
+        },
+        "", "--chart-slot");
+}
+
+// A reader of the scenario parsers (string_view in, the error they give).
+template <class T> Reader<T> scenario_reader(std::optional<T> (*parse)(std::string_view, std::string&))
+{
+    return [parse](const std::string& text, std::string& error) { return parse(text, error); };
+}
+
+// The election, the type, its parameters and its slot.
+void describe_run(CLI::App& app, Given& given)
+{
+    app.add_option("--data", given.data_dir, "folder of the source tables (default: the shipped ones)")
+        ->option_text("DIR");
+    app.add_option("--election",
+                   "the election of the type's kind (default 2014 for types 0 and 1,\n1993 for type 2)")
+        ->option_text("YEAR")
+        ->check(whole_into(given.election, "--election", 1000, 9999));
+    app.add_option("--elections", "a time series: the swing sweep on every shipped "
+                                  "single-member\nelection FROM to TO (see below)")
+        ->option_text("FROM:TO")
+        ->check(elections_into(given));
+    app.add_option("--type", "0 = 2014 single-member districts, 1 = 2014 districts merged "
+                             "into\nmulti-member districts, 2 = 1993 multi-member districts")
+        ->option_text("N")
+        ->check(whole_into(given.type, "--type", 0, kTypes - 1));
+    app.add_option("--yr", "Borda rate, a number 0..4 (default: the type's, 2.5 or 0)")
+        ->option_text("YR")
+        ->check(reads_into<double>(given.yr, read_yr, "--yr"));
+    app.add_option("--cv", "consolidation limit, a whole number -1..99, types 1 and 2\n"
+                           "(default: the type's, 1 or -1)")
+        ->option_text("CV")
+        ->check(parameter_into(given.cv, "Cv", cv_valid, kLowestCv, kHighestCv));
+    app.add_option("--tally", "tally type 0..4 for type 0; T runs tallies 0 to T (default 4)")
+        ->option_text("T")
+        ->check(whole_into(given.tally, "--tally", 0, kTallyTypes - 1));
+    app.add_option("--method", "allocation method 0..5 for types 1 and 2; M runs methods 0 to M\n(default 5)")
+        ->option_text("M")
+        ->check(whole_into(given.method, "--method", 0, kMethods - 1));
+    app.add_option("--fdn", "initial share Fdn in percent, a whole number 0..100 (types 1 and\n"
+                            "2; used by methods 4 and 5, printed in every report of these\n"
+                            "types; default 50)")
+        ->option_text("FDN")
+        ->check(parameter_into(given.fdn, "Fdn", fdn_valid, kLowestFdn, kHighestFdn));
+    app.add_option("--out", given.out_dir, "folder for the reports (created when missing)")
+        ->option_text("OUTDIR");
+}
+
+// The sweeps, the charts and the scenario analyses.
+void describe_analyses(CLI::App& app, Given& given)
+{
+    app.add_option("--sweep", "a parameter sweep (see below)")
+        ->option_text("PARAM=FROM:TO:STEP")
+        ->check(sweep_into(given));
+    app.add_option("--sweep-out", "the sweep table's file")
+        ->option_text("FILE")
+        ->check(text_into(given.sweep_out));
+    app.add_flag("--cp932", given.cp932, "the sweep table in code page 932");
+    app.add_option("--chart", "a chart (see below)")->option_text("FILE")->check(text_into(given.chart));
+    app.add_option("--chart-slot", "the method of the sweep chart")
+        ->option_text("N")
+        ->check(chart_slot_into(given));
+    app.add_option("--swing", "a uniform swing (see below)")
+        ->option_text("[FROM>TO:]S")
+        ->check(reads_into<SwingOption>(given.swing, read_swing_option, "--swing"));
+    app.add_option("--simulate", "simulated elections (see below)")
+        ->option_text("N")
+        ->check(reads_into(given.draws, scenario_reader(parse_draw_count), "--simulate"));
+    app.add_option("--noise", "district swing SD of a simulation, points")
+        ->option_text("SD")
+        ->check(reads_into(given.noise, scenario_reader(parse_noise), "--noise"));
+    app.add_option("--national-noise", "national swing SD of a simulation, points")
+        ->option_text("SD2")
+        ->check(reads_into(given.national_noise, scenario_reader(parse_noise), "--national-noise"));
+    app.add_option("--seed", "seed of a simulation")
+        ->option_text("S")
+        ->check(reads_into(given.seed, scenario_reader(parse_seed), "--seed"));
+    app.add_option("--simulate-out", "the simulation table's file")
+        ->option_text("FILE")
+        ->check(text_into(given.simulate_out));
+    app.add_flag("--house", given.house, "the whole House of the run: house.csv, house_summary.csv");
+    app.add_flag("--house-systems", given.house_systems,
+                 "the House under the four systems: house_systems.csv,\nhouse_systems_summary.csv");
+    app.add_option("--house-system",
+                   "the system of the House columns of sweeps and simulations\n(default 並立制)")
+        ->option_text("NAME")
+        ->check(reads_into(given.house_system, scenario_reader(parse_house_system), "--house-system"));
+    app.add_option("--threads", "threads of a swing sweep or simulation")
+        ->option_text("N")
+        ->check(reads_into(given.threads, scenario_reader(parse_thread_count), "--threads"));
+}
+
+// Every option of the command line, in the order of --help.
+void describe(CLI::App& app, Given& given)
+{
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    describe_help(app);
+    describe_run(app, given);
+    describe_analyses(app, given);
+}
+
+// The election type and its slot: --tally for type 0, --method for the
+// others, and the parameters each type takes.
+bool check_type_and_slot(const Given& given, Options& options, std::string& error)
+{
+    if (options.out_dir.empty() || !given.type) {
+        error = "--type and --out are required";
+        return false;
+    }
+    options.type = *given.type;
+    if (given.tally && given.method) {
+        error = "give --tally (type 0) or --method (types 1 and 2), not both";
+        return false;
+    }
+    if (options.type == 0) {
+        if (given.method || options.cv || options.fdn) {
+            error = "--method, --cv and --fdn apply to types 1 and 2 only";
+            return false;
+        }
+        options.tally = given.tally.value_or(4);
+        return true;
+    }
+    if (given.tally) {
+        error = "--tally applies to type 0 only; use --method for types 1 and 2";
+        return false;
+    }
+    options.method = given.method.value_or(5);
+    return true;
+}
+
+// --simulate and the options of a simulation.
+bool check_simulation(const Given& given, Options& options, std::string& error)
+{
+    if (given.draws) {
+        if (given.sweep_given) {
+            error = "give --simulate or --sweep, not both";
+            return false;
+        }
+        options.draws = given.draws;
+        if (!given.noise || !given.seed) {
+            error = "--simulate needs --noise SD and --seed S";
+            return false;
+        }
+        options.noise = *given.noise;
+        options.national_noise = given.national_noise.value_or(0.0);
+        options.seed = *given.seed;
+        options.simulate_out = given.simulate_out.value_or("");
+    } else if (given.noise || given.national_noise || given.seed || given.simulate_out) {
+        error = "--noise, --national-noise, --seed and --simulate-out apply to a simulation (--simulate)";
+        return false;
+    }
+    return true;
+}
+
+// --swing, --sweep swing=, --simulate and their options: how they go together.
+bool check_scenario(const Given& given, Options& options, std::string& error)
+{
+    if (given.swing) {
+        options.party_sides = given.swing->sides;
+        options.swing = given.swing->swing;
+    }
+    if (given.swing_sweep) {
+        options.swing_sweep = given.swing_sweep;
+        if (given.swing) {
+            error = "--sweep swing= sets the swing itself; leave out --swing";
+            return false;
+        }
+    }
+    if (!check_simulation(given, options, error))
+        return false;
+    if (given.threads) {
+        if (!options.swing_sweep && !options.draws) {
+            error = "--threads applies to a swing sweep (--sweep swing=) or a simulation (--simulate)";
+            return false;
+        }
+        options.threads = *given.threads;
+    }
+    return true;
+}
+
+// A sweep of Yr, Cv or Fdn (the swing sweep is the scenarios'), and the
+// options of the sweep tables.
+bool check_parameter_sweep(const Given& given, Options& options, std::string& error)
+{
+    if (options.swing_sweep) {
+        options.sweep_out = given.sweep_out.value_or("");
+        return true;
+    }
+    if (!given.sweep) {
+        if (given.sweep_out || (options.cp932 && !options.draws)) {
+            error = "--sweep-out and --cp932 apply to a sweep (--sweep) (--cp932 also to --simulate)";
+            return false;
+        }
+        return true;
+    }
+    options.sweep = given.sweep;
+    const SweepParam param = options.sweep->param;
+    if (options.type == 0 && param != SweepParam::Yr) {
+        error = "type 0 sweeps yr only: cv and fdn apply to types 1 and 2";
+        return false;
+    }
+    if ((param == SweepParam::Yr && options.yr) || (param == SweepParam::Cv && options.cv) ||
+        (param == SweepParam::Fdn && options.fdn)) {
+        error = std::string("--sweep sets ") + sweep_param_name(param) + " itself; leave out its own option";
+        return false;
+    }
+    options.sweep_out = given.sweep_out.value_or("");
+    return true;
+}
+
+// --elections FROM:TO: the swing sweep on every shipped single-member
+// election of the span; refused before anything is written when none lies in it.
+bool check_series(const Given& given, Options& options, std::string& error)
+{
+    if (!given.elections)
+        return true;
+    if (options.type == 2) {
+        error = "--elections runs the single-member elections: types 0 and 1, not type 2";
+        return false;
+    }
+    if (!options.swing_sweep) {
+        error = "--elections needs --sweep swing=FROM:TO:STEP";
+        return false;
+    }
+    if (given.election || !given.data_dir.empty()) {
+        error = "--elections loads each shipped election itself; leave out --election and --data";
+        return false;
+    }
+    if (given.sweep_out) {
+        error =
+            "--elections writes seat_vote_series.csv and seat_vote_series_summary.csv; leave out --sweep-out";
+        return false;
+    }
+    if (single_member_years(*given.elections).empty()) {
+        error = "--elections " + given.elections_text + ": no shipped single-member election lies in it (" +
+                shipped_years(ElectionKind::SingleMember) + ")";
+        return false;
+    }
+    options.elections = given.elections;
+    return true;
+}
+
+// --chart and --chart-slot: the slot of a sweep chart is one the run fills.
+bool check_chart(const Given& given, Options& options, std::string& error)
+{
+    options.chart = given.chart;
+    if (options.chart && options.chart->empty()) {
+        error = "--chart needs a file name";
+        return false;
+    }
+    if (!given.chart_slot)
+        return true;
+    if (!options.sweep || !options.chart) {
+        if (options.swing_sweep || options.draws)
+            error = "--chart-slot applies to the yr, cv and fdn sweeps: the seat-vote and simulation "
+                    "charts show every method";
+        else
+            error = "--chart-slot chooses the method of a sweep chart (--sweep with --chart)";
+        return false;
+    }
+    if (*given.chart_slot > options.slot()) {
+        error = "--chart-slot must be 0 to " + std::to_string(options.slot()) +
+                " (the slots the run fills), not '" + given.chart_slot_text + "'";
+        return false;
+    }
+    options.chart_slot = given.chart_slot;
+    return true;
+}
+
+// The options of the values given, checked against each other in the order
+// of their refusals.
+std::optional<Options> options_of(const Given& given, std::string& error)
+{
+    Options options;
+    options.data_dir = given.data_dir;
+    options.out_dir = given.out_dir;
+    options.cp932 = given.cp932;
+    options.house = given.house;
+    options.house_systems = given.house_systems;
+    options.house_system = given.house_system.value_or(HouseSystem::Parallel);
+    options.yr = given.yr;
+    options.cv = given.cv;
+    options.fdn = given.fdn;
+    options.election = given.election;
+    if (!check_type_and_slot(given, options, error) || !check_scenario(given, options, error) ||
+        !check_parameter_sweep(given, options, error) || !check_series(given, options, error) ||
+        !check_chart(given, options, error))
+        return std::nullopt;
+    return options;
+}
+
+} // namespace
+
+std::optional<Options> parse_arguments(int argc, const char* const* argv, std::string& error, bool& help)
+{
+    help = false;
+    CLI::App app("", "quorix-batch");
+    Given given;
+    describe(app, given);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        help = true;
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        return std::nullopt;
+    }
+    return options_of(given, error);
+}
+
+std::string usage()
+{
+    CLI::App app("", "quorix-batch");
+    Given given;
+    describe(app, given);
+    return app.help();
+}
+
+} // namespace quorix::batch
