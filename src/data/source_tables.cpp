@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -584,6 +585,84 @@ template <class Ed> struct MdTable
     auto& total() { return ed.total_votes[2]; }
 };
 
+// The lines before a prefecture's districts: its name and the column numbers.
+void skip_prefecture_header(TableScanner& in, const VoteFile& file, const ElectionProfile& profile)
+{
+    in.skip_token(); // the prefecture name
+    if (file.header_comma)
+        in.literal(',');
+    in.skip_space();
+    if (in.literal(','))
+        in.literal(',');
+    for (int column = 0; column < candidate_columns(profile); ++column)
+        in.skip_cell(); // the column numbers
+}
+
+// Reads the votes line of district (k, d), n cells after its row labels, and
+// adds the votes to `sum`; the refusal's message when a cell is refused.
+template <class Table>
+std::optional<std::string> read_votes_line(TableScanner& in, const VoteFile& file, Table& table, int k, int d,
+                                           int32_t n, int64_t& sum)
+{
+    in.skip_cell(); // row labels d, 0
+    in.skip_cell();
+    for (int c = 0; c < n; ++c) {
+        int64_t value = 0;
+        std::string text;
+        const Cell cell = in.int_cell(value, text);
+        if (cell == Cell::End)
+            return cut_message(place(file.name, k, d, c), "得票数");
+        if (cell == Cell::TooLarge)
+            return vote_message(file.name, k, d, c, text);
+        // A vote count below 0 would pass for the ordering's marker of
+        // an excluded candidate (-1) and upset the Borda shares.
+        if (value < 0)
+            return negative_vote_message(file.name, k, d, c, text, false);
+        if (adds_beyond_vote_total(sum, value))
+            return vote_sum_message(file.name, k, d, c, false);
+        table.votes(k, d, c) = static_cast<int32_t>(value);
+    }
+    return std::nullopt;
+}
+
+// Reads the party line of district (k, d) the same way.
+template <class Table>
+std::optional<std::string> read_party_line(TableScanner& in, const VoteFile& file, Table& table, int k, int d,
+                                           int32_t n)
+{
+    in.skip_cell(); // row labels d, 1
+    in.skip_cell();
+    for (int c = 0; c < n; ++c) {
+        int64_t value = 0;
+        std::string text;
+        const Cell cell = in.int_cell(value, text);
+        if (cell == Cell::End)
+            return cut_message(place(file.name, k, d, c), "政党番号");
+        // Party codes index the party tables everywhere.
+        if (cell == Cell::TooLarge || value < 0 || value >= kParties)
+            return party_message(file.name, k, d, c, text, false);
+        table.party(k, d, c) = static_cast<int32_t>(value);
+    }
+    return std::nullopt;
+}
+
+// Reads the two lines of district (k, d); the refusal's message when its
+// count or a cell is refused.
+template <class Table>
+std::optional<std::string> read_district_lines(TableScanner& in, const VoteFile& file, Table& table, int k,
+                                               int d, int64_t& sum)
+{
+    // A count of 0 or less gives empty lines; more than the profile
+    // allows can only come from the district table itself.
+    const int32_t n = table.candidates(k, d);
+    const int32_t most = table.profile().max_candidates;
+    if (n > most)
+        return count_message(file.name, k, d, format_int(n), most, false);
+    if (std::optional<std::string> refused = read_votes_line(in, file, table, k, d, n, sum))
+        return refused;
+    return read_party_line(in, file, table, k, d, n);
+}
+
 template <class Table>
 TableStatus load_votes(const std::string& folder, const VoteFile& file, Table table, LogSink& log)
 {
@@ -591,7 +670,6 @@ TableStatus load_votes(const std::string& folder, const VoteFile& file, Table ta
     if (!open_table(folder, file.name, " notFound", bytes, log))
         return TableStatus::NotFound;
     const ElectionProfile& profile = table.profile();
-    const int32_t most = profile.max_candidates;
     const TableBackup backup(table.all());
     TableScanner in(std::move(bytes));
     in.skip_token(); // the header, never compared
@@ -599,51 +677,10 @@ TableStatus load_votes(const std::string& folder, const VoteFile& file, Table ta
         in.literal(',');
     int64_t sum = 0;
     for (int k = 0; k < kPrefectures; ++k) {
-        in.skip_token(); // the prefecture name
-        if (file.header_comma)
-            in.literal(',');
-        in.skip_space();
-        if (in.literal(','))
-            in.literal(',');
-        for (int column = 0; column < candidate_columns(profile); ++column)
-            in.skip_cell(); // the column numbers
+        skip_prefecture_header(in, file, profile);
         for (int d = 0; d < districts_of(profile, k); ++d) {
-            // A count of 0 or less gives empty lines; more than the profile
-            // allows can only come from the district table itself.
-            const int32_t n = table.candidates(k, d);
-            if (n > most)
-                return backup.refuse(log, count_message(file.name, k, d, format_int(n), most, false));
-            in.skip_cell(); // row labels d, 0
-            in.skip_cell();
-            for (int c = 0; c < n; ++c) {
-                int64_t value = 0;
-                std::string text;
-                const Cell cell = in.int_cell(value, text);
-                if (cell == Cell::End)
-                    return backup.refuse(log, cut_message(place(file.name, k, d, c), "得票数"));
-                if (cell == Cell::TooLarge)
-                    return backup.refuse(log, vote_message(file.name, k, d, c, text));
-                // A vote count below 0 would pass for the ordering's marker of
-                // an excluded candidate (-1) and upset the Borda shares.
-                if (value < 0)
-                    return backup.refuse(log, negative_vote_message(file.name, k, d, c, text, false));
-                if (adds_beyond_vote_total(sum, value))
-                    return backup.refuse(log, vote_sum_message(file.name, k, d, c, false));
-                table.votes(k, d, c) = static_cast<int32_t>(value);
-            }
-            in.skip_cell(); // row labels d, 1
-            in.skip_cell();
-            for (int c = 0; c < n; ++c) {
-                int64_t value = 0;
-                std::string text;
-                const Cell cell = in.int_cell(value, text);
-                if (cell == Cell::End)
-                    return backup.refuse(log, cut_message(place(file.name, k, d, c), "政党番号"));
-                // Party codes index the party tables everywhere.
-                if (cell == Cell::TooLarge || value < 0 || value >= kParties)
-                    return backup.refuse(log, party_message(file.name, k, d, c, text, false));
-                table.party(k, d, c) = static_cast<int32_t>(value);
-            }
+            if (std::optional<std::string> refused = read_district_lines(in, file, table, k, d, sum))
+                return backup.refuse(log, *refused);
         }
     }
     table.total() = static_cast<int32_t>(sum);
