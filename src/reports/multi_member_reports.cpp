@@ -2,11 +2,14 @@
 // for every district, every party, one prefecture's candidates or one party's
 // candidates, with the raw, consolidated (Cv) and Borda (Yr) vote stages.
 #include <cmath>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "data/text_format.h"
 #include "reports/report_common.h"
 #include "reports/report_writers.h"
+#include "reports/seat_ratios.h"
 
 namespace quorix {
 namespace {
@@ -72,7 +75,15 @@ void put_column_labels(TextFileWriter& out, Variant v)
     out.put(district ? "30:区ov,40:区ov,51:区ov," : "31:党ov,41:党ov,50:党ov,");
 }
 
-void put_help(TextFileWriter& out, const ElectionData& ed, Variant v)
+void put_lines(TextFileWriter& out, std::span<const char* const> lines)
+{
+    for (const char* line : lines)
+        out.put(line);
+}
+
+// The help on the run's parameters: the election type, Cv, the Borda
+// assumptions and Fdn.
+void put_help_parameters(TextFileWriter& out, const ElectionData& ed)
 {
     const int e = type_index(ed);
     // With the year of the election.
@@ -91,8 +102,6 @@ void put_help(TextFileWriter& out, const ElectionData& ed, Variant v)
     const std::string initial_share = "(3:区→党)又は(4:党→区)での最初に試行する定数は全選挙区の合計定数の" +
                                       std::to_string(ed.Fdn) + "%=" + std::to_string(ed.initial_seats) +
                                       "です";
-    const bool district = district_side(v);
-
     out.put("\n\n,");
     out.printf("\nHelp1,TY%d,%s,", ed.TY, with_number(type_text, profile_of_type(ed, ed.TY).year).c_str());
     out.printf("\n,Cv=%d,%s,", ed.Cv[e], consolidation.c_str());
@@ -100,6 +109,12 @@ void put_help(TextFileWriter& out, const ElectionData& ed, Variant v)
     out.printf("\n,%s,", ed.borda_note[1].c_str());
     out.printf("\n,Fdn=%d%%,%s,", ed.Fdn, initial_share.c_str());
     out.put("\n,");
+}
+
+// The help on the first columns: the numbering, the three vote stages and
+// the expected seats.
+void put_help_columns(TextFileWriter& out, Variant v)
+{
     static constexpr const char* kNumbering[4] = {
         "\n,候補(原;Cv)=,原=原選挙区での候補番号;Cv=(Cv調整=Cvパラメータによる政党内調整後の候補者番号,",
         "\n,原候補=,Cv調整前の原選挙区での候補者総数;Cv候補=Cv調整後の候補者数,",
@@ -120,6 +135,11 @@ void put_help(TextFileWriter& out, const ElectionData& ed, Variant v)
     };
     out.put(kExpected[v]);
     out.put("\n,");
+}
+
+// The help on the seats won by each method and on one side's winners.
+void put_help_methods(TextFileWriter& out, bool district)
+{
     out.put("\n,0:原当選=,通常選挙で決められた定数範囲内で各選挙区の(Brd)得票順に決めた当選数("
             "Cv又はBrd結果を反映し"
             "ている場合は、実際の当選者とは異なる可能性があります),");
@@ -135,16 +155,27 @@ void put_help(TextFileWriter& out, const ElectionData& ed, Variant v)
         "\n,5:党→区=,総定員の指定割合を(2:党優先)の政党優先で当選者を決め残りの議席を残りの候補から(1:区優先)"
         "の選挙区優先で当選者を決める,");
     out.put("\n,");
-    if (district) {
-        out.put("\n,30:区当選=,3:区＝党での選挙区のみでの当選者数,");
-        out.put("\n,40:区当選=,4:区→党での前半の選挙区割り当てでの当選者,");
-        out.put("\n,51:区当選=,5:党→区での後半の選挙区割り当てでの当選者,");
-    } else {
-        out.put("\n,31:党当選=,3:区＝党での党のみでの当選者数,");
-        out.put("\n,41:党当選=,4:区→党での後半の党割り当てでの当選者,");
-        out.put("\n,50:党当選=,5:党→区での前半の党割り当てでの当選者,");
-    }
+    // The one-side winners of methods 3 to 5: the parties' side, the districts' side.
+    static constexpr const char* kSideWinners[2][kPartial] = {
+        {
+            "\n,31:党当選=,3:区＝党での党のみでの当選者数,",
+            "\n,41:党当選=,4:区→党での後半の党割り当てでの当選者,",
+            "\n,50:党当選=,5:党→区での前半の党割り当てでの当選者,",
+        },
+        {
+            "\n,30:区当選=,3:区＝党での選挙区のみでの当選者数,",
+            "\n,40:区当選=,4:区→党での前半の選挙区割り当てでの当選者,",
+            "\n,51:区当選=,5:党→区での後半の選挙区割り当てでの当選者,",
+        },
+    };
+    put_lines(out, kSideWinners[district ? 1 : 0]);
     out.put("\n,");
+}
+
+// The help on the representation and on the seats allocated beyond the
+// candidates.
+void put_help_over(TextFileWriter& out, Variant v, bool district)
+{
     out.put(
         "\n, "
         "//"
@@ -165,15 +196,27 @@ void put_help(TextFileWriter& out, const ElectionData& ed, Variant v)
     out.put("\n,4:ov当選=,(4:区→党)の処理中に候補者不足が発生,");
     out.put("\n,5:ov当選=,(5:党→区)の処理中に候補者不足が発生,");
     out.put("\n,");
-    if (district) {
-        out.put("\n,30:区Ov=,3:区＝党での選挙区のみでの不足発生,");
-        out.put("\n,40:区Ov=,4:区→党での前半の選挙区割り当てでの不足発生,");
-        out.put("\n,51:区Ov=,5:党→区での後半の選挙区割り当てでの不足発生,");
-    } else {
-        out.put("\n,31:党Ov=,3:区＝党での党のみでの不足発生,");
-        out.put("\n,41:党Ov=,4:区→党での後半の党割り当てでの不足発生,");
-        out.put("\n,50:党Ov=,5:党→区での前半の党割り当てでの不足発生,");
-    }
+    static constexpr const char* kSideOver[2][kPartial] = {
+        {
+            "\n,31:党Ov=,3:区＝党での党のみでの不足発生,",
+            "\n,41:党Ov=,4:区→党での後半の党割り当てでの不足発生,",
+            "\n,50:党Ov=,5:党→区での前半の党割り当てでの不足発生,",
+        },
+        {
+            "\n,30:区Ov=,3:区＝党での選挙区のみでの不足発生,",
+            "\n,40:区Ov=,4:区→党での前半の選挙区割り当てでの不足発生,",
+            "\n,51:区Ov=,5:党→区での後半の選挙区割り当てでの不足発生,",
+        },
+    };
+    put_lines(out, kSideOver[district ? 1 : 0]);
+}
+
+void put_help(TextFileWriter& out, const ElectionData& ed, Variant v)
+{
+    put_help_parameters(out, ed);
+    put_help_columns(out, v);
+    put_help_methods(out, district_side(v));
+    put_help_over(out, v, district_side(v));
 }
 
 // The per-method integers of a district or party record, and their sums.
