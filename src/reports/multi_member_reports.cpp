@@ -15,6 +15,7 @@ namespace quorix {
 namespace {
 
 using report::i32;
+using report::share_of;
 using report::Sum;
 
 constexpr int kMethods = 6;
@@ -279,19 +280,22 @@ struct CandidateFlags
 };
 
 // Sums of a candidate table (one district, or one party's list).
-// A share printed in the detail reports: 0 when the unit has no votes to share
-// (a party without candidates, such as one that stood nowhere), never 0/0.
-double share_of(double part, double total)
-{
-    return total > 0.0 ? part / total : 0.0;
-}
-
 struct CandidateSums
 {
     Sum entries = 0, raw = 0, cv = 0, yr = 0;
     double expected = 0.0;
     Sum won[kMethods] = {}, partial[kPartial] = {}, over[kMethods] = {}, partial_over[kPartial] = {};
     Sum represented[kMethods] = {};
+
+    // Adds a candidate row's votes at the three stages and its expected seats.
+    void add_votes(int32_t raw_votes, const WorkCandidate& candidate, double expected_seats)
+    {
+        ++entries;
+        raw += raw_votes;
+        cv += candidate.votes_before;
+        yr += candidate.votes;
+        expected += expected_seats;
+    }
 
     void put(TextFileWriter& out, double cv_votes) const
     {
@@ -346,6 +350,247 @@ ReportStatus finish(const ReportOutput& output, LogSink& log, const TextFileWrit
     return report::save(output, log, out, path, path) ? ReportStatus::Written : ReportStatus::NotWritten;
 }
 
+// A row of the spread block of a summary: its label, a cell per method, its remark.
+template <class Cell>
+void put_method_row(TextFileWriter& out, const char* label, Cell cell, const char* remark)
+{
+    out.put(label);
+    for (int m = 0; m < kMethods; ++m)
+        cell(m);
+    out.put(remark);
+}
+
+// --- District summary
+
+using DistrictRatios = report::SeatRatios<report::DistrictPlace>;
+
+// The sums of the district summary's rows, and the seats won over the seats
+// expected district by district.
+struct DistrictTotals
+{
+    Sum districts = 0, before = 0, after = 0, raw = 0, cv = 0, yr = 0;
+    double expected = 0.0;
+    MethodCounts counts;
+    std::vector<DistrictRatios> ratios = std::vector<DistrictRatios>(kMethods, DistrictRatios(0.0, 10.0, {}));
+};
+
+// Raw votes of the candidates of district (k, d) left after consolidation.
+Sum raw_votes_left(const ElectionData& ed, int k, int d)
+{
+    Sum raw = 0;
+    const int left = clamp_count(ed.work_districts[k][d].candidates, ed.work_candidates.candidates());
+    for (int c = 0; c < left; ++c)
+        raw += report::source_votes(ed, k, ed.work_sources[k][d][c]);
+    return raw;
+}
+
+// Writes the row of district (k, d) and adds it to the totals.
+void put_district_row(TextFileWriter& out, const ElectionData& ed, int k, int d, DistrictTotals& totals)
+{
+    const StatsRecord& district = report::district_record(ed, k, d);
+    const Sum raw = raw_votes_left(ed, k, d);
+    const double expected = district.expected_seats;
+    const std::string counts = string_printf("(%2d;%2d)", district.candidates_before, district.candidates);
+    out.printf("\n%s,%d,%s,%d,%d,%d,%lg,", prefecture_names[k].c_str(), d, counts.c_str(), i32(raw),
+               district.base_votes, district.votes, expected);
+    MethodCounts row;
+    row.add(district);
+    row.put(out, district.base_votes, false);
+
+    // Expected seats come from the district engine's first pass: after
+    // method 0 alone they are 0, and such a district takes no part in
+    // the ratios (as a party without expected seats in the party summary).
+    if (expected > 0) {
+        for (int m = 0; m < kMethods; ++m)
+            totals.ratios[static_cast<size_t>(m)].add(district.elected[m], expected, {k, d});
+    }
+    ++totals.districts;
+    totals.before += district.candidates_before;
+    totals.after += district.candidates;
+    totals.raw += raw;
+    totals.cv += district.base_votes;
+    totals.yr += district.votes;
+    totals.expected += expected;
+    totals.counts.add(district);
+}
+
+// The sum row, the column labels again, and the deviation and extremes of
+// the seats won over the seats expected.
+void put_district_totals(TextFileWriter& out, const DistrictTotals& totals)
+{
+    const std::string counts = string_printf("(%d;%d)", i32(totals.before), i32(totals.after));
+    out.printf("\nSum,%d,%s,%d,%d,%d,%lg,", i32(totals.districts), counts.c_str(), i32(totals.raw),
+               i32(totals.cv), i32(totals.yr), totals.expected);
+    totals.counts.put(out, static_cast<double>(totals.cv), false);
+    out.put("\n県,区,候補(原;Cv),");
+    put_column_labels(out, kDistrictSummary);
+    out.put("\n,");
+    const auto& r = totals.ratios;
+    put_method_row(
+        out, "\n,,,,,,σ(偏差),",
+        [&](int m) {
+            out.printf("%lg,", totals.expected > 0
+                                   ? std::sqrt(r[static_cast<size_t>(m)].deviation / totals.expected)
+                                   : 0.0);
+        },
+        " //正規化偏差σ,");
+    put_method_row(
+        out, "\n,,,,,,MaxVlu,", [&](int m) { out.printf("%lg,", r[static_cast<size_t>(m)].ratio.max); },
+        " //各集計当選数/期待当選数の最大値,");
+    put_method_row(
+        out, "\n,,,,,,Max(k;d),",
+        [&](int m) {
+            const report::DistrictPlace& at = r[static_cast<size_t>(m)].ratio.max_at;
+            out.printf("(%d;%d),", at.k, at.d);
+        },
+        " //各集計当選数/期待当選数が最大となる(k=県;d=選挙区),");
+    put_method_row(
+        out, "\n,,,,,,MinVlu,", [&](int m) { out.printf("%lg,", r[static_cast<size_t>(m)].ratio.min); },
+        " //各集計当選数/期待当選数の最小値,");
+    put_method_row(
+        out, "\n,,,,,,Min(k;d),",
+        [&](int m) {
+            const report::DistrictPlace& at = r[static_cast<size_t>(m)].ratio.min_at;
+            out.printf("(%d;%d),", at.k, at.d);
+        },
+        " //各集計当選数/期待当選数が最小となる(k=県;d=選挙区),");
+}
+
+// --- Party summary
+
+// The sums of a party summary's parties, all of them or one bloc's.
+struct PartyTotals
+{
+    Sum before = 0, after = 0, raw = 0, cv = 0, yr = 0;
+    double expected = 0.0;
+    MethodCounts counts;
+
+    void add(const StatsRecord& party, Sum raw_votes)
+    {
+        before += party.candidate_count;
+        after += party.member_count;
+        raw += raw_votes;
+        cv += party.base_votes;
+        yr += party.votes;
+        expected += party.expected_seats;
+        counts.add(party);
+    }
+
+    void put(TextFileWriter& out, const char* label, bool show_zero) const
+    {
+        out.printf("\n%s,%d,%d,%d,%d,%d,%lg,", label, i32(before), i32(after), i32(raw), i32(cv), i32(yr),
+                   expected);
+        counts.put(out, static_cast<double>(cv), show_zero);
+    }
+};
+
+// Raw votes of a party's listed candidates, from the loaded source tables.
+Sum raw_votes_of_members(const ElectionData& ed, const StatsRecord& party)
+{
+    Sum raw = 0;
+    const int entries = report::member_entries(party);
+    for (int j = 0; j < entries; ++j) {
+        const CandidateRecord* record = report::candidate_at(ed, party.members[static_cast<size_t>(j)]);
+        if (record && inside_work_tables(ed, record->prefecture, record->district, record->position))
+            raw +=
+                report::source_votes(ed, record->prefecture,
+                                     ed.work_sources[record->prefecture][record->district][record->position]);
+    }
+    return raw;
+}
+
+// The total rows of all parties and of each bloc, then the deviation and the
+// extremes of the seats won over the seats expected.
+void put_party_totals(TextFileWriter& out, const ElectionData& ed, const PartyTotals (&totals)[4],
+                      const std::vector<report::SeatRatios<int>>& ratios)
+{
+    totals[3].put(out, "Sum", false);
+    out.put("\n,");
+    for (int b = 0; b < 3; ++b)
+        totals[b].put(out, ed.bloc_total_labels[b].c_str(), totals[b].after == 0);
+    out.put("\n,");
+    const double expected = totals[3].expected;
+    put_method_row(
+        out, "\n,,,,,,σ(偏差),",
+        [&](int m) {
+            out.printf("%lg,",
+                       expected > 0 ? std::sqrt(ratios[static_cast<size_t>(m)].deviation / expected) : 0.0);
+        },
+        " //正規化偏差σ,");
+    report::put_party_extremes(out, "\n,,,,,,Max(p),", ratios, true,
+                               " //各集計当選数/期待当選数の最大値とその政党No(p),");
+    report::put_party_extremes(out, "\n,,,,,,Min(p),", ratios, false,
+                               " //各集計当選数/期待当選数の最小値とその政党No(p),");
+}
+
+// --- Party detail
+
+// Expected seats of the party's j-th listed candidate: its share of the
+// party's; each independent is a party of its own, with the engine's.
+double candidate_expected(const ElectionData& ed, int p, int j, const WorkCandidate& candidate)
+{
+    const StatsRecord& party = ed.party_stats[p];
+    if (p != kIndependent)
+        return share_of(candidate.votes * party.expected_seats, party.votes);
+    return static_cast<size_t>(j) < ed.indep_expected.size() ? ed.indep_expected[static_cast<size_t>(j)]
+                                                             : 0.0;
+}
+
+// Writes the rows of party p's listed candidates, by its member list.
+void put_listed_candidates(TextFileWriter& out, const ElectionData& ed, int p, CandidateSums& sums)
+{
+    const StatsRecord& party = ed.party_stats[p];
+    const double cv_votes = party.base_votes;
+    const int entries = report::member_entries(party);
+    for (int j = 0; j < entries; ++j) {
+        const CandidateRecord* record = report::candidate_at(ed, party.members[static_cast<size_t>(j)]);
+        if (!record || !inside_work_tables(ed, record->prefecture, record->district, record->position))
+            continue; // a record that points outside the tables names no candidate
+        const int k = record->prefecture, d = record->district, c = record->position;
+        const WorkCandidate& candidate = ed.work_candidates[k][d][c];
+        const CandidateSource& source = ed.work_sources[k][d][c];
+        const int32_t raw = report::source_votes(ed, k, source);
+        const double expected = candidate_expected(ed, p, j, candidate);
+        const std::string origin =
+            string_printf("(%2d;%d)(%2d;%2d)", source.source_district, source.source_position, d, c);
+        out.printf("\n%d,%s,%s,%d,%d,%d,%lg,", j, prefecture_names[k].c_str(), origin.c_str(), raw,
+                   candidate.votes_before, candidate.votes, expected);
+        put_candidate_cells(out, CandidateFlags(record, false), candidate.votes, tally_divisor(ed), cv_votes,
+                            sums);
+        sums.add_votes(raw, candidate, expected);
+    }
+}
+
+// The rows numbered on after the listed candidates: party p's candidates
+// that consolidation removed, with their raw votes.
+struct RemovedRows
+{
+    Sum row = 0, listed = 0, raw = 0;
+};
+
+void put_removed_candidates(TextFileWriter& out, const ElectionData& ed, int p, RemovedRows& rows)
+{
+    for (int k = 0; k < kPrefectures; ++k) {
+        const int n = listed_districts(ed, k);
+        for (int d = 0; d < n; ++d) {
+            const WorkDistrict& work = ed.work_districts[k][d];
+            const int positions = clamp_count(work.candidates_before, ed.work_candidates.candidates());
+            for (int c = clamp_count(work.candidates, ed.work_candidates.candidates()); c < positions; ++c) {
+                const CandidateSource& source = ed.work_sources[k][d][c];
+                if (report::source_party(ed, k, source) != p)
+                    continue;
+                const int32_t raw = report::source_votes(ed, k, source);
+                const std::string origin =
+                    string_printf("(%2d;%d)(%d;%d)", source.source_district, source.source_position, d, c);
+                out.printf("\n%d,%s,%s,%d,", i32(rows.row), prefecture_names[k].c_str(), origin.c_str(), raw);
+                ++rows.row;
+                ++rows.listed;
+                rows.raw += raw;
+            }
+        }
+    }
+}
+
 } // namespace
 
 ReportStatus write_district_summary_multi(const ElectionData& ed, const ReportOutput& output, LogSink& log)
@@ -357,91 +602,13 @@ ReportStatus write_district_summary_multi(const ElectionData& ed, const ReportOu
     put_parameters(out, ed);
     out.put("\n県,区,候補(原;Cv),");
     put_column_labels(out, kDistrictSummary);
-
-    Sum districts = 0, before_sum = 0, after_sum = 0, raw_sum = 0, cv_sum = 0, yr_sum = 0;
-    double expected_sum = 0.0;
-    MethodCounts totals;
-    double deviation[kMethods] = {}, max_ratio[kMethods], min_ratio[kMethods];
-    int max_k[kMethods], max_d[kMethods], min_k[kMethods], min_d[kMethods];
-    for (int m = 0; m < kMethods; ++m) {
-        max_ratio[m] = 0.0;
-        min_ratio[m] = 10.0;
-        max_k[m] = max_d[m] = min_k[m] = min_d[m] = -1;
-    }
-
+    DistrictTotals totals;
     for (int k = 0; k < kPrefectures; ++k) {
         const int n = listed_districts(ed, k);
-        for (int d = 0; d < n; ++d) {
-            const StatsRecord& district = report::district_record(ed, k, d);
-            // Raw votes of the candidates left after consolidation only.
-            Sum raw = 0;
-            const int left = clamp_count(ed.work_districts[k][d].candidates, ed.work_candidates.candidates());
-            for (int c = 0; c < left; ++c)
-                raw += report::source_votes(ed, k, ed.work_sources[k][d][c]);
-            const double expected = district.expected_seats;
-            const std::string counts =
-                string_printf("(%2d;%2d)", district.candidates_before, district.candidates);
-            out.printf("\n%s,%d,%s,%d,%d,%d,%lg,", prefecture_names[k].c_str(), d, counts.c_str(), i32(raw),
-                       district.base_votes, district.votes, expected);
-            MethodCounts row;
-            row.add(district);
-            row.put(out, district.base_votes, false);
-
-            // Expected seats come from the district engine's first pass: after
-            // method 0 alone they are 0, and such a district takes no part in
-            // the ratios (as a party without expected seats in the party summary).
-            for (int m = 0; m < kMethods && expected > 0; ++m) {
-                const double q = district.elected[m] / expected;
-                if (q > max_ratio[m]) {
-                    max_ratio[m] = q;
-                    max_k[m] = k;
-                    max_d[m] = d;
-                }
-                if (q < min_ratio[m]) {
-                    min_ratio[m] = q;
-                    min_k[m] = k;
-                    min_d[m] = d;
-                }
-                deviation[m] += (q - 1) * (q - 1) * expected;
-            }
-            ++districts;
-            before_sum += district.candidates_before;
-            after_sum += district.candidates;
-            raw_sum += raw;
-            cv_sum += district.base_votes;
-            yr_sum += district.votes;
-            expected_sum += expected;
-            totals.add(district);
-        }
+        for (int d = 0; d < n; ++d)
+            put_district_row(out, ed, k, d, totals);
     }
-
-    const std::string counts = string_printf("(%d;%d)", i32(before_sum), i32(after_sum));
-    out.printf("\nSum,%d,%s,%d,%d,%d,%lg,", i32(districts), counts.c_str(), i32(raw_sum), i32(cv_sum),
-               i32(yr_sum), expected_sum);
-    totals.put(out, static_cast<double>(cv_sum), false);
-    out.put("\n県,区,候補(原;Cv),");
-    put_column_labels(out, kDistrictSummary);
-    out.put("\n,");
-    out.put("\n,,,,,,σ(偏差),");
-    for (int m = 0; m < kMethods; ++m)
-        out.printf("%lg,", expected_sum > 0 ? std::sqrt(deviation[m] / expected_sum) : 0.0);
-    out.put(" //正規化偏差σ,");
-    out.put("\n,,,,,,MaxVlu,");
-    for (int m = 0; m < kMethods; ++m)
-        out.printf("%lg,", max_ratio[m]);
-    out.put(" //各集計当選数/期待当選数の最大値,");
-    out.put("\n,,,,,,Max(k;d),");
-    for (int m = 0; m < kMethods; ++m)
-        out.printf("(%d;%d),", max_k[m], max_d[m]);
-    out.put(" //各集計当選数/期待当選数が最大となる(k=県;d=選挙区),");
-    out.put("\n,,,,,,MinVlu,");
-    for (int m = 0; m < kMethods; ++m)
-        out.printf("%lg,", min_ratio[m]);
-    out.put(" //各集計当選数/期待当選数の最小値,");
-    out.put("\n,,,,,,Min(k;d),");
-    for (int m = 0; m < kMethods; ++m)
-        out.printf("(%d;%d),", min_k[m], min_d[m]);
-    out.put(" //各集計当選数/期待当選数が最小となる(k=県;d=選挙区),");
+    put_district_totals(out, totals);
     put_help(out, ed, kDistrictSummary);
 
     return finish(output, log, out, path);
@@ -457,90 +624,26 @@ ReportStatus write_party_summary_multi(const ElectionData& ed, const ReportOutpu
     out.put("\n政党名,原候補者,Cv候補者,");
     put_column_labels(out, kPartySummary);
 
-    // Index 0..2 the blocs, 3 all parties.
-    struct Totals
-    {
-        Sum before = 0, after = 0, raw = 0, cv = 0, yr = 0;
-        double expected = 0.0;
-        MethodCounts counts;
-    } totals[4];
-    double deviation[kMethods] = {}, max_ratio[kMethods], min_ratio[kMethods];
-    int max_party[kMethods], min_party[kMethods];
-    for (int m = 0; m < kMethods; ++m) {
-        max_ratio[m] = -1000000.0;
-        min_ratio[m] = 1000000.0;
-        max_party[m] = min_party[m] = -1;
-    }
-
+    PartyTotals totals[4];
+    std::vector<report::SeatRatios<int>> ratios(kMethods, report::SeatRatios<int>(-1000000.0, 1000000.0, -1));
     for (int p = 0; p < kParties; ++p) {
         const StatsRecord& party = ed.party_stats[p];
-        Sum raw = 0;
-        const int entries = report::member_entries(party);
-        for (int j = 0; j < entries; ++j) {
-            const CandidateRecord* record = report::candidate_at(ed, party.members[static_cast<size_t>(j)]);
-            if (record && inside_work_tables(ed, record->prefecture, record->district, record->position))
-                raw += report::source_votes(
-                    ed, record->prefecture,
-                    ed.work_sources[record->prefecture][record->district][record->position]);
-        }
+        const Sum raw = raw_votes_of_members(ed, party);
         const double expected = party.expected_seats;
         out.printf("\n%s,%d,%d,%d,%d,%d,%lg,", report::party_display(ed, p).c_str(), party.candidate_count,
                    party.member_count, i32(raw), party.base_votes, party.votes, expected);
         MethodCounts row;
         row.add(party);
         row.put(out, party.base_votes, party.base_votes <= 0);
-
         if (expected > 0) {
-            for (int m = 0; m < kMethods; ++m) {
-                const double q = party.elected[m] / expected;
-                deviation[m] += (q - 1) * (q - 1) * expected;
-                if (q > max_ratio[m]) {
-                    max_ratio[m] = q;
-                    max_party[m] = p;
-                }
-                if (q < min_ratio[m]) {
-                    min_ratio[m] = q;
-                    min_party[m] = p;
-                }
-            }
+            for (int m = 0; m < kMethods; ++m)
+                ratios[static_cast<size_t>(m)].add(party.elected[m], expected, p);
         }
         // A party without votes counts in the whole but not in its bloc.
-        for (int b : {3, party.base_votes > 0 ? report::bloc_index(ed, p) : -1}) {
-            if (b < 0)
-                continue;
-            Totals& sum = totals[b];
-            sum.before += party.candidate_count;
-            sum.after += party.member_count;
-            sum.raw += raw;
-            sum.cv += party.base_votes;
-            sum.yr += party.votes;
-            sum.expected += expected;
-            sum.counts.add(party);
-        }
+        report::add_to_totals(totals, party.base_votes > 0 ? report::bloc_index(ed, p) : -1,
+                              [&](PartyTotals& sum) { sum.add(party, raw); });
     }
-
-    auto put_totals = [&out](const char* label, const Totals& sum, bool show_zero) {
-        out.printf("\n%s,%d,%d,%d,%d,%d,%lg,", label, i32(sum.before), i32(sum.after), i32(sum.raw),
-                   i32(sum.cv), i32(sum.yr), sum.expected);
-        sum.counts.put(out, static_cast<double>(sum.cv), show_zero);
-    };
-    put_totals("Sum", totals[3], false);
-    out.put("\n,");
-    for (int b = 0; b < 3; ++b)
-        put_totals(ed.bloc_total_labels[b].c_str(), totals[b], totals[b].after == 0);
-    out.put("\n,");
-    out.put("\n,,,,,,σ(偏差),");
-    for (int m = 0; m < kMethods; ++m)
-        out.printf("%lg,", totals[3].expected > 0 ? std::sqrt(deviation[m] / totals[3].expected) : 0.0);
-    out.put(" //正規化偏差σ,");
-    out.put("\n,,,,,,Max(p),");
-    for (int m = 0; m < kMethods; ++m)
-        out.printf("%s,", string_printf("%.4lg(%d)", max_ratio[m], max_party[m]).c_str());
-    out.put(" //各集計当選数/期待当選数の最大値とその政党No(p),");
-    out.put("\n,,,,,,Min(p),");
-    for (int m = 0; m < kMethods; ++m)
-        out.printf("%s,", string_printf("%.4lg(%d)", min_ratio[m], min_party[m]).c_str());
-    out.put(" //各集計当選数/期待当選数の最小値とその政党No(p),");
+    put_party_totals(out, ed, totals, ratios);
     put_help(out, ed, kPartySummary);
 
     return finish(output, log, out, path);
@@ -587,11 +690,7 @@ ReportStatus write_prefecture_detail_multi(const ElectionData& ed, const ReportO
             out.printf("\n%d,%s,%s,%d,%d,%d,%lg,", c, sequence.c_str(), origin.c_str(), raw,
                        candidate.votes_before, candidate.votes, expected);
             put_candidate_cells(out, CandidateFlags(record, true), candidate.votes, divisor, cv_votes, sums);
-            ++sums.entries;
-            sums.raw += raw;
-            sums.cv += candidate.votes_before;
-            sums.yr += candidate.votes;
-            sums.expected += expected;
+            sums.add_votes(raw, candidate, expected);
         }
         out.printf("\n%s,sum,%d,%d,%d,%d,%lg,", prefecture_names[k].c_str(), i32(sums.entries), i32(sums.raw),
                    i32(sums.cv), i32(sums.yr), sums.expected);
@@ -613,78 +712,28 @@ ReportStatus write_party_detail_multi(const ElectionData& ed, const ReportOutput
     const std::string display = report::party_display(ed, p);
     const std::string path = report::path_of(ed, output, short_party + file_suffix(ed));
     const StatsRecord& party = ed.party_stats[p];
-    const double cv_votes = party.base_votes;
-    const int divisor = tally_divisor(ed);
 
     TextFileWriter out;
     out.printf("\n%s要約,", short_party.c_str());
     put_parameters(out, ed);
     out.printf("\n%sSq,県,原Cv(d;p),", short_party.c_str());
     put_column_labels(out, kPartyDetail);
-
-    // The party's listed candidates, by its member list.
     CandidateSums sums;
-    const int entries = report::member_entries(party);
-    for (int j = 0; j < entries; ++j) {
-        const CandidateRecord* record = report::candidate_at(ed, party.members[static_cast<size_t>(j)]);
-        if (!record || !inside_work_tables(ed, record->prefecture, record->district, record->position))
-            continue; // a record that points outside the tables names no candidate
-        const int k = record->prefecture, d = record->district, c = record->position;
-        const WorkCandidate& candidate = ed.work_candidates[k][d][c];
-        const CandidateSource& source = ed.work_sources[k][d][c];
-        const int32_t raw = report::source_votes(ed, k, source);
-        // Each independent is a party of its own; its expected seats are the engine's.
-        double expected = 0.0;
-        if (p == kIndependent)
-            expected = static_cast<size_t>(j) < ed.indep_expected.size()
-                           ? ed.indep_expected[static_cast<size_t>(j)]
-                           : 0.0;
-        else
-            expected = share_of(candidate.votes * party.expected_seats, party.votes);
-        const std::string origin =
-            string_printf("(%2d;%d)(%2d;%2d)", source.source_district, source.source_position, d, c);
-        out.printf("\n%d,%s,%s,%d,%d,%d,%lg,", j, prefecture_names[k].c_str(), origin.c_str(), raw,
-                   candidate.votes_before, candidate.votes, expected);
-        put_candidate_cells(out, CandidateFlags(record, false), candidate.votes, divisor, cv_votes, sums);
-        ++sums.entries;
-        sums.raw += raw;
-        sums.cv += candidate.votes_before;
-        sums.yr += candidate.votes;
-        sums.expected += expected;
-    }
+    put_listed_candidates(out, ed, p, sums);
     std::string counts = string_printf("(%d;%d)", party.candidate_count, i32(sums.entries));
     out.printf("\n%s,Sum,%s,%d,%d,%d,%lg,", display.c_str(), counts.c_str(), i32(sums.raw), i32(sums.cv),
                i32(sums.yr), sums.expected);
-    sums.put(out, cv_votes);
+    sums.put(out, party.base_votes);
     out.printf("\n%sSq,県,(原)(Cv)(d;p),", short_party.c_str());
     put_column_labels(out, kPartyDetail);
     out.put("\n,");
 
-    // The party's candidates that consolidation removed, numbered on.
     out.printf("\n%sSq,県,(原)(Cv)(d;p),原得票, //党内調整Cv=%dにて調整された候補者,", short_party.c_str(),
                ed.Cv[type_index(ed)]);
-    Sum row = entries, listed = sums.entries, raw_sum = sums.raw;
-    for (int k = 0; k < kPrefectures; ++k) {
-        const int n = listed_districts(ed, k);
-        for (int d = 0; d < n; ++d) {
-            const WorkDistrict& work = ed.work_districts[k][d];
-            const int positions = clamp_count(work.candidates_before, ed.work_candidates.candidates());
-            for (int c = clamp_count(work.candidates, ed.work_candidates.candidates()); c < positions; ++c) {
-                const CandidateSource& source = ed.work_sources[k][d][c];
-                if (report::source_party(ed, k, source) != p)
-                    continue;
-                const int32_t raw = report::source_votes(ed, k, source);
-                const std::string origin =
-                    string_printf("(%2d;%d)(%d;%d)", source.source_district, source.source_position, d, c);
-                out.printf("\n%d,%s,%s,%d,", i32(row), prefecture_names[k].c_str(), origin.c_str(), raw);
-                ++row;
-                ++listed;
-                raw_sum += raw;
-            }
-        }
-    }
-    counts = string_printf("(%d;%d)", party.candidate_count, i32(listed));
-    out.printf("\nSum,%s,%s,%d,", display.c_str(), counts.c_str(), i32(raw_sum));
+    RemovedRows removed{report::member_entries(party), sums.entries, sums.raw};
+    put_removed_candidates(out, ed, p, removed);
+    counts = string_printf("(%d;%d)", party.candidate_count, i32(removed.listed));
+    out.printf("\nSum,%s,%s,%d,", display.c_str(), counts.c_str(), i32(removed.raw));
     out.printf("\n%sSq,県,(原)(Cv)(d;p),原得票,", short_party.c_str());
     put_help(out, ed, p == kIndependent ? kIndependents : kPartyDetail);
 
