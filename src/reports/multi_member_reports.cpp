@@ -350,16 +350,6 @@ ReportStatus finish(const ReportOutput& output, LogSink& log, const TextFileWrit
     return report::save(output, log, out, path, path) ? ReportStatus::Written : ReportStatus::NotWritten;
 }
 
-// A row of the spread block of a summary: its label, a cell per method, its remark.
-template <class Cell>
-void put_method_row(TextFileWriter& out, const char* label, Cell cell, const char* remark)
-{
-    out.put(label);
-    for (int m = 0; m < kMethods; ++m)
-        cell(m);
-    out.put(remark);
-}
-
 // --- District summary
 
 using DistrictRatios = report::SeatRatios<report::DistrictPlace>;
@@ -414,8 +404,7 @@ void put_district_row(TextFileWriter& out, const ElectionData& ed, int k, int d,
     totals.counts.add(district);
 }
 
-// The sum row, the column labels again, and the deviation and extremes of
-// the seats won over the seats expected.
+// The sum row and the column labels again.
 void put_district_totals(TextFileWriter& out, const DistrictTotals& totals)
 {
     const std::string counts = string_printf("(%d;%d)", i32(totals.before), i32(totals.after));
@@ -425,35 +414,42 @@ void put_district_totals(TextFileWriter& out, const DistrictTotals& totals)
     out.put("\n県,区,候補(原;Cv),");
     put_column_labels(out, kDistrictSummary);
     out.put("\n,");
-    const auto& r = totals.ratios;
-    put_method_row(
-        out, "\n,,,,,,σ(偏差),",
-        [&](int m) {
-            out.printf("%lg,", totals.expected > 0
-                                   ? std::sqrt(r[static_cast<size_t>(m)].deviation / totals.expected)
-                                   : 0.0);
-        },
-        " //正規化偏差σ,");
-    put_method_row(
-        out, "\n,,,,,,MaxVlu,", [&](int m) { out.printf("%lg,", r[static_cast<size_t>(m)].ratio.max); },
-        " //各集計当選数/期待当選数の最大値,");
-    put_method_row(
-        out, "\n,,,,,,Max(k;d),",
-        [&](int m) {
-            const report::DistrictPlace& at = r[static_cast<size_t>(m)].ratio.max_at;
+}
+
+// The deviation row, then for the largest and for the smallest ratio a row of
+// the values and a row of the districts holding them.
+void put_district_spread(TextFileWriter& out, const DistrictTotals& totals)
+{
+    out.put("\n,,,,,,σ(偏差),");
+    for (const DistrictRatios& r : totals.ratios)
+        out.printf("%lg,", totals.expected > 0 ? std::sqrt(r.deviation / totals.expected) : 0.0);
+    out.put(" //正規化偏差σ,");
+    struct ExtremeRows
+    {
+        bool largest;
+        const char* values;
+        const char* values_remark;
+        const char* places;
+        const char* places_remark;
+    };
+    static constexpr ExtremeRows kRows[2] = {
+        {true, "\n,,,,,,MaxVlu,", " //各集計当選数/期待当選数の最大値,", "\n,,,,,,Max(k;d),",
+         " //各集計当選数/期待当選数が最大となる(k=県;d=選挙区),"},
+        {false, "\n,,,,,,MinVlu,", " //各集計当選数/期待当選数の最小値,", "\n,,,,,,Min(k;d),",
+         " //各集計当選数/期待当選数が最小となる(k=県;d=選挙区),"},
+    };
+    for (const ExtremeRows& rows : kRows) {
+        out.put(rows.values);
+        for (const DistrictRatios& r : totals.ratios)
+            out.printf("%lg,", rows.largest ? r.ratio.max : r.ratio.min);
+        out.put(rows.values_remark);
+        out.put(rows.places);
+        for (const DistrictRatios& r : totals.ratios) {
+            const report::DistrictPlace& at = rows.largest ? r.ratio.max_at : r.ratio.min_at;
             out.printf("(%d;%d),", at.k, at.d);
-        },
-        " //各集計当選数/期待当選数が最大となる(k=県;d=選挙区),");
-    put_method_row(
-        out, "\n,,,,,,MinVlu,", [&](int m) { out.printf("%lg,", r[static_cast<size_t>(m)].ratio.min); },
-        " //各集計当選数/期待当選数の最小値,");
-    put_method_row(
-        out, "\n,,,,,,Min(k;d),",
-        [&](int m) {
-            const report::DistrictPlace& at = r[static_cast<size_t>(m)].ratio.min_at;
-            out.printf("(%d;%d),", at.k, at.d);
-        },
-        " //各集計当選数/期待当選数が最小となる(k=県;d=選挙区),");
+        }
+        out.put(rows.places_remark);
+    }
 }
 
 // --- Party summary
@@ -510,13 +506,10 @@ void put_party_totals(TextFileWriter& out, const ElectionData& ed, const PartyTo
         totals[b].put(out, ed.bloc_total_labels[b].c_str(), totals[b].after == 0);
     out.put("\n,");
     const double expected = totals[3].expected;
-    put_method_row(
-        out, "\n,,,,,,σ(偏差),",
-        [&](int m) {
-            out.printf("%lg,",
-                       expected > 0 ? std::sqrt(ratios[static_cast<size_t>(m)].deviation / expected) : 0.0);
-        },
-        " //正規化偏差σ,");
+    out.put("\n,,,,,,σ(偏差),");
+    for (const report::SeatRatios<int>& r : ratios)
+        out.printf("%lg,", expected > 0 ? std::sqrt(r.deviation / expected) : 0.0);
+    out.put(" //正規化偏差σ,");
     report::put_party_extremes(out, "\n,,,,,,Max(p),", ratios, true,
                                " //各集計当選数/期待当選数の最大値とその政党No(p),");
     report::put_party_extremes(out, "\n,,,,,,Min(p),", ratios, false,
@@ -609,6 +602,7 @@ ReportStatus write_district_summary_multi(const ElectionData& ed, const ReportOu
             put_district_row(out, ed, k, d, totals);
     }
     put_district_totals(out, totals);
+    put_district_spread(out, totals);
     put_help(out, ed, kDistrictSummary);
 
     return finish(output, log, out, path);
