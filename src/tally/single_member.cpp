@@ -411,6 +411,10 @@ struct BordaDistrict
 void weigh_candidates(BordaDistrict& b, const PartyBlocs& blocs, const int32_t* votes, const int32_t* parties,
                       int n, int (&counts)[kBordaGroups])
 {
+    // Summed in locals: the stores to the weights cannot then touch the sums.
+    int64_t bloc_weight[2] = {};
+    int64_t independent_weight = 0;
+    int64_t party_weight = 0;
     for (int i = 0; i < n; ++i) {
         const int32_t party = parties[i];
         const bool independent = is_independent(party);
@@ -423,17 +427,21 @@ void weigh_candidates(BordaDistrict& b, const PartyBlocs& blocs, const int32_t* 
         else if (independent)
             g = kIndependentGroup;
         if (g == kRulingGroup || g == kOppositionGroup)
-            b.bloc_weight[g] += weight;
+            bloc_weight[g] += weight;
         if (independent)
-            b.independent_weight += weight;
+            independent_weight += weight;
         else
-            b.party_weight += weight;
+            party_weight += weight;
         b.weight[i] = weight;
         b.group[i] = g;
         // Only candidates with a weight receive second preferences.
         if (weight != 0)
             ++counts[g];
     }
+    b.bloc_weight[kRulingGroup] = bloc_weight[kRulingGroup];
+    b.bloc_weight[kOppositionGroup] = bloc_weight[kOppositionGroup];
+    b.independent_weight = independent_weight;
+    b.party_weight = party_weight;
 }
 
 // Lists the receivers by group, each group in list order: every share is
@@ -453,17 +461,23 @@ void list_receivers(BordaDistrict& b, const int (&counts)[kBordaGroups], int n)
 }
 
 // Gives every receiver of groups first..last-1 but `own` its part of `share`:
-// share x weight / pool, rounded, then times W/8 `scalings` times.
+// share x weight / pool, rounded, then times W/8 `Scalings` times.
+template <int Scalings>
 void add_shares(const BordaDistrict& b, int64_t* points, int first, int last, int own, double share,
-                double pool, int scalings)
+                double pool)
 {
-    for (int at = b.begin[first]; at < b.begin[last]; ++at) {
-        const int i = b.receivers[at];
+    // Read once: the stores to the points cannot then touch them.
+    const int64_t W = b.W;
+    const int64_t* const weight = b.weight;
+    const int32_t* const receivers = b.receivers;
+    const int end = b.begin[last];
+    for (int at = b.begin[first]; at < end; ++at) {
+        const int i = receivers[at];
         if (i == own)
             continue; // no second preference for the first choice itself
-        int64_t u = round_half_away(share * static_cast<double>(b.weight[i]) / pool);
-        for (int s = 0; s < scalings; ++s)
-            u = u * b.W / 8;
+        int64_t u = round_half_away(share * static_cast<double>(weight[i]) / pool);
+        for (int s = 0; s < Scalings; ++s)
+            u = u * W / 8;
         points[i] += u;
     }
 }
@@ -482,19 +496,23 @@ void give_second_preferences(const BordaDistrict& b, int64_t* points, int j, int
         const int64_t pool = A + b.independent_weight;
         if (pool <= 0)
             return;
-        add_shares(b, points, g, g + 1, j, share, static_cast<double>(pool), 0);
+        add_shares<0>(b, points, g, g + 1, j, share, static_cast<double>(pool));
         // No other candidate of the bloc: the independents' shares are scaled once more.
-        add_shares(b, points, kIndependentGroup, kBordaGroups, j, share, static_cast<double>(pool),
-                   A <= 0 ? 2 : 1);
+        if (A <= 0)
+            add_shares<2>(b, points, kIndependentGroup, kBordaGroups, j, share, static_cast<double>(pool));
+        else
+            add_shares<1>(b, points, kIndependentGroup, kBordaGroups, j, share, static_cast<double>(pool));
     } else if (g == kIndependentGroup && b.W >= 1) {
         // Every party candidate (codes below 10), then the other independents.
         const int64_t A = b.party_weight;
         const int64_t pool = A + b.independent_weight - b.weight[j];
         if (pool <= 0)
             return;
-        add_shares(b, points, kRulingGroup, kIndependentGroup, j, share, static_cast<double>(pool), 1);
-        add_shares(b, points, kIndependentGroup, kBordaGroups, j, share, static_cast<double>(pool),
-                   A <= 0 ? 3 : 2);
+        add_shares<1>(b, points, kRulingGroup, kIndependentGroup, j, share, static_cast<double>(pool));
+        if (A <= 0)
+            add_shares<3>(b, points, kIndependentGroup, kBordaGroups, j, share, static_cast<double>(pool));
+        else
+            add_shares<2>(b, points, kIndependentGroup, kBordaGroups, j, share, static_cast<double>(pool));
     }
     // An independent first choice with W = 0 (or a code outside every bloc)
     // gives only its own 2 points per vote.
