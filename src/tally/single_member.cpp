@@ -461,10 +461,12 @@ void list_receivers(BordaDistrict& b, const int (&counts)[kBordaGroups], int n)
 }
 
 // Gives every receiver of groups first..last-1 but `own` its part of `share`:
-// share x weight / pool, rounded, then times W/8 `Scalings` times.
+// share x weight / pool, rounded, then times W/8 `Scalings` times. Inline:
+// it is the inner loop of every first choice, and each call site keeps its
+// scaling and its range in registers.
 template <int Scalings>
-void add_shares(const BordaDistrict& b, int64_t* points, int first, int last, int own, double share,
-                double pool)
+inline void add_shares(const BordaDistrict& b, int64_t* points, int first, int last, int own, double share,
+                       double pool)
 {
     // Read once: the stores to the points cannot then touch them.
     const int64_t W = b.W;
