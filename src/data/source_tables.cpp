@@ -598,56 +598,30 @@ void skip_prefecture_header(TableScanner& in, const VoteFile& file, const Electi
         in.skip_cell(); // the column numbers
 }
 
-// Reads the votes line of district (k, d), n cells after its row labels, and
-// adds the votes to `sum`; the refusal's message when a cell is refused.
-template <class Table>
-std::optional<std::string> read_votes_line(TableScanner& in, const VoteFile& file, Table& table, int k, int d,
-                                           int32_t n, int64_t& sum)
+// Reads one line of district (k, d): its two row labels (d, then 0 for the
+// votes or 1 for the parties), then n cells, each handed to take(c, cell,
+// value, text), which returns the refusal's message or nothing. A line cut
+// short is refused as lacking its `value_name`.
+template <class Take>
+std::optional<std::string> read_district_line(TableScanner& in, const VoteFile& file, int k, int d, int32_t n,
+                                              const char* value_name, Take take)
 {
-    in.skip_cell(); // row labels d, 0
+    in.skip_cell();
     in.skip_cell();
     for (int c = 0; c < n; ++c) {
         int64_t value = 0;
         std::string text;
         const Cell cell = in.int_cell(value, text);
         if (cell == Cell::End)
-            return cut_message(place(file.name, k, d, c), "得票数");
-        if (cell == Cell::TooLarge)
-            return vote_message(file.name, k, d, c, text);
-        // A vote count below 0 would pass for the ordering's marker of
-        // an excluded candidate (-1) and upset the Borda shares.
-        if (value < 0)
-            return negative_vote_message(file.name, k, d, c, text, false);
-        if (adds_beyond_vote_total(sum, value))
-            return vote_sum_message(file.name, k, d, c, false);
-        table.votes(k, d, c) = static_cast<int32_t>(value);
+            return cut_message(place(file.name, k, d, c), value_name);
+        if (std::optional<std::string> refused = take(c, cell, value, text))
+            return refused;
     }
     return std::nullopt;
 }
 
-// Reads the party line of district (k, d) the same way.
-template <class Table>
-std::optional<std::string> read_party_line(TableScanner& in, const VoteFile& file, Table& table, int k, int d,
-                                           int32_t n)
-{
-    in.skip_cell(); // row labels d, 1
-    in.skip_cell();
-    for (int c = 0; c < n; ++c) {
-        int64_t value = 0;
-        std::string text;
-        const Cell cell = in.int_cell(value, text);
-        if (cell == Cell::End)
-            return cut_message(place(file.name, k, d, c), "政党番号");
-        // Party codes index the party tables everywhere.
-        if (cell == Cell::TooLarge || value < 0 || value >= kParties)
-            return party_message(file.name, k, d, c, text, false);
-        table.party(k, d, c) = static_cast<int32_t>(value);
-    }
-    return std::nullopt;
-}
-
-// Reads the two lines of district (k, d); the refusal's message when its
-// count or a cell is refused.
+// Reads the votes line and the party line of district (k, d), adding the
+// votes to `sum`; the refusal's message when its count or a cell is refused.
 template <class Table>
 std::optional<std::string> read_district_lines(TableScanner& in, const VoteFile& file, Table& table, int k,
                                                int d, int64_t& sum)
@@ -658,9 +632,30 @@ std::optional<std::string> read_district_lines(TableScanner& in, const VoteFile&
     const int32_t most = table.profile().max_candidates;
     if (n > most)
         return count_message(file.name, k, d, format_int(n), most, false);
-    if (std::optional<std::string> refused = read_votes_line(in, file, table, k, d, n, sum))
+    const auto take_votes = [&](int c, Cell cell, int64_t value,
+                                const std::string& text) -> std::optional<std::string> {
+        if (cell == Cell::TooLarge)
+            return vote_message(file.name, k, d, c, text);
+        // A vote count below 0 would pass for the ordering's marker of
+        // an excluded candidate (-1) and upset the Borda shares.
+        if (value < 0)
+            return negative_vote_message(file.name, k, d, c, text, false);
+        if (adds_beyond_vote_total(sum, value))
+            return vote_sum_message(file.name, k, d, c, false);
+        table.votes(k, d, c) = static_cast<int32_t>(value);
+        return std::nullopt;
+    };
+    const auto take_party = [&](int c, Cell cell, int64_t value,
+                                const std::string& text) -> std::optional<std::string> {
+        // Party codes index the party tables everywhere.
+        if (cell == Cell::TooLarge || value < 0 || value >= kParties)
+            return party_message(file.name, k, d, c, text, false);
+        table.party(k, d, c) = static_cast<int32_t>(value);
+        return std::nullopt;
+    };
+    if (std::optional<std::string> refused = read_district_line(in, file, k, d, n, "得票数", take_votes))
         return refused;
-    return read_party_line(in, file, table, k, d, n);
+    return read_district_line(in, file, k, d, n, "政党番号", take_party);
 }
 
 template <class Table>
