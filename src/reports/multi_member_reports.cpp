@@ -8,13 +8,14 @@
 
 #include "data/text_format.h"
 #include "reports/report_common.h"
+#include "reports/report_parts.h"
 #include "reports/report_writers.h"
-#include "reports/seat_ratios.h"
 
 namespace quorix {
 namespace {
 
 using report::i32;
+using report::put_counts;
 using report::share_of;
 using report::Sum;
 
@@ -244,16 +245,12 @@ struct MethodCounts
     // over-allocations and their partial counts.
     void put(TextFileWriter& out, double cv_votes, bool show_zero) const
     {
-        for (Sum value : won)
-            out.printf("%d,", i32(value));
-        for (Sum value : partial)
-            out.printf("%d,", i32(value));
+        put_counts(out, won);
+        put_counts(out, partial);
         for (Sum value : elected_votes)
             out.printf("%lg,", show_zero ? 0.0 : static_cast<double>(value) / cv_votes);
-        for (Sum value : over)
-            out.printf("%d,", i32(value));
-        for (Sum value : partial_over)
-            out.printf("%d,", i32(value));
+        put_counts(out, over);
+        put_counts(out, partial_over);
     }
 };
 
@@ -299,16 +296,12 @@ struct CandidateSums
 
     void put(TextFileWriter& out, double cv_votes) const
     {
-        for (Sum value : won)
-            out.printf("%d,", i32(value));
-        for (Sum value : partial)
-            out.printf("%d,", i32(value));
+        put_counts(out, won);
+        put_counts(out, partial);
         for (Sum value : represented)
             out.printf("%lg,", share_of(static_cast<double>(value), cv_votes));
-        for (Sum value : over)
-            out.printf("%d,", i32(value));
-        for (Sum value : partial_over)
-            out.printf("%d,", i32(value));
+        put_counts(out, over);
+        put_counts(out, partial_over);
     }
 };
 

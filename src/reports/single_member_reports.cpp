@@ -6,13 +6,14 @@
 
 #include "data/text_format.h"
 #include "reports/report_common.h"
+#include "reports/report_parts.h"
 #include "reports/report_writers.h"
-#include "reports/seat_ratios.h"
 
 namespace quorix {
 namespace {
 
 using report::i32;
+using report::put_counts;
 using report::Sum;
 
 constexpr int kTallies = 5;
@@ -170,13 +171,6 @@ ReportStatus finish(const ReportOutput& output, LogSink& log, const TextFileWrit
     if (counts)
         places.store(*counts);
     return ReportStatus::Written;
-}
-
-// One cell "%d," per tally type.
-void put_counts(TextFileWriter& out, const Sum (&values)[kTallies])
-{
-    for (Sum value : values)
-        out.printf("%d,", i32(value));
 }
 
 // --- District summary

@@ -1,12 +1,14 @@
 // Pieces that the single-member and the multi-member report writers share:
 // the seats won against the seats expected over the parties or districts of a
-// report, the rows that show them, and the shares of the detail reports.
+// report, the rows that show them, the parties' totals, and the cells of
+// counts and shares.
 #pragma once
 
 #include <span>
 
 #include "data/text_file.h"
 #include "data/text_format.h"
+#include "reports/report_common.h"
 
 namespace quorix::report {
 
@@ -86,6 +88,13 @@ template <class Totals, class Add> void add_to_totals(Totals (&totals)[4], int b
     add(totals[3]);
     if (bloc >= 0)
         add(totals[bloc]);
+}
+
+// One cell "%d," per count.
+inline void put_counts(TextFileWriter& out, std::span<const Sum> values)
+{
+    for (Sum value : values)
+        out.printf("%d,", i32(value));
 }
 
 // A share shown in the detail reports: 0 when the unit has no votes to share

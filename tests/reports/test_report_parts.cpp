@@ -1,12 +1,12 @@
-// The seats-won-over-expected pieces the two report families share: which
-// unit holds an extreme, how a tie and the starting values decide, the
-// weighted deviation, and the cells of a party-extremes row.
+// The pieces the two report families share: which unit holds an extreme, how
+// a tie and the starting values decide, the weighted deviation, the cells of
+// a party-extremes row, the parties' totals, counts and shares.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "data/text_file.h"
-#include "reports/seat_ratios.h"
+#include "reports/report_parts.h"
 
 namespace quorix {
 namespace {
@@ -101,6 +101,14 @@ TEST(BlocTotals, APartyAddsToAllPartiesAndToItsBlocOnly)
     EXPECT_EQ(totals[0], 2);
     EXPECT_EQ(totals[1], 1);
     EXPECT_EQ(totals[2], 1);
+}
+
+TEST(PutCounts, OneCellPerCountAsThe32BitNumberItIs)
+{
+    const report::Sum counts[] = {0, -3, 2147483647, int64_t{1} << 32 | 5};
+    TextFileWriter out;
+    report::put_counts(out, counts);
+    EXPECT_EQ(out.text(), "0,-3,2147483647,5,");
 }
 
 TEST(ShareOf, ZeroForAUnitWithoutVotes)
