@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -584,6 +585,79 @@ template <class Ed> struct MdTable
     auto& total() { return ed.total_votes[2]; }
 };
 
+// The lines before a prefecture's districts: its name and the column numbers.
+void skip_prefecture_header(TableScanner& in, const VoteFile& file, const ElectionProfile& profile)
+{
+    in.skip_token(); // the prefecture name
+    if (file.header_comma)
+        in.literal(',');
+    in.skip_space();
+    if (in.literal(','))
+        in.literal(',');
+    for (int column = 0; column < candidate_columns(profile); ++column)
+        in.skip_cell(); // the column numbers
+}
+
+// Reads one line of district (k, d): its two row labels (d, then 0 for the
+// votes or 1 for the parties), then n cells, each handed to take(c, cell,
+// value, text), which returns the refusal's message or nothing. A line cut
+// short is refused as lacking its `value_name`.
+template <class Take>
+std::optional<std::string> read_district_line(TableScanner& in, const VoteFile& file, int k, int d, int32_t n,
+                                              const char* value_name, Take take)
+{
+    in.skip_cell();
+    in.skip_cell();
+    for (int c = 0; c < n; ++c) {
+        int64_t value = 0;
+        std::string text;
+        const Cell cell = in.int_cell(value, text);
+        if (cell == Cell::End)
+            return cut_message(place(file.name, k, d, c), value_name);
+        if (std::optional<std::string> refused = take(c, cell, value, text))
+            return refused;
+    }
+    return std::nullopt;
+}
+
+// Reads the votes line and the party line of district (k, d), adding the
+// votes to `sum`; the refusal's message when its count or a cell is refused.
+template <class Table>
+std::optional<std::string> read_district_lines(TableScanner& in, const VoteFile& file, Table& table, int k,
+                                               int d, int64_t& sum)
+{
+    // A count of 0 or less gives empty lines; more than the profile
+    // allows can only come from the district table itself.
+    const int32_t n = table.candidates(k, d);
+    const int32_t most = table.profile().max_candidates;
+    if (n > most)
+        return count_message(file.name, k, d, format_int(n), most, false);
+    const auto take_votes = [&](int c, Cell cell, int64_t value,
+                                const std::string& text) -> std::optional<std::string> {
+        if (cell == Cell::TooLarge)
+            return vote_message(file.name, k, d, c, text);
+        // A vote count below 0 would pass for the ordering's marker of
+        // an excluded candidate (-1) and upset the Borda shares.
+        if (value < 0)
+            return negative_vote_message(file.name, k, d, c, text, false);
+        if (adds_beyond_vote_total(sum, value))
+            return vote_sum_message(file.name, k, d, c, false);
+        table.votes(k, d, c) = static_cast<int32_t>(value);
+        return std::nullopt;
+    };
+    const auto take_party = [&](int c, Cell cell, int64_t value,
+                                const std::string& text) -> std::optional<std::string> {
+        // Party codes index the party tables everywhere.
+        if (cell == Cell::TooLarge || value < 0 || value >= kParties)
+            return party_message(file.name, k, d, c, text, false);
+        table.party(k, d, c) = static_cast<int32_t>(value);
+        return std::nullopt;
+    };
+    if (std::optional<std::string> refused = read_district_line(in, file, k, d, n, "得票数", take_votes))
+        return refused;
+    return read_district_line(in, file, k, d, n, "政党番号", take_party);
+}
+
 template <class Table>
 TableStatus load_votes(const std::string& folder, const VoteFile& file, Table table, LogSink& log)
 {
@@ -591,7 +665,6 @@ TableStatus load_votes(const std::string& folder, const VoteFile& file, Table ta
     if (!open_table(folder, file.name, " notFound", bytes, log))
         return TableStatus::NotFound;
     const ElectionProfile& profile = table.profile();
-    const int32_t most = profile.max_candidates;
     const TableBackup backup(table.all());
     TableScanner in(std::move(bytes));
     in.skip_token(); // the header, never compared
@@ -599,51 +672,10 @@ TableStatus load_votes(const std::string& folder, const VoteFile& file, Table ta
         in.literal(',');
     int64_t sum = 0;
     for (int k = 0; k < kPrefectures; ++k) {
-        in.skip_token(); // the prefecture name
-        if (file.header_comma)
-            in.literal(',');
-        in.skip_space();
-        if (in.literal(','))
-            in.literal(',');
-        for (int column = 0; column < candidate_columns(profile); ++column)
-            in.skip_cell(); // the column numbers
+        skip_prefecture_header(in, file, profile);
         for (int d = 0; d < districts_of(profile, k); ++d) {
-            // A count of 0 or less gives empty lines; more than the profile
-            // allows can only come from the district table itself.
-            const int32_t n = table.candidates(k, d);
-            if (n > most)
-                return backup.refuse(log, count_message(file.name, k, d, format_int(n), most, false));
-            in.skip_cell(); // row labels d, 0
-            in.skip_cell();
-            for (int c = 0; c < n; ++c) {
-                int64_t value = 0;
-                std::string text;
-                const Cell cell = in.int_cell(value, text);
-                if (cell == Cell::End)
-                    return backup.refuse(log, cut_message(place(file.name, k, d, c), "得票数"));
-                if (cell == Cell::TooLarge)
-                    return backup.refuse(log, vote_message(file.name, k, d, c, text));
-                // A vote count below 0 would pass for the ordering's marker of
-                // an excluded candidate (-1) and upset the Borda shares.
-                if (value < 0)
-                    return backup.refuse(log, negative_vote_message(file.name, k, d, c, text, false));
-                if (adds_beyond_vote_total(sum, value))
-                    return backup.refuse(log, vote_sum_message(file.name, k, d, c, false));
-                table.votes(k, d, c) = static_cast<int32_t>(value);
-            }
-            in.skip_cell(); // row labels d, 1
-            in.skip_cell();
-            for (int c = 0; c < n; ++c) {
-                int64_t value = 0;
-                std::string text;
-                const Cell cell = in.int_cell(value, text);
-                if (cell == Cell::End)
-                    return backup.refuse(log, cut_message(place(file.name, k, d, c), "政党番号"));
-                // Party codes index the party tables everywhere.
-                if (cell == Cell::TooLarge || value < 0 || value >= kParties)
-                    return backup.refuse(log, party_message(file.name, k, d, c, text, false));
-                table.party(k, d, c) = static_cast<int32_t>(value);
-            }
+            if (std::optional<std::string> refused = read_district_lines(in, file, table, k, d, sum))
+                return backup.refuse(log, *refused);
         }
     }
     table.total() = static_cast<int32_t>(sum);

@@ -262,6 +262,78 @@ int32_t parse_grouped_int(const std::string& text)
     return saturate_int32(parse_grouped_int64(text, int64_t{INT32_MAX} + 1));
 }
 
+namespace {
+
+// Significant digits shown for a magnitude: 4, fewer for very small or large
+// ones (their longer exponent), one fewer again beside a minus sign; at least 1.
+int significant_digits(double magnitude, bool negative)
+{
+    int digits = 4;
+    if (magnitude < 1e-99 || magnitude >= 1e100)
+        digits = 2;
+    else if (magnitude < 1e-9 || magnitude >= 1e10)
+        digits = 3;
+    if (negative)
+        digits -= 1; // the minus sign takes the place of a digit
+    return std::max(digits, 1);
+}
+
+// The magnitude rounded to `digits` significant digits: the digits and the
+// exponent of the first of them, after rounding (so 9999.6 with four digits
+// is 1000 and 4). False when the digits cannot be written.
+bool rounded_digits(double magnitude, int digits, std::string& mantissa, int& exponent)
+{
+    // "d.ddde+XX"
+    char buffer[32];
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, digits - 1);
+    if (error != std::errc())
+        return false;
+    const std::string_view scientific(buffer, static_cast<size_t>(end - buffer));
+    const size_t e_pos = scientific.find('e');
+    if (e_pos == std::string_view::npos)
+        return false;
+    for (size_t i = 0; i < e_pos; ++i) {
+        if (scientific[i] != '.')
+            mantissa += scientific[i];
+    }
+    exponent = magnitude == 0.0 ? 0 : std::atoi(std::string(scientific.substr(e_pos + 1)).c_str());
+    return true;
+}
+
+void drop_trailing_zeros(std::string& digits)
+{
+    while (!digits.empty() && digits.back() == '0')
+        digits.pop_back();
+}
+
+// "d.ddde-X": the first digit, the point (kept before the exponent even
+// without digits after it: "5.e-2"), the other digits without trailing zeros,
+// and the exponent with its sign and without leading zeros.
+std::string exponential_form(const std::string& mantissa, int exponent)
+{
+    std::string fraction = mantissa.substr(1);
+    drop_trailing_zeros(fraction);
+    return mantissa.substr(0, 1) + "." + fraction +
+           string_printf("e%c%d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
+}
+
+// The digits with the point after the first exponent + 1 of them ("0." in
+// front for exponent -1), without trailing zeros after the point, and without
+// a point that has nothing after it.
+std::string fixed_form(const std::string& mantissa, int exponent)
+{
+    const size_t whole = exponent >= 0 ? static_cast<size_t>(exponent) + 1 : 0;
+    std::string text = exponent >= 0 ? mantissa.substr(0, whole) : "0";
+    std::string fraction = mantissa.substr(whole);
+    drop_trailing_zeros(fraction);
+    if (!fraction.empty())
+        text += "." + fraction;
+    return text;
+}
+
+} // namespace
+
 // Significant digits, then either fixed or exponential form. The digits come
 // from std::to_chars, which rounds correctly and ignores the process locale
 // (the window toolkit may switch LC_NUMERIC; these texts always use ".").
@@ -269,82 +341,18 @@ std::string format_real(double value)
 {
     if (!std::isfinite(value))
         return "dta_e"; // no digits to show for infinities and NaN
-
     const double magnitude = std::fabs(value);
-    int digits = 4;
-    if (magnitude < 1e-99 || magnitude >= 1e100)
-        digits = 2;
-    else if (magnitude < 1e-9 || magnitude >= 1e10)
-        digits = 3;
     const bool negative = value < 0.0; // -0.0 counts as zero, without a sign
-    if (negative)
-        digits -= 1; // the minus sign takes the place of a digit
-    if (digits < 1)
-        digits = 1;
-
-    // "d.ddde+XX": the rounded digits and the exponent of the first of them
-    // (after rounding, so 9999.6 with four digits is 1.000e+4).
-    char buffer[32];
-    const auto [end, error] =
-        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, digits - 1);
-    if (error != std::errc())
-        return "dta_e";
-    const std::string scientific(buffer, end);
-    const size_t e_pos = scientific.find('e');
-    if (e_pos == std::string::npos)
-        return "dta_e";
+    const int digits = significant_digits(magnitude, negative);
     std::string mantissa;
-    for (size_t i = 0; i < e_pos; ++i) {
-        if (scientific[i] != '.')
-            mantissa += scientific[i];
-    }
-    const int exponent = magnitude == 0.0 ? 0 : std::atoi(scientific.c_str() + e_pos + 1);
-
-    std::string text = negative ? "-" : "";
-    bool has_point = false;
-    if (magnitude != 0.0 && (exponent < -1 || exponent > digits - 1)) {
-        text += mantissa[0];
-        text += '.';
-        has_point = true;
-        std::string fraction = mantissa.substr(1);
-        while (!fraction.empty() && fraction.back() == '0')
-            fraction.pop_back();
-        text += fraction;
-        text += string_printf("e%c%03d", exponent < 0 ? '-' : '+', exponent < 0 ? -exponent : exponent);
-    } else {
-        // Fixed form with digits - 1 - exponent places after the point.
-        std::string integer_part;
-        std::string fraction;
-        if (exponent >= 0) {
-            integer_part = mantissa.substr(0, static_cast<size_t>(exponent) + 1);
-            fraction = mantissa.substr(static_cast<size_t>(exponent) + 1);
-        } else { // exponent -1: 0.dddd
-            integer_part = "0";
-            fraction = mantissa;
-        }
-        text += integer_part;
-        if (!fraction.empty()) {
-            has_point = true;
-            while (!fraction.empty() && fraction.back() == '0')
-                fraction.pop_back();
-            text += '.';
-            text += fraction;
-        }
-    }
-
-    // Shorten the three-digit exponent: drop up to two leading zeros.
-    const size_t e_at = text.find('e');
-    if (e_at != std::string::npos && e_at > 0) {
-        const size_t first_digit = e_at + 2;
-        for (int i = 0; i < 2; ++i) {
-            if (first_digit < text.size() && text[first_digit] == '0')
-                text.erase(first_digit, 1);
-        }
-    }
-    // A point with nothing after it goes, except before an exponent ("5.e-2").
-    if (has_point && text.back() == '.')
-        text.pop_back();
-    return text;
+    int exponent = 0;
+    if (!rounded_digits(magnitude, digits, mantissa, exponent))
+        return "dta_e";
+    // Exponential form below 0.1 and beyond the digits shown.
+    const bool exponential = magnitude != 0.0 && (exponent < -1 || exponent > digits - 1);
+    const std::string text =
+        exponential ? exponential_form(mantissa, exponent) : fixed_form(mantissa, exponent);
+    return negative ? "-" + text : text;
 }
 
 // The smallest int32 has no positive counterpart; its magnitude is taken in 64

@@ -2,16 +2,21 @@
 // for every district, every party, one prefecture's candidates or one party's
 // candidates, with the raw, consolidated (Cv) and Borda (Yr) vote stages.
 #include <cmath>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "data/text_format.h"
 #include "reports/report_common.h"
+#include "reports/report_parts.h"
 #include "reports/report_writers.h"
 
 namespace quorix {
 namespace {
 
 using report::i32;
+using report::put_counts;
+using report::share_of;
 using report::Sum;
 
 constexpr int kMethods = 6;
@@ -72,7 +77,15 @@ void put_column_labels(TextFileWriter& out, Variant v)
     out.put(district ? "30:区ov,40:区ov,51:区ov," : "31:党ov,41:党ov,50:党ov,");
 }
 
-void put_help(TextFileWriter& out, const ElectionData& ed, Variant v)
+void put_lines(TextFileWriter& out, std::span<const char* const> lines)
+{
+    for (const char* line : lines)
+        out.put(line);
+}
+
+// The help on the run's parameters: the election type, Cv, the Borda
+// assumptions and Fdn.
+void put_help_parameters(TextFileWriter& out, const ElectionData& ed)
 {
     const int e = type_index(ed);
     // With the year of the election.
@@ -91,8 +104,6 @@ void put_help(TextFileWriter& out, const ElectionData& ed, Variant v)
     const std::string initial_share = "(3:区→党)又は(4:党→区)での最初に試行する定数は全選挙区の合計定数の" +
                                       std::to_string(ed.Fdn) + "%=" + std::to_string(ed.initial_seats) +
                                       "です";
-    const bool district = district_side(v);
-
     out.put("\n\n,");
     out.printf("\nHelp1,TY%d,%s,", ed.TY, with_number(type_text, profile_of_type(ed, ed.TY).year).c_str());
     out.printf("\n,Cv=%d,%s,", ed.Cv[e], consolidation.c_str());
@@ -100,6 +111,12 @@ void put_help(TextFileWriter& out, const ElectionData& ed, Variant v)
     out.printf("\n,%s,", ed.borda_note[1].c_str());
     out.printf("\n,Fdn=%d%%,%s,", ed.Fdn, initial_share.c_str());
     out.put("\n,");
+}
+
+// The help on the first columns: the numbering, the three vote stages and
+// the expected seats.
+void put_help_columns(TextFileWriter& out, Variant v)
+{
     static constexpr const char* kNumbering[4] = {
         "\n,候補(原;Cv)=,原=原選挙区での候補番号;Cv=(Cv調整=Cvパラメータによる政党内調整後の候補者番号,",
         "\n,原候補=,Cv調整前の原選挙区での候補者総数;Cv候補=Cv調整後の候補者数,",
@@ -120,6 +137,11 @@ void put_help(TextFileWriter& out, const ElectionData& ed, Variant v)
     };
     out.put(kExpected[v]);
     out.put("\n,");
+}
+
+// The help on the seats won by each method and on one side's winners.
+void put_help_methods(TextFileWriter& out, bool district)
+{
     out.put("\n,0:原当選=,通常選挙で決められた定数範囲内で各選挙区の(Brd)得票順に決めた当選数("
             "Cv又はBrd結果を反映し"
             "ている場合は、実際の当選者とは異なる可能性があります),");
@@ -135,16 +157,27 @@ void put_help(TextFileWriter& out, const ElectionData& ed, Variant v)
         "\n,5:党→区=,総定員の指定割合を(2:党優先)の政党優先で当選者を決め残りの議席を残りの候補から(1:区優先)"
         "の選挙区優先で当選者を決める,");
     out.put("\n,");
-    if (district) {
-        out.put("\n,30:区当選=,3:区＝党での選挙区のみでの当選者数,");
-        out.put("\n,40:区当選=,4:区→党での前半の選挙区割り当てでの当選者,");
-        out.put("\n,51:区当選=,5:党→区での後半の選挙区割り当てでの当選者,");
-    } else {
-        out.put("\n,31:党当選=,3:区＝党での党のみでの当選者数,");
-        out.put("\n,41:党当選=,4:区→党での後半の党割り当てでの当選者,");
-        out.put("\n,50:党当選=,5:党→区での前半の党割り当てでの当選者,");
-    }
+    // The one-side winners of methods 3 to 5: the parties' side, the districts' side.
+    static constexpr const char* kSideWinners[2][kPartial] = {
+        {
+            "\n,31:党当選=,3:区＝党での党のみでの当選者数,",
+            "\n,41:党当選=,4:区→党での後半の党割り当てでの当選者,",
+            "\n,50:党当選=,5:党→区での前半の党割り当てでの当選者,",
+        },
+        {
+            "\n,30:区当選=,3:区＝党での選挙区のみでの当選者数,",
+            "\n,40:区当選=,4:区→党での前半の選挙区割り当てでの当選者,",
+            "\n,51:区当選=,5:党→区での後半の選挙区割り当てでの当選者,",
+        },
+    };
+    put_lines(out, kSideWinners[district ? 1 : 0]);
     out.put("\n,");
+}
+
+// The help on the representation and on the seats allocated beyond the
+// candidates.
+void put_help_over(TextFileWriter& out, Variant v, bool district)
+{
     out.put(
         "\n, "
         "//"
@@ -165,15 +198,27 @@ void put_help(TextFileWriter& out, const ElectionData& ed, Variant v)
     out.put("\n,4:ov当選=,(4:区→党)の処理中に候補者不足が発生,");
     out.put("\n,5:ov当選=,(5:党→区)の処理中に候補者不足が発生,");
     out.put("\n,");
-    if (district) {
-        out.put("\n,30:区Ov=,3:区＝党での選挙区のみでの不足発生,");
-        out.put("\n,40:区Ov=,4:区→党での前半の選挙区割り当てでの不足発生,");
-        out.put("\n,51:区Ov=,5:党→区での後半の選挙区割り当てでの不足発生,");
-    } else {
-        out.put("\n,31:党Ov=,3:区＝党での党のみでの不足発生,");
-        out.put("\n,41:党Ov=,4:区→党での後半の党割り当てでの不足発生,");
-        out.put("\n,50:党Ov=,5:党→区での前半の党割り当てでの不足発生,");
-    }
+    static constexpr const char* kSideOver[2][kPartial] = {
+        {
+            "\n,31:党Ov=,3:区＝党での党のみでの不足発生,",
+            "\n,41:党Ov=,4:区→党での後半の党割り当てでの不足発生,",
+            "\n,50:党Ov=,5:党→区での前半の党割り当てでの不足発生,",
+        },
+        {
+            "\n,30:区Ov=,3:区＝党での選挙区のみでの不足発生,",
+            "\n,40:区Ov=,4:区→党での前半の選挙区割り当てでの不足発生,",
+            "\n,51:区Ov=,5:党→区での後半の選挙区割り当てでの不足発生,",
+        },
+    };
+    put_lines(out, kSideOver[district ? 1 : 0]);
+}
+
+void put_help(TextFileWriter& out, const ElectionData& ed, Variant v)
+{
+    put_help_parameters(out, ed);
+    put_help_columns(out, v);
+    put_help_methods(out, district_side(v));
+    put_help_over(out, v, district_side(v));
 }
 
 // The per-method integers of a district or party record, and their sums.
@@ -200,16 +245,12 @@ struct MethodCounts
     // over-allocations and their partial counts.
     void put(TextFileWriter& out, double cv_votes, bool show_zero) const
     {
-        for (Sum value : won)
-            out.printf("%d,", i32(value));
-        for (Sum value : partial)
-            out.printf("%d,", i32(value));
+        put_counts(out, won);
+        put_counts(out, partial);
         for (Sum value : elected_votes)
             out.printf("%lg,", show_zero ? 0.0 : static_cast<double>(value) / cv_votes);
-        for (Sum value : over)
-            out.printf("%d,", i32(value));
-        for (Sum value : partial_over)
-            out.printf("%d,", i32(value));
+        put_counts(out, over);
+        put_counts(out, partial_over);
     }
 };
 
@@ -236,13 +277,6 @@ struct CandidateFlags
 };
 
 // Sums of a candidate table (one district, or one party's list).
-// A share printed in the detail reports: 0 when the unit has no votes to share
-// (a party without candidates, such as one that stood nowhere), never 0/0.
-double share_of(double part, double total)
-{
-    return total > 0.0 ? part / total : 0.0;
-}
-
 struct CandidateSums
 {
     Sum entries = 0, raw = 0, cv = 0, yr = 0;
@@ -250,18 +284,24 @@ struct CandidateSums
     Sum won[kMethods] = {}, partial[kPartial] = {}, over[kMethods] = {}, partial_over[kPartial] = {};
     Sum represented[kMethods] = {};
 
+    // Adds a candidate row's votes at the three stages and its expected seats.
+    void add_votes(int32_t raw_votes, const WorkCandidate& candidate, double expected_seats)
+    {
+        ++entries;
+        raw += raw_votes;
+        cv += candidate.votes_before;
+        yr += candidate.votes;
+        expected += expected_seats;
+    }
+
     void put(TextFileWriter& out, double cv_votes) const
     {
-        for (Sum value : won)
-            out.printf("%d,", i32(value));
-        for (Sum value : partial)
-            out.printf("%d,", i32(value));
+        put_counts(out, won);
+        put_counts(out, partial);
         for (Sum value : represented)
             out.printf("%lg,", share_of(static_cast<double>(value), cv_votes));
-        for (Sum value : over)
-            out.printf("%d,", i32(value));
-        for (Sum value : partial_over)
-            out.printf("%d,", i32(value));
+        put_counts(out, over);
+        put_counts(out, partial_over);
     }
 };
 
@@ -303,6 +343,240 @@ ReportStatus finish(const ReportOutput& output, LogSink& log, const TextFileWrit
     return report::save(output, log, out, path, path) ? ReportStatus::Written : ReportStatus::NotWritten;
 }
 
+// --- District summary
+
+using DistrictRatios = report::SeatRatios<report::DistrictPlace>;
+
+// The sums of the district summary's rows, and the seats won over the seats
+// expected district by district.
+struct DistrictTotals
+{
+    Sum districts = 0, before = 0, after = 0, raw = 0, cv = 0, yr = 0;
+    double expected = 0.0;
+    MethodCounts counts;
+    std::vector<DistrictRatios> ratios = std::vector<DistrictRatios>(kMethods, DistrictRatios(0.0, 10.0, {}));
+};
+
+// Raw votes of the candidates of district (k, d) left after consolidation.
+Sum raw_votes_left(const ElectionData& ed, int k, int d)
+{
+    Sum raw = 0;
+    const int left = clamp_count(ed.work_districts[k][d].candidates, ed.work_candidates.candidates());
+    for (int c = 0; c < left; ++c)
+        raw += report::source_votes(ed, k, ed.work_sources[k][d][c]);
+    return raw;
+}
+
+// Writes the row of district (k, d) and adds it to the totals.
+void put_district_row(TextFileWriter& out, const ElectionData& ed, int k, int d, DistrictTotals& totals)
+{
+    const StatsRecord& district = report::district_record(ed, k, d);
+    const Sum raw = raw_votes_left(ed, k, d);
+    const double expected = district.expected_seats;
+    const std::string counts = string_printf("(%2d;%2d)", district.candidates_before, district.candidates);
+    out.printf("\n%s,%d,%s,%d,%d,%d,%lg,", prefecture_names[k].c_str(), d, counts.c_str(), i32(raw),
+               district.base_votes, district.votes, expected);
+    MethodCounts row;
+    row.add(district);
+    row.put(out, district.base_votes, false);
+
+    // Expected seats come from the district engine's first pass: after
+    // method 0 alone they are 0, and such a district takes no part in
+    // the ratios (as a party without expected seats in the party summary).
+    if (expected > 0) {
+        for (int m = 0; m < kMethods; ++m)
+            totals.ratios[static_cast<size_t>(m)].add(district.elected[m], expected, {k, d});
+    }
+    ++totals.districts;
+    totals.before += district.candidates_before;
+    totals.after += district.candidates;
+    totals.raw += raw;
+    totals.cv += district.base_votes;
+    totals.yr += district.votes;
+    totals.expected += expected;
+    totals.counts.add(district);
+}
+
+// The sum row and the column labels again.
+void put_district_totals(TextFileWriter& out, const DistrictTotals& totals)
+{
+    const std::string counts = string_printf("(%d;%d)", i32(totals.before), i32(totals.after));
+    out.printf("\nSum,%d,%s,%d,%d,%d,%lg,", i32(totals.districts), counts.c_str(), i32(totals.raw),
+               i32(totals.cv), i32(totals.yr), totals.expected);
+    totals.counts.put(out, static_cast<double>(totals.cv), false);
+    out.put("\n県,区,候補(原;Cv),");
+    put_column_labels(out, kDistrictSummary);
+    out.put("\n,");
+}
+
+// The deviation row, then for the largest and for the smallest ratio a row of
+// the values and a row of the districts holding them.
+void put_district_spread(TextFileWriter& out, const DistrictTotals& totals)
+{
+    out.put("\n,,,,,,σ(偏差),");
+    for (const DistrictRatios& r : totals.ratios)
+        out.printf("%lg,", totals.expected > 0 ? std::sqrt(r.deviation / totals.expected) : 0.0);
+    out.put(" //正規化偏差σ,");
+    struct ExtremeRows
+    {
+        bool largest;
+        const char* values;
+        const char* values_remark;
+        const char* places;
+        const char* places_remark;
+    };
+    static constexpr ExtremeRows kRows[2] = {
+        {true, "\n,,,,,,MaxVlu,", " //各集計当選数/期待当選数の最大値,", "\n,,,,,,Max(k;d),",
+         " //各集計当選数/期待当選数が最大となる(k=県;d=選挙区),"},
+        {false, "\n,,,,,,MinVlu,", " //各集計当選数/期待当選数の最小値,", "\n,,,,,,Min(k;d),",
+         " //各集計当選数/期待当選数が最小となる(k=県;d=選挙区),"},
+    };
+    for (const ExtremeRows& rows : kRows) {
+        out.put(rows.values);
+        for (const DistrictRatios& r : totals.ratios)
+            out.printf("%lg,", rows.largest ? r.ratio.max : r.ratio.min);
+        out.put(rows.values_remark);
+        out.put(rows.places);
+        for (const DistrictRatios& r : totals.ratios) {
+            const report::DistrictPlace& at = rows.largest ? r.ratio.max_at : r.ratio.min_at;
+            out.printf("(%d;%d),", at.k, at.d);
+        }
+        out.put(rows.places_remark);
+    }
+}
+
+// --- Party summary
+
+// The sums of a party summary's parties, all of them or one bloc's.
+struct PartyTotals
+{
+    Sum before = 0, after = 0, raw = 0, cv = 0, yr = 0;
+    double expected = 0.0;
+    MethodCounts counts;
+
+    void add(const StatsRecord& party, Sum raw_votes)
+    {
+        before += party.candidate_count;
+        after += party.member_count;
+        raw += raw_votes;
+        cv += party.base_votes;
+        yr += party.votes;
+        expected += party.expected_seats;
+        counts.add(party);
+    }
+
+    void put(TextFileWriter& out, const char* label, bool show_zero) const
+    {
+        out.printf("\n%s,%d,%d,%d,%d,%d,%lg,", label, i32(before), i32(after), i32(raw), i32(cv), i32(yr),
+                   expected);
+        counts.put(out, static_cast<double>(cv), show_zero);
+    }
+};
+
+// Raw votes of a party's listed candidates, from the loaded source tables.
+Sum raw_votes_of_members(const ElectionData& ed, const StatsRecord& party)
+{
+    Sum raw = 0;
+    const int entries = report::member_entries(party);
+    for (int j = 0; j < entries; ++j) {
+        const CandidateRecord* record = report::candidate_at(ed, party.members[static_cast<size_t>(j)]);
+        if (record && inside_work_tables(ed, record->prefecture, record->district, record->position))
+            raw +=
+                report::source_votes(ed, record->prefecture,
+                                     ed.work_sources[record->prefecture][record->district][record->position]);
+    }
+    return raw;
+}
+
+// The total rows of all parties and of each bloc, then the deviation and the
+// extremes of the seats won over the seats expected.
+void put_party_totals(TextFileWriter& out, const ElectionData& ed, const PartyTotals (&totals)[4],
+                      const std::vector<report::SeatRatios<int>>& ratios)
+{
+    totals[3].put(out, "Sum", false);
+    out.put("\n,");
+    for (int b = 0; b < 3; ++b)
+        totals[b].put(out, ed.bloc_total_labels[b].c_str(), totals[b].after == 0);
+    out.put("\n,");
+    const double expected = totals[3].expected;
+    out.put("\n,,,,,,σ(偏差),");
+    for (const report::SeatRatios<int>& r : ratios)
+        out.printf("%lg,", expected > 0 ? std::sqrt(r.deviation / expected) : 0.0);
+    out.put(" //正規化偏差σ,");
+    report::put_party_extremes(out, "\n,,,,,,Max(p),", ratios, true,
+                               " //各集計当選数/期待当選数の最大値とその政党No(p),");
+    report::put_party_extremes(out, "\n,,,,,,Min(p),", ratios, false,
+                               " //各集計当選数/期待当選数の最小値とその政党No(p),");
+}
+
+// --- Party detail
+
+// Expected seats of the party's j-th listed candidate: its share of the
+// party's; each independent is a party of its own, with the engine's.
+double candidate_expected(const ElectionData& ed, int p, int j, const WorkCandidate& candidate)
+{
+    const StatsRecord& party = ed.party_stats[p];
+    if (p != kIndependent)
+        return share_of(candidate.votes * party.expected_seats, party.votes);
+    return static_cast<size_t>(j) < ed.indep_expected.size() ? ed.indep_expected[static_cast<size_t>(j)]
+                                                             : 0.0;
+}
+
+// Writes the rows of party p's listed candidates, by its member list.
+void put_listed_candidates(TextFileWriter& out, const ElectionData& ed, int p, CandidateSums& sums)
+{
+    const StatsRecord& party = ed.party_stats[p];
+    const double cv_votes = party.base_votes;
+    const int entries = report::member_entries(party);
+    for (int j = 0; j < entries; ++j) {
+        const CandidateRecord* record = report::candidate_at(ed, party.members[static_cast<size_t>(j)]);
+        if (!record || !inside_work_tables(ed, record->prefecture, record->district, record->position))
+            continue; // a record that points outside the tables names no candidate
+        const int k = record->prefecture, d = record->district, c = record->position;
+        const WorkCandidate& candidate = ed.work_candidates[k][d][c];
+        const CandidateSource& source = ed.work_sources[k][d][c];
+        const int32_t raw = report::source_votes(ed, k, source);
+        const double expected = candidate_expected(ed, p, j, candidate);
+        const std::string origin =
+            string_printf("(%2d;%d)(%2d;%2d)", source.source_district, source.source_position, d, c);
+        out.printf("\n%d,%s,%s,%d,%d,%d,%lg,", j, prefecture_names[k].c_str(), origin.c_str(), raw,
+                   candidate.votes_before, candidate.votes, expected);
+        put_candidate_cells(out, CandidateFlags(record, false), candidate.votes, tally_divisor(ed), cv_votes,
+                            sums);
+        sums.add_votes(raw, candidate, expected);
+    }
+}
+
+// The rows numbered on after the listed candidates: party p's candidates
+// that consolidation removed, with their raw votes.
+struct RemovedRows
+{
+    Sum row = 0, listed = 0, raw = 0;
+};
+
+void put_removed_candidates(TextFileWriter& out, const ElectionData& ed, int p, RemovedRows& rows)
+{
+    for (int k = 0; k < kPrefectures; ++k) {
+        const int n = listed_districts(ed, k);
+        for (int d = 0; d < n; ++d) {
+            const WorkDistrict& work = ed.work_districts[k][d];
+            const int positions = clamp_count(work.candidates_before, ed.work_candidates.candidates());
+            for (int c = clamp_count(work.candidates, ed.work_candidates.candidates()); c < positions; ++c) {
+                const CandidateSource& source = ed.work_sources[k][d][c];
+                if (report::source_party(ed, k, source) != p)
+                    continue;
+                const int32_t raw = report::source_votes(ed, k, source);
+                const std::string origin =
+                    string_printf("(%2d;%d)(%d;%d)", source.source_district, source.source_position, d, c);
+                out.printf("\n%d,%s,%s,%d,", i32(rows.row), prefecture_names[k].c_str(), origin.c_str(), raw);
+                ++rows.row;
+                ++rows.listed;
+                rows.raw += raw;
+            }
+        }
+    }
+}
+
 } // namespace
 
 ReportStatus write_district_summary_multi(const ElectionData& ed, const ReportOutput& output, LogSink& log)
@@ -314,91 +588,14 @@ ReportStatus write_district_summary_multi(const ElectionData& ed, const ReportOu
     put_parameters(out, ed);
     out.put("\n県,区,候補(原;Cv),");
     put_column_labels(out, kDistrictSummary);
-
-    Sum districts = 0, before_sum = 0, after_sum = 0, raw_sum = 0, cv_sum = 0, yr_sum = 0;
-    double expected_sum = 0.0;
-    MethodCounts totals;
-    double deviation[kMethods] = {}, max_ratio[kMethods], min_ratio[kMethods];
-    int max_k[kMethods], max_d[kMethods], min_k[kMethods], min_d[kMethods];
-    for (int m = 0; m < kMethods; ++m) {
-        max_ratio[m] = 0.0;
-        min_ratio[m] = 10.0;
-        max_k[m] = max_d[m] = min_k[m] = min_d[m] = -1;
-    }
-
+    DistrictTotals totals;
     for (int k = 0; k < kPrefectures; ++k) {
         const int n = listed_districts(ed, k);
-        for (int d = 0; d < n; ++d) {
-            const StatsRecord& district = report::district_record(ed, k, d);
-            // Raw votes of the candidates left after consolidation only.
-            Sum raw = 0;
-            const int left = clamp_count(ed.work_districts[k][d].candidates, ed.work_candidates.candidates());
-            for (int c = 0; c < left; ++c)
-                raw += report::source_votes(ed, k, ed.work_sources[k][d][c]);
-            const double expected = district.expected_seats;
-            const std::string counts =
-                string_printf("(%2d;%2d)", district.candidates_before, district.candidates);
-            out.printf("\n%s,%d,%s,%d,%d,%d,%lg,", prefecture_names[k].c_str(), d, counts.c_str(), i32(raw),
-                       district.base_votes, district.votes, expected);
-            MethodCounts row;
-            row.add(district);
-            row.put(out, district.base_votes, false);
-
-            // Expected seats come from the district engine's first pass: after
-            // method 0 alone they are 0, and such a district takes no part in
-            // the ratios (as a party without expected seats in the party summary).
-            for (int m = 0; m < kMethods && expected > 0; ++m) {
-                const double q = district.elected[m] / expected;
-                if (q > max_ratio[m]) {
-                    max_ratio[m] = q;
-                    max_k[m] = k;
-                    max_d[m] = d;
-                }
-                if (q < min_ratio[m]) {
-                    min_ratio[m] = q;
-                    min_k[m] = k;
-                    min_d[m] = d;
-                }
-                deviation[m] += (q - 1) * (q - 1) * expected;
-            }
-            ++districts;
-            before_sum += district.candidates_before;
-            after_sum += district.candidates;
-            raw_sum += raw;
-            cv_sum += district.base_votes;
-            yr_sum += district.votes;
-            expected_sum += expected;
-            totals.add(district);
-        }
+        for (int d = 0; d < n; ++d)
+            put_district_row(out, ed, k, d, totals);
     }
-
-    const std::string counts = string_printf("(%d;%d)", i32(before_sum), i32(after_sum));
-    out.printf("\nSum,%d,%s,%d,%d,%d,%lg,", i32(districts), counts.c_str(), i32(raw_sum), i32(cv_sum),
-               i32(yr_sum), expected_sum);
-    totals.put(out, static_cast<double>(cv_sum), false);
-    out.put("\n県,区,候補(原;Cv),");
-    put_column_labels(out, kDistrictSummary);
-    out.put("\n,");
-    out.put("\n,,,,,,σ(偏差),");
-    for (int m = 0; m < kMethods; ++m)
-        out.printf("%lg,", expected_sum > 0 ? std::sqrt(deviation[m] / expected_sum) : 0.0);
-    out.put(" //正規化偏差σ,");
-    out.put("\n,,,,,,MaxVlu,");
-    for (int m = 0; m < kMethods; ++m)
-        out.printf("%lg,", max_ratio[m]);
-    out.put(" //各集計当選数/期待当選数の最大値,");
-    out.put("\n,,,,,,Max(k;d),");
-    for (int m = 0; m < kMethods; ++m)
-        out.printf("(%d;%d),", max_k[m], max_d[m]);
-    out.put(" //各集計当選数/期待当選数が最大となる(k=県;d=選挙区),");
-    out.put("\n,,,,,,MinVlu,");
-    for (int m = 0; m < kMethods; ++m)
-        out.printf("%lg,", min_ratio[m]);
-    out.put(" //各集計当選数/期待当選数の最小値,");
-    out.put("\n,,,,,,Min(k;d),");
-    for (int m = 0; m < kMethods; ++m)
-        out.printf("(%d;%d),", min_k[m], min_d[m]);
-    out.put(" //各集計当選数/期待当選数が最小となる(k=県;d=選挙区),");
+    put_district_totals(out, totals);
+    put_district_spread(out, totals);
     put_help(out, ed, kDistrictSummary);
 
     return finish(output, log, out, path);
@@ -414,90 +611,26 @@ ReportStatus write_party_summary_multi(const ElectionData& ed, const ReportOutpu
     out.put("\n政党名,原候補者,Cv候補者,");
     put_column_labels(out, kPartySummary);
 
-    // Index 0..2 the blocs, 3 all parties.
-    struct Totals
-    {
-        Sum before = 0, after = 0, raw = 0, cv = 0, yr = 0;
-        double expected = 0.0;
-        MethodCounts counts;
-    } totals[4];
-    double deviation[kMethods] = {}, max_ratio[kMethods], min_ratio[kMethods];
-    int max_party[kMethods], min_party[kMethods];
-    for (int m = 0; m < kMethods; ++m) {
-        max_ratio[m] = -1000000.0;
-        min_ratio[m] = 1000000.0;
-        max_party[m] = min_party[m] = -1;
-    }
-
+    PartyTotals totals[4];
+    std::vector<report::SeatRatios<int>> ratios(kMethods, report::SeatRatios<int>(-1000000.0, 1000000.0, -1));
     for (int p = 0; p < kParties; ++p) {
         const StatsRecord& party = ed.party_stats[p];
-        Sum raw = 0;
-        const int entries = report::member_entries(party);
-        for (int j = 0; j < entries; ++j) {
-            const CandidateRecord* record = report::candidate_at(ed, party.members[static_cast<size_t>(j)]);
-            if (record && inside_work_tables(ed, record->prefecture, record->district, record->position))
-                raw += report::source_votes(
-                    ed, record->prefecture,
-                    ed.work_sources[record->prefecture][record->district][record->position]);
-        }
+        const Sum raw = raw_votes_of_members(ed, party);
         const double expected = party.expected_seats;
         out.printf("\n%s,%d,%d,%d,%d,%d,%lg,", report::party_display(ed, p).c_str(), party.candidate_count,
                    party.member_count, i32(raw), party.base_votes, party.votes, expected);
         MethodCounts row;
         row.add(party);
         row.put(out, party.base_votes, party.base_votes <= 0);
-
         if (expected > 0) {
-            for (int m = 0; m < kMethods; ++m) {
-                const double q = party.elected[m] / expected;
-                deviation[m] += (q - 1) * (q - 1) * expected;
-                if (q > max_ratio[m]) {
-                    max_ratio[m] = q;
-                    max_party[m] = p;
-                }
-                if (q < min_ratio[m]) {
-                    min_ratio[m] = q;
-                    min_party[m] = p;
-                }
-            }
+            for (int m = 0; m < kMethods; ++m)
+                ratios[static_cast<size_t>(m)].add(party.elected[m], expected, p);
         }
         // A party without votes counts in the whole but not in its bloc.
-        for (int b : {3, party.base_votes > 0 ? report::bloc_index(ed, p) : -1}) {
-            if (b < 0)
-                continue;
-            Totals& sum = totals[b];
-            sum.before += party.candidate_count;
-            sum.after += party.member_count;
-            sum.raw += raw;
-            sum.cv += party.base_votes;
-            sum.yr += party.votes;
-            sum.expected += expected;
-            sum.counts.add(party);
-        }
+        report::add_to_totals(totals, party.base_votes > 0 ? report::bloc_index(ed, p) : -1,
+                              [&](PartyTotals& sum) { sum.add(party, raw); });
     }
-
-    auto put_totals = [&out](const char* label, const Totals& sum, bool show_zero) {
-        out.printf("\n%s,%d,%d,%d,%d,%d,%lg,", label, i32(sum.before), i32(sum.after), i32(sum.raw),
-                   i32(sum.cv), i32(sum.yr), sum.expected);
-        sum.counts.put(out, static_cast<double>(sum.cv), show_zero);
-    };
-    put_totals("Sum", totals[3], false);
-    out.put("\n,");
-    for (int b = 0; b < 3; ++b)
-        put_totals(ed.bloc_total_labels[b].c_str(), totals[b], totals[b].after == 0);
-    out.put("\n,");
-    out.put("\n,,,,,,σ(偏差),");
-    for (int m = 0; m < kMethods; ++m)
-        out.printf("%lg,", totals[3].expected > 0 ? std::sqrt(deviation[m] / totals[3].expected) : 0.0);
-    out.put(" //正規化偏差σ,");
-    out.put("\n,,,,,,Max(p),");
-    for (int m = 0; m < kMethods; ++m)
-        out.printf("%s,", string_printf("%.4lg(%d)", max_ratio[m], max_party[m]).c_str());
-    out.put(" //各集計当選数/期待当選数の最大値とその政党No(p),");
-    out.put("\n,,,,,,Min(p),");
-    for (int m = 0; m < kMethods; ++m)
-        out.printf("%s,", string_printf("%.4lg(%d)", min_ratio[m], min_party[m]).c_str());
-    out.put(" //各集計当選数/期待当選数の最小値とその政党No(p),");
+    put_party_totals(out, ed, totals, ratios);
     put_help(out, ed, kPartySummary);
 
     return finish(output, log, out, path);
@@ -544,11 +677,7 @@ ReportStatus write_prefecture_detail_multi(const ElectionData& ed, const ReportO
             out.printf("\n%d,%s,%s,%d,%d,%d,%lg,", c, sequence.c_str(), origin.c_str(), raw,
                        candidate.votes_before, candidate.votes, expected);
             put_candidate_cells(out, CandidateFlags(record, true), candidate.votes, divisor, cv_votes, sums);
-            ++sums.entries;
-            sums.raw += raw;
-            sums.cv += candidate.votes_before;
-            sums.yr += candidate.votes;
-            sums.expected += expected;
+            sums.add_votes(raw, candidate, expected);
         }
         out.printf("\n%s,sum,%d,%d,%d,%d,%lg,", prefecture_names[k].c_str(), i32(sums.entries), i32(sums.raw),
                    i32(sums.cv), i32(sums.yr), sums.expected);
@@ -570,78 +699,28 @@ ReportStatus write_party_detail_multi(const ElectionData& ed, const ReportOutput
     const std::string display = report::party_display(ed, p);
     const std::string path = report::path_of(ed, output, short_party + file_suffix(ed));
     const StatsRecord& party = ed.party_stats[p];
-    const double cv_votes = party.base_votes;
-    const int divisor = tally_divisor(ed);
 
     TextFileWriter out;
     out.printf("\n%s要約,", short_party.c_str());
     put_parameters(out, ed);
     out.printf("\n%sSq,県,原Cv(d;p),", short_party.c_str());
     put_column_labels(out, kPartyDetail);
-
-    // The party's listed candidates, by its member list.
     CandidateSums sums;
-    const int entries = report::member_entries(party);
-    for (int j = 0; j < entries; ++j) {
-        const CandidateRecord* record = report::candidate_at(ed, party.members[static_cast<size_t>(j)]);
-        if (!record || !inside_work_tables(ed, record->prefecture, record->district, record->position))
-            continue; // a record that points outside the tables names no candidate
-        const int k = record->prefecture, d = record->district, c = record->position;
-        const WorkCandidate& candidate = ed.work_candidates[k][d][c];
-        const CandidateSource& source = ed.work_sources[k][d][c];
-        const int32_t raw = report::source_votes(ed, k, source);
-        // Each independent is a party of its own; its expected seats are the engine's.
-        double expected = 0.0;
-        if (p == kIndependent)
-            expected = static_cast<size_t>(j) < ed.indep_expected.size()
-                           ? ed.indep_expected[static_cast<size_t>(j)]
-                           : 0.0;
-        else
-            expected = share_of(candidate.votes * party.expected_seats, party.votes);
-        const std::string origin =
-            string_printf("(%2d;%d)(%2d;%2d)", source.source_district, source.source_position, d, c);
-        out.printf("\n%d,%s,%s,%d,%d,%d,%lg,", j, prefecture_names[k].c_str(), origin.c_str(), raw,
-                   candidate.votes_before, candidate.votes, expected);
-        put_candidate_cells(out, CandidateFlags(record, false), candidate.votes, divisor, cv_votes, sums);
-        ++sums.entries;
-        sums.raw += raw;
-        sums.cv += candidate.votes_before;
-        sums.yr += candidate.votes;
-        sums.expected += expected;
-    }
+    put_listed_candidates(out, ed, p, sums);
     std::string counts = string_printf("(%d;%d)", party.candidate_count, i32(sums.entries));
     out.printf("\n%s,Sum,%s,%d,%d,%d,%lg,", display.c_str(), counts.c_str(), i32(sums.raw), i32(sums.cv),
                i32(sums.yr), sums.expected);
-    sums.put(out, cv_votes);
+    sums.put(out, party.base_votes);
     out.printf("\n%sSq,県,(原)(Cv)(d;p),", short_party.c_str());
     put_column_labels(out, kPartyDetail);
     out.put("\n,");
 
-    // The party's candidates that consolidation removed, numbered on.
     out.printf("\n%sSq,県,(原)(Cv)(d;p),原得票, //党内調整Cv=%dにて調整された候補者,", short_party.c_str(),
                ed.Cv[type_index(ed)]);
-    Sum row = entries, listed = sums.entries, raw_sum = sums.raw;
-    for (int k = 0; k < kPrefectures; ++k) {
-        const int n = listed_districts(ed, k);
-        for (int d = 0; d < n; ++d) {
-            const WorkDistrict& work = ed.work_districts[k][d];
-            const int positions = clamp_count(work.candidates_before, ed.work_candidates.candidates());
-            for (int c = clamp_count(work.candidates, ed.work_candidates.candidates()); c < positions; ++c) {
-                const CandidateSource& source = ed.work_sources[k][d][c];
-                if (report::source_party(ed, k, source) != p)
-                    continue;
-                const int32_t raw = report::source_votes(ed, k, source);
-                const std::string origin =
-                    string_printf("(%2d;%d)(%d;%d)", source.source_district, source.source_position, d, c);
-                out.printf("\n%d,%s,%s,%d,", i32(row), prefecture_names[k].c_str(), origin.c_str(), raw);
-                ++row;
-                ++listed;
-                raw_sum += raw;
-            }
-        }
-    }
-    counts = string_printf("(%d;%d)", party.candidate_count, i32(listed));
-    out.printf("\nSum,%s,%s,%d,", display.c_str(), counts.c_str(), i32(raw_sum));
+    RemovedRows removed{report::member_entries(party), sums.entries, sums.raw};
+    put_removed_candidates(out, ed, p, removed);
+    counts = string_printf("(%d;%d)", party.candidate_count, i32(removed.listed));
+    out.printf("\nSum,%s,%s,%d,", display.c_str(), counts.c_str(), i32(removed.raw));
     out.printf("\n%sSq,県,(原)(Cv)(d;p),原得票,", short_party.c_str());
     put_help(out, ed, p == kIndependent ? kIndependents : kPartyDetail);
 

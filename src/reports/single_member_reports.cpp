@@ -2,15 +2,18 @@
 // district, every party, one prefecture's candidates or one party's candidates.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "data/text_format.h"
 #include "reports/report_common.h"
+#include "reports/report_parts.h"
 #include "reports/report_writers.h"
 
 namespace quorix {
 namespace {
 
 using report::i32;
+using report::put_counts;
 using report::Sum;
 
 constexpr int kTallies = 5;
@@ -170,13 +173,284 @@ ReportStatus finish(const ReportOutput& output, LogSink& log, const TextFileWrit
     return ReportStatus::Written;
 }
 
+// --- District summary
+
+// The sums of the district summary's rows and what they are compared with.
+struct DistrictSums
+{
+    Sum candidates = 0, votes = 0, points[kTallies] = {}, elected_votes[kTallies] = {};
+    double expected = 0.0, deviation[kTallies] = {};
+    report::Extremes<report::DistrictPlace> expected_seats{0.0, 100.0, {}};
+    WinnerPlaces places;
+};
+
+// Writes the row of district (k, d) and adds it to the sums; party_points
+// are the points of each tally type over all parties.
+void put_district_row(TextFileWriter& out, const ElectionData& ed, int k, int d,
+                      const Sum (&party_points)[kTallies], DistrictSums& sums)
+{
+    const double seats = ed.total_seats[0];
+    const double votes = ed.total_votes[0];
+    const StatsRecord& district = report::district_record(ed, k, d);
+    const int32_t total = district.base_votes;
+    const int32_t candidates = ed.work_districts[k][d].candidates;
+    const double expected = seats * total / votes;
+    out.printf("\n,%d,%d,%d,%lg,", d, candidates, total, expected);
+    for (int t = 0; t < kTallies; ++t)
+        out.printf("%d,", district.elected[t]);
+    for (int t = 0; t < kTallies; ++t)
+        out.printf("%d,", district.tally_total[t]);
+    for (int t = 0; t < kTallies; ++t)
+        out.printf("%lg,", district.elected_votes[t] / static_cast<double>(total));
+
+    sums.candidates += candidates;
+    sums.votes += total;
+    sums.expected += expected;
+    for (int t = 0; t < kTallies; ++t) {
+        sums.points[t] += district.tally_total[t];
+        sums.elected_votes[t] += district.elected_votes[t];
+        sums.places.add(t, district.elected[t]);
+        // One seat against the seats this district's share of the points would give.
+        // A tally type that has not run leaves no points: it adds nothing (σ reads 0)
+        // instead of 0/0.
+        if (district.tally_total[t] > 0 && seats > 0) {
+            const double w =
+                static_cast<double>(party_points[t]) / (seats * static_cast<double>(district.tally_total[t]));
+            sums.deviation[t] += w * (w - 1) * (w - 1);
+        }
+    }
+    sums.expected_seats.add(expected, {k, d});
+}
+
+// The total row, the winners' places, the extremes of the expected seats and
+// the normalised deviation of each tally type.
+void put_district_totals(TextFileWriter& out, const ElectionData& ed, const DistrictSums& sums)
+{
+    out.put("\n,");
+    out.printf("\n合計,,%d,%d,%lg,", i32(sums.candidates), i32(sums.votes), sums.expected);
+    for (int t = 0; t < kTallies; ++t)
+        out.printf("%d,", ed.total_seats[0]); // every tally elects one winner a district
+    put_counts(out, sums.points);
+    for (int t = 0; t < kTallies; ++t)
+        out.printf("%lg,", static_cast<double>(sums.elected_votes[t]) / static_cast<double>(sums.votes));
+    sums.places.put(out);
+    const report::Extremes<report::DistrictPlace>& e = sums.expected_seats;
+    out.printf("\n,,,,Max,%lg,k=%d,d=%d,", e.max, e.max_at.k, e.max_at.d);
+    out.put(",, //最大期待当選数とその(k=県No;d=選挙区No)(k;d),");
+    out.printf("\n,,,,Min,%lg,k=%d,d=%d,", e.min, e.min_at.k, e.min_at.d);
+    out.put(",, //最小期待当選数とその(k=県No;d=選挙区No)(k;d),");
+    out.put("\n,,,,σ(偏差),");
+    for (int t = 0; t < kTallies; ++t)
+        out.printf("%lg, ", std::sqrt(sums.deviation[t] / sums.expected));
+    out.put("//正規化偏差σ,");
+}
+
+// --- Party summary
+
+// The sums of a party summary's parties, all of them or one bloc's.
+struct PartyTotals
+{
+    Sum members = 0, votes = 0, seats[kTallies] = {}, points[kTallies] = {}, elected_votes[kTallies] = {};
+    double expected = 0.0;
+
+    void add(const StatsRecord& party, const Sum (&party_points)[kTallies])
+    {
+        members += party.member_count;
+        votes += party.base_votes;
+        expected += party.expected_seats;
+        for (int t = 0; t < kTallies; ++t) {
+            seats[t] += party.elected[t];
+            points[t] += party_points[t];
+            elected_votes[t] += party.elected_votes[t];
+        }
+    }
+
+    // The cells after the first five: seats, points and representation.
+    void put(TextFileWriter& out) const
+    {
+        put_counts(out, seats);
+        put_counts(out, points);
+        for (int t = 0; t < kTallies; ++t)
+            out.printf("%lg,", static_cast<double>(elected_votes[t]) / static_cast<double>(votes));
+    }
+};
+
+// The points of each tally type over a party's listed candidates; the places
+// of its winners go to `places`.
+void sum_member_points(const ElectionData& ed, const StatsRecord& party, Sum (&points)[kTallies],
+                       WinnerPlaces& places)
+{
+    const int entries = report::member_entries(party);
+    for (int j = 0; j < entries; ++j) {
+        const CandidateRecord* candidate = report::candidate_at(ed, party.members[static_cast<size_t>(j)]);
+        if (!candidate)
+            continue;
+        for (int t = 0; t < kTallies; ++t) {
+            points[t] += candidate->score[t];
+            if (candidate->elected[t] == 1)
+                places.add(t, candidate->position);
+        }
+    }
+}
+
+// Writes the row of party p, with its points of each tally type.
+void put_party_row(TextFileWriter& out, const ElectionData& ed, int p, const Sum (&points)[kTallies])
+{
+    const StatsRecord& party = ed.party_stats[p];
+    out.printf("\n%d,%s,%d,%d,%lg,", p, report::party_short(ed, p).c_str(), party.member_count, party.votes,
+               party.expected_seats);
+    for (int t = 0; t < kTallies; ++t)
+        out.printf("%d,", party.elected[t]);
+    put_counts(out, points);
+    for (int t = 0; t < kTallies; ++t)
+        out.printf("%lg,", party.base_votes > 0
+                               ? party.elected_votes[t] / static_cast<double>(party.base_votes)
+                               : 0.0);
+}
+
+// The total rows of all parties and of each bloc, then the deviation and the
+// extremes of the seats won over the seats expected.
+void put_party_totals(TextFileWriter& out, const ElectionData& ed, const PartyTotals (&totals)[4],
+                      const std::vector<report::SeatRatios<int>>& ratios)
+{
+    out.printf("\n合計,,%d,%d,%lg,", i32(totals[3].members), i32(totals[3].votes), totals[3].expected);
+    totals[3].put(out);
+    out.put("\n,");
+    for (int b = 0; b < 3; ++b) {
+        out.printf("\n,%s,%d,%d,%lg,", ed.bloc_total_labels[b].c_str(), i32(totals[b].members),
+                   i32(totals[b].votes), totals[b].expected);
+        totals[b].put(out);
+    }
+    out.put("\n,,,,σ(偏差),");
+    for (const report::SeatRatios<int>& r : ratios)
+        out.printf("%lg,", r.deviation / totals[3].expected);
+    out.put(" //正規化偏差σ,");
+    report::put_party_extremes(out, "\n,,,,Max(p),", ratios, true,
+                               " //当選数/期待当選数の最大値とその(p=政党No),");
+    report::put_party_extremes(out, "\n,,,,Min(p),", ratios, false,
+                               " //当選数/期待当選数の最小値とその(p=政党No),");
+}
+
+// --- Candidate details
+
+// A share as the prefecture detail shows it: over the district's votes as they are.
+double plain_share(double part, double whole)
+{
+    return part / whole;
+}
+
+// The sums of a detail report's candidate rows.
+struct CandidateSums
+{
+    Sum won[kTallies] = {}, points[kTallies] = {}, won_points[kTallies] = {};
+
+    // The cells after the first five: winners, points, and the votes the
+    // winners represent as a share of `whole`.
+    void put(TextFileWriter& out, double whole, double (*share)(double, double)) const
+    {
+        put_counts(out, won);
+        put_counts(out, points);
+        for (int t = 0; t < kTallies; ++t)
+            out.printf("%lg,", share(static_cast<double>(won_points[t]), whole));
+    }
+};
+
+// Writes one candidate's cells: elected (1) or not (0), its result, and the
+// votes it represents when elected as a share of `whole`, for each tally
+// type; and adds them to the sums.
+void put_candidate_cells(TextFileWriter& out, const ElectionData& ed, const int (&flag)[kTallies],
+                         const int (&score)[kTallies], double whole, double (*share)(double, double),
+                         CandidateSums& sums)
+{
+    for (int t = 0; t < kTallies; ++t)
+        out.printf("%d,", flag[t]);
+    for (int t = 0; t < kTallies; ++t)
+        out.printf("%d,", score[t]);
+    for (int t = 0; t < kTallies; ++t)
+        out.printf("%lg,", share(static_cast<double>(score[t]) * flag[t] / tally_divisor(ed, t), whole));
+    for (int t = 0; t < kTallies; ++t) {
+        sums.won[t] += flag[t];
+        sums.points[t] += score[t];
+        sums.won_points[t] += score[t] * flag[t] / tally_divisor(ed, t);
+    }
+}
+
+// Writes the candidate rows of district (k, d) and their sum row.
+void put_prefecture_district(TextFileWriter& out, const ElectionData& ed, int k, int d, WinnerPlaces& places)
+{
+    const StatsRecord& district = report::district_record(ed, k, d);
+    const double total = district.base_votes;
+    out.printf("\n%d,政党 sq,候補者sq,原得票,期待当選,", d);
+    out.put(kColumnLabels);
+
+    // The raw votes come from the loaded single-member table.
+    const int candidates = clamp_count(ed.work_districts[k][d].candidates, ed.sd_votes.candidates());
+    Sum raw_sum = 0;
+    double share_sum = 0.0;
+    CandidateSums sums;
+    for (int c = 0; c < candidates; ++c) {
+        const WorkCandidate& work = ed.work_candidates[k][d][c];
+        const CandidateRecord* record = report::candidate_at(ed, work.global_index);
+        const std::string sequence =
+            report::party_short(ed, work.party) +
+            string_printf("%3d", report::member_place(ed, work.party, work.global_index));
+        const int32_t raw = ed.sd_votes[k][d][c].votes;
+        const double share = raw / total;
+        out.printf("\n%d,%s,%d,%d,%lg,", d, sequence.c_str(), c, raw, share);
+        int flag[kTallies], score[kTallies];
+        for (int t = 0; t < kTallies; ++t) {
+            flag[t] = district.elected[t] == c ? 1 : 0;
+            score[t] = record ? record->score[t] : 0;
+            if (flag[t])
+                places.add(t, c);
+        }
+        put_candidate_cells(out, ed, flag, score, total, plain_share, sums);
+        raw_sum += raw;
+        share_sum += share;
+    }
+    const std::string first_cell = prefecture_names[k] + std::to_string(d);
+    out.printf("\n%s,sum,%d,%d,%lg,", first_cell.c_str(), candidates, i32(raw_sum), share_sum);
+    sums.put(out, total, plain_share);
+}
+
+// The sums of a party detail's rows besides those of the cells.
+struct PartyDetailSums
+{
+    Sum votes = 0;
+    double share = 0.0;
+    CandidateSums cells;
+};
+
+// Writes the row of the party's j-th listed candidate, if its record names
+// one, and adds it to the sums; base is the party's votes.
+void put_party_candidate(TextFileWriter& out, const ElectionData& ed, int j, const CandidateRecord& record,
+                         int32_t base, WinnerPlaces& places, PartyDetailSums& sums)
+{
+    const int k = record.prefecture, d = record.district, c = record.position;
+    if (k < 0 || k >= kPrefectures || d < 0 || d >= ed.sd_votes.districts() || c < 0 ||
+        c >= ed.sd_votes.candidates())
+        return; // a record that points outside the tables names no candidate
+    const double district_votes = report::district_record(ed, k, d).votes;
+    const double share = ed.sd_votes[k][d][c].votes / district_votes;
+    const std::string place = string_printf("(%d;%d)", d, c);
+    out.printf("\n%d,%s,  %s,%d,%lg,", j, prefecture_names[k].c_str(), place.c_str(), record.score[0], share);
+    int flag[kTallies], score[kTallies];
+    for (int t = 0; t < kTallies; ++t) {
+        flag[t] = record.elected[t] == 1 ? 1 : 0;
+        score[t] = record.score[t];
+        if (flag[t])
+            places.add(t, c);
+    }
+    put_candidate_cells(out, ed, flag, score, base, report::share_of, sums.cells);
+    sums.share += share;
+    sums.votes += ed.work_candidates[k][d][c].votes;
+}
+
 } // namespace
 
 ReportStatus write_district_summary_single(const ElectionData& ed, const ReportOutput& output, LogSink& log,
                                            WinnerPlaceCounts* counts)
 {
-    const double seats = ed.total_seats[0];
-    const double votes = ed.total_votes[0];
     Sum party_points[kTallies] = {};
     for (const StatsRecord& party : ed.party_stats)
         for (int t = 0; t < kTallies; ++t)
@@ -187,85 +461,24 @@ ReportStatus write_district_summary_single(const ElectionData& ed, const ReportO
     put_parameters(out, ed);
     out.put("//各選挙区当選者の原投票での得票順(0=Top)→,");
     out.put(kColumnGuide);
-
-    WinnerPlaces places;
-    Sum candidates_sum = 0, votes_sum = 0, points_sum[kTallies] = {}, elected_votes_sum[kTallies] = {};
-    double expected_sum = 0.0, deviation[kTallies] = {};
-    double max_expected = 0.0, min_expected = 100.0;
-    int max_k = -1, max_d = -1, min_k = -1, min_d = -1;
+    DistrictSums sums;
     for (int k = 0; k < kPrefectures; ++k) {
         out.printf("\n%s,", prefecture_names[k].c_str());
         out.put("区,候補者数,合計得票,期待当選,");
         out.put(kColumnLabels);
         const int n = listed_districts(ed, k);
-        for (int d = 0; d < n; ++d) {
-            const StatsRecord& district = report::district_record(ed, k, d);
-            const int32_t total = district.base_votes;
-            const int32_t candidates = ed.work_districts[k][d].candidates;
-            const double expected = seats * total / votes;
-            out.printf("\n,%d,%d,%d,%lg,", d, candidates, total, expected);
-            for (int t = 0; t < kTallies; ++t)
-                out.printf("%d,", district.elected[t]);
-            for (int t = 0; t < kTallies; ++t)
-                out.printf("%d,", district.tally_total[t]);
-            for (int t = 0; t < kTallies; ++t)
-                out.printf("%lg,", district.elected_votes[t] / static_cast<double>(total));
-
-            candidates_sum += candidates;
-            votes_sum += total;
-            expected_sum += expected;
-            for (int t = 0; t < kTallies; ++t) {
-                points_sum[t] += district.tally_total[t];
-                elected_votes_sum[t] += district.elected_votes[t];
-                places.add(t, district.elected[t]);
-                // One seat against the seats this district's share of the points would give.
-                // A tally type that has not run leaves no points: it adds nothing (σ reads 0)
-                // instead of 0/0.
-                if (district.tally_total[t] > 0 && seats > 0) {
-                    const double w = static_cast<double>(party_points[t]) /
-                                     (seats * static_cast<double>(district.tally_total[t]));
-                    deviation[t] += w * (w - 1) * (w - 1);
-                }
-            }
-            if (expected > max_expected) {
-                max_expected = expected;
-                max_k = k;
-                max_d = d;
-            }
-            if (expected < min_expected) {
-                min_expected = expected;
-                min_k = k;
-                min_d = d;
-            }
-        }
+        for (int d = 0; d < n; ++d)
+            put_district_row(out, ed, k, d, party_points, sums);
     }
-
-    out.put("\n,");
-    out.printf("\n合計,,%d,%d,%lg,", i32(candidates_sum), i32(votes_sum), expected_sum);
-    for (int t = 0; t < kTallies; ++t)
-        out.printf("%d,", ed.total_seats[0]); // every tally elects one winner a district
-    for (int t = 0; t < kTallies; ++t)
-        out.printf("%d,", i32(points_sum[t]));
-    for (int t = 0; t < kTallies; ++t)
-        out.printf("%lg,", static_cast<double>(elected_votes_sum[t]) / static_cast<double>(votes_sum));
-    places.put(out);
-    out.printf("\n,,,,Max,%lg,k=%d,d=%d,", max_expected, max_k, max_d);
-    out.put(",, //最大期待当選数とその(k=県No;d=選挙区No)(k;d),");
-    out.printf("\n,,,,Min,%lg,k=%d,d=%d,", min_expected, min_k, min_d);
-    out.put(",, //最小期待当選数とその(k=県No;d=選挙区No)(k;d),");
-    out.put("\n,,,,σ(偏差),");
-    for (int t = 0; t < kTallies; ++t)
-        out.printf("%lg, ", std::sqrt(deviation[t] / expected_sum));
-    out.put("//正規化偏差σ,");
+    put_district_totals(out, ed, sums);
     put_help(out, ed, kDistrictSummary);
 
-    return finish(output, log, out, report::path_of(ed, output, "DstStat-0.csv"), places, counts);
+    return finish(output, log, out, report::path_of(ed, output, "DstStat-0.csv"), sums.places, counts);
 }
 
 ReportStatus write_party_summary_single(const ElectionData& ed, const ReportOutput& output, LogSink& log,
                                         WinnerPlaceCounts* counts)
 {
-
     TextFileWriter out;
     out.put("\n政党要約,");
     put_parameters(out, ed);
@@ -274,106 +487,24 @@ ReportStatus write_party_summary_single(const ElectionData& ed, const ReportOutp
     out.put("\nSq,政党名,候補者数,合計得票,期待当選,");
     out.put(kColumnLabels);
 
-    // Index 0..2 the blocs, 3 all parties.
-    struct Totals
-    {
-        Sum members = 0, votes = 0, seats[kTallies] = {}, points[kTallies] = {}, elected_votes[kTallies] = {};
-        double expected = 0.0;
-    } totals[4];
+    PartyTotals totals[4];
     WinnerPlaces places;
-    double max_ratio[kTallies], min_ratio[kTallies], deviation[kTallies] = {};
-    int max_party[kTallies], min_party[kTallies];
-    for (int t = 0; t < kTallies; ++t) {
-        max_ratio[t] = 0.0;
-        min_ratio[t] = 10.0;
-        max_party[t] = min_party[t] = -1;
-    }
-
+    std::vector<report::SeatRatios<int>> ratios(kTallies, report::SeatRatios<int>(0.0, 10.0, -1));
     for (int p = 0; p < kParties; ++p) {
         const StatsRecord& party = ed.party_stats[p];
-        const double expected = party.expected_seats;
-        out.printf("\n%d,%s,%d,%d,%lg,", p, report::party_short(ed, p).c_str(), party.member_count,
-                   party.votes, expected);
-        for (int t = 0; t < kTallies; ++t)
-            out.printf("%d,", party.elected[t]);
         Sum points[kTallies] = {};
-        const int entries = report::member_entries(party);
-        for (int j = 0; j < entries; ++j) {
-            const CandidateRecord* candidate =
-                report::candidate_at(ed, party.members[static_cast<size_t>(j)]);
-            if (!candidate)
-                continue;
-            for (int t = 0; t < kTallies; ++t) {
-                points[t] += candidate->score[t];
-                if (candidate->elected[t] == 1)
-                    places.add(t, candidate->position);
-            }
-        }
-        for (int t = 0; t < kTallies; ++t)
-            out.printf("%d,", i32(points[t]));
-        for (int t = 0; t < kTallies; ++t)
-            out.printf("%lg,", party.base_votes > 0
-                                   ? party.elected_votes[t] / static_cast<double>(party.base_votes)
-                                   : 0.0);
-        if (expected > 0) {
-            for (int t = 0; t < kTallies; ++t) {
-                const double q = party.elected[t] / expected;
-                if (q > max_ratio[t]) {
-                    max_ratio[t] = q;
-                    max_party[t] = p;
-                }
-                if (q < min_ratio[t]) {
-                    min_ratio[t] = q;
-                    min_party[t] = p;
-                }
-                deviation[t] += (q - 1) * (q - 1) * expected;
-            }
+        sum_member_points(ed, party, points, places);
+        put_party_row(out, ed, p, points);
+        if (party.expected_seats > 0) {
+            for (int t = 0; t < kTallies; ++t)
+                ratios[static_cast<size_t>(t)].add(party.elected[t], party.expected_seats, p);
         }
         // The bloc of the election's profile: which parties were governing
         // differs from one election to the next.
-        const int bloc = report::bloc_index(ed, p);
-        for (Totals* sum : {bloc >= 0 ? &totals[bloc] : nullptr, &totals[3]}) {
-            if (!sum)
-                continue;
-            sum->members += party.member_count;
-            sum->votes += party.base_votes;
-            sum->expected += expected;
-            for (int t = 0; t < kTallies; ++t) {
-                sum->seats[t] += party.elected[t];
-                sum->points[t] += points[t];
-                sum->elected_votes[t] += party.elected_votes[t];
-            }
-        }
+        report::add_to_totals(totals, report::bloc_index(ed, p),
+                              [&](PartyTotals& sum) { sum.add(party, points); });
     }
-
-    auto put_totals = [&out](const Totals& sum) {
-        for (int t = 0; t < kTallies; ++t)
-            out.printf("%d,", i32(sum.seats[t]));
-        for (int t = 0; t < kTallies; ++t)
-            out.printf("%d,", i32(sum.points[t]));
-        for (int t = 0; t < kTallies; ++t)
-            out.printf("%lg,", static_cast<double>(sum.elected_votes[t]) / static_cast<double>(sum.votes));
-    };
-    out.printf("\n合計,,%d,%d,%lg,", i32(totals[3].members), i32(totals[3].votes), totals[3].expected);
-    put_totals(totals[3]);
-    out.put("\n,");
-    for (int b = 0; b < 3; ++b) {
-        out.printf("\n,%s,%d,%d,%lg,", ed.bloc_total_labels[b].c_str(), i32(totals[b].members),
-                   i32(totals[b].votes), totals[b].expected);
-        put_totals(totals[b]);
-    }
-    out.put("\n,,,,σ(偏差),");
-    for (int t = 0; t < kTallies; ++t)
-        out.printf("%lg,", deviation[t] / totals[3].expected);
-    out.put(" //正規化偏差σ,");
-    out.put("\n,,,,Max(p),");
-    for (int t = 0; t < kTallies; ++t)
-        out.printf("%s,", string_printf("%.4lg(%d)", max_ratio[t], max_party[t]).c_str());
-    out.put(" //当選数/期待当選数の最大値とその(p=政党No),");
-    out.put("\n,,,,Min(p),");
-    for (int t = 0; t < kTallies; ++t)
-        out.printf("%s,", string_printf("%.4lg(%d)", min_ratio[t], min_party[t]).c_str());
-    out.put(" //当選数/期待当選数の最小値とその(p=政党No),");
+    put_party_totals(out, ed, totals, ratios);
     out.put("\n,");
     places.put(out);
     put_help(out, ed, kPartySummary);
@@ -394,59 +525,12 @@ ReportStatus write_prefecture_detail_single(const ElectionData& ed, const Report
     put_parameters(out, ed);
     out.put("//各候補の(各集計後の)当(1)落(0)状況→,");
     out.put(kColumnGuide);
-
     WinnerPlaces places;
     const int n = listed_districts(ed, k);
     for (int d = 0; d < n; ++d) {
         if (d > 0)
             out.put("\n,");
-        const StatsRecord& district = report::district_record(ed, k, d);
-        const double total = district.base_votes;
-        out.printf("\n%d,政党 sq,候補者sq,原得票,期待当選,", d);
-        out.put(kColumnLabels);
-
-        // The raw votes come from the loaded single-member table.
-        const int candidates = clamp_count(ed.work_districts[k][d].candidates, ed.sd_votes.candidates());
-        Sum raw_sum = 0, won[kTallies] = {}, points[kTallies] = {}, won_points[kTallies] = {};
-        double share_sum = 0.0;
-        for (int c = 0; c < candidates; ++c) {
-            const WorkCandidate& work = ed.work_candidates[k][d][c];
-            const CandidateRecord* record = report::candidate_at(ed, work.global_index);
-            const std::string sequence =
-                report::party_short(ed, work.party) +
-                string_printf("%3d", report::member_place(ed, work.party, work.global_index));
-            const int32_t raw = ed.sd_votes[k][d][c].votes;
-            const double share = raw / total;
-            out.printf("\n%d,%s,%d,%d,%lg,", d, sequence.c_str(), c, raw, share);
-            int flag[kTallies], score[kTallies];
-            for (int t = 0; t < kTallies; ++t) {
-                flag[t] = district.elected[t] == c ? 1 : 0;
-                score[t] = record ? record->score[t] : 0;
-                if (flag[t])
-                    places.add(t, c);
-                out.printf("%d,", flag[t]);
-            }
-            for (int t = 0; t < kTallies; ++t)
-                out.printf("%d,", score[t]);
-            for (int t = 0; t < kTallies; ++t)
-                out.printf("%lg,", static_cast<double>(score[t]) * flag[t] / tally_divisor(ed, t) / total);
-
-            raw_sum += raw;
-            share_sum += share;
-            for (int t = 0; t < kTallies; ++t) {
-                won[t] += flag[t];
-                points[t] += score[t];
-                won_points[t] += score[t] * flag[t] / tally_divisor(ed, t);
-            }
-        }
-        const std::string first_cell = prefecture_names[k] + std::to_string(d);
-        out.printf("\n%s,sum,%d,%d,%lg,", first_cell.c_str(), candidates, i32(raw_sum), share_sum);
-        for (int t = 0; t < kTallies; ++t)
-            out.printf("%d,", i32(won[t]));
-        for (int t = 0; t < kTallies; ++t)
-            out.printf("%d,", i32(points[t]));
-        for (int t = 0; t < kTallies; ++t)
-            out.printf("%lg,", static_cast<double>(won_points[t]) / total);
+        put_prefecture_district(out, ed, k, d, places);
     }
     out.put("\n,");
     places.put(out);
@@ -464,7 +548,6 @@ ReportStatus write_party_detail_single(const ElectionData& ed, const ReportOutpu
     const std::string short_party = report::party_short(ed, p);
     const std::string path = report::path_of(ed, output, short_party + "Stat-0.csv");
     const StatsRecord& party = ed.party_stats[p];
-    const int32_t base = party.base_votes;
 
     TextFileWriter out;
     out.printf("\n%s要約,", short_party.c_str());
@@ -476,53 +559,15 @@ ReportStatus write_party_detail_single(const ElectionData& ed, const ReportOutpu
         out.put(kColumnLabels);
     };
     put_header();
-
     WinnerPlaces places;
-    Sum votes_sum = 0, won[kTallies] = {}, points[kTallies] = {}, won_points[kTallies] = {};
-    double share_sum = 0.0;
+    PartyDetailSums sums;
     const int entries = report::member_entries(party);
     for (int j = 0; j < entries; ++j) {
-        const CandidateRecord* record = report::candidate_at(ed, party.members[static_cast<size_t>(j)]);
-        if (!record)
-            continue;
-        const int k = record->prefecture, d = record->district, c = record->position;
-        if (k < 0 || k >= kPrefectures || d < 0 || d >= ed.sd_votes.districts() || c < 0 ||
-            c >= ed.sd_votes.candidates())
-            continue; // a record that points outside the tables names no candidate
-        const double district_votes = report::district_record(ed, k, d).votes;
-        const double share = ed.sd_votes[k][d][c].votes / district_votes;
-        const std::string place = string_printf("(%d;%d)", d, c);
-        out.printf("\n%d,%s,  %s,%d,%lg,", j, prefecture_names[k].c_str(), place.c_str(), record->score[0],
-                   share);
-        int flag[kTallies];
-        for (int t = 0; t < kTallies; ++t) {
-            flag[t] = record->elected[t] == 1 ? 1 : 0;
-            if (flag[t])
-                places.add(t, c);
-            out.printf("%d,", flag[t]);
-        }
-        for (int t = 0; t < kTallies; ++t)
-            out.printf("%d,", record->score[t]);
-        for (int t = 0; t < kTallies; ++t)
-            out.printf("%lg,", base > 0 ? static_cast<double>(record->score[t]) * flag[t] /
-                                              tally_divisor(ed, t) / base
-                                        : 0.0);
-
-        share_sum += share;
-        votes_sum += ed.work_candidates[k][d][c].votes;
-        for (int t = 0; t < kTallies; ++t) {
-            won[t] += flag[t];
-            points[t] += record->score[t];
-            won_points[t] += record->score[t] * flag[t] / tally_divisor(ed, t);
-        }
+        if (const CandidateRecord* record = report::candidate_at(ed, party.members[static_cast<size_t>(j)]))
+            put_party_candidate(out, ed, j, *record, party.base_votes, places, sums);
     }
-    out.printf("\nSum,%s,%d,%d,%lg,", short_party.c_str(), party.member_count, i32(votes_sum), share_sum);
-    for (int t = 0; t < kTallies; ++t)
-        out.printf("%d,", i32(won[t]));
-    for (int t = 0; t < kTallies; ++t)
-        out.printf("%d,", i32(points[t]));
-    for (int t = 0; t < kTallies; ++t)
-        out.printf("%lg,", base > 0 ? static_cast<double>(won_points[t]) / base : 0.0);
+    out.printf("\nSum,%s,%d,%d,%lg,", short_party.c_str(), party.member_count, i32(sums.votes), sums.share);
+    sums.cells.put(out, party.base_votes, report::share_of);
     put_header();
     out.put("\n,");
     places.put(out);

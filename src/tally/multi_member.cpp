@@ -404,6 +404,63 @@ void consolidate_district(MergeWork& work, int n, int32_t seats, int32_t Cv, int
     }
 }
 
+namespace {
+
+// Each party candidate's nearest colleague above it (-1 for none): the walks
+// of the consolidation follow these chains instead of reading the whole list.
+void link_colleagues(const int32_t* parties, int32_t* above, int n)
+{
+    int32_t last[kIndependent];
+    std::fill(std::begin(last), std::end(last), -1);
+    for (int k = 0; k < n; ++k) {
+        const int32_t party = parties[k];
+        if (party >= 0 && party < kIndependent) {
+            above[k] = last[party];
+            last[party] = k;
+        } else if (is_independent(party)) {
+            above[k] = -1; // passes nothing on
+        } else {
+            // A code below 0: its colleagues are looked for.
+            int j = k - 1;
+            while (j >= 0 && parties[j] != party)
+                --j;
+            above[k] = j;
+        }
+    }
+}
+
+// Hands the votes of candidate k to its better-placed colleagues, each in
+// proportion to its votes; a candidate with no such colleague with votes
+// keeps its own.
+void hand_on_votes(int64_t* acc, const int32_t* above, int k)
+{
+    int64_t S = 0;
+    int f = -1; // the best-placed colleague
+    for (int j = above[k]; j >= 0; j = above[j]) {
+        S += acc[j];
+        f = j;
+    }
+    if (S <= 0)
+        return;
+    int64_t handed = 0;
+    const int64_t given = acc[k];
+    // Each share depends on the colleague's votes alone, so the order of
+    // the walk changes nothing.
+    for (int j = above[k]; j >= 0; j = above[j]) {
+        if (acc[j] <= 0)
+            continue;
+        const int64_t t = round_half_away(static_cast<double>(given) * static_cast<double>(acc[j]) /
+                                          static_cast<double>(S));
+        acc[j] += t;
+        handed += t;
+    }
+    // The rounding remainder goes to the party's best-placed candidate.
+    acc[f] += given - handed;
+    acc[k] = 0;
+}
+
+} // namespace
+
 void consolidate_votes(const int32_t* votes, const int32_t* parties, int32_t* out, int L, int n)
 {
     n = std::max(n, 0);
@@ -412,61 +469,113 @@ void consolidate_votes(const int32_t* votes, const int32_t* parties, int32_t* ou
     Scratch<int64_t> acc(n);
     for (int i = 0; i < n; ++i)
         acc[i] = votes[i];
-    // Each party candidate's nearest colleague above it (-1 for none): the
-    // walks below follow these chains instead of reading the whole list.
     Scratch<int32_t> above(n);
-    {
-        int32_t last[kIndependent];
-        std::fill(std::begin(last), std::end(last), -1);
-        for (int k = 0; k < n; ++k) {
-            const int32_t party = parties[k];
-            if (party >= 0 && party < kIndependent) {
-                above[k] = last[party];
-                last[party] = k;
-            } else if (is_independent(party)) {
-                above[k] = -1; // passes nothing on
-            } else {
-                // A code below 0: its colleagues are looked for.
-                int j = k - 1;
-                while (j >= 0 && parties[j] != party)
-                    --j;
-                above[k] = j;
-            }
-        }
-    }
+    link_colleagues(parties, above, n);
     // From the bottom up, so a candidate below L that received votes passes
     // them on, with its own, when its turn comes.
     for (int k = n - 1; k >= L; --k) {
-        if (is_independent(parties[k]))
-            continue;
-        int64_t S = 0;
-        int f = -1; // the best-placed colleague
-        for (int j = above[k]; j >= 0; j = above[j]) {
-            S += acc[j];
-            f = j;
-        }
-        // No better-placed colleague with votes: the candidate keeps its own.
-        if (S <= 0)
-            continue;
-        int64_t handed = 0;
-        const int64_t given = acc[k];
-        // Each share depends on the colleague's votes alone, so the order of
-        // the walk changes nothing.
-        for (int j = above[k]; j >= 0; j = above[j]) {
-            if (acc[j] <= 0)
-                continue;
-            const int64_t t = round_half_away(static_cast<double>(given) * static_cast<double>(acc[j]) /
-                                              static_cast<double>(S));
-            acc[j] += t;
-            handed += t;
-        }
-        // The rounding remainder goes to the party's best-placed candidate.
-        acc[f] += given - handed;
-        acc[k] = 0;
+        if (!is_independent(parties[k]))
+            hand_on_votes(acc, above, k);
     }
     for (int i = 0; i < n; ++i)
         out[i] = saturate_int32(acc[i]);
 }
+
+namespace {
+
+// The work columns of the 1993 set-up, one district at a time: the loaded
+// votes and parties, the consolidated votes, the working candidates read
+// back, their sources and their Borda points, and an ordering.
+struct LoadedWork
+{
+    Scratch<int32_t> V, P, out, order, W, WP;
+    Scratch<CandidateSource> source;
+    Scratch<int32_t> B;
+
+    explicit LoadedWork(int width)
+        : V(width), P(width), out(width), order(width), W(width), WP(width), source(width), B(width)
+    {
+    }
+};
+
+// Reads loaded district (k, d) into V and P and adds it to the type's and
+// the parties' totals; returns its candidates.
+int read_loaded_district(ElectionData& ed, int k, int d, LoadedWork& work)
+{
+    // A hand-edited count beyond the vote table's slots reads only those.
+    const int n = clamp_count(ed.md_districts[k][d].candidates, ed.md_votes.candidates());
+    const int32_t seats = ed.md_districts[k][d].seats;
+    WorkDistrict& wd = ed.work_districts[k][d];
+    wd.seats = seats;
+    add_saturating(ed.total_seats[2], seats);
+    wd.candidates_before = n;
+    ed.district_stats[k][static_cast<size_t>(d)].candidates_before = n;
+    for (int c = 0; c < n; ++c) {
+        work.V[c] = ed.md_votes[k][d][c].votes;
+        work.P[c] = ed.md_votes[k][d][c].party;
+        ++ed.party_stats[party_slot(work.P[c])].candidate_count;
+        add_saturating(ed.total_votes[2], work.V[c]);
+        if (counts_as_independent(work.P[c]))
+            ++ed.independent_candidates[2];
+    }
+    return n;
+}
+
+// Writes the n candidates of district (k, d) to the working slots: as loaded,
+// or with Cv 0 or more consolidated in table order (the loaded tables list
+// candidates by votes) and ranked. Returns the candidates left.
+int place_candidates(ElectionData& ed, int k, int d, int n, int32_t cv, LoadedWork& work)
+{
+    if (cv < 0) {
+        for (int c = 0; c < n; ++c) {
+            WorkCandidate& slot = ed.work_candidates[k][d][c];
+            slot.votes = work.V[c];
+            slot.party = work.P[c];
+            ed.work_sources[k][d][c] = CandidateSource{d, c};
+        }
+        return n;
+    }
+    consolidate_votes(work.V, work.P, work.out, consolidation_limit(ed.work_districts[k][d].seats, cv, n), n);
+    int eligible = 0;
+    const int32_t zero_place = order_all_by_votes(work.out, work.order, n, eligible);
+    for (int c = 0; c < n; ++c) {
+        const int o = work.order[c];
+        WorkCandidate& slot = ed.work_candidates[k][d][c];
+        slot.votes = work.out[o];
+        slot.party = work.P[o];
+        ed.work_sources[k][d][c] = CandidateSource{d, o};
+    }
+    return zero_place >= 0 ? zero_place : eligible;
+}
+
+// Turns the first `candidates` working slots of district (k, d) into Borda
+// points, ordered by them; their votes become the district's and the
+// parties' base votes.
+void rank_by_points(ElectionData& ed, const PartyBlocs& blocs, int k, int d, int candidates, LoadedWork& work)
+{
+    int64_t base = 0;
+    for (int c = 0; c < candidates; ++c) {
+        work.W[c] = ed.work_candidates[k][d][c].votes;
+        work.WP[c] = ed.work_candidates[k][d][c].party;
+        work.source[c] = ed.work_sources[k][d][c];
+        base += work.W[c];
+        add_saturating(ed.party_stats[party_slot(work.WP[c])].base_votes, work.W[c]);
+    }
+    ed.district_stats[k][static_cast<size_t>(d)].base_votes = saturate_int32(base);
+    borda_points(blocs, ed, work.W, work.WP, work.B, candidates);
+    int eligible = 0;
+    order_all_by_votes(work.B, work.order, candidates, eligible);
+    for (int c = 0; c < candidates; ++c) {
+        const int o = work.order[c];
+        WorkCandidate& slot = ed.work_candidates[k][d][c];
+        slot.votes = work.B[o];
+        slot.party = work.WP[o];
+        slot.votes_before = work.W[o];
+        ed.work_sources[k][d][c] = work.source[o];
+    }
+}
+
+} // namespace
 
 SetupResult setup_multi_member(ElectionData& ed)
 {
@@ -475,17 +584,8 @@ SetupResult setup_multi_member(ElectionData& ed)
     write_borda_note(ed, independent_weight(ed.borda_Y));
     // The working tables take every district and candidate of the source tables.
     size_working_tables(ed, ed.md_districts.districts(), ed.md_votes.candidates());
-    const int width = ed.work_candidates.candidates();
     const PartyBlocs blocs = working_blocs(ed);
-    Scratch<int32_t> V(width);
-    Scratch<int32_t> P(width);
-    Scratch<int32_t> out(width);
-    Scratch<int32_t> order(width);
-    Scratch<int32_t> W(width);
-    Scratch<int32_t> WP(width);
-    Scratch<CandidateSource> source(width);
-    Scratch<int32_t> B(width);
-
+    LoadedWork work(ed.work_candidates.candidates());
     for (int k = 0; k < kPrefectures; ++k) {
         const int m =
             clamp_count(ed.md_profile.districts[static_cast<size_t>(k)], ed.md_districts.districts());
@@ -493,69 +593,11 @@ SetupResult setup_multi_member(ElectionData& ed)
         ed.district_count[2][k] = m;
         ed.district_stats[k].assign(static_cast<size_t>(m), StatsRecord{});
         for (int d = 0; d < m; ++d) {
-            // A hand-edited count beyond the vote table's slots reads only those.
-            const int n = clamp_count(ed.md_districts[k][d].candidates, ed.md_votes.candidates());
-            const int32_t seats = ed.md_districts[k][d].seats;
-            WorkDistrict& wd = ed.work_districts[k][d];
-            StatsRecord& district = ed.district_stats[k][static_cast<size_t>(d)];
-            wd.seats = seats;
-            add_saturating(ed.total_seats[2], seats);
-            wd.candidates_before = n;
-            district.candidates_before = n;
-
-            for (int c = 0; c < n; ++c) {
-                V[c] = ed.md_votes[k][d][c].votes;
-                P[c] = ed.md_votes[k][d][c].party;
-                ++ed.party_stats[party_slot(P[c])].candidate_count;
-                add_saturating(ed.total_votes[2], V[c]);
-                if (counts_as_independent(P[c]))
-                    ++ed.independent_candidates[2];
-            }
-            int candidates = n;
-            if (cv >= 0) {
-                // Consolidated in table order (the loaded tables list candidates by votes).
-                consolidate_votes(V, P, out, consolidation_limit(seats, cv, n), n);
-                int eligible = 0;
-                const int32_t zero_place = order_all_by_votes(out, order, n, eligible);
-                candidates = zero_place >= 0 ? zero_place : eligible;
-                for (int c = 0; c < n; ++c) {
-                    const int o = order[c];
-                    WorkCandidate& slot = ed.work_candidates[k][d][c];
-                    slot.votes = out[o];
-                    slot.party = P[o];
-                    ed.work_sources[k][d][c] = CandidateSource{d, o};
-                }
-            } else {
-                for (int c = 0; c < n; ++c) {
-                    WorkCandidate& slot = ed.work_candidates[k][d][c];
-                    slot.votes = V[c];
-                    slot.party = P[c];
-                    ed.work_sources[k][d][c] = CandidateSource{d, c};
-                }
-            }
-            wd.candidates = candidates;
+            const int n = read_loaded_district(ed, k, d, work);
+            const int candidates = place_candidates(ed, k, d, n, cv, work);
+            ed.work_districts[k][d].candidates = candidates;
             ed.total_candidates[2] += candidates;
-
-            int64_t base = 0;
-            for (int c = 0; c < candidates; ++c) {
-                W[c] = ed.work_candidates[k][d][c].votes;
-                WP[c] = ed.work_candidates[k][d][c].party;
-                source[c] = ed.work_sources[k][d][c];
-                base += W[c];
-                add_saturating(ed.party_stats[party_slot(WP[c])].base_votes, W[c]);
-            }
-            district.base_votes = saturate_int32(base);
-            borda_points(blocs, ed, W, WP, B, candidates);
-            int eligible = 0;
-            order_all_by_votes(B, order, candidates, eligible);
-            for (int c = 0; c < candidates; ++c) {
-                const int o = order[c];
-                WorkCandidate& slot = ed.work_candidates[k][d][c];
-                slot.votes = B[o];
-                slot.party = WP[o];
-                slot.votes_before = W[o];
-                ed.work_sources[k][d][c] = source[o];
-            }
+            rank_by_points(ed, blocs, k, d, candidates, work);
         }
     }
     build_candidate_list(ed, 2);

@@ -88,88 +88,127 @@ unsigned worker_count(unsigned requested, size_t count)
     return static_cast<unsigned>(std::max<size_t>(1, std::min(wanted, count)));
 }
 
-ParallelOutcome parallel_for(size_t count, const std::function<void(size_t index, unsigned worker)>& body,
-                             const ParallelOptions& options)
+namespace {
+
+// One run of parallel_for: the indices, the body and what its workers share.
+class ParallelRun
 {
-    std::atomic<size_t> next{0};
-    std::atomic<size_t> done{0};
-    std::atomic<bool> failed{false};
-    std::exception_ptr failure;
-    std::mutex failure_mutex;
+public:
+    ParallelRun(size_t count, const std::function<void(size_t, unsigned)>& body,
+                const ParallelOptions& options)
+        : count_(count), body_(body), options_(options)
+    {
+    }
 
-    auto stopping = [&] {
-        return failed.load(std::memory_order_relaxed) ||
-               (options.cancel && options.cancel->load(std::memory_order_relaxed));
-    };
-    // Takes the next index as long as nothing stops the run. An index once
-    // taken is always run to its end, so the indices done are 0..done-1.
-    auto work = [&](unsigned worker, const std::function<void()>& after_each) {
-        while (!stopping()) {
-            const size_t index = next.fetch_add(1);
-            if (index >= count)
-                return;
-            try {
-                body(index, worker);
-            } catch (...) {
-                const std::lock_guard<std::mutex> lock(failure_mutex);
-                if (!failure)
-                    failure = std::current_exception();
-                failed = true;
-                return;
-            }
-            done.fetch_add(1);
-            if (after_each)
-                after_each();
-        }
-    };
-
-    const unsigned workers = worker_count(options.threads, count);
-    if (workers == 1) {
+    // One worker on the calling thread, which also reports the progress
+    // between indices.
+    void run_here()
+    {
         auto last = std::chrono::steady_clock::now();
         work(0, [&] {
-            if (!options.progress)
+            if (!options_.progress)
                 return;
             const auto now = std::chrono::steady_clock::now();
-            if (now - last >= options.progress_interval) {
+            if (now - last >= options_.progress_interval) {
                 last = now;
-                options.progress(done.load(), count);
+                options_.progress(done_.load(), count_);
             }
         });
-    } else {
+    }
+
+    // `workers` threads; the calling thread reports the progress until the
+    // last of them has finished.
+    void run_on_threads(unsigned workers)
+    {
         std::mutex finish_mutex;
         std::condition_variable finished_cv;
         unsigned finished = 0;
-        {
-            std::vector<std::jthread> threads;
-            threads.reserve(workers);
-            for (unsigned w = 0; w < workers; ++w) {
-                threads.emplace_back([&, w] {
-                    work(w, {});
-                    const std::lock_guard<std::mutex> lock(finish_mutex);
-                    ++finished;
-                    finished_cv.notify_one();
-                });
+        std::vector<std::jthread> threads;
+        threads.reserve(workers);
+        for (unsigned w = 0; w < workers; ++w) {
+            threads.emplace_back([&, w] {
+                work(w, {});
+                const std::lock_guard<std::mutex> lock(finish_mutex);
+                ++finished;
+                finished_cv.notify_one();
+            });
+        }
+        std::unique_lock<std::mutex> lock(finish_mutex);
+        while (!finished_cv.wait_for(lock, options_.progress_interval, [&] { return finished == workers; })) {
+            if (options_.progress) {
+                lock.unlock();
+                options_.progress(done_.load(), count_);
+                lock.lock();
             }
-            std::unique_lock<std::mutex> lock(finish_mutex);
-            while (
-                !finished_cv.wait_for(lock, options.progress_interval, [&] { return finished == workers; })) {
-                if (options.progress) {
-                    lock.unlock();
-                    options.progress(done.load(), count);
-                    lock.lock();
-                }
-            }
-        } // the threads are joined here
-    }
-    if (failure)
-        std::rethrow_exception(failure);
+        }
+    } // the lock is released, then the threads are joined
 
-    ParallelOutcome outcome;
-    outcome.done = done.load();
-    outcome.cancelled = outcome.done < count;
-    if (options.progress)
-        options.progress(outcome.done, count);
-    return outcome;
+    // The outcome once every worker has ended; the first exception of the
+    // body, if any, is thrown again here.
+    ParallelOutcome finish() const
+    {
+        if (failure_)
+            std::rethrow_exception(failure_);
+        ParallelOutcome outcome;
+        outcome.done = done_.load();
+        outcome.cancelled = outcome.done < count_;
+        if (options_.progress)
+            options_.progress(outcome.done, count_);
+        return outcome;
+    }
+
+private:
+    bool stopping() const
+    {
+        return failed_.load(std::memory_order_relaxed) ||
+               (options_.cancel && options_.cancel->load(std::memory_order_relaxed));
+    }
+
+    // Takes the next index as long as nothing stops the run. An index once
+    // taken is always run to its end, so the indices done are 0..done-1.
+    void work(unsigned worker, const std::function<void()>& after_each)
+    {
+        while (!stopping()) {
+            const size_t index = next_.fetch_add(1);
+            if (index >= count_)
+                return;
+            try {
+                body_(index, worker);
+            } catch (...) {
+                const std::lock_guard<std::mutex> lock(failure_mutex_);
+                if (!failure_)
+                    failure_ = std::current_exception();
+                failed_ = true;
+                return;
+            }
+            done_.fetch_add(1);
+            if (after_each)
+                after_each();
+        }
+    }
+
+    const size_t count_;
+    const std::function<void(size_t, unsigned)>& body_;
+    const ParallelOptions& options_;
+    std::atomic<size_t> next_{0};
+    std::atomic<size_t> done_{0};
+    std::atomic<bool> failed_{false};
+    std::exception_ptr failure_;
+    std::mutex failure_mutex_;
+};
+
+} // namespace
+
+ParallelOutcome parallel_for(size_t count, const std::function<void(size_t index, unsigned worker)>& body,
+                             const ParallelOptions& options)
+{
+    ParallelRun run(count, body, options);
+    const unsigned workers = worker_count(options.threads, count);
+    if (workers == 1)
+        run.run_here();
+    else
+        run.run_on_threads(workers);
+    return run.finish();
 }
 
 std::optional<int32_t> parse_draw_count(std::string_view text, std::string& error)
