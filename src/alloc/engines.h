@@ -4,10 +4,9 @@
 // the winners: `definitive` for candidates elected because their unit's share
 // exceeded its open candidates, `provisional` for the picks of the final
 // pass. A candidate is elected when provisional + definitive = 1. Candidates
-// marked `excluded` take no part. The runs on engine tables keep these marks
-// in the tables (EngineTables::Marks), one array each, indexed like
-// candidate_list; the runs without tables read the exclusions from the
-// candidate records and leave their marks there.
+// marked `excluded` take no part. The marks live in the engine tables
+// (EngineTables::Marks), one array each, indexed like candidate_list: a run
+// starts by clearing every pick and reads the exclusions its caller set.
 #pragma once
 
 #include <cstdint>
@@ -104,10 +103,6 @@ struct EngineTables
     Unit parties[kIndependent];
     std::vector<Member> independents; // g -1 when the index names no record
     std::vector<Place> places;
-    // Every candidate is a member of one district at most, and of one party
-    // (or an independent) at most: one pass of an engine then picks nobody
-    // twice.
-    bool distinct_members = false;
 
     // The engines' marks of every candidate of candidate_list, by index:
     // arrays of their own, so the walks between engine runs read and clear a
@@ -151,34 +146,11 @@ struct EngineTables
     void build(ElectionData& ed);
 };
 
-// What the caller of an engine run with tables has done to the marks:
-// nothing (the run clears every pick and looks for exclusions itself), or
-// cleared every pick and every exclusion (Marks::clear).
-enum class Picks : int32_t {
-    as_found,
-    cleared_none_excluded,
-};
-
 // District priority: seats shared among the districts by their open votes,
 // each district's share going to its candidates with the most votes. The pass
 // logs go to `log` when pass_logs is set; the "ABC=" alarm always does.
-EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log);
-// The same with the tables of the election built before.
 EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
-                  LogSink& log, Picks picks = Picks::as_found);
-
-// Method 3's trials, when nothing reads the engines' records of them after
-// (the method is followed by methods 4 and 5, whose engine runs write them
-// anew): the winners of Med1 (district side) or Pty1 (party side) at
-// `target_seats`, nobody excluded, when the engine's first pass would be its
-// last, worked out without the engine's records and marks. That is when no
-// district or party gets more seats than it has candidates (a district
-// without candidates aside) and no independent more than one; and the
-// tables' members are distinct. Then each candidate's code (1 elected, 0
-// not) goes into codes, `elected` counts the winners and the result is true;
-// otherwise nothing is written and the result is false (run the engine).
-bool district_side_in_one_pass(EngineTables& tables, int32_t target_seats, int32_t* codes, int32_t& elected);
-bool party_side_in_one_pass(EngineTables& tables, int32_t target_seats, int32_t* codes, int32_t& elected);
+                  LogSink& log);
 
 // Rebuilds the party member lists (ordered by votes) and every candidate's
 // alloc_party; independents become parties of one (10 + rank by votes).
@@ -187,8 +159,7 @@ void prepare_party_lists(ElectionData& ed);
 // Party priority: seats shared among the parties (and each independent) by
 // their open votes, each party's share going to its members with the most
 // votes. Logs as Med1 (alarm "AGC=").
-EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log);
 EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
-                  LogSink& log, Picks picks = Picks::as_found);
+                  LogSink& log);
 
 } // namespace quorix

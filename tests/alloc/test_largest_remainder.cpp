@@ -108,9 +108,8 @@ std::vector<int32_t> seats_as_stated(const std::vector<double>& remainder, std::
 
 TEST(LargestRemainder, HandsOutTheLeftOverSeatsAsTheRuleReadsOnGeneratedUnits)
 {
-    // 1 to 600 units (beyond the keys kept on the stack), many with equal
-    // votes (equal remainders), some without votes or with votes below 0
-    // (remainders of 0 and below), both rules.
+    // 1 to 600 units, many with equal votes (equal remainders), some without
+    // votes or with votes below 0 (remainders of 0 and below), both rules.
     std::mt19937 random(2014);
     for (int round = 0; round < 4000; ++round) {
         const size_t n = 1 + random() % (round % 10 == 0 ? 600 : 120);

@@ -4,6 +4,7 @@
 
 #include "alloc/engines.h"
 #include "app/dialog_runs.h"
+#include "engine_on_own_tables.h"
 #include "support/alloc_fixture.h"
 
 namespace quorix::test {
@@ -15,7 +16,7 @@ EngineResult run_pty1(AllocSession& s, int32_t seats, Stage stage = Stage::party
 {
     prepare_party_lists(s.ed());
     MessageBoxLog log(s.dlg->win);
-    return Pty1(s.ed(), seats, stage, s.dlg->ui.menu2_choice == 2, log);
+    return run_on_own_tables(&Pty1, s.ed(), seats, stage, s.dlg->ui.menu2_choice == 2, log);
 }
 
 std::vector<int32_t> member_votes(AllocSession& s, int q)
@@ -99,7 +100,7 @@ TEST(Pty1, LogsAreShownOnlyWhenPartyPriorityWasChosen)
     run_pty1(s, 10, Stage::party_side);
     EXPECT_TRUE(s.texts().empty());
     RecordingLog log;
-    const EngineResult result = Pty1(s.ed(), 10, Stage::party_side, true, log);
+    const EngineResult result = run_on_own_tables(&Pty1, s.ed(), 10, Stage::party_side, true, log);
     EXPECT_EQ(log.texts.back(), "WST=10,Ck(10)=Nov(0)+Nok(9)+Tov(1)");
     EXPECT_EQ(result.passes, 2);
     // Expected seats belong to the party-priority stage only.
