@@ -505,36 +505,68 @@ void clear_party_records(ElectionData& ed)
     }
 }
 
+// One pass of a counting sort: `order` rearranged by digit(g) (0 to
+// digits - 1), the smallest first, equal digits in their present order.
+// Linear in the candidates, without the comparisons a sort mispredicts.
+template <class Digit> void counting_pass(std::vector<int32_t>& order, size_t digits, Digit&& digit)
+{
+    std::vector<int32_t> start(digits + 1, 0);
+    for (const int32_t g : order)
+        ++start[digit(g) + 1];
+    for (size_t d = 1; d <= digits; ++d)
+        start[d] += start[d - 1];
+    std::vector<int32_t> sorted(order.size());
+    for (const int32_t g : order)
+        sorted[static_cast<size_t>(start[digit(g)]++)] = g;
+    order.swap(sorted);
+}
+
 } // namespace
 
 void prepare_party_lists(ElectionData& ed)
 {
     clear_party_records(ed);
-    // Each candidate joins its party's list in list order, its votes noted.
     const size_t n = ed.candidate_list.size();
+    std::vector<int> party(n);
     std::vector<int32_t> votes(n);
-    int64_t party_votes[kParties] = {};
     for (size_t g = 0; g < n; ++g) {
         const WorkCandidate* work = work_of(ed, ed.candidate_list[g]);
-        const int q = party_slot(work ? work->party : kIndependent);
+        party[g] = party_slot(work ? work->party : kIndependent);
         votes[g] = work ? work->votes : 0;
-        ed.party_stats[q].members.push_back(static_cast<int32_t>(g));
-        ++ed.party_stats[q].member_count;
-        party_votes[q] += votes[g];
     }
-    // Then each list by votes, most first, equal votes in list order
-    // (members whose votes are negative are kept too).
-    for (int q = 0; q < kParties; ++q) {
-        StatsRecord& st = ed.party_stats[q];
-        st.votes = saturate_int32(party_votes[q]);
-        std::stable_sort(st.members.begin(), st.members.end(), [&votes](int32_t a, int32_t b) {
-            return votes[static_cast<size_t>(a)] > votes[static_cast<size_t>(b)];
+    // The candidates by votes, most first, equal votes in list order
+    // (members whose votes are negative are kept too): a stable sort on the
+    // votes below the most, eleven bits a pass from the lowest. Then grouped
+    // by party, stably too.
+    const int32_t most = n > 0 ? *std::max_element(votes.begin(), votes.end()) : 0;
+    std::vector<uint32_t> below(n);
+    for (size_t g = 0; g < n; ++g)
+        below[g] = static_cast<uint32_t>(int64_t{most} - votes[g]);
+    const uint32_t widest = n > 0 ? *std::max_element(below.begin(), below.end()) : 0;
+    std::vector<int32_t> order(n);
+    for (size_t g = 0; g < n; ++g)
+        order[g] = static_cast<int32_t>(g);
+    constexpr int kDigitBits = 11;
+    for (int shift = 0; shift < 32 && (widest >> shift) != 0; shift += kDigitBits) {
+        counting_pass(order, size_t{1} << kDigitBits, [&below, shift](int32_t g) {
+            return (below[static_cast<size_t>(g)] >> shift) & ((1u << kDigitBits) - 1);
         });
-        for (size_t rank = 0; rank < st.members.size(); ++rank) {
-            CandidateRecord& rec = ed.candidate_list[static_cast<size_t>(st.members[rank])];
-            rec.alloc_party = q < kIndependent ? q : kIndependent + static_cast<int32_t>(rank);
-        }
     }
+    counting_pass(order, kParties,
+                  [&party](int32_t g) { return static_cast<size_t>(party[static_cast<size_t>(g)]); });
+
+    int64_t party_votes[kParties] = {};
+    for (const int32_t g : order) {
+        const int q = party[static_cast<size_t>(g)];
+        StatsRecord& st = ed.party_stats[q];
+        const auto rank = static_cast<int32_t>(st.members.size());
+        ed.candidate_list[static_cast<size_t>(g)].alloc_party = q < kIndependent ? q : kIndependent + rank;
+        st.members.push_back(g);
+        ++st.member_count;
+        party_votes[q] += votes[static_cast<size_t>(g)];
+    }
+    for (int q = 0; q < kParties; ++q)
+        ed.party_stats[q].votes = saturate_int32(party_votes[q]);
 
     const size_t independents = ed.party_stats[kIndependent].members.size();
     ed.indep_seats.assign(independents, 0);

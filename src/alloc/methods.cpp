@@ -330,13 +330,15 @@ void take_side(const EngineTables::Marks& marks, TrialSide& side)
     const size_t n = marks.provisional.size();
     side.code.resize(n);
     side.score.resize(n);
-    side.elected = 0;
+    int32_t elected = 0;
     for (size_t g = 0; g < n; ++g) {
-        side.code[g] = marks.provisional[g] + marks.definitive[g];
+        const int32_t code = marks.provisional[g] + marks.definitive[g];
+        side.code[g] = code;
         side.score[g] = marks.definitive[g];
-        if (side.code[g] == 1)
-            ++side.elected;
+        if (code == 1)
+            ++elected;
     }
+    side.elected = elected;
 }
 
 void run_trial(ElectionData& ed, EngineTables& tables, int32_t seats, const MethodParams& params,
@@ -363,9 +365,11 @@ struct Classification
 // `common`.
 Classification classify(const Trial& trial, std::vector<char>& common)
 {
+    const int32_t* const district = trial.district.code.data();
+    const int32_t* const party = trial.party.code.data();
     Classification counts;
     for (size_t g = 0; g < common.size(); ++g) {
-        const bool both = trial.district.code[g] == 1 && trial.party.code[g] == 1;
+        const bool both = district[g] == 1 && party[g] == 1;
         common[g] = both ? 1 : 0;
         if (both)
             ++counts.both;
