@@ -127,8 +127,6 @@ Unit add_unit(const std::vector<Member>& listed, std::vector<Member>& members)
             members.push_back(member);
     }
     unit.end = static_cast<int32_t>(members.size());
-    for (const Member& member : listed)
-        unit.votes += member.votes;
     order_by_votes(members.data() + unit.begin, unit.rankable - unit.begin);
     return unit;
 }
@@ -211,78 +209,25 @@ void EngineTables::Marks::clear()
 
 namespace {
 
-// What an engine run carries from pass to pass: the members of the tables,
-// the marks, whether the pass made provisional picks (undone when the next
-// pass starts), the seats filled definitively ("Tov") and the candidates
-// picked twice (the alarm, "ABC" of Med1, "AGC" of Pty1).
+// What an engine run carries from pass to pass: the tables' members, the
+// marks, whether the pass made provisional picks (undone when the next pass
+// starts), the seats filled definitively ("Tov") and the candidates picked
+// twice (the alarm, "ABC" of Med1, "AGC" of Pty1).
 struct EngineRun
 {
     const Member* members = nullptr;
     int32_t* provisional = nullptr;
     int32_t* definitive = nullptr;
-    const int32_t* excluded_marks = nullptr;
-    // The units of the run: the tables' own, or without the excluded
-    // candidates when there are any.
-    const Unit* district_units = nullptr;
-    const Unit* party_units = nullptr;
+    const int32_t* excluded = nullptr;
     size_t candidates = 0; // of the marks
     bool picked = false;   // a pass has made provisional picks
     int32_t Tov = 0;
     int32_t alarm = 0;
 };
 
-// The units an engine shares seats among.
-enum class Units { districts, parties };
-
-// A unit without its excluded members: they are left out of `open` (from
-// `next` on, which moves past them) in their order, the votes summed anew.
-Unit without_excluded(const Member* members, const int32_t* excluded, const Unit& unit, Member* open,
-                      int32_t& next)
-{
-    Unit kept;
-    kept.begin = next;
-    for (int32_t j = unit.begin; j < unit.end; ++j) {
-        if (j == unit.rankable)
-            kept.rankable = next;
-        if (excluded[members[j].g] == 0) {
-            open[next++] = members[j];
-            kept.votes += members[j].votes;
-        }
-    }
-    if (unit.rankable == unit.end)
-        kept.rankable = next;
-    kept.end = next;
-    return kept;
-}
-
-// The engine's units without the excluded candidates, in the tables'
-// scratch: the run's members and units from then on.
-void leave_out_excluded(EngineTables& tables, Units units, EngineRun& run)
-{
-    EngineTables::Scratch& scratch = tables.scratch;
-    Member* const open = room(scratch.open_members, tables.members.size());
-    int32_t next = 0;
-    if (units == Units::districts) {
-        Unit* const districts = room(scratch.open_district_units, tables.district_units.size());
-        for (size_t i = 0; i < tables.district_units.size(); ++i)
-            districts[i] =
-                without_excluded(run.members, run.excluded_marks, tables.district_units[i], open, next);
-        run.district_units = districts;
-        run.party_units = nullptr; // of the tables' members, not the open ones
-    } else {
-        for (int q = 0; q < kIndependent; ++q)
-            scratch.open_parties[q] =
-                without_excluded(run.members, run.excluded_marks, tables.parties[q], open, next);
-        run.party_units = scratch.open_parties;
-        run.district_units = nullptr;
-    }
-    run.members = open;
-}
-
-// Starts a run: clears every pick of an earlier run, and takes the engine's
-// units without the excluded candidates when there are any, so no pick
-// needs to look for them.
-EngineRun start_run(EngineTables& tables, Units units)
+// Starts a run: clears every pick of an earlier run; the exclusions stay as
+// the caller set them.
+EngineRun start_run(EngineTables& tables)
 {
     EngineTables::Marks& marks = tables.marks;
     std::fill(marks.provisional.begin(), marks.provisional.end(), 0);
@@ -291,15 +236,28 @@ EngineRun start_run(EngineTables& tables, Units units)
     run.members = tables.members.data();
     run.provisional = marks.provisional.data();
     run.definitive = marks.definitive.data();
-    run.excluded_marks = marks.excluded.data();
+    run.excluded = marks.excluded.data();
     run.candidates = marks.provisional.size();
-    run.district_units = tables.district_units.data();
-    run.party_units = tables.parties;
-    const bool any_excluded =
-        std::any_of(marks.excluded.begin(), marks.excluded.end(), [](int32_t flag) { return flag != 0; });
-    if (any_excluded)
-        leave_out_excluded(tables, units, run);
     return run;
+}
+
+// The votes and the number of a unit's members that are not excluded.
+struct OpenMembers
+{
+    int64_t votes = 0;
+    int32_t count = 0;
+};
+
+OpenMembers open_members(const EngineRun& run, const Unit& unit)
+{
+    OpenMembers open;
+    for (int32_t c = unit.begin; c < unit.end; ++c) {
+        if (run.excluded[run.members[c].g] == 0) {
+            open.votes += run.members[c].votes;
+            ++open.count;
+        }
+    }
+    return open;
 }
 
 // A pass starts without the provisional picks of the last one. Most runs
@@ -312,26 +270,36 @@ void clear_provisional(EngineRun& run)
     run.picked = false;
 }
 
-// Picks provisionally the first `a` members of a unit of the run in vote
-// order (the members with votes of -1 or less are never ranked); returns how
-// many it picked.
+// Picks provisionally the first `a` members of a unit in vote order that
+// are not excluded (the members with votes of -1 or less are never ranked);
+// returns how many it picked.
 int32_t pick_leading(EngineRun& run, const Unit& unit, int32_t a)
 {
-    const int32_t last = unit.begin + std::clamp<int32_t>(a, 0, unit.rankable - unit.begin);
-    for (int32_t c = unit.begin; c < last; ++c)
-        pick(run.provisional[run.members[c].g], run.alarm);
-    if (last > unit.begin)
+    int32_t picked = 0;
+    for (int32_t c = unit.begin; c < unit.rankable && picked < a; ++c) {
+        const int32_t g = run.members[c].g;
+        if (run.excluded[g] == 0) {
+            pick(run.provisional[g], run.alarm);
+            ++picked;
+        }
+    }
+    if (picked > 0)
         run.picked = true;
-    return last - unit.begin;
+    return picked;
 }
 
 // A unit's share exceeds its open members: every one of them is elected
 // definitively. Returns how many.
 int32_t elect_all_open(EngineRun& run, const Unit& unit)
 {
-    for (int32_t c = unit.begin; c < unit.end; ++c)
-        pick(run.definitive[run.members[c].g], run.alarm);
-    const int32_t elected = unit.end - unit.begin;
+    int32_t elected = 0;
+    for (int32_t c = unit.begin; c < unit.end; ++c) {
+        const int32_t g = run.members[c].g;
+        if (run.excluded[g] == 0) {
+            pick(run.definitive[g], run.alarm);
+            ++elected;
+        }
+    }
     run.Tov += elected;
     return elected;
 }
@@ -380,9 +348,9 @@ DistrictWork open_every_district(ElectionData& ed, EngineTables& tables, const E
         StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
         st.closed = 0;
         work.stats[i] = &st;
-        const EngineTables::Unit& unit = run.district_units[i];
-        work.votes[i] = unit.votes;
-        work.members[i] = unit.end - unit.begin;
+        const OpenMembers open = open_members(run, tables.district_units[static_cast<size_t>(i)]);
+        work.votes[i] = open.votes;
+        work.members[i] = open.count;
     }
     return work;
 }
@@ -434,12 +402,12 @@ int32_t share_among_districts(const DistrictWork& work, int n_open, int32_t Scn,
 // Step 7: each open district's seats go to its candidates with the most votes;
 // a district whose share exceeds its open candidates has all of them elected
 // and closes. Returns the candidates elected so ("nov").
-int32_t elect_in_districts(const DistrictWork& work, int n_open, EngineRun& run)
+int32_t elect_in_districts(const EngineTables& tables, const DistrictWork& work, int n_open, EngineRun& run)
 {
     int32_t nov = 0;
     for (int j = 0; j < n_open; ++j) {
         const int i = work.open[j];
-        const EngineTables::Unit& unit = run.district_units[i];
+        const Unit& unit = tables.district_units[static_cast<size_t>(i)];
         StatsRecord& st = *work.stats[i];
         const int32_t a = st.allocated;
         const int32_t m = st.open_candidates;
@@ -463,7 +431,7 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
 {
     if (ed.TY < 0 || ed.TY >= kTypes)
         return {};
-    EngineRun run = start_run(tables, Units::districts);
+    EngineRun run = start_run(tables);
     const DistrictWork work = open_every_district(ed, tables, run);
 
     // Every pass that goes on closes at least one district, so there are at
@@ -479,7 +447,7 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
             log.message(string_printf("Med1-0,(Scn,Tov)=(%d,%d),Rpc=%d,Dcn=%d,Tad=%d", Scn, run.Tov, Rpc,
                                       ed.total_districts[ed.TY], Tad));
         }
-        const int32_t nov = elect_in_districts(work, n_open, run);
+        const int32_t nov = elect_in_districts(tables, work, n_open, run);
         if (pass_logs)
             log.message(string_printf("Med1終了, Rpc=%d,nov=%d/Sta=%d", Rpc, nov, stage_number(stage)));
         if (nov == 0)
@@ -606,8 +574,9 @@ void open_every_party(ElectionData& ed, EngineTables& tables, const EngineRun& r
     work.indeps = indeps;
     work.N = kIndependent + indeps;
     for (int q = 0; q < kIndependent; ++q) {
-        work.party_votes[q] = run.party_units[q].votes;
-        work.party_members[q] = run.party_units[q].end - run.party_units[q].begin;
+        const OpenMembers open = open_members(run, tables.parties[q]);
+        work.party_votes[q] = open.votes;
+        work.party_members[q] = open.count;
     }
     EngineTables::Scratch& scratch = tables.scratch;
     work.indep_votes = room(scratch.votes, indeps);
@@ -615,8 +584,10 @@ void open_every_party(ElectionData& ed, EngineTables& tables, const EngineRun& r
     work.shares = Shares{room(scratch.quota, work.N), room(scratch.seats, work.N),
                          room(scratch.remainder, work.N), room(scratch.order, work.N)};
     for (size_t i = 0; i < indeps; ++i) {
-        const EngineTables::Member& indep = tables.independents[i];
-        work.indep_votes[i] = (indep.g >= 0 && !run.excluded_marks[indep.g]) ? indep.votes : 0;
+        const Member& indep = tables.independents[i];
+        work.indep_votes[i] = 0;
+        if (indep.g >= 0 && run.excluded[indep.g] == 0)
+            work.indep_votes[i] = indep.votes;
     }
 }
 
@@ -639,7 +610,9 @@ void count_open_votes(ElectionData& ed, const EngineTables& tables, const Engine
     }
     for (size_t i = 0; i < work.indeps; ++i) {
         const int32_t g = tables.independents[i].g;
-        work.unit_votes[kIndependent + i] = (g >= 0 && !run.definitive[g]) ? work.indep_votes[i] : 0;
+        work.unit_votes[kIndependent + i] = 0;
+        if (g >= 0 && run.definitive[g] == 0)
+            work.unit_votes[kIndependent + i] = work.indep_votes[i];
     }
 }
 
@@ -704,13 +677,13 @@ struct PassCounts
 // Step 8: each open party's seats go to its members with the most votes; a
 // party whose share exceeds its open members has all of them elected and
 // closes.
-void elect_in_parties(ElectionData& ed, EngineRun& run, PassCounts& counts)
+void elect_in_parties(ElectionData& ed, const EngineTables& tables, EngineRun& run, PassCounts& counts)
 {
     for (int q = 0; q < kIndependent; ++q) {
         StatsRecord& st = ed.party_stats[q];
         if (st.closed)
             continue;
-        const EngineTables::Unit& unit = run.party_units[q];
+        const Unit& unit = tables.parties[q];
         const int32_t a = st.allocated;
         const int32_t m = st.open_candidates;
         if (a <= m) {
@@ -734,13 +707,13 @@ void elect_independents(const ElectionData& ed, const EngineTables& tables, Engi
             continue;
         const int32_t s = ed.indep_seats[i];
         if (s == 1) {
-            if (!run.excluded_marks[g]) {
+            if (!run.excluded[g]) {
                 pick(run.provisional[g], run.alarm);
                 run.picked = true;
                 ++counts.Nok;
             }
         } else if (s >= 2) {
-            if (!run.excluded_marks[g]) {
+            if (!run.excluded[g]) {
                 pick(run.definitive[g], run.alarm);
                 ++run.Tov;
             }
@@ -758,7 +731,7 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
         return {};
     for (int q = 0; q < kParties; ++q)
         ed.party_stats[q].closed = 0;
-    EngineRun run = start_run(tables, Units::parties);
+    EngineRun run = start_run(tables);
     PartyWork work;
     open_every_party(ed, tables, run, work);
 
@@ -775,7 +748,7 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
         if (pass_logs)
             log.message(string_printf("Pty1-1,adn=%d,Scn=%d", adn, Scn));
         PassCounts counts;
-        elect_in_parties(ed, run, counts);
+        elect_in_parties(ed, tables, run, counts);
         elect_independents(ed, tables, run, counts);
         if (pass_logs) {
             const int32_t Tov = run.Tov;

@@ -80,7 +80,6 @@ struct EngineTables
         int32_t begin = 0;    // first member
         int32_t rankable = 0; // end of the ranked members
         int32_t end = 0;      // end of all members
-        int64_t votes = 0;    // of all members (those of a run without exclusions)
     };
     struct District
     {
@@ -135,11 +134,6 @@ struct EngineTables
         std::vector<double> remainder;
         std::vector<int32_t> seats;
         std::vector<int32_t> order;
-        // A run with candidates excluded works on its units without them:
-        // their members (in the same order) and units, made when it starts.
-        std::vector<Member> open_members;
-        std::vector<Unit> open_district_units;
-        Unit open_parties[kIndependent];
     };
     Scratch scratch;
 
