@@ -21,15 +21,6 @@ void pick(int32_t& flag, int32_t& alarm)
     ++flag;
 }
 
-// Room for n values in a working array of the engine tables: grown when too
-// small, never cleared (every run writes the entries it reads first).
-template <class T> T* room(std::vector<T>& values, size_t n)
-{
-    if (values.size() < n)
-        values.resize(n);
-    return values.data();
-}
-
 // The order in which units take the left-over seats: the larger remainder
 // first, equal remainders by the lower index.
 struct LargerRemainderFirst
@@ -47,31 +38,34 @@ struct LargerRemainderFirst
 // The `left` left-over seats, one each to the units that take part (a
 // remainder above -1) in the order above. Only which units take one
 // matters, not their order among themselves, so a selection finds them.
-void hand_out_left_over(int n, int32_t left, const Shares& out)
+void hand_out_left_over(int32_t left, Shares& out)
 {
-    int eligible = 0;
-    for (int i = 0; i < n; ++i) {
+    std::vector<int32_t> order;
+    for (size_t i = 0; i < out.remainder.size(); ++i) {
         if (out.remainder[i] > -1.0)
-            out.order[eligible++] = i;
+            order.push_back(static_cast<int32_t>(i));
     }
-    int32_t* const first = out.order;
-    if (left < eligible)
-        std::nth_element(first, first + left, first + eligible, LargerRemainderFirst{out.remainder});
-    const int taken = std::min<int>(left, eligible);
-    for (int j = 0; j < taken; ++j)
-        ++out.seats[first[j]];
+    const size_t taken = std::min(static_cast<size_t>(left), order.size());
+    const auto end = order.begin() + static_cast<std::ptrdiff_t>(taken);
+    std::nth_element(order.begin(), end, order.end(), LargerRemainderFirst{out.remainder.data()});
+    for (auto unit = order.begin(); unit != end; ++unit)
+        ++out.seats[static_cast<size_t>(*unit)];
 }
 
 } // namespace
 
-int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver rule, const Shares& out)
+int32_t largest_remainder(std::span<const int64_t> votes, int32_t seats, LeftOver rule, Shares& out)
 {
+    const size_t n = votes.size();
+    out.quota.resize(n);
+    out.seats.resize(n);
+    out.remainder.resize(n);
     int64_t V = 0;
-    for (int i = 0; i < n; ++i)
-        V += votes[i];
+    for (const int64_t v : votes)
+        V += v;
     int64_t parts = 0;
     double remainder_sum = 0.0;
-    for (int i = 0; i < n; ++i) {
+    for (size_t i = 0; i < n; ++i) {
         // Multiplied first, then divided, in double precision.
         const double quota = V > 0 ? static_cast<double>(votes[i]) * seats / static_cast<double>(V) : 0.0;
         out.quota[i] = quota;
@@ -86,7 +80,7 @@ int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver r
                              ? saturate_int32(static_cast<int64_t>(seats) - parts)
                              : saturate_int32(round_half_away(remainder_sum));
     if (left > 0)
-        hand_out_left_over(n, left, out);
+        hand_out_left_over(left, out);
     return left;
 }
 
@@ -313,55 +307,43 @@ EngineResult end_run(const EngineRun& run, int32_t Rpc, const char* alarm_label,
     return EngineResult{Rpc + 1, run.alarm};
 }
 
-// The district engine's work arrays, in the engine tables' scratch (sized
-// once, so the passes allocate nothing): per district its record and its open
-// votes and members, which stay the same through the passes; per pass the
-// open districts, their votes and their shares.
+// The district engine's working arrays: per district its record and its
+// open votes and members, which stay the same through the passes; per pass
+// the open districts, their votes and their shares.
 struct DistrictWork
 {
-    int count = 0;
-    StatsRecord** stats = nullptr;
-    int64_t* votes = nullptr;
-    int32_t* members = nullptr;
-    int32_t* open = nullptr;
-    int64_t* open_votes = nullptr;
-    Shares shares{};
+    std::vector<StatsRecord*> stats;
+    std::vector<int64_t> votes;
+    std::vector<int32_t> members;
+    std::vector<int32_t> open;
+    std::vector<int64_t> open_votes;
+    Shares shares;
 };
 
 // Opens every district for a run and counts the votes and members of each
 // that are not excluded.
-DistrictWork open_every_district(ElectionData& ed, EngineTables& tables, const EngineRun& run)
+DistrictWork open_every_district(ElectionData& ed, const EngineTables& tables, const EngineRun& run)
 {
-    const size_t units = tables.districts.size();
-    EngineTables::Scratch& scratch = tables.scratch;
     DistrictWork work;
-    work.count = static_cast<int>(units);
-    work.stats = room(scratch.stats, units);
-    work.votes = room(scratch.votes, units);
-    work.members = room(scratch.unit_members, units);
-    work.open = room(scratch.open, units);
-    work.open_votes = room(scratch.unit_votes, units);
-    work.shares = Shares{room(scratch.quota, units), room(scratch.seats, units),
-                         room(scratch.remainder, units), room(scratch.order, units)};
-    for (int i = 0; i < work.count; ++i) {
-        const EngineTables::District& district = tables.districts[static_cast<size_t>(i)];
+    for (size_t i = 0; i < tables.districts.size(); ++i) {
+        const EngineTables::District& district = tables.districts[i];
         StatsRecord& st = ed.district_stats[district.k][static_cast<size_t>(district.d)];
         st.closed = 0;
-        work.stats[i] = &st;
-        const OpenMembers open = open_members(run, tables.district_units[static_cast<size_t>(i)]);
-        work.votes[i] = open.votes;
-        work.members[i] = open.count;
+        work.stats.push_back(&st);
+        const OpenMembers open = open_members(run, tables.district_units[i]);
+        work.votes.push_back(open.votes);
+        work.members.push_back(open.count);
     }
     return work;
 }
 
 // Step 2 of a pass: the open districts with their votes and candidates; a
-// closed district has none and shares nothing. Returns the open districts'
-// number.
-int list_open_districts(const DistrictWork& work)
+// closed district has none and shares nothing.
+void list_open_districts(DistrictWork& work)
 {
-    int n_open = 0;
-    for (int i = 0; i < work.count; ++i) {
+    work.open.clear();
+    work.open_votes.clear();
+    for (size_t i = 0; i < work.stats.size(); ++i) {
         StatsRecord& st = *work.stats[i];
         if (st.closed) {
             st.open_votes = 0;
@@ -373,23 +355,20 @@ int list_open_districts(const DistrictWork& work)
         }
         st.open_votes = saturate_int32(work.votes[i]);
         st.open_candidates = work.members[i];
-        work.open[n_open] = i;
-        work.open_votes[n_open] = work.votes[i];
-        ++n_open;
+        work.open.push_back(static_cast<int32_t>(i));
+        work.open_votes.push_back(work.votes[i]);
     }
-    return n_open;
 }
 
 // Steps 3 to 6: the Scn seats shared among the open districts by largest
 // remainders, each district's quota (also its expected seats when
 // `expected`), seats and remainder recorded. Returns the seats left over
 // after the integer parts ("Tad").
-int32_t share_among_districts(const DistrictWork& work, int n_open, int32_t Scn, bool expected)
+int32_t share_among_districts(DistrictWork& work, int32_t Scn, bool expected)
 {
-    const int32_t Tad =
-        largest_remainder(work.open_votes, n_open, Scn, LeftOver::seats_minus_parts, work.shares);
-    for (int j = 0; j < n_open; ++j) {
-        StatsRecord& st = *work.stats[work.open[j]];
+    const int32_t Tad = largest_remainder(work.open_votes, Scn, LeftOver::seats_minus_parts, work.shares);
+    for (size_t j = 0; j < work.open.size(); ++j) {
+        StatsRecord& st = *work.stats[static_cast<size_t>(work.open[j])];
         st.quota = work.shares.quota[j];
         st.allocated = work.shares.seats[j];
         st.remainder = work.shares.remainder[j];
@@ -402,13 +381,12 @@ int32_t share_among_districts(const DistrictWork& work, int n_open, int32_t Scn,
 // Step 7: each open district's seats go to its candidates with the most votes;
 // a district whose share exceeds its open candidates has all of them elected
 // and closes. Returns the candidates elected so ("nov").
-int32_t elect_in_districts(const EngineTables& tables, const DistrictWork& work, int n_open, EngineRun& run)
+int32_t elect_in_districts(const EngineTables& tables, const DistrictWork& work, EngineRun& run)
 {
     int32_t nov = 0;
-    for (int j = 0; j < n_open; ++j) {
-        const int i = work.open[j];
+    for (const int32_t i : work.open) {
         const Unit& unit = tables.district_units[static_cast<size_t>(i)];
-        StatsRecord& st = *work.stats[i];
+        StatsRecord& st = *work.stats[static_cast<size_t>(i)];
         const int32_t a = st.allocated;
         const int32_t m = st.open_candidates;
         if (a <= 0)
@@ -432,22 +410,21 @@ EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
     if (ed.TY < 0 || ed.TY >= kTypes)
         return {};
     EngineRun run = start_run(tables);
-    const DistrictWork work = open_every_district(ed, tables, run);
+    DistrictWork work = open_every_district(ed, tables, run);
 
     // Every pass that goes on closes at least one district, so there are at
     // most one more passes than districts.
     int32_t Rpc = 0;
     for (;;) {
         clear_provisional(run);
-        const int n_open = list_open_districts(work);
+        list_open_districts(work);
         const int32_t Scn = saturate_int32(static_cast<int64_t>(target_seats) - run.Tov);
-        const int32_t Tad =
-            share_among_districts(work, n_open, Scn, stage == Stage::district_priority && Rpc == 0);
+        const int32_t Tad = share_among_districts(work, Scn, stage == Stage::district_priority && Rpc == 0);
         if (pass_logs) {
             log.message(string_printf("Med1-0,(Scn,Tov)=(%d,%d),Rpc=%d,Dcn=%d,Tad=%d", Scn, run.Tov, Rpc,
                                       ed.total_districts[ed.TY], Tad));
         }
-        const int32_t nov = elect_in_districts(tables, work, n_open, run);
+        const int32_t nov = elect_in_districts(tables, work, run);
         if (pass_logs)
             log.message(string_printf("Med1終了, Rpc=%d,nov=%d/Sta=%d", Rpc, nov, stage_number(stage)));
         if (nov == 0)
@@ -545,56 +522,46 @@ void prepare_party_lists(ElectionData& ed)
 
 namespace {
 
-// The party engine's work arrays for its N allocation parties (the codes 0..9,
-// then one a independent), in the engine tables' scratch: each party's votes
-// and members that are not excluded and each independent's votes, which stay
-// the same through the passes, and per pass each allocation party's votes and
-// shares.
+// The party engine's working arrays for its allocation parties (the codes
+// 0..9, then one an independent): each party's votes and members that are
+// not excluded and each independent's votes, which stay the same through the
+// passes, and per pass each allocation party's votes and shares.
 struct PartyWork
 {
-    size_t indeps = 0;
-    size_t N = 0;
     int64_t party_votes[kIndependent] = {};
     int32_t party_members[kIndependent] = {};
-    int64_t* indep_votes = nullptr;
-    int64_t* unit_votes = nullptr;
-    Shares shares{};
+    std::vector<int64_t> indep_votes;
+    std::vector<int64_t> unit_votes;
+    Shares shares;
 };
 
 // Opens every party and independent for a run. The independents are the
 // entries of party 10's member list, so the per-independent arrays of the
 // election are sized to that list.
-void open_every_party(ElectionData& ed, EngineTables& tables, const EngineRun& run, PartyWork& work)
+void open_every_party(ElectionData& ed, const EngineTables& tables, const EngineRun& run, PartyWork& work)
 {
     const size_t indeps = tables.independents.size();
     ed.indep_seats.resize(indeps, 0);
     ed.indep_quota.resize(indeps, 0.0);
     ed.indep_remainder.resize(indeps, 0.0);
     ed.indep_expected.resize(indeps, 0.0);
-    work.indeps = indeps;
-    work.N = kIndependent + indeps;
     for (int q = 0; q < kIndependent; ++q) {
         const OpenMembers open = open_members(run, tables.parties[q]);
         work.party_votes[q] = open.votes;
         work.party_members[q] = open.count;
     }
-    EngineTables::Scratch& scratch = tables.scratch;
-    work.indep_votes = room(scratch.votes, indeps);
-    work.unit_votes = room(scratch.unit_votes, work.N);
-    work.shares = Shares{room(scratch.quota, work.N), room(scratch.seats, work.N),
-                         room(scratch.remainder, work.N), room(scratch.order, work.N)};
+    work.indep_votes.assign(indeps, 0);
     for (size_t i = 0; i < indeps; ++i) {
         const Member& indep = tables.independents[i];
-        work.indep_votes[i] = 0;
         if (indep.g >= 0 && run.excluded[indep.g] == 0)
             work.indep_votes[i] = indep.votes;
     }
+    work.unit_votes.resize(kIndependent + indeps);
 }
 
 // Step 2 of a pass: the votes of every allocation party. A closed party and
 // an independent elected definitively bring none.
-void count_open_votes(ElectionData& ed, const EngineTables& tables, const EngineRun& run,
-                      const PartyWork& work)
+void count_open_votes(ElectionData& ed, const EngineTables& tables, const EngineRun& run, PartyWork& work)
 {
     for (int q = 0; q < kIndependent; ++q) {
         StatsRecord& st = ed.party_stats[q];
@@ -608,7 +575,7 @@ void count_open_votes(ElectionData& ed, const EngineTables& tables, const Engine
             work.unit_votes[q] = work.party_votes[q];
         }
     }
-    for (size_t i = 0; i < work.indeps; ++i) {
+    for (size_t i = 0; i < work.indep_votes.size(); ++i) {
         const int32_t g = tables.independents[i].g;
         work.unit_votes[kIndependent + i] = 0;
         if (g >= 0 && run.definitive[g] == 0)
@@ -623,13 +590,12 @@ void count_open_votes(ElectionData& ed, const EngineTables& tables, const Engine
 // pass only, the independents' (and their sum) from every pass. Returns the
 // seats handed out by remainder ("adn").
 int32_t share_among_parties(ElectionData& ed, const EngineTables& tables, const EngineRun& run,
-                            const PartyWork& work, int32_t Scn, Stage stage, int32_t Rpc)
+                            PartyWork& work, int32_t Scn, Stage stage, int32_t Rpc)
 {
-    const int32_t adn = largest_remainder(work.unit_votes, static_cast<int>(work.N), Scn,
-                                          LeftOver::rounded_remainders, work.shares);
-    const double* const quota = work.shares.quota;
-    const double* const remainder = work.shares.remainder;
-    const int32_t* const seats = work.shares.seats;
+    const int32_t adn = largest_remainder(work.unit_votes, Scn, LeftOver::rounded_remainders, work.shares);
+    const std::vector<double>& quota = work.shares.quota;
+    const std::vector<double>& remainder = work.shares.remainder;
+    const std::vector<int32_t>& seats = work.shares.seats;
     for (int q = 0; q < kIndependent; ++q) {
         StatsRecord& st = ed.party_stats[q];
         st.allocated = seats[static_cast<size_t>(q)];
@@ -644,7 +610,7 @@ int32_t share_among_parties(ElectionData& ed, const EngineTables& tables, const 
         }
     }
     double expected_sum = 0.0;
-    for (size_t i = 0; i < work.indeps; ++i) {
+    for (size_t i = 0; i < work.indep_votes.size(); ++i) {
         const int32_t g = tables.independents[i].g;
         ed.indep_seats[i] = seats[kIndependent + i];
         if (g >= 0 && run.definitive[g]) {
@@ -738,7 +704,7 @@ EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, 
     // Every pass that goes on closes a party or elects an independent
     // definitively, so the passes are bounded by the allocation parties; the
     // cap only guards against data that would break that.
-    const size_t max_passes = work.N + 1;
+    const size_t max_passes = work.unit_votes.size() + 1;
     int32_t Rpc = 0;
     for (size_t pass = 0;; ++pass) {
         clear_provisional(run);

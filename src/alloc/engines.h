@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "data/election_data.h"
@@ -52,13 +53,13 @@ enum class LeftOver {
 };
 struct Shares
 {
-    double* quota;     // out: votes x seats / V
-    int32_t* seats;    // out: integer part, plus 1 for a left-over seat
-    double* remainder; // out: quota - integer part
-    int32_t* order;    // scratch for n units
+    std::vector<double> quota;     // votes x seats / V
+    std::vector<int32_t> seats;    // integer part, plus 1 for a left-over seat
+    std::vector<double> remainder; // quota - integer part
 };
-// Returns the number of left-over seats ("Tad" / "adn" of the logs).
-int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver rule, const Shares& out);
+// Fills `out` for the units of `votes`; returns the number of left-over
+// seats ("Tad" / "adn" of the logs).
+int32_t largest_remainder(std::span<const int64_t> votes, int32_t seats, LeftOver rule, Shares& out);
 
 // What the engines read from the election and what stays the same through
 // the engine runs of one method run (only the candidates' flags change): the
@@ -119,23 +120,6 @@ struct EngineTables
         bool elected(size_t g) const { return provisional[g] + definitive[g] == 1; }
     };
     Marks marks;
-
-    // Working arrays of the engine runs, sized by build for its districts and
-    // allocation parties, so a run allocates nothing. Only their contents
-    // change between runs; they carry nothing from one run to the next.
-    struct Scratch
-    {
-        std::vector<StatsRecord*> stats;
-        std::vector<int64_t> votes;        // each unit's votes (Med1: per district, Pty1: per independent)
-        std::vector<int64_t> unit_votes;   // votes of the units in the round
-        std::vector<int32_t> unit_members; // Med1: open members per district
-        std::vector<int32_t> open;         // Med1: the open districts of the round
-        std::vector<double> quota;
-        std::vector<double> remainder;
-        std::vector<int32_t> seats;
-        std::vector<int32_t> order;
-    };
-    Scratch scratch;
 
     void build(ElectionData& ed);
 };

@@ -73,17 +73,16 @@ TEST(LargestRemainder, SharesSeatsByVotesThenByRemainders)
     };
     for (const Case& c : cases) {
         const size_t n = c.votes.size();
-        std::vector<double> quota(n), remainder(n);
-        std::vector<int32_t> seats(n), order(n);
-        const int32_t left =
-            largest_remainder(c.votes.data(), static_cast<int>(n), c.seats, c.rule,
-                              Shares{quota.data(), seats.data(), remainder.data(), order.data()});
+        Shares shares;
+        const int32_t left = largest_remainder(c.votes, c.seats, c.rule, shares);
         EXPECT_EQ(left, c.left) << c.name;
-        EXPECT_EQ(seats, c.shares) << c.name;
+        EXPECT_EQ(shares.seats, c.shares) << c.name;
+        ASSERT_EQ(shares.quota.size(), n) << c.name;
+        ASSERT_EQ(shares.remainder.size(), n) << c.name;
         for (size_t i = 0; i < n; ++i) {
-            EXPECT_DOUBLE_EQ(quota[i], c.quota[i]) << c.name << " unit " << i;
+            EXPECT_DOUBLE_EQ(shares.quota[i], c.quota[i]) << c.name << " unit " << i;
             // The remainder is the quota's fraction, before the left-over seat.
-            EXPECT_DOUBLE_EQ(remainder[i], quota[i] - static_cast<int32_t>(quota[i]))
+            EXPECT_DOUBLE_EQ(shares.remainder[i], shares.quota[i] - static_cast<int32_t>(shares.quota[i]))
                 << c.name << " unit " << i;
         }
     }
@@ -123,15 +122,12 @@ TEST(LargestRemainder, HandsOutTheLeftOverSeatsAsTheRuleReadsOnGeneratedUnits)
         }
         const auto seats_asked = static_cast<int32_t>(random() % (3 * n + 2));
         const LeftOver rule = round % 2 == 0 ? LeftOver::seats_minus_parts : LeftOver::rounded_remainders;
-        std::vector<double> quota(n), remainder(n);
-        std::vector<int32_t> seats(n), order(n);
-        const int32_t left =
-            largest_remainder(votes.data(), static_cast<int>(n), seats_asked, rule,
-                              Shares{quota.data(), seats.data(), remainder.data(), order.data()});
+        Shares shares;
+        const int32_t left = largest_remainder(votes, seats_asked, rule, shares);
         std::vector<int32_t> parts(n);
         for (size_t i = 0; i < n; ++i)
-            parts[i] = static_cast<int32_t>(quota[i]);
-        ASSERT_EQ(seats, seats_as_stated(remainder, parts, left))
+            parts[i] = static_cast<int32_t>(shares.quota[i]);
+        ASSERT_EQ(shares.seats, seats_as_stated(shares.remainder, parts, left))
             << "round " << round << ", " << n << " units";
     }
 }
