@@ -237,33 +237,10 @@ int32_t take_engine_slot(ElectionData& ed, const EngineTables::Marks& marks, int
     return sum;
 }
 
-} // namespace
-
-const char* confirmation_question(int m)
+// Method 0: in every working district the candidates with the most votes.
+void actual_winners_step(ElectionData& ed, EngineTables& tables, const MethodParams& params, LogSink& log,
+                         MethodStatus& status)
 {
-    switch (m) {
-    case 1:
-        return "選挙区100%(Step1)までの集計をします。OK?(y/n)";
-    case 2:
-        return "政党100%'Step2)での集計をします。OK?(y/n)";
-    case 3:
-        return "選挙区/政党(50%/50%)までの集計をします。OK?(y/n)";
-    case 4:
-        return "選挙区(指定%)→政党ベースまでの集計をします。OK?(y/n)";
-    case 5:
-        return "政党(指定%)→選挙区ベースまでの集計をします。OK?(y/n)";
-    default:
-        return nullptr;
-    }
-}
-
-static MethodStatus actual_winners_with(ElectionData& ed, const MethodParams& params, LogSink& log,
-                                        EngineTables& tables)
-{
-    MethodStatus status;
-    if (!is_multi_member(ed))
-        return status;
-    status.ran = true;
     prepare_party_lists(ed);
     tables.build(ed);
     allocate_plain(ed);
@@ -271,38 +248,29 @@ static MethodStatus actual_winners_with(ElectionData& ed, const MethodParams& pa
         rec.elected[0] = rec.provisional + rec.score[0] == 1 ? 1 : 0;
     count_results(ed, tables, 0, params, log, status);
     step_log(params, log, "Step0終了");
-    return status;
 }
 
-static MethodStatus district_priority_with(ElectionData& ed, const MethodParams& params, LogSink& log,
-                                           EngineTables& tables)
+// Method 1: the district engine over all seats.
+void district_priority_step(ElectionData& ed, EngineTables& tables, const MethodParams& params, LogSink& log,
+                            MethodStatus& status)
 {
-    MethodStatus status = actual_winners_with(ed, params, log, tables);
-    if (!status.ran)
-        return status;
     tables.marks.clear();
     run_engine(ed, tables, kMed1, ed.total_seats[ed.TY], Stage::district_priority, params, log, status);
     take_engine_slot(ed, tables.marks, 1);
     count_results(ed, tables, 1, params, log, status);
     step_log(params, log, "Step1終了");
-    return status;
 }
 
-static MethodStatus party_priority_with(ElectionData& ed, const MethodParams& params, LogSink& log,
-                                        EngineTables& tables)
+// Method 2: the party engine over all seats.
+void party_priority_step(ElectionData& ed, EngineTables& tables, const MethodParams& params, LogSink& log,
+                         MethodStatus& status)
 {
-    MethodStatus status = district_priority_with(ed, params, log, tables);
-    if (!status.ran)
-        return status;
     tables.marks.clear();
     run_engine(ed, tables, kPty1, ed.total_seats[ed.TY], Stage::party_priority, params, log, status);
     const int32_t tcn = take_engine_slot(ed, tables.marks, 2);
     count_results(ed, tables, 2, params, log, status);
     step_log(params, log, "Step2終了,tcn=" + string_printf("%d", tcn));
-    return status;
 }
-
-namespace {
 
 // One engine's winners of a trial, for every candidate of the list: its code
 // (provisional + definitive, 1 when elected) and its score (definitive), and
@@ -530,16 +498,11 @@ void drop_excess_common(ElectionData& ed, EqualPriorityRun& run)
     }
 }
 
-} // namespace
-
 // Method 3: the common winners of methods 1 and 2, then trials of both
 // engines for more seats until the common winners fill the seats.
-static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& params, LogSink& log,
-                                        EngineTables& tables)
+void equal_priority_step(ElectionData& ed, EngineTables& tables, const MethodParams& params, LogSink& log,
+                         MethodStatus& status)
 {
-    if (!is_multi_member(ed))
-        return {};
-    MethodStatus status = party_priority_with(ed, params, log, tables);
     const bool show = params.chosen_method == 3 || !params.fast_mode;
     EqualPriorityRun run(ed.candidate_list.size());
     run.total = ed.total_seats[ed.TY];
@@ -561,24 +524,11 @@ static MethodStatus equal_priority_with(ElectionData& ed, const MethodParams& pa
                                   run.total));
     }
     count_results(ed, tables, 3, params, log, status);
-    return status;
 }
 
-namespace {
-
-// Methods 4 and 5: one engine fills the initial share, then the other engine
-// fills the rest among the candidates the first step left (its winners are
+// Methods 4 and 5 run one engine for the initial share, then the other for
+// the rest among the candidates the first step left (its winners are
 // excluded, so they add no votes and cannot be picked again).
-struct TwoSteps
-{
-    int method;      // 4 or 5: the slot written, and the stage of both engine runs
-    Engine first;    // engine of the initial share
-    Side first_side; // side code of its winners
-    Engine second;   // engine of the rest
-    Side second_side;
-    std::string (*first_log)(int32_t count, int32_t target);
-    std::string (*second_log)(int32_t count, int32_t target, int32_t sd);
-};
 
 // The first step's winners into slot m with their side's code (times the
 // engine's definitive as the score), and excluded from the second step.
@@ -622,126 +572,118 @@ int32_t take_second_step(ElectionData& ed, const EngineTables::Marks& marks, int
     return count;
 }
 
-void run_two_steps(ElectionData& ed, EngineTables& tables, const TwoSteps& steps, const MethodParams& params,
-                   LogSink& log, MethodStatus& status)
+// The seats of the second step of methods 4 and 5.
+int32_t rest_seats(const ElectionData& ed, const MethodParams& params)
 {
-    const int m = steps.method;
-    const Stage stage = static_cast<Stage>(m);
-    tables.marks.clear();
-    int32_t target = params.initial_seats;
-    run_engine(ed, tables, steps.first, target, stage, params, log, status);
-    const int32_t first_count = take_first_step(ed, tables.marks, m, steps.first_side);
-    if (!params.fast_mode)
-        log.message(steps.first_log(first_count, target));
-
-    target = saturate_int32(static_cast<int64_t>(ed.total_seats[ed.TY]) - params.initial_seats);
-    run_engine(ed, tables, steps.second, target, stage, params, log, status);
-    int32_t sd = 0;
-    const int32_t second_count = take_second_step(ed, tables.marks, m, steps.second_side, sd);
-    if (!params.fast_mode)
-        log.message(steps.second_log(second_count, target, sd));
-    count_results(ed, tables, m, params, log, status);
+    return saturate_int32(static_cast<int64_t>(ed.total_seats[ed.TY]) - params.initial_seats);
 }
+
+// Method 4: the district engine for the initial share, then the party engine.
+void district_then_party_step(ElectionData& ed, EngineTables& tables, const MethodParams& params,
+                              LogSink& log, MethodStatus& status)
+{
+    tables.marks.clear();
+    run_engine(ed, tables, kMed1, params.initial_seats, Stage::district_side, params, log, status);
+    const int32_t first = take_first_step(ed, tables.marks, 4, Side::district);
+    if (!params.fast_mode)
+        log.message(string_printf("4:選挙区→政党：選挙区当選分/割当定員=%d/%d", first, params.initial_seats));
+    run_engine(ed, tables, kPty1, rest_seats(ed, params), Stage::district_side, params, log, status);
+    int32_t sd = 0;
+    const int32_t second = take_second_step(ed, tables.marks, 4, Side::party, sd);
+    if (!params.fast_mode) {
+        log.message(string_printf("4:選挙区→政党：政党当選分=%d,割当定員=%d,sd=%d", second,
+                                  rest_seats(ed, params), sd));
+    }
+    count_results(ed, tables, 4, params, log, status);
+}
+
+// Method 5: the party engine for the initial share, then the district engine.
+void party_then_district_step(ElectionData& ed, EngineTables& tables, const MethodParams& params,
+                              LogSink& log, MethodStatus& status)
+{
+    tables.marks.clear();
+    run_engine(ed, tables, kPty1, params.initial_seats, Stage::party_side, params, log, status);
+    const int32_t first = take_first_step(ed, tables.marks, 5, Side::party);
+    if (!params.fast_mode)
+        log.message(string_printf("5:政党→選挙区：政党当選分/割当定員=%d/%d", first, params.initial_seats));
+    run_engine(ed, tables, kMed1, rest_seats(ed, params), Stage::party_side, params, log, status);
+    int32_t sd = 0;
+    const int32_t second = take_second_step(ed, tables.marks, 5, Side::district, sd);
+    if (!params.fast_mode) {
+        log.message(string_printf("5:政党→選挙区：選挙区当選分=%d,割当定員=%d,sd=%d", second,
+                                  rest_seats(ed, params), sd));
+    }
+    count_results(ed, tables, 5, params, log, status);
+    log.message("全て完了しました");
+}
+
+// Each method's own step, run after those of every lower-numbered method.
+using MethodStep = void (*)(ElectionData&, EngineTables&, const MethodParams&, LogSink&, MethodStatus&);
+constexpr MethodStep kMethodSteps[kMethods] = {
+    actual_winners_step, district_priority_step,   party_priority_step,
+    equal_priority_step, district_then_party_step, party_then_district_step,
+};
 
 } // namespace
 
-static MethodStatus district_then_party_with(ElectionData& ed, const MethodParams& params, LogSink& log,
-                                             EngineTables& tables)
+const char* confirmation_question(int m)
 {
-    MethodStatus status = equal_priority_with(ed, params, log, tables);
-    if (!status.ran)
-        return status;
-    run_two_steps(ed, tables,
-                  TwoSteps{4, kMed1, Side::district, kPty1, Side::party,
-                           [](int32_t count, int32_t target) {
-                               return string_printf("4:選挙区→政党：選挙区当選分/割当定員=%d/%d", count,
-                                                    target);
-                           },
-                           [](int32_t count, int32_t target, int32_t sd) {
-                               return string_printf("4:選挙区→政党：政党当選分=%d,割当定員=%d,sd=%d", count,
-                                                    target, sd);
-                           }},
-                  params, log, status);
-    return status;
-}
-
-static MethodStatus party_then_district_with(ElectionData& ed, const MethodParams& params, LogSink& log,
-                                             EngineTables& tables)
-{
-    MethodStatus status = district_then_party_with(ed, params, log, tables);
-    if (!status.ran)
-        return status;
-    run_two_steps(ed, tables,
-                  TwoSteps{5, kPty1, Side::party, kMed1, Side::district,
-                           [](int32_t count, int32_t target) {
-                               return string_printf("5:政党→選挙区：政党当選分/割当定員=%d/%d", count,
-                                                    target);
-                           },
-                           [](int32_t count, int32_t target, int32_t sd) {
-                               return string_printf("5:政党→選挙区：選挙区当選分=%d,割当定員=%d,sd=%d", count,
-                                                    target, sd);
-                           }},
-                  params, log, status);
-    log.message("全て完了しました");
-    return status;
-}
-
-// A method run on engine tables of its own.
-template <MethodStatus (*Method)(ElectionData&, const MethodParams&, LogSink&, EngineTables&)>
-MethodStatus with_own_tables(ElectionData& ed, const MethodParams& params, LogSink& log)
-{
-    EngineTables tables;
-    return Method(ed, params, log, tables);
-}
-
-MethodStatus actual_winners(ElectionData& ed, const MethodParams& params, LogSink& log)
-{
-    return with_own_tables<actual_winners_with>(ed, params, log);
-}
-
-MethodStatus district_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
-{
-    return with_own_tables<district_priority_with>(ed, params, log);
-}
-
-MethodStatus party_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
-{
-    return with_own_tables<party_priority_with>(ed, params, log);
-}
-
-MethodStatus equal_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
-{
-    return with_own_tables<equal_priority_with>(ed, params, log);
-}
-
-MethodStatus district_then_party(ElectionData& ed, const MethodParams& params, LogSink& log)
-{
-    return with_own_tables<district_then_party_with>(ed, params, log);
-}
-
-MethodStatus party_then_district(ElectionData& ed, const MethodParams& params, LogSink& log)
-{
-    return with_own_tables<party_then_district_with>(ed, params, log);
+    switch (m) {
+    case 1:
+        return "選挙区100%(Step1)までの集計をします。OK?(y/n)";
+    case 2:
+        return "政党100%'Step2)での集計をします。OK?(y/n)";
+    case 3:
+        return "選挙区/政党(50%/50%)までの集計をします。OK?(y/n)";
+    case 4:
+        return "選挙区(指定%)→政党ベースまでの集計をします。OK?(y/n)";
+    case 5:
+        return "政党(指定%)→選挙区ベースまでの集計をします。OK?(y/n)";
+    default:
+        return nullptr;
+    }
 }
 
 MethodStatus run_allocation_method(ElectionData& ed, int m, const MethodParams& params, LogSink& log)
 {
-    switch (m) {
-    case 0:
-        return actual_winners(ed, params, log);
-    case 1:
-        return district_priority(ed, params, log);
-    case 2:
-        return party_priority(ed, params, log);
-    case 3:
-        return equal_priority(ed, params, log);
-    case 4:
-        return district_then_party(ed, params, log);
-    case 5:
-        return party_then_district(ed, params, log);
-    default:
-        return {};
-    }
+    MethodStatus status;
+    if (!is_multi_member(ed) || m < 0 || m >= kMethods)
+        return status;
+    status.ran = true;
+    EngineTables tables;
+    for (int step = 0; step <= m; ++step)
+        kMethodSteps[step](ed, tables, params, log, status);
+    return status;
+}
+
+MethodStatus actual_winners(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    return run_allocation_method(ed, 0, params, log);
+}
+
+MethodStatus district_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    return run_allocation_method(ed, 1, params, log);
+}
+
+MethodStatus party_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    return run_allocation_method(ed, 2, params, log);
+}
+
+MethodStatus equal_priority(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    return run_allocation_method(ed, 3, params, log);
+}
+
+MethodStatus district_then_party(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    return run_allocation_method(ed, 4, params, log);
+}
+
+MethodStatus party_then_district(ElectionData& ed, const MethodParams& params, LogSink& log)
+{
+    return run_allocation_method(ed, 5, params, log);
 }
 
 } // namespace quorix
