@@ -1,7 +1,6 @@
 #include "alloc/engines.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 #include "alloc/alloc_tables.h"
@@ -203,36 +202,24 @@ void EngineTables::Marks::clear()
 
 namespace {
 
-// What an engine run carries from pass to pass: the tables' members, the
-// marks, whether the pass made provisional picks (undone when the next pass
-// starts), the seats filled definitively ("Tov") and the candidates picked
+// What an engine run carries from pass to pass: the tables' members and
+// marks, the seats filled definitively ("Tov") and the candidates picked
 // twice (the alarm, "ABC" of Med1, "AGC" of Pty1).
 struct EngineRun
 {
-    const Member* members = nullptr;
-    int32_t* provisional = nullptr;
-    int32_t* definitive = nullptr;
-    const int32_t* excluded = nullptr;
-    size_t candidates = 0; // of the marks
-    bool picked = false;   // a pass has made provisional picks
+    const std::vector<Member>& members;
+    EngineTables::Marks& marks;
     int32_t Tov = 0;
     int32_t alarm = 0;
 };
 
-// Starts a run: clears every pick of an earlier run; the exclusions stay as
+// Starts a run: every pick of an earlier run cleared; the exclusions stay as
 // the caller set them.
 EngineRun start_run(EngineTables& tables)
 {
-    EngineTables::Marks& marks = tables.marks;
-    std::fill(marks.provisional.begin(), marks.provisional.end(), 0);
-    std::fill(marks.definitive.begin(), marks.definitive.end(), 0);
-    EngineRun run;
-    run.members = tables.members.data();
-    run.provisional = marks.provisional.data();
-    run.definitive = marks.definitive.data();
-    run.excluded = marks.excluded.data();
-    run.candidates = marks.provisional.size();
-    return run;
+    std::fill(tables.marks.provisional.begin(), tables.marks.provisional.end(), 0);
+    std::fill(tables.marks.definitive.begin(), tables.marks.definitive.end(), 0);
+    return EngineRun{tables.members, tables.marks};
 }
 
 // The votes and the number of a unit's members that are not excluded.
@@ -246,7 +233,7 @@ OpenMembers open_members(const EngineRun& run, const Unit& unit)
 {
     OpenMembers open;
     for (int32_t c = unit.begin; c < unit.end; ++c) {
-        if (run.excluded[run.members[c].g] == 0) {
+        if (run.marks.excluded[run.members[c].g] == 0) {
             open.votes += run.members[c].votes;
             ++open.count;
         }
@@ -254,14 +241,10 @@ OpenMembers open_members(const EngineRun& run, const Unit& unit)
     return open;
 }
 
-// A pass starts without the provisional picks of the last one. Most runs
-// end after their first pass, so the picks are not listed for this: a later
-// pass clears them all at once.
+// A pass starts without the provisional picks of the last one.
 void clear_provisional(EngineRun& run)
 {
-    if (run.picked)
-        std::fill_n(run.provisional, run.candidates, 0);
-    run.picked = false;
+    std::fill(run.marks.provisional.begin(), run.marks.provisional.end(), 0);
 }
 
 // Picks provisionally the first `a` members of a unit in vote order that
@@ -272,13 +255,11 @@ int32_t pick_leading(EngineRun& run, const Unit& unit, int32_t a)
     int32_t picked = 0;
     for (int32_t c = unit.begin; c < unit.rankable && picked < a; ++c) {
         const int32_t g = run.members[c].g;
-        if (run.excluded[g] == 0) {
-            pick(run.provisional[g], run.alarm);
+        if (run.marks.excluded[g] == 0) {
+            pick(run.marks.provisional[g], run.alarm);
             ++picked;
         }
     }
-    if (picked > 0)
-        run.picked = true;
     return picked;
 }
 
@@ -289,8 +270,8 @@ int32_t elect_all_open(EngineRun& run, const Unit& unit)
     int32_t elected = 0;
     for (int32_t c = unit.begin; c < unit.end; ++c) {
         const int32_t g = run.members[c].g;
-        if (run.excluded[g] == 0) {
-            pick(run.definitive[g], run.alarm);
+        if (run.marks.excluded[g] == 0) {
+            pick(run.marks.definitive[g], run.alarm);
             ++elected;
         }
     }
@@ -553,7 +534,7 @@ void open_every_party(ElectionData& ed, const EngineTables& tables, const Engine
     work.indep_votes.assign(indeps, 0);
     for (size_t i = 0; i < indeps; ++i) {
         const Member& indep = tables.independents[i];
-        if (indep.g >= 0 && run.excluded[indep.g] == 0)
+        if (indep.g >= 0 && run.marks.excluded[indep.g] == 0)
             work.indep_votes[i] = indep.votes;
     }
     work.unit_votes.resize(kIndependent + indeps);
@@ -578,7 +559,7 @@ void count_open_votes(ElectionData& ed, const EngineTables& tables, const Engine
     for (size_t i = 0; i < work.indep_votes.size(); ++i) {
         const int32_t g = tables.independents[i].g;
         work.unit_votes[kIndependent + i] = 0;
-        if (g >= 0 && run.definitive[g] == 0)
+        if (g >= 0 && run.marks.definitive[g] == 0)
             work.unit_votes[kIndependent + i] = work.indep_votes[i];
     }
 }
@@ -613,7 +594,7 @@ int32_t share_among_parties(ElectionData& ed, const EngineTables& tables, const 
     for (size_t i = 0; i < work.indep_votes.size(); ++i) {
         const int32_t g = tables.independents[i].g;
         ed.indep_seats[i] = seats[kIndependent + i];
-        if (g >= 0 && run.definitive[g]) {
+        if (g >= 0 && run.marks.definitive[g]) {
             ed.indep_quota[i] = 0.0;
             ed.indep_remainder[i] = 0.0;
         } else {
@@ -669,18 +650,17 @@ void elect_independents(const ElectionData& ed, const EngineTables& tables, Engi
 {
     for (size_t i = 0; i < tables.independents.size(); ++i) {
         const int32_t g = tables.independents[i].g;
-        if (g < 0 || run.definitive[g])
+        if (g < 0 || run.marks.definitive[g])
             continue;
         const int32_t s = ed.indep_seats[i];
         if (s == 1) {
-            if (!run.excluded[g]) {
-                pick(run.provisional[g], run.alarm);
-                run.picked = true;
+            if (!run.marks.excluded[g]) {
+                pick(run.marks.provisional[g], run.alarm);
                 ++counts.Nok;
             }
         } else if (s >= 2) {
-            if (!run.excluded[g]) {
-                pick(run.definitive[g], run.alarm);
+            if (!run.marks.excluded[g]) {
+                pick(run.marks.definitive[g], run.alarm);
                 ++run.Tov;
             }
             counts.mov = saturate_int32(static_cast<int64_t>(counts.mov) + s - 1);
