@@ -183,14 +183,9 @@ void EngineTables::build(ElectionData& ed)
         else
             independents.push_back({-1, 0});
     }
-    marks.assign(ed.candidate_list.size());
-}
-
-void EngineTables::Marks::assign(size_t n)
-{
-    provisional.assign(n, 0);
-    definitive.assign(n, 0);
-    excluded.assign(n, 0);
+    marks.provisional.assign(ed.candidate_list.size(), 0);
+    marks.definitive.assign(ed.candidate_list.size(), 0);
+    marks.excluded.assign(ed.candidate_list.size(), 0);
 }
 
 void EngineTables::Marks::clear()

@@ -114,7 +114,6 @@ struct EngineTables
         std::vector<int32_t> definitive;
         std::vector<int32_t> excluded;
 
-        void assign(size_t n);
         // Every pick and exclusion back to 0.
         void clear();
         bool elected(size_t g) const { return provisional[g] + definitive[g] == 1; }

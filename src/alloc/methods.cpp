@@ -526,21 +526,20 @@ void equal_priority_step(ElectionData& ed, EngineTables& tables, const MethodPar
     count_results(ed, tables, 3, params, log, status);
 }
 
-// Methods 4 and 5 run one engine for the initial share, then the other for
-// the rest among the candidates the first step left (its winners are
-// excluded, so they add no votes and cannot be picked again).
-
-// The first step's winners into slot m with their side's code (times the
-// engine's definitive as the score), and excluded from the second step.
-// Returns how many.
-int32_t take_first_step(ElectionData& ed, EngineTables::Marks& marks, int m, Side side)
+// The first step of methods 4 and 5: `engine` for the initial share, its
+// winners into slot m with their side's code (times the engine's definitive
+// as the score), and excluded from the second step. Returns how many.
+int32_t first_step(ElectionData& ed, EngineTables& tables, Engine engine, Stage stage, int m, Side side,
+                   const MethodParams& params, LogSink& log, MethodStatus& status)
 {
+    EngineTables::Marks& marks = tables.marks;
+    marks.clear();
+    run_engine(ed, tables, engine, params.initial_seats, stage, params, log, status);
     int32_t count = 0;
     for (size_t g = 0; g < ed.candidate_list.size(); ++g) {
         CandidateRecord& rec = ed.candidate_list[g];
         rec.elected[m] = side_code(Side::none);
         rec.score[m] = 0;
-        marks.excluded[g] = 0;
         if (marks.elected(g)) {
             rec.elected[m] = side_code(side);
             rec.score[m] = side_code(side) * marks.definitive[g];
@@ -551,11 +550,22 @@ int32_t take_first_step(ElectionData& ed, EngineTables::Marks& marks, int m, Sid
     return count;
 }
 
-// The second step's winners into slot m as the first step's. A winner of
-// the first step the second picks again keeps its slot and counts in `sd`.
-// Returns how many took the side's code.
-int32_t take_second_step(ElectionData& ed, const EngineTables::Marks& marks, int m, Side side, int32_t& sd)
+// The seats of the second step of methods 4 and 5.
+int32_t rest_seats(const ElectionData& ed, const MethodParams& params)
 {
+    return saturate_int32(static_cast<int64_t>(ed.total_seats[ed.TY]) - params.initial_seats);
+}
+
+// The second step: `engine` for the rest among the candidates the first step
+// left (its winners are excluded, so they add no votes and cannot be picked
+// again), its winners into slot m as the first step's. A winner of the first
+// step picked again keeps its slot and counts in `sd`. Returns how many took
+// the side's code.
+int32_t second_step(ElectionData& ed, EngineTables& tables, Engine engine, Stage stage, int m, Side side,
+                    const MethodParams& params, LogSink& log, MethodStatus& status, int32_t& sd)
+{
+    const EngineTables::Marks& marks = tables.marks;
+    run_engine(ed, tables, engine, rest_seats(ed, params), stage, params, log, status);
     int32_t count = 0;
     for (size_t g = 0; g < ed.candidate_list.size(); ++g) {
         if (!marks.elected(g))
@@ -572,24 +582,16 @@ int32_t take_second_step(ElectionData& ed, const EngineTables::Marks& marks, int
     return count;
 }
 
-// The seats of the second step of methods 4 and 5.
-int32_t rest_seats(const ElectionData& ed, const MethodParams& params)
-{
-    return saturate_int32(static_cast<int64_t>(ed.total_seats[ed.TY]) - params.initial_seats);
-}
-
 // Method 4: the district engine for the initial share, then the party engine.
 void district_then_party_step(ElectionData& ed, EngineTables& tables, const MethodParams& params,
                               LogSink& log, MethodStatus& status)
 {
-    tables.marks.clear();
-    run_engine(ed, tables, kMed1, params.initial_seats, Stage::district_side, params, log, status);
-    const int32_t first = take_first_step(ed, tables.marks, 4, Side::district);
+    const Stage stage = Stage::district_side;
+    const int32_t first = first_step(ed, tables, kMed1, stage, 4, Side::district, params, log, status);
     if (!params.fast_mode)
         log.message(string_printf("4:選挙区→政党：選挙区当選分/割当定員=%d/%d", first, params.initial_seats));
-    run_engine(ed, tables, kPty1, rest_seats(ed, params), Stage::district_side, params, log, status);
     int32_t sd = 0;
-    const int32_t second = take_second_step(ed, tables.marks, 4, Side::party, sd);
+    const int32_t second = second_step(ed, tables, kPty1, stage, 4, Side::party, params, log, status, sd);
     if (!params.fast_mode) {
         log.message(string_printf("4:選挙区→政党：政党当選分=%d,割当定員=%d,sd=%d", second,
                                   rest_seats(ed, params), sd));
@@ -601,14 +603,12 @@ void district_then_party_step(ElectionData& ed, EngineTables& tables, const Meth
 void party_then_district_step(ElectionData& ed, EngineTables& tables, const MethodParams& params,
                               LogSink& log, MethodStatus& status)
 {
-    tables.marks.clear();
-    run_engine(ed, tables, kPty1, params.initial_seats, Stage::party_side, params, log, status);
-    const int32_t first = take_first_step(ed, tables.marks, 5, Side::party);
+    const Stage stage = Stage::party_side;
+    const int32_t first = first_step(ed, tables, kPty1, stage, 5, Side::party, params, log, status);
     if (!params.fast_mode)
         log.message(string_printf("5:政党→選挙区：政党当選分/割当定員=%d/%d", first, params.initial_seats));
-    run_engine(ed, tables, kMed1, rest_seats(ed, params), Stage::party_side, params, log, status);
     int32_t sd = 0;
-    const int32_t second = take_second_step(ed, tables.marks, 5, Side::district, sd);
+    const int32_t second = second_step(ed, tables, kMed1, stage, 5, Side::district, params, log, status, sd);
     if (!params.fast_mode) {
         log.message(string_printf("5:政党→選挙区：選挙区当選分=%d,割当定員=%d,sd=%d", second,
                                   rest_seats(ed, params), sd));
