@@ -134,7 +134,7 @@ void clear_counts(StatsRecord& st, int m, bool one_side)
 // Counts the one-sided winners of slot m (3..5) of candidate g: the codes
 // 2 (district side) and 3 (party side); every independent counts under
 // party code 10.
-void count_one_side(const CandidateRecord& rec, const EngineTables::Place& place, int m)
+void count_one_sided(const CandidateRecord& rec, const EngineTables::Place& place, int m)
 {
     const int i = m - 3;
     if (place.district) {
@@ -180,7 +180,7 @@ int32_t count_everything(ElectionData& ed, const EngineTables& tables, int m)
         const CandidateRecord& rec = ed.candidate_list[g];
         const EngineTables::Place& place = tables.places[g];
         if (one_side)
-            count_one_side(rec, place, m);
+            count_one_sided(rec, place, m);
         const bool elected = counts_in_slot(m, rec.elected[m]);
         const bool definitive = counts_in_slot(m, rec.score[m]);
         const int32_t votes = halve ? place.votes / 2 : place.votes;
