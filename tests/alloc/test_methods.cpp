@@ -72,7 +72,7 @@ TEST(ActualWinners, RecomputesTheTotalsFromTheWorkingTables)
     EXPECT_EQ(s.ed().party_stats[10].elected[0], 1);
 }
 
-TEST(CountMethodResults, BordaPointsAreHalvedInElectedVotes)
+TEST(ResultCounts, BordaPointsAreHalvedInElectedVotes)
 {
     const struct
     {
