@@ -4,13 +4,13 @@
 // the winners: `definitive` for candidates elected because their unit's share
 // exceeded its open candidates, `provisional` for the picks of the final
 // pass. A candidate is elected when provisional + definitive = 1. Candidates
-// marked `excluded` take no part. The runs on engine tables keep these marks
-// in the tables (EngineTables::Marks), one array each, indexed like
-// candidate_list; the runs without tables read the exclusions from the
-// candidate records and leave their marks there.
+// marked `excluded` take no part. The marks live in the engine tables
+// (EngineTables::Marks), one array each, indexed like candidate_list: a run
+// starts by clearing every pick and reads the exclusions its caller set.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "data/election_data.h"
@@ -53,13 +53,13 @@ enum class LeftOver {
 };
 struct Shares
 {
-    double* quota;     // out: votes x seats / V
-    int32_t* seats;    // out: integer part, plus 1 for a left-over seat
-    double* remainder; // out: quota - integer part
-    int32_t* order;    // scratch for n units
+    std::vector<double> quota;     // votes x seats / V
+    std::vector<int32_t> seats;    // integer part, plus 1 for a left-over seat
+    std::vector<double> remainder; // quota - integer part
 };
-// Returns the number of left-over seats ("Tad" / "adn" of the logs).
-int32_t largest_remainder(const int64_t* votes, int n, int32_t seats, LeftOver rule, const Shares& out);
+// Fills `out` for the units of `votes`; returns the number of left-over
+// seats ("Tad" / "adn" of the logs).
+int32_t largest_remainder(std::span<const int64_t> votes, int32_t seats, LeftOver rule, Shares& out);
 
 // What the engines read from the election and what stays the same through
 // the engine runs of one method run (only the candidates' flags change): the
@@ -81,7 +81,6 @@ struct EngineTables
         int32_t begin = 0;    // first member
         int32_t rankable = 0; // end of the ranked members
         int32_t end = 0;      // end of all members
-        int64_t votes = 0;    // of all members (those of a run without exclusions)
     };
     struct District
     {
@@ -104,10 +103,6 @@ struct EngineTables
     Unit parties[kIndependent];
     std::vector<Member> independents; // g -1 when the index names no record
     std::vector<Place> places;
-    // Every candidate is a member of one district at most, and of one party
-    // (or an independent) at most: one pass of an engine then picks nobody
-    // twice.
-    bool distinct_members = false;
 
     // The engines' marks of every candidate of candidate_list, by index:
     // arrays of their own, so the walks between engine runs read and clear a
@@ -119,66 +114,20 @@ struct EngineTables
         std::vector<int32_t> definitive;
         std::vector<int32_t> excluded;
 
-        void assign(size_t n);
         // Every pick and exclusion back to 0.
         void clear();
         bool elected(size_t g) const { return provisional[g] + definitive[g] == 1; }
     };
     Marks marks;
 
-    // Working arrays of the engine runs, sized by build for its districts and
-    // allocation parties, so a run allocates nothing. Only their contents
-    // change between runs; they carry nothing from one run to the next.
-    struct Scratch
-    {
-        std::vector<StatsRecord*> stats;
-        std::vector<int64_t> votes;        // each unit's votes (Med1: per district, Pty1: per independent)
-        std::vector<int64_t> unit_votes;   // votes of the units in the round
-        std::vector<int32_t> unit_members; // Med1: open members per district
-        std::vector<int32_t> open;         // Med1: the open districts of the round
-        std::vector<double> quota;
-        std::vector<double> remainder;
-        std::vector<int32_t> seats;
-        std::vector<int32_t> order;
-        // A run with candidates excluded works on its units without them:
-        // their members (in the same order) and units, made when it starts.
-        std::vector<Member> open_members;
-        std::vector<Unit> open_district_units;
-        Unit open_parties[kIndependent];
-    };
-    Scratch scratch;
-
     void build(ElectionData& ed);
-};
-
-// What the caller of an engine run with tables has done to the marks:
-// nothing (the run clears every pick and looks for exclusions itself), or
-// cleared every pick and every exclusion (Marks::clear).
-enum class Picks : int32_t {
-    as_found,
-    cleared_none_excluded,
 };
 
 // District priority: seats shared among the districts by their open votes,
 // each district's share going to its candidates with the most votes. The pass
 // logs go to `log` when pass_logs is set; the "ABC=" alarm always does.
-EngineResult Med1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log);
-// The same with the tables of the election built before.
 EngineResult Med1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
-                  LogSink& log, Picks picks = Picks::as_found);
-
-// Method 3's trials, when nothing reads the engines' records of them after
-// (the method is followed by methods 4 and 5, whose engine runs write them
-// anew): the winners of Med1 (district side) or Pty1 (party side) at
-// `target_seats`, nobody excluded, when the engine's first pass would be its
-// last, worked out without the engine's records and marks. That is when no
-// district or party gets more seats than it has candidates (a district
-// without candidates aside) and no independent more than one; and the
-// tables' members are distinct. Then each candidate's code (1 elected, 0
-// not) goes into codes, `elected` counts the winners and the result is true;
-// otherwise nothing is written and the result is false (run the engine).
-bool district_side_in_one_pass(EngineTables& tables, int32_t target_seats, int32_t* codes, int32_t& elected);
-bool party_side_in_one_pass(EngineTables& tables, int32_t target_seats, int32_t* codes, int32_t& elected);
+                  LogSink& log);
 
 // Rebuilds the party member lists (ordered by votes) and every candidate's
 // alloc_party; independents become parties of one (10 + rank by votes).
@@ -187,8 +136,7 @@ void prepare_party_lists(ElectionData& ed);
 // Party priority: seats shared among the parties (and each independent) by
 // their open votes, each party's share going to its members with the most
 // votes. Logs as Med1 (alarm "AGC=").
-EngineResult Pty1(ElectionData& ed, int32_t target_seats, Stage stage, bool pass_logs, LogSink& log);
 EngineResult Pty1(ElectionData& ed, EngineTables& tables, int32_t target_seats, Stage stage, bool pass_logs,
-                  LogSink& log, Picks picks = Picks::as_found);
+                  LogSink& log);
 
 } // namespace quorix

@@ -70,18 +70,4 @@ MethodStatus party_then_district(ElectionData& ed, const MethodParams& params, L
 // Runs method m (0..5); other values do nothing.
 MethodStatus run_allocation_method(ElectionData& ed, int m, const MethodParams& params, LogSink& log);
 
-// The core of method 0: in every working district the candidates with the
-// most votes take its seats (each winner's provisional counts 1, from 0;
-// fewer candidates than seats: score[0]). Also recomputes total_seats and
-// total_votes of the election type from the working tables; returns the
-// seats.
-int32_t allocate_plain(ElectionData& ed);
-// Counts method m's winners (elected, elected_votes, tally_total) into the
-// district and party records and logs a total that differs from the seats.
-// Returns the number counted as elected.
-int32_t count_method_results(ElectionData& ed, int m, LogSink& log);
-// Counts the one-sided winners of method 3 + i into one_side[i] and
-// one_side_capped[i] of the district and party records.
-void count_one_side(ElectionData& ed, int i);
-
 } // namespace quorix

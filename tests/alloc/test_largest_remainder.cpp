@@ -21,69 +21,70 @@ struct Case
     int32_t left;                // left-over seats handed out by remainder
 };
 
+// One round of shares each, under the rule the case names.
+const Case kCases[] = {
+    {"quotas and the largest remainder",
+     {600, 300, 100},
+     7,
+     LeftOver::seats_minus_parts,
+     {4.2, 2.1, 0.7},
+     {4, 2, 1},
+     1},
+    {"party rule on whole quotas",
+     {500, 300, 200},
+     10,
+     LeftOver::rounded_remainders,
+     {5.0, 3.0, 2.0},
+     {5, 3, 2},
+     0},
+    {"party rule rounds the remainders",
+     {500, 300, 0, 200},
+     9,
+     LeftOver::rounded_remainders,
+     {4.5, 2.7, 0.0, 1.8},
+     {4, 3, 0, 2},
+     2},
+    {"equal remainders: lower index first",
+     {100, 100, 100},
+     2,
+     LeftOver::seats_minus_parts,
+     {2.0 / 3, 2.0 / 3, 2.0 / 3},
+     {1, 1, 0},
+     2},
+    {"equal remainders under the party rule",
+     {100, 100, 100},
+     1,
+     LeftOver::rounded_remainders,
+     {1.0 / 3, 1.0 / 3, 1.0 / 3},
+     {1, 0, 0},
+     1},
+    {"no votes: nothing handed out", {0, 0}, 3, LeftOver::seats_minus_parts, {0.0, 0.0}, {0, 0}, 0},
+    {"no votes under the party rule", {0, 0}, 3, LeftOver::rounded_remainders, {0.0, 0.0}, {0, 0}, 0},
+    {"unit without votes (excluded members) gets nothing",
+     {0, 500, 500},
+     3,
+     LeftOver::seats_minus_parts,
+     {0.0, 1.5, 1.5},
+     {0, 2, 1},
+     1},
+    {"no seats", {70, 30}, 0, LeftOver::seats_minus_parts, {0.0, 0.0}, {0, 0}, 0},
+    {"no units", {}, 5, LeftOver::seats_minus_parts, {}, {}, 0},
+};
+
 TEST(LargestRemainder, SharesSeatsByVotesThenByRemainders)
 {
-    const Case cases[] = {
-        {"quotas and the largest remainder",
-         {600, 300, 100},
-         7,
-         LeftOver::seats_minus_parts,
-         {4.2, 2.1, 0.7},
-         {4, 2, 1},
-         1},
-        {"party rule on whole quotas",
-         {500, 300, 200},
-         10,
-         LeftOver::rounded_remainders,
-         {5.0, 3.0, 2.0},
-         {5, 3, 2},
-         0},
-        {"party rule rounds the remainders",
-         {500, 300, 0, 200},
-         9,
-         LeftOver::rounded_remainders,
-         {4.5, 2.7, 0.0, 1.8},
-         {4, 3, 0, 2},
-         2},
-        {"equal remainders: lower index first",
-         {100, 100, 100},
-         2,
-         LeftOver::seats_minus_parts,
-         {2.0 / 3, 2.0 / 3, 2.0 / 3},
-         {1, 1, 0},
-         2},
-        {"equal remainders under the party rule",
-         {100, 100, 100},
-         1,
-         LeftOver::rounded_remainders,
-         {1.0 / 3, 1.0 / 3, 1.0 / 3},
-         {1, 0, 0},
-         1},
-        {"no votes: nothing handed out", {0, 0}, 3, LeftOver::seats_minus_parts, {0.0, 0.0}, {0, 0}, 0},
-        {"no votes under the party rule", {0, 0}, 3, LeftOver::rounded_remainders, {0.0, 0.0}, {0, 0}, 0},
-        {"unit without votes (excluded members) gets nothing",
-         {0, 500, 500},
-         3,
-         LeftOver::seats_minus_parts,
-         {0.0, 1.5, 1.5},
-         {0, 2, 1},
-         1},
-        {"no seats", {70, 30}, 0, LeftOver::seats_minus_parts, {0.0, 0.0}, {0, 0}, 0},
-        {"no units", {}, 5, LeftOver::seats_minus_parts, {}, {}, 0},
-    };
-    for (const Case& c : cases) {
+    for (const Case& c : kCases) {
         const size_t n = c.votes.size();
-        std::vector<double> quota(n), remainder(n);
-        std::vector<int32_t> seats(n), order(n);
-        const int32_t left =
-            largest_remainder(c.votes.data(), static_cast<int>(n), c.seats, c.rule,
-                              Shares{quota.data(), seats.data(), remainder.data(), order.data()});
+        Shares shares;
+        const int32_t left = largest_remainder(c.votes, c.seats, c.rule, shares);
         EXPECT_EQ(left, c.left) << c.name;
-        EXPECT_EQ(seats, c.shares) << c.name;
+        EXPECT_EQ(shares.seats, c.shares) << c.name;
+        ASSERT_EQ(shares.quota.size(), n) << c.name;
+        ASSERT_EQ(shares.remainder.size(), n) << c.name;
         for (size_t i = 0; i < n; ++i) {
-            EXPECT_DOUBLE_EQ(quota[i], c.quota[i]) << c.name << " unit " << i;
+            EXPECT_DOUBLE_EQ(shares.quota[i], c.quota[i]) << c.name << " unit " << i;
             // The remainder is the quota's fraction, before the left-over seat.
-            EXPECT_DOUBLE_EQ(remainder[i], quota[i] - static_cast<int32_t>(quota[i]))
+            EXPECT_DOUBLE_EQ(shares.remainder[i], shares.quota[i] - static_cast<int32_t>(shares.quota[i]))
                 << c.name << " unit " << i;
         }
     }
@@ -108,9 +109,8 @@ std::vector<int32_t> seats_as_stated(const std::vector<double>& remainder, std::
 
 TEST(LargestRemainder, HandsOutTheLeftOverSeatsAsTheRuleReadsOnGeneratedUnits)
 {
-    // 1 to 600 units (beyond the keys kept on the stack), many with equal
-    // votes (equal remainders), some without votes or with votes below 0
-    // (remainders of 0 and below), both rules.
+    // 1 to 600 units, many with equal votes (equal remainders), some without
+    // votes or with votes below 0 (remainders of 0 and below), both rules.
     std::mt19937 random(2014);
     for (int round = 0; round < 4000; ++round) {
         const size_t n = 1 + random() % (round % 10 == 0 ? 600 : 120);
@@ -124,15 +124,12 @@ TEST(LargestRemainder, HandsOutTheLeftOverSeatsAsTheRuleReadsOnGeneratedUnits)
         }
         const auto seats_asked = static_cast<int32_t>(random() % (3 * n + 2));
         const LeftOver rule = round % 2 == 0 ? LeftOver::seats_minus_parts : LeftOver::rounded_remainders;
-        std::vector<double> quota(n), remainder(n);
-        std::vector<int32_t> seats(n), order(n);
-        const int32_t left =
-            largest_remainder(votes.data(), static_cast<int>(n), seats_asked, rule,
-                              Shares{quota.data(), seats.data(), remainder.data(), order.data()});
+        Shares shares;
+        const int32_t left = largest_remainder(votes, seats_asked, rule, shares);
         std::vector<int32_t> parts(n);
         for (size_t i = 0; i < n; ++i)
-            parts[i] = static_cast<int32_t>(quota[i]);
-        ASSERT_EQ(seats, seats_as_stated(remainder, parts, left))
+            parts[i] = static_cast<int32_t>(shares.quota[i]);
+        ASSERT_EQ(shares.seats, seats_as_stated(shares.remainder, parts, left))
             << "round " << round << ", " << n << " units";
     }
 }

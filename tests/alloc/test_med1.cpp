@@ -4,6 +4,7 @@
 
 #include "alloc/engines.h"
 #include "app/dialog_runs.h"
+#include "engine_on_own_tables.h"
 #include "support/alloc_fixture.h"
 
 namespace quorix::test {
@@ -15,7 +16,7 @@ namespace {
 EngineResult run_med1(AllocSession& s, int32_t seats, Stage stage = Stage::district_priority)
 {
     MessageBoxLog log(s.dlg->win);
-    return Med1(s.ed(), seats, stage, s.dlg->ui.menu2_choice == 1, log);
+    return run_on_own_tables(&Med1, s.ed(), seats, stage, s.dlg->ui.menu2_choice == 1, log);
 }
 
 StatsRecord& dstat(AllocSession& s, int k, int d)
@@ -82,7 +83,7 @@ TEST(Med1, LogsAreShownOnlyWhenDistrictPriorityWasChosen)
     run_med1(s, 7, Stage::party_side);
     EXPECT_TRUE(s.texts().empty());
     RecordingLog log;
-    const EngineResult result = Med1(s.ed(), 7, Stage::party_side, true, log);
+    const EngineResult result = run_on_own_tables(&Med1, s.ed(), 7, Stage::party_side, true, log);
     EXPECT_EQ(log.texts.back(), "Med1終了, Rpc=1,nov=0/Sta=5");
     EXPECT_EQ(result.passes, 2);
     EXPECT_EQ(result.alarms, 0);

@@ -62,8 +62,6 @@ TEST(ActualWinners, RecomputesTheTotalsFromTheWorkingTables)
     s.ed().total_votes[1] = 1;
     run_allocation_method(*s.dlg, 0);
     EXPECT_EQ(s.ed().total_seats[1], 5);
-    // The seat total is also what method 0's core returns.
-    EXPECT_EQ(allocate_plain(s.ed()), 5);
     EXPECT_EQ(s.ed().total_votes[1], 265);
     EXPECT_EQ(s.ed().district_stats[5][0].votes, 145);
     EXPECT_TRUE(s.texts().empty()); // fast mode, all seats filled
@@ -74,7 +72,7 @@ TEST(ActualWinners, RecomputesTheTotalsFromTheWorkingTables)
     EXPECT_EQ(s.ed().party_stats[10].elected[0], 1);
 }
 
-TEST(CountMethodResults, BordaPointsAreHalvedInElectedVotes)
+TEST(ResultCounts, BordaPointsAreHalvedInElectedVotes)
 {
     const struct
     {

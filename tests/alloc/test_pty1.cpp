@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
 
 #include "alloc/engines.h"
 #include "app/dialog_runs.h"
+#include "data/arith.h"
+#include "engine_on_own_tables.h"
 #include "support/alloc_fixture.h"
 
 namespace quorix::test {
@@ -15,7 +21,7 @@ EngineResult run_pty1(AllocSession& s, int32_t seats, Stage stage = Stage::party
 {
     prepare_party_lists(s.ed());
     MessageBoxLog log(s.dlg->win);
-    return Pty1(s.ed(), seats, stage, s.dlg->ui.menu2_choice == 2, log);
+    return run_on_own_tables(&Pty1, s.ed(), seats, stage, s.dlg->ui.menu2_choice == 2, log);
 }
 
 std::vector<int32_t> member_votes(AllocSession& s, int q)
@@ -53,6 +59,51 @@ TEST(PreparePartyLists, OrdersMembersByVotesAcrossDistrictsAndRanksIndependents)
     EXPECT_EQ(s.cand(0, 1, 1).alloc_party, 12);
     EXPECT_EQ(ed.indep_seats.size(), 3u);
     EXPECT_EQ(ed.indep_expected.size(), 3u);
+}
+
+// Votes across several digits of the ordering, below 0 and at the ends of
+// the range, with many equal: each party's list is its members in list order
+// sorted stably by votes, most first.
+TEST(PreparePartyLists, OrdersEachPartyAsAStableSortByVotesOnGeneratedLists)
+{
+    std::mt19937 random(7);
+    const int32_t extremes[] = {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), -1,
+                                0};
+    for (int round = 0; round < 40; ++round) {
+        AllocElection e;
+        for (int d = 0; d < 12; ++d) {
+            std::vector<Cand> candidates;
+            for (int c = 0; c < 1 + static_cast<int>(random() % 6); ++c) {
+                const uint32_t kind = random() % 8;
+                const int32_t votes = kind == 0   ? extremes[random() % 4]
+                                      : kind < 3  ? static_cast<int32_t>(random() % 5) * 1000
+                                      : kind == 3 ? -static_cast<int32_t>(random() % 5000)
+                                                  : static_cast<int32_t>(random() % 300000);
+                candidates.push_back(
+                    {votes, random() % 5 == 0 ? kIndependent : static_cast<int32_t>(random() % 4)});
+            }
+            e.district(d % 5, 2, candidates);
+        }
+        AllocSession s(e);
+        prepare_party_lists(s.ed());
+        const ElectionData& ed = s.ed();
+        std::vector<std::vector<int32_t>> expected(kParties);
+        for (size_t g = 0; g < ed.candidate_list.size(); ++g) {
+            const CandidateRecord& rec = ed.candidate_list[g];
+            const WorkCandidate& work = ed.work_candidates[rec.prefecture][rec.district][rec.position];
+            expected[static_cast<size_t>(party_slot(work.party))].push_back(static_cast<int32_t>(g));
+        }
+        for (int q = 0; q < kParties; ++q) {
+            std::vector<int32_t>& list = expected[static_cast<size_t>(q)];
+            std::stable_sort(list.begin(), list.end(), [&](int32_t a, int32_t b) {
+                const CandidateRecord& x = ed.candidate_list[static_cast<size_t>(a)];
+                const CandidateRecord& y = ed.candidate_list[static_cast<size_t>(b)];
+                return ed.work_candidates[x.prefecture][x.district][x.position].votes >
+                       ed.work_candidates[y.prefecture][y.district][y.position].votes;
+            });
+            ASSERT_EQ(ed.party_stats[q].members, list) << "round " << round << ", party " << q;
+        }
+    }
 }
 
 // Party A (code 0) 500, party B (code 2) 300, one independent 200.
@@ -99,7 +150,7 @@ TEST(Pty1, LogsAreShownOnlyWhenPartyPriorityWasChosen)
     run_pty1(s, 10, Stage::party_side);
     EXPECT_TRUE(s.texts().empty());
     RecordingLog log;
-    const EngineResult result = Pty1(s.ed(), 10, Stage::party_side, true, log);
+    const EngineResult result = run_on_own_tables(&Pty1, s.ed(), 10, Stage::party_side, true, log);
     EXPECT_EQ(log.texts.back(), "WST=10,Ck(10)=Nov(0)+Nok(9)+Tov(1)");
     EXPECT_EQ(result.passes, 2);
     // Expected seats belong to the party-priority stage only.

@@ -260,9 +260,8 @@ struct TwinRuns
     RecordingLog second_log;
 };
 
-// Counting only the seats, the methods work out an engine run without the
-// engine when its first pass would be its last: every method must elect as
-// it does when every count is made.
+// Counting only the seats fills fewer records: every method must elect as
+// it does when every count is made, with the same logs and alarms.
 TEST(Methods, CountingOnlyTheSeatsElectsAsCountingEverything)
 {
     std::mt19937 random(5);
@@ -295,12 +294,10 @@ TEST(Methods, CountingOnlyTheSeatsElectsAsCountingEverything)
     }
 }
 
-// Followed by method 4, method 3 works out a trial's side without its
-// engine when the engine's first pass would be its last. Its results must be
-// those of method 3 run alone (every trial through the engines), on
-// generated elections where trials do need more passes: districts with
-// fewer candidates than a trial gives them, and independents strong enough
-// for two seats.
+// Followed by method 4, method 3 must elect as it does alone, on generated
+// elections where trials do need more passes: districts with fewer
+// candidates than a trial gives them, and independents strong enough for two
+// seats.
 TEST(EqualPriority, FollowedByMethod4ElectsAsItDoesAlone)
 {
     std::mt19937 random(3);
