@@ -38,7 +38,7 @@ House tier_house(const ElectionProfile& profile, const PrTier& tier,
         HouseParty party;
         party.code = code;
         party.short_name = profile.parties[static_cast<size_t>(code)].short_name;
-        party.ruling = profile.bloc_of(code) == Bloc::Ruling;
+        party.ruling = profile.governs(code);
         house.parties.push_back(std::move(party));
     }
     if (tier.per_bloc()) {

@@ -38,6 +38,13 @@ std::optional<Bloc> ElectionProfile::bloc_of(int32_t party) const
     return parties[static_cast<size_t>(party)].bloc;
 }
 
+bool ElectionProfile::governs(int32_t party) const
+{
+    if (government.empty())
+        return bloc_of(party) == Bloc::Ruling;
+    return std::find(government.begin(), government.end(), party) != government.end();
+}
+
 std::string ElectionProfile::party_display_name(int32_t party) const
 {
     if (party < 0 || party >= kPartyCodes)
@@ -165,6 +172,9 @@ const ElectionProfile& profile_1993()
                            {"社会民主連合", "社連", Bloc::Opposition, 4},
                            {"諸派", "諸派", Bloc::Opposition, 0},
                            {"無所属", "無所", Bloc::Independent, 30}}});
+        // 自民 governed alone before the election; the transforms' ruling
+        // bloc adds 公明.
+        p.government = {0};
         p.seats = seats_1993();
         return p;
     }();
@@ -312,6 +322,22 @@ Refusal read_party(std::string_view key, std::string_view value, ProfileLines& l
     return {};
 }
 
+// "government = c1,c2,...": party codes 0..9 in ascending order.
+Refusal read_government(std::string_view value, ProfileLines& lines)
+{
+    std::vector<int32_t> codes;
+    for (std::string_view cell : split(value, ',')) {
+        const auto code = whole_number(cell, 0, ElectionProfile::kPartyCodes - 2);
+        if (!code)
+            return "government needs party codes from 0 to 9, not '" + std::string(cell) + "'";
+        if (!codes.empty() && *code <= codes.back())
+            return "government lists each party code once, in ascending order";
+        codes.push_back(*code);
+    }
+    lines.profile.government = std::move(codes);
+    return {};
+}
+
 // A whole number from low to high into `into`, with `seen` set; otherwise
 // `refusal`.
 Refusal read_whole(std::string_view value, int32_t low, int32_t high, const std::string& refusal,
@@ -359,6 +385,8 @@ Refusal read_setting(std::string_view key, std::string_view value, ProfileLines&
         return read_seats(key, value, lines);
     } else if (key.substr(0, 6) == "party.") {
         return read_party(key, value, lines);
+    } else if (key == "government") {
+        return read_government(value, lines);
     } else {
         return "unknown key " + std::string(key);
     }
@@ -384,6 +412,9 @@ Refusal check_complete(const ProfileLines& lines)
     }
     if (!ruling || !opposition)
         return "at least one party code must be ruling and one opposition";
+    for (int32_t code : profile.government)
+        if (profile.parties[static_cast<size_t>(code)].name.empty())
+            return "government names party code " + std::to_string(code) + ", which has no candidates";
     if (profile.multi_member() && profile.max_merged_candidates != 0)
         return "max_merged_candidates is for single-member elections only";
     for (int k = 0; k < ElectionProfile::kPrefectures; ++k) {
@@ -463,6 +494,13 @@ std::string format_profile(const ElectionProfile& profile)
         const PartyProfile& party = profile.parties[code];
         text += "party." + std::to_string(code) + " = " + party.name + "," + party.short_name + "," +
                 bloc_word(party.bloc) + "," + std::to_string(party.official_seats) + "\n";
+    }
+    if (!profile.government.empty()) {
+        text += "# the party codes that governed, where they are not the ruling bloc\n";
+        text += "government = ";
+        for (size_t i = 0; i < profile.government.size(); ++i)
+            text += (i ? "," : "") + std::to_string(profile.government[i]);
+        text += "\n";
     }
     return text;
 }

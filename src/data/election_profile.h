@@ -18,6 +18,8 @@ enum class ElectionKind {
     MultiMember,  // several seats a district: election type 2
 };
 
+// The blocs of the vote transforms (the cooperation of the opposition, the
+// Borda second preference) and of the reports that print them.
 enum class Bloc {
     Ruling,      // the governing coalition going into the election
     Opposition,  // every other party
@@ -53,6 +55,11 @@ struct ElectionProfile
     // bring (the working tables grow to fit them).
     int32_t max_merged_candidates = 0;
     std::array<PartyProfile, kPartyCodes> parties;
+    // The party codes that governed going into the election, where they are
+    // not the ruling bloc of the transforms (1993: 自民 alone, while the
+    // transforms count 公明 with it), in ascending order; empty when the
+    // ruling bloc governed.
+    std::vector<int32_t> government;
 
     bool multi_member() const { return kind == ElectionKind::MultiMember; }
     int32_t total_districts() const;
@@ -60,6 +67,11 @@ struct ElectionProfile
     int32_t most_districts() const; // of one prefecture
     // The bloc of a party code; a code outside 0..10 belongs to no bloc.
     std::optional<Bloc> bloc_of(int32_t party) const;
+    // Whether a party code governed going into the election: it is in
+    // `government`, or, without one, of the ruling bloc. The House, the
+    // swings between government and opposition and the seat–vote curves
+    // count by this; the transforms and their reports by the blocs.
+    bool governs(int32_t party) const;
     // " 0:自民": the code in two characters, a colon and the short name.
     std::string party_display_name(int32_t party) const;
     bool operator==(const ElectionProfile&) const = default;

@@ -71,7 +71,7 @@ HouseSystemsInput house_systems_input(const ElectionProfile& profile, const PrTi
         const size_t c = static_cast<size_t>(code);
         input.district_seats[c] = house.of_code(code).district_seats;
         input.party_names[c] = profile.parties[c].short_name;
-        input.ruling[c] = profile.bloc_of(code) == Bloc::Ruling;
+        input.ruling[c] = profile.governs(code);
     }
     input.per_bloc_votes = tier.per_bloc();
     std::vector<int64_t> loaded;

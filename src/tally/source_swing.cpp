@@ -43,18 +43,18 @@ SwingSides bloc_sides_of(const ElectionProfile& profile)
 {
     SwingSides sides;
     for (int32_t code = 0; code < kSwingPartyCodes; ++code) {
-        const std::optional<Bloc> bloc = profile.bloc_of(code);
         SwingSide& side = sides.side[static_cast<size_t>(code)];
-        side = !bloc || *bloc == Bloc::Independent ? SwingSide::Neither
-               : *bloc == Bloc::Ruling             ? SwingSide::From
-                                                   : SwingSide::To;
+        if (profile.bloc_of(code) == Bloc::Independent)
+            side = SwingSide::Neither;
+        else
+            side = profile.governs(code) ? SwingSide::From : SwingSide::To;
     }
     return sides;
 }
 
 PartySet ruling_bloc_of(const ElectionProfile& profile)
 {
-    // The ruling bloc is the side a swing takes votes from.
+    // The government is the side a swing takes votes from.
     return from_side_of(bloc_sides_of(profile));
 }
 

@@ -22,11 +22,12 @@ namespace quorix {
 // Whether the type is built from the multi-member (1993) votes.
 bool type_uses_multi_member_votes(int type);
 
-// The sides of a bloc swing from an election's blocs: the ruling bloc loses
-// votes to the opposition with a positive swing; the independents never move.
+// The sides of a swing between government and opposition: the parties that
+// governed (ElectionProfile::governs) lose votes to every other party with a
+// positive swing; the independents never move.
 SwingSides bloc_sides_of(const ElectionProfile& profile);
 
-// The ruling bloc's party codes of an election.
+// The party codes that governed going into an election.
 PartySet ruling_bloc_of(const ElectionProfile& profile);
 
 // Districts of the type's source votes in `ed` (those of the election of its

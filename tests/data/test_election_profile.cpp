@@ -135,6 +135,47 @@ TEST(ProfileFile, RefusesInconsistentProfiles)
     }
 }
 
+TEST(ProfileFile, GovernmentNamesThePartiesThatGoverned)
+{
+    // Without the key the ruling bloc governs.
+    EXPECT_TRUE(profile_2014().government.empty());
+    EXPECT_TRUE(profile_2014().governs(1));
+    EXPECT_FALSE(profile_2014().governs(2));
+    EXPECT_FALSE(profile_2014().governs(10));
+    // 1993: 自民 governed alone; 公明 stays in the transforms' ruling bloc.
+    EXPECT_TRUE(profile_1993().governs(0));
+    EXPECT_FALSE(profile_1993().governs(1));
+    EXPECT_EQ(profile_1993().bloc_of(1), Bloc::Ruling);
+
+    const ProfileParse parsed = parse_profile(format_profile(profile_2014()) + "government = 0,3\n");
+    ASSERT_TRUE(parsed.profile) << parsed.error;
+    EXPECT_EQ(parsed.profile->government, (std::vector<int32_t>{0, 3}));
+    EXPECT_TRUE(parsed.profile->governs(3));
+    EXPECT_FALSE(parsed.profile->governs(1));
+    const ProfileParse again = parse_profile(format_profile(*parsed.profile));
+    ASSERT_TRUE(again.profile) << again.error;
+    EXPECT_EQ(again.profile->government, parsed.profile->government);
+
+    std::string with_empty_code = format_profile(profile_2014());
+    with_empty_code = with_line(with_empty_code, "party.8", "party.8 = ,,opposition,0");
+    const struct
+    {
+        std::string text;
+        const char* error;
+    } refused[] = {
+        {format_profile(profile_2014()) + "government = 10\n", "party codes from 0 to 9, not '10'"},
+        {format_profile(profile_2014()) + "government = \n", "party codes from 0 to 9, not ''"},
+        {format_profile(profile_2014()) + "government = 1,0\n", "once, in ascending order"},
+        {format_profile(profile_2014()) + "government = 0,0\n", "once, in ascending order"},
+        {with_empty_code + "government = 0,8\n", "party code 8, which has no candidates"},
+    };
+    for (const auto& c : refused) {
+        const ProfileParse result = parse_profile(c.text);
+        EXPECT_FALSE(result.profile) << c.error;
+        EXPECT_NE(result.error.find(c.error), std::string::npos) << result.error;
+    }
+}
+
 TEST(ProfileFile, MultiMemberSeatsMatchTheDistricts)
 {
     const std::string text = format_profile(profile_1993());

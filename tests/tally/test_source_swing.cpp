@@ -126,18 +126,24 @@ TEST(SourceSwingTable, TypeTwoSwingsTheMultiMemberVotesWithTheirWholeRecords)
     EXPECT_EQ(source_district_count(*out, 2), 129);
 }
 
-TEST(SourceSwingTable, BlocsComeFromTheElectionProfile)
+TEST(SourceSwingTable, TheGovernmentSwingsAgainstEveryOtherParty)
 {
-    for (const ElectionProfile* profile : {&profile_2014(), &profile_1993()}) {
-        // Both: codes 0 and 1 ruling, 2..9 opposition, the independents apart.
-        const SwingSides sides = bloc_sides_of(*profile);
-        const PartySet ruling = ruling_bloc_of(*profile);
+    // 2014: 自民 and 公明 governed; 1993: 自民 alone, though the transforms
+    // count 公明 (code 1) in the ruling bloc. The independents never move.
+    const struct
+    {
+        const ElectionProfile* profile;
+        int32_t last_governing;
+    } cases[] = {{&profile_2014(), 1}, {&profile_1993(), 0}};
+    for (const auto& c : cases) {
+        const SwingSides sides = bloc_sides_of(*c.profile);
+        const PartySet ruling = ruling_bloc_of(*c.profile);
         for (int32_t code = 0; code < kSwingPartyCodes; ++code) {
-            const SwingSide expected = code <= 1   ? SwingSide::From
-                                       : code <= 9 ? SwingSide::To
-                                                   : SwingSide::Neither;
-            EXPECT_EQ(sides.of(code), expected) << code;
-            EXPECT_EQ(ruling.contains(code), code <= 1) << code;
+            const SwingSide expected = code <= c.last_governing ? SwingSide::From
+                                       : code <= 9              ? SwingSide::To
+                                                                : SwingSide::Neither;
+            EXPECT_EQ(sides.of(code), expected) << c.profile->year << " code " << code;
+            EXPECT_EQ(ruling.contains(code), code <= c.last_governing) << c.profile->year << " code " << code;
         }
     }
 }
