@@ -88,6 +88,16 @@ bool run_election_series(const std::string& shipped_root, const SeriesRequest& r
         setup.settings.params.cv = request.cv.value_or(setup.settings.params.cv);
         setup.settings.params.fdn = request.fdn.value_or(setup.settings.params.fdn);
         setup.ruling = ruling_bloc_of(profile_of_type(*setup.loaded, request.type));
+        if (!request.pacts.empty()) {
+            std::string pact_error;
+            std::optional<Pacts> pacts =
+                resolve_pacts(request.pacts, profile_of_type(*setup.loaded, request.type), pact_error);
+            if (!pacts) {
+                error = std::to_string(year) + ": " + pact_error;
+                return false;
+            }
+            setup.settings.pacts = std::move(*pacts);
+        }
         setup.tier = load.election.tier;
         setup.house_system = request.house_system;
         std::string sweep_error;
