@@ -52,7 +52,7 @@ struct Given
     std::optional<uint64_t> seed;
     std::optional<unsigned> threads;
     std::optional<HouseSystem> house_system;
-    PactTexts pacts; // --pact, --transfer and --pacts FILE, in the order read
+    PactTexts pacts; // --pact, --transfer, then the lines of --pacts FILE
 };
 
 // A reader of an option's text: the value, or nullopt with `error` naming the text.
