@@ -67,12 +67,12 @@ std::optional<PactParts> read_pact_text(std::string_view text, std::string& erro
     std::string_view rest = text;
     if (const size_t at = rest.find('@'); at != std::string_view::npos) {
         for (std::string_view name : split(rest.substr(at + 1), ',')) {
-            const std::optional<int32_t> k = parse_prefecture(name, error);
-            if (!k) {
+            const std::optional<std::vector<int32_t>> ks = parse_prefectures(name, error);
+            if (!ks) {
                 error = option + ": " + error;
                 return std::nullopt;
             }
-            parts.prefectures.push_back(*k);
+            parts.prefectures.insert(parts.prefectures.end(), ks->begin(), ks->end());
         }
         rest = rest.substr(0, at);
     }
@@ -332,15 +332,45 @@ std::optional<int32_t> parse_prefecture(std::string_view text, std::string& erro
     } else if (!text.empty()) {
         for (int k = 0; k < kPrefectures; ++k) {
             const std::string name = short_name(prefecture_names[static_cast<size_t>(k)]);
-            // 東京 for 東京都, 大阪 for 大阪府 (北海道 only in full).
+            // 東京 for 東京都, 大阪 for 大阪府 (北海道 only in full); the
+            // names kept to three characters (神奈川) also with their 県.
             const std::string_view stem = std::string_view(name).substr(0, name.size() - 3);
             const bool suffixed = name.ends_with("都") || name.ends_with("府") || name.ends_with("県");
-            if (text == name || (suffixed && text == stem))
+            const bool shortened = !suffixed && !name.ends_with("道");
+            if (text == name || (suffixed && text == stem) || (shortened && text == name + "県"))
                 return k;
         }
     }
-    error = "unknown prefecture " + quoted(text) + " (0..46 or a name such as 東京都)";
+    error =
+        "unknown prefecture " + quoted(text) + " (0..46, a name such as 東京都, or a region such as 近畿)";
     return std::nullopt;
+}
+
+const std::vector<PactRegion>& pact_regions()
+{
+    // In the program's prefecture order (0 北海道, 1 青森県, ..., 46 沖縄県).
+    static const std::vector<PactRegion> regions = {
+        {"北海道・東北", {0, 1, 2, 3, 8, 9, 10}},
+        {"関東", {4, 5, 6, 7, 11, 13, 14}},
+        {"中部", {12, 15, 16, 17, 18, 19, 20, 21, 22}},
+        {"近畿", {23, 24, 25, 26, 27, 28, 29}},
+        {"中国", {32, 33, 34, 35, 36}},
+        {"四国", {30, 31, 37, 38}},
+        {"九州・沖縄", {39, 40, 41, 42, 43, 44, 45, 46}},
+    };
+    return regions;
+}
+
+std::optional<std::vector<int32_t>> parse_prefectures(std::string_view text, std::string& error)
+{
+    for (const PactRegion& region : pact_regions()) {
+        if (text == region.name)
+            return region.prefectures;
+    }
+    const std::optional<int32_t> k = parse_prefecture(text, error);
+    if (!k)
+        return std::nullopt;
+    return std::vector<int32_t>{*k};
 }
 
 bool check_pact_text(std::string_view text, std::string& error)

@@ -73,8 +73,22 @@ std::optional<int32_t> parse_transfer_rate(std::string_view text, std::string& e
 // The rate as the options write it: "100", "82.5", "82.25".
 std::string transfer_rate_text(int32_t rate);
 
-// A prefecture by its number 0..46 or its name (北海道, 東京都 or 東京).
+// A prefecture by its number 0..46 or its name (北海道, 東京都 or 東京,
+// 神奈川県 or 神奈川).
 std::optional<int32_t> parse_prefecture(std::string_view text, std::string& error);
+
+// The regions a pact may be limited to at once (北海道・東北, 関東, 中部, 近畿,
+// 中国, 四国, 九州・沖縄), with their prefectures in ascending order. PREFS
+// of --pact takes their names too.
+struct PactRegion
+{
+    const char* name;
+    std::vector<int32_t> prefectures;
+};
+const std::vector<PactRegion>& pact_regions();
+
+// A prefecture or a region of PREFS: its prefectures.
+std::optional<std::vector<int32_t>> parse_prefectures(std::string_view text, std::string& error);
 
 // What can be checked of a --pact or --transfer text without the election:
 // its form, its rate, its prefectures, no code 10 or beyond. False with

@@ -111,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "--pact: --pact 2,3:-5: the rate must be a percentage 0..100, not '-5'"},
         Refused{"--type 0 --pact 2,3:82.125 --out o",
                 "--pact: --pact 2,3:82.125: the rate takes at most two decimals, not '82.125'"},
-        Refused{"--type 0 --pact 2,3@47 --out o",
-                "--pact: --pact 2,3@47: unknown prefecture '47' (0..46 or a name such as 東京都)"},
+        Refused{"--type 0 --pact 2,3@47 --out o", "--pact: --pact 2,3@47: unknown prefecture '47' (0..46, a "
+                                                  "name such as 東京都, or a region such as 近畿)"},
         Refused{"--type 0 --pact 2,,3 --out o",
                 "--pact: --pact 2,,3: a party is missing (codes or short names, comma separated)"},
         Refused{"--type 0 --transfer 3>4:50 --out o", "--transfer 3>4:50: no --pact holds its parties"},

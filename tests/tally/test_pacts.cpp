@@ -5,6 +5,7 @@
 // typed and saved in, and every refusal naming its value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,29 @@ TEST(PactTexts, ResolveCodesNamesRatesPrefecturesAndPairs)
     EXPECT_EQ(resolve_pacts(*read, profile_2017(), error), pacts);
 }
 
+TEST(PactTexts, PrefecturesByNumberNameOrRegion)
+{
+    std::string error;
+    EXPECT_EQ(parse_prefecture("北海道", error), 0);
+    EXPECT_EQ(parse_prefecture("東京", error), 7);
+    EXPECT_EQ(parse_prefecture("神奈川県", error), 14);
+    EXPECT_EQ(parse_prefecture("神奈川", error), 14);
+    EXPECT_EQ(parse_prefecture("46", error), 46);
+    EXPECT_FALSE(parse_prefecture("北海", error));
+    EXPECT_FALSE(parse_prefecture("北海道県", error));
+    std::vector<bool> seen(47, false);
+    for (const PactRegion& region : pact_regions()) {
+        for (const int32_t k : region.prefectures) {
+            EXPECT_FALSE(seen[static_cast<size_t>(k)]) << region.name << " " << k;
+            seen[static_cast<size_t>(k)] = true;
+        }
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 47);
+    const std::optional<Pacts> pacts = resolve_pacts(PactTexts{{"2,3@近畿,東京"}, {}}, profile_2017(), error);
+    ASSERT_TRUE(pacts) << error;
+    EXPECT_EQ(pacts->pacts.front().prefectures, (std::vector<int32_t>{7, 23, 24, 25, 26, 27, 28, 29}));
+}
+
 TEST(PactTexts, RatesTakeAtMostTwoDecimals)
 {
     std::string error;
@@ -296,9 +320,11 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedPacts{{{"2,3:50.125"}, {}},
                      "--pact 2,3:50.125: the rate takes at most two decimals, not '50.125'"},
         RefusedPacts{{{"2,3@48"}, {}},
-                     "--pact 2,3@48: unknown prefecture '48' (0..46 or a name such as 東京都)"},
+                     "--pact 2,3@48: unknown prefecture '48' (0..46, a name such as 東京都, or a region such "
+                     "as 近畿)"},
         RefusedPacts{{{"2,3@東京府"}, {}},
-                     "--pact 2,3@東京府: unknown prefecture '東京府' (0..46 or a name such as 東京都)"},
+                     "--pact 2,3@東京府: unknown prefecture '東京府' (0..46, a name such as 東京都, or a "
+                     "region such as 近畿)"},
         RefusedPacts{{{"2,3", "4,6"}, {"3>4:50"}},
                      "--transfer 3>4:50: '3' and '4' are not two parties of one pact"},
         RefusedPacts{{{"2,3"}, {"3>3:50"}}, "--transfer 3>3:50: '3' and '3' are not two parties of one pact"},
