@@ -383,52 +383,73 @@ bool check_transfer_text(std::string_view text, std::string& error)
     return read_transfer_text(text, error).has_value();
 }
 
+namespace {
+
+// One --pact text for the election: its parties as codes, in ascending order.
+std::optional<Pact> resolve_pact(const std::string& text, const ElectionProfile& profile, std::string& error)
+{
+    const std::optional<PactParts> parts = read_pact_text(text, error);
+    if (!parts)
+        return std::nullopt;
+    Pact pact;
+    for (const std::string& party : parts->parties) {
+        const std::optional<int32_t> code = party_code(party, profile, "--pact " + text, error);
+        if (!code)
+            return std::nullopt;
+        if (contains(pact.parties, *code)) {
+            error = "--pact " + text + ": party " + quoted(party) + " is given twice";
+            return std::nullopt;
+        }
+        pact.parties.push_back(*code);
+    }
+    std::sort(pact.parties.begin(), pact.parties.end());
+    pact.rate = parts->rate;
+    pact.prefectures = parts->prefectures;
+    std::sort(pact.prefectures.begin(), pact.prefectures.end());
+    pact.prefectures.erase(std::unique(pact.prefectures.begin(), pact.prefectures.end()),
+                           pact.prefectures.end());
+    return pact;
+}
+
+// One --transfer text: its pair rate goes to the pact that holds both parties.
+bool place_transfer(const std::string& text, const ElectionProfile& profile, Pacts& pacts, std::string& error)
+{
+    const std::optional<TransferParts> parts = read_transfer_text(text, error);
+    if (!parts)
+        return false;
+    const std::string option = "--transfer " + text;
+    const std::optional<int32_t> from = party_code(parts->from, profile, option, error);
+    const std::optional<int32_t> to = from ? party_code(parts->to, profile, option, error) : std::nullopt;
+    if (!to)
+        return false;
+    const PairRate pair{*from, *to, parts->rate};
+    const int pact = *from == *to ? -1 : pact_of_pair(pacts, pair);
+    if (pact < 0) {
+        error = option + ": " + quoted(parts->from) + " and " + quoted(parts->to) +
+                " are not two parties of one pact";
+        return false;
+    }
+    pacts.pacts[static_cast<size_t>(pact)].pairs.push_back(pair);
+    return true;
+}
+
+} // namespace
+
 std::optional<Pacts> resolve_pacts(const PactTexts& texts, const ElectionProfile& profile, std::string& error)
 {
     Pacts pacts;
     for (const std::string& text : texts.pacts) {
-        const std::optional<PactParts> parts = read_pact_text(text, error);
-        if (!parts)
+        std::optional<Pact> pact = resolve_pact(text, profile, error);
+        if (!pact)
             return std::nullopt;
-        Pact pact;
-        for (const std::string& party : parts->parties) {
-            const std::optional<int32_t> code = party_code(party, profile, "--pact " + text, error);
-            if (!code)
-                return std::nullopt;
-            if (contains(pact.parties, *code)) {
-                error = "--pact " + text + ": party " + quoted(party) + " is given twice";
-                return std::nullopt;
-            }
-            pact.parties.push_back(*code);
-        }
-        std::sort(pact.parties.begin(), pact.parties.end());
-        pact.rate = parts->rate;
-        pact.prefectures = parts->prefectures;
-        std::sort(pact.prefectures.begin(), pact.prefectures.end());
-        pact.prefectures.erase(std::unique(pact.prefectures.begin(), pact.prefectures.end()),
-                               pact.prefectures.end());
-        pacts.pacts.push_back(std::move(pact));
+        pacts.pacts.push_back(std::move(*pact));
     }
     // Every party in one pact before the pairs are placed.
     if (!check_pacts(pacts, profile, error))
         return std::nullopt;
     for (const std::string& text : texts.transfers) {
-        const std::optional<TransferParts> parts = read_transfer_text(text, error);
-        if (!parts)
+        if (!place_transfer(text, profile, pacts, error))
             return std::nullopt;
-        const std::string option = "--transfer " + text;
-        const std::optional<int32_t> from = party_code(parts->from, profile, option, error);
-        const std::optional<int32_t> to = from ? party_code(parts->to, profile, option, error) : std::nullopt;
-        if (!to)
-            return std::nullopt;
-        const PairRate pair{*from, *to, parts->rate};
-        const int pact = *from == *to ? -1 : pact_of_pair(pacts, pair);
-        if (pact < 0) {
-            error = option + ": " + quoted(parts->from) + " and " + quoted(parts->to) +
-                    " are not two parties of one pact";
-            return std::nullopt;
-        }
-        pacts.pacts[static_cast<size_t>(pact)].pairs.push_back(pair);
     }
     if (!check_pacts(pacts, profile, error))
         return std::nullopt;

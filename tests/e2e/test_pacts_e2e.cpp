@@ -75,7 +75,9 @@ TEST(PactBatch, ASimulationAndATimeSeriesTakeThePacts)
 
     const BatchRun series("--elections 2017:2021 --type 0 --tally 1 --pact 立憲,共産 --sweep swing=-1:1:1");
     ASSERT_EQ(series.status, 0) << series.error();
-    EXPECT_NE(series.file("seat_vote_series.csv").find("\n# pacts: "), std::string::npos);
+    // 立憲 and 共産 are codes 4 and 3 in 2017, 2 and 4 in 2021: the series names them as typed.
+    EXPECT_NE(series.file("seat_vote_series.csv").find("\n# pacts: 立憲,共産\n"), std::string::npos)
+        << series.file("seat_vote_series.csv");
 }
 
 } // namespace
