@@ -116,6 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"--type 0 --pact 2,,3 --out o",
                 "--pact: --pact 2,,3: a party is missing (codes or short names, comma separated)"},
         Refused{"--type 0 --transfer 3>4:50 --out o", "--transfer 3>4:50: no --pact holds its parties"},
+        Refused{"--type 0 --tally 0 --pact 2,3 --out o",
+                "--pact changes tally types 1, 3 and 4: --tally 0 runs none of them"},
         Refused{"--type 0 --pact 3,4 --transfer 3>4 --out o",
                 "--transfer: --transfer 3>4: the form is FROM>TO:RATE, e.g. 4>3:46"},
         Refused{"--type 0 --pacts /nonexistent/pacts.txt --out o",

@@ -540,6 +540,10 @@ bool check_pacts_given(const Given& given, Options& options, std::string& error)
                 std::to_string(options.type);
         return false;
     }
+    if (options.tally == 0) {
+        error = "--pact changes tally types 1, 3 and 4: --tally 0 runs none of them";
+        return false;
+    }
     if (given.pacts.pacts.empty()) {
         error = "--transfer " + given.pacts.transfers.front() + ": no --pact holds its parties";
         return false;
