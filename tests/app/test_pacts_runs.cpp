@@ -126,11 +126,11 @@ TEST(PactRuns, TheUnifiedOppositionOf2017ReachesTheSweepAndTheRecord)
     ASSERT_TRUE(direct.ok());
     RunSettings cooperation = setup.settings;
     cooperation.pacts = Pacts{};
-    const RunResult specified = run_election(*setup.loaded, cooperation, *work);
-    ASSERT_TRUE(specified.ok());
+    const RunResult opposition = run_election(*setup.loaded, cooperation, *work);
+    ASSERT_TRUE(opposition.ok());
     // The pact moves seats, and the plain tally stays as it was.
-    EXPECT_NE(direct.seats.seats[1][0], specified.seats.seats[1][0]);
-    EXPECT_EQ(direct.seats.seats[0][0], specified.seats.seats[0][0]);
+    EXPECT_NE(direct.seats.seats[1][0], opposition.seats.seats[1][0]);
+    EXPECT_EQ(direct.seats.seats[0][0], opposition.seats.seats[0][0]);
 
     SwingSweepResult sweep;
     ParallelOptions one;
