@@ -94,6 +94,7 @@ void run_tally(CQuorixDlg& dialog, int m)
             return;
         TallySettings settings;
         settings.slot = m;
+        settings.pacts = dialog.pacts_in_force();
         MessageBoxLog log(dialog.win);
         tally_election(ed, settings, log);
         dialog.win.set_status(ran_text(ed, m));

@@ -11,6 +11,7 @@
 #include "data/log_sink.h"
 #include "data/pr_tier.h"
 #include "data/source_tables.h"
+#include "tally/pacts.h"
 #include "ui/ui_state.h"
 #include "ui/window_ops.h"
 
@@ -66,6 +67,17 @@ struct Session
     // holding an election's folder named by its year: chosen for the first
     // time, the election is copied from there into the working folder.
     std::string shipped_folder;
+    // The electoral pacts chosen in the window's editor, for the
+    // single-member election of `pacts_year`: the window's runs of type 0
+    // (its tally, the scenario dialog) take them while that election is in use.
+    Pacts pacts;
+    int32_t pacts_year = 0;
+    // The pacts in force: those chosen for the single-member election in use,
+    // nullptr when there are none (or they were chosen for another election).
+    const Pacts* pacts_in_force() const
+    {
+        return !pacts.empty() && pacts_year == ed.sd_profile.year ? &pacts : nullptr;
+    }
 };
 
 } // namespace quorix

@@ -15,6 +15,7 @@
 #include "app/qt/about_dialog.h"
 #include "app/qt/fonts.h"
 #include "app/qt/house_dialog.h"
+#include "app/qt/pact_dialog.h"
 #include "app/qt/prompts.h"
 #include "app/qt/quorix_app.h"
 #include "app/qt/quorix_window.h"
@@ -53,8 +54,11 @@ void settle(quorix::qt::QuorixWindow& window)
 // "election" the window with the 2024 single-member election chosen and
 // type 0 set (its menu entry and party legend); "election-chart" the seat
 // chart of that election after all five tallies; "house" the 衆議院全体 view
-// of the 2026 single-member election, type 0, after tally 0 (並立制).
-enum class Scene { Window, Table, Chart, Scenario, Election, ElectionChart, House };
+// of the 2026 single-member election, type 0, after tally 0 (並立制);
+// "pacts" the pact editor on the 2017 election, type 0, with 希望・共産・立憲・
+// 社民 (codes 2, 3, 4, 6) in one pact; "pacts-window" the window after that
+// pact is accepted and tally 1 has run (the pacts shown right of the menu bar).
+enum class Scene { Window, Table, Chart, Scenario, Election, ElectionChart, House, Pacts, PactsWindow };
 
 struct SceneOption
 {
@@ -71,6 +75,8 @@ constexpr SceneOption kSceneOptions[] = {
     {"--screenshot-house", Scene::House},
     {"--screenshot-election", Scene::Election},
     {"--screenshot-election-chart", Scene::ElectionChart},
+    {"--screenshot-pacts", Scene::Pacts},
+    {"--screenshot-pacts-window", Scene::PactsWindow},
 };
 
 void choose(quorix::qt::QuorixWindow& window, int id, int index)
@@ -177,6 +183,28 @@ QImage scenario_picture(quorix::qt::CQuorixApp& app)
     return scenarios.grab().toImage();
 }
 
+// The 2017 election, type 0, with the pact of 希望・共産・立憲・社民: its
+// editor, or the window after tally 1 with the pact in force.
+QImage pacts_picture(quorix::qt::CQuorixApp& app, bool editor)
+{
+    quorix::qt::QuorixWindow& window = app.window();
+    choose_election(window, QStringLiteral("2017年"));
+    run_command(window, 0, 0);
+    quorix::Pacts pacts;
+    pacts.pacts.push_back(quorix::Pact{{2, 3, 4, 6}, quorix::kFullTransfer, {}, {}});
+    quorix::CQuorixDlg& dialog = app.dialog();
+    if (editor) {
+        quorix::qt::PactDialog pact_editor(dialog.ed.sd_profile, dialog.ed.TY, pacts, &window);
+        pact_editor.show();
+        let_paint();
+        return pact_editor.grab().toImage();
+    }
+    dialog.pacts = pacts;
+    dialog.pacts_year = dialog.ed.sd_profile.year;
+    run_command(window, 1, 1);
+    return window.screenshot();
+}
+
 QImage scene_picture(quorix::qt::CQuorixApp& app, Scene scene)
 {
     quorix::qt::QuorixWindow& window = app.window();
@@ -194,6 +222,9 @@ QImage scene_picture(quorix::qt::CQuorixApp& app, Scene scene)
         return house_picture(app);
     case Scene::Scenario:
         return scenario_picture(app);
+    case Scene::Pacts:
+    case Scene::PactsWindow:
+        return pacts_picture(app, scene == Scene::Pacts);
     case Scene::Window:
         break;
     }

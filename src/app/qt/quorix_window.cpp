@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -19,6 +20,7 @@
 #include "app/qt/about_dialog.h"
 #include "app/qt/fonts.h"
 #include "app/qt/house_dialog.h"
+#include "app/qt/pact_dialog.h"
 #include "app/qt/prompts.h"
 #include "app/qt/scenario_dialog.h"
 #include "app/qt/updown_control.h"
@@ -93,6 +95,50 @@ QuorixWindow::QuorixWindow(QWidget* parent)
     house_action_->setShortcutContext(Qt::WindowShortcut);
     addAction(house_action_);
     connect(house_action_, &QAction::triggered, this, &QuorixWindow::show_house);
+
+    build_menu_bar();
+}
+
+void QuorixWindow::build_menu_bar()
+{
+    map_action_ = new QAction(QStringLiteral("選挙区地図(&M)..."), this);
+    map_action_->setEnabled(false);
+    map_action_->setToolTip(QStringLiteral("選挙区地図は準備中です"));
+    pact_action_ = new QAction(QStringLiteral("選挙協力(&P)..."), this);
+    connect(pact_action_, &QAction::triggered, this, &QuorixWindow::show_pact_editor);
+    forecast_action_ = new QAction(QStringLiteral("予測(&F)..."), this);
+    forecast_action_->setEnabled(false);
+    forecast_action_->setToolTip(QStringLiteral("予測は準備中です"));
+
+    menu_bar_ = new QMenuBar(this);
+    menu_bar_->setObjectName(QStringLiteral("menu_bar"));
+    QMenu* analysis = menu_bar_->addMenu(QStringLiteral("分析(&A)"));
+    analysis->setToolTipsVisible(true);
+    analysis->addAction(chart_action_);
+    analysis->addAction(scenario_action_);
+    analysis->addAction(house_action_);
+    analysis->addAction(map_action_);
+    analysis->addSeparator();
+    analysis->addAction(pact_action_);
+    analysis->addAction(forecast_action_);
+    // The pacts in force on the bar's right, clear of its menu; a label of
+    // fixed place, so a new text needs no new layout of the bar.
+    pact_label_ = new QLabel(menu_bar_);
+    pact_label_->setObjectName(QStringLiteral("pact_label"));
+    pact_label_->setTextFormat(Qt::PlainText);
+    pact_label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    // The bar goes above the controls: they move down by its height, the
+    // guidance panel with them (it is placed by the controls), and the
+    // window grows by as much.
+    const int bar = menu_bar_->sizeHint().height();
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != menu_bar_)
+            child->move(child->x(), child->y() + bar);
+    }
+    menu_bar_->setGeometry(0, 0, width(), bar);
+    pact_label_->setGeometry(units_.x(100), 0, width() - units_.x(107), bar);
+    setFixedSize(width(), height() + bar);
 }
 
 QuorixWindow::~QuorixWindow() = default;
@@ -343,6 +389,7 @@ void QuorixWindow::run(void (CQuorixDlg::*handler)())
 {
     if (dialog_)
         (dialog_->*handler)();
+    refresh_pact_label();
 }
 
 // ---------------------------------------------------------------------------
@@ -430,6 +477,7 @@ void QuorixWindow::show_scenarios()
         return;
     }
     ScenarioDialog scenarios(dialog_->ed, this);
+    scenarios.set_pacts(dialog_->pacts_in_force());
     scenarios.set_tier(dialog_->sd_tier);
     scenarios.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dialog_->ed.output_folder)));
     scenarios.exec();
@@ -446,6 +494,27 @@ void QuorixWindow::show_house()
     HouseDialog house(dialog_->ed, dialog_->sd_tier, this);
     house.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dialog_->ed.output_folder)));
     house.exec();
+}
+
+void QuorixWindow::show_pact_editor()
+{
+    if (!dialog_)
+        return;
+    const Pacts* in_force = dialog_->pacts_in_force();
+    PactDialog editor(dialog_->ed.sd_profile, dialog_->ed.TY, in_force ? *in_force : Pacts{}, this);
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    dialog_->pacts = editor.pacts();
+    dialog_->pacts_year = dialog_->ed.sd_profile.year;
+    refresh_pact_label();
+}
+
+void QuorixWindow::refresh_pact_label()
+{
+    const Pacts* in_force = dialog_ ? dialog_->pacts_in_force() : nullptr;
+    const QString text = in_force ? pacts_label_text(*in_force, dialog_->ed.sd_profile) : QString();
+    if (pact_label_ && pact_label_->text() != text)
+        pact_label_->setText(text);
 }
 
 void QuorixWindow::changeEvent(QEvent* event)

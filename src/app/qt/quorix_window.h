@@ -21,6 +21,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenuBar;
 class QPainter;
 
 namespace quorix {
@@ -58,6 +59,16 @@ public:
     QAction* scenario_action() const { return scenario_action_; }
     // "衆議院全体..." (Ctrl+H): the whole House of the last tally or allocation run.
     QAction* house_action() const { return house_action_; }
+    // The menu bar 分析 above the controls: the three views above, the
+    // district map and the forecast (not ready yet: disabled) and the pact
+    // editor.
+    QMenuBar* menu_bar() const { return menu_bar_; }
+    QAction* map_action() const { return map_action_; }
+    // "選挙協力...": the pact editor; the pacts it accepts are the session's.
+    QAction* pact_action() const { return pact_action_; }
+    QAction* forecast_action() const { return forecast_action_; }
+    // Right of the menu bar: the pacts in force (「選挙協力: 立憲・共産・社民」), or empty.
+    QLabel* pact_label() const { return pact_label_; }
     // Number of paint events handled so far.
     int paint_count() const { return paint_count_; }
     // The texts drawn into the guidance panel by the latest paint, in order.
@@ -135,6 +146,9 @@ private:
     void show_seat_chart();
     void show_scenarios();
     void show_house();
+    void build_menu_bar();
+    void show_pact_editor();
+    void refresh_pact_label();
     void enter_pressed();
 
     CQuorixDlg* dialog_ = nullptr;
@@ -145,6 +159,11 @@ private:
     QAction* chart_action_ = nullptr;
     QAction* scenario_action_ = nullptr;
     QAction* house_action_ = nullptr;
+    QMenuBar* menu_bar_ = nullptr;
+    QAction* map_action_ = nullptr;
+    QAction* pact_action_ = nullptr;
+    QAction* forecast_action_ = nullptr;
+    QLabel* pact_label_ = nullptr;
     QLabel* status_ = nullptr;
     // True while the program itself fills or selects a list: only the user's
     // changes of a selection reach the handlers.

@@ -366,6 +366,12 @@ void ScenarioDialog::set_tier(std::shared_ptr<const PrTier> tier)
     redraw_swing();
 }
 
+void ScenarioDialog::set_pacts(const Pacts* pacts)
+{
+    setup_->settings.pacts = pacts && setup_->settings.type == 0 ? *pacts : Pacts{};
+    redraw_swing();
+}
+
 void ScenarioDialog::redraw_swing()
 {
     run_at_swing();

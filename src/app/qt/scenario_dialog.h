@@ -41,6 +41,7 @@ QT_END_NAMESPACE
 // The scenario headers name a member "slots", which Qt's keyword macro would
 // swallow: they are included by the .cpp alone, after undefining it.
 namespace quorix {
+struct Pacts;
 struct ScenarioRun;
 struct ScenarioSetup;
 struct SimulationResult;
@@ -94,6 +95,9 @@ public:
     // the tier; type 2 and an election without one show the district tier as
     // the House. Redraws at the swing shown.
     void set_tier(std::shared_ptr<const PrTier> tier);
+    // The electoral pacts of the window (nullptr: none): the runs of type 0
+    // take them, those of types 1 and 2 never. Redraws at the swing shown.
+    void set_pacts(const Pacts* pacts);
     // The House of each slot at the swing shown.
     const std::vector<House>& houses() const { return houses_; }
     QChartView* seat_view() const { return seat_view_; }
