@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "app/loaded_election.h"
+#include "app/qt/house_dialog.h"
 #include "app/qt/pact_dialog.h"
 #include "app/qt/scenario_dialog.h"
 #include "app/quorix_dlg.h"
@@ -324,6 +325,7 @@ private slots:
         const LoadedElection election = shipped_election(2017);
         RunSettings settings = default_run_settings(*election.data, 0, 4);
         settings.params = RunParameters{dialog.ed.Yr[0], dialog.ed.Cv[0], dialog.ed.Fdn};
+        settings.tier = election.tier.get();
         ElectionData work;
         const RunResult plain = run_election(*election.data, settings, work);
         settings.pacts = opposition_2017();
@@ -340,6 +342,18 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&w));
         QVERIFY(gui_test::with_dialog_opened_by<qt::ScenarioDialog>(&w, Qt::Key_J, [](qt::ScenarioDialog& s) {
             QCOMPARE(s.setup().settings.pacts, opposition_2017());
+        }));
+
+        // The House view follows the new district winners as the batch's House does.
+        QCOMPARE(pact.houses.at(1).ruling_total, 250);
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(gui_test::with_dialog_opened_by<qt::HouseDialog>(&w, Qt::Key_H, [&](qt::HouseDialog& house) {
+            QCOMPARE(house.houses().size(), pact.houses.size());
+            for (size_t slot = 0; slot < pact.houses.size(); ++slot) {
+                QCOMPARE(house.houses()[slot].parties, pact.houses[slot].parties);
+                QCOMPARE(house.houses()[slot].ruling_total, pact.houses[slot].ruling_total);
+            }
         }));
 
         // Another election: the pacts were chosen for 2017 and leave with it.
