@@ -316,6 +316,8 @@ private slots:
         QCOMPARE(dialog.pacts, opposition_2017());
         QVERIFY(dialog.pacts_in_force());
         QCOMPARE(w.pact_label()->text(), QStringLiteral("選挙協力: 希望・共産・立憲・社民"));
+        QCOMPARE(w.status_line()->text(),
+                 QStringLiteral("選挙協力を変更しました：集計をやり直すと結果に反映されます"));
 
         QVERIFY(gui_test::choose(w, ctl::Menu1, 1));
         QVERIFY(gui_test::choose(w, ctl::Menu2, 4));

@@ -504,9 +504,13 @@ void QuorixWindow::show_pact_editor()
     PactDialog editor(dialog_->ed.sd_profile, dialog_->ed.TY, in_force ? *in_force : Pacts{}, this);
     if (editor.exec() != QDialog::Accepted)
         return;
+    const bool changed = editor.pacts() != (in_force ? *in_force : Pacts{});
     dialog_->pacts = editor.pacts();
     dialog_->pacts_year = dialog_->ed.sd_profile.year;
     refresh_pact_label();
+    // The results shown were tallied under the former pacts until the next tally.
+    if (changed && dialog_->ed.TY == 0)
+        set_status("選挙協力を変更しました：集計をやり直すと結果に反映されます");
 }
 
 void QuorixWindow::refresh_pact_label()
