@@ -85,6 +85,31 @@ void check_parties(PactDialog& editor, int pact, const std::vector<int32_t>& par
         editor.member_box(pact, p)->setChecked(true);
 }
 
+// Chooses the single-member election and sets up type 0; false when the
+// window does not settle.
+bool set_up_type_0(qt::QuorixWindow& w, const QString& election)
+{
+    return gui_test::choose(w, ctl::SdElection, w.list(ctl::SdElection)->findText(election)) &&
+           gui_test::choose(w, ctl::Menu1, 0) && gui_test::choose(w, ctl::Menu2, 0) &&
+           gui_test::press(w, ctl::Command);
+}
+
+// Opens the pact editor from the window's menu, checks `parties` in pact 1
+// and presses OK; false when no editor opened.
+bool accept_in_editor(qt::QuorixWindow& w, const std::vector<int32_t>& parties)
+{
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        if (auto* editor = qobject_cast<PactDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            check_parties(*editor, 0, parties);
+            editor->accept();
+        }
+    });
+    w.pact_action()->trigger();
+    return opened;
+}
+
 // The seats of each party code under tally type `slot`.
 std::vector<int> slot_seats(const SeatSummary& seats, int slot)
 {
@@ -296,23 +321,9 @@ private slots:
         QVERIFY(program.open());
         qt::QuorixWindow& w = program.window();
         CQuorixDlg& dialog = *w.dialog();
-        QVERIFY(gui_test::choose(w, ctl::SdElection,
-                                 w.list(ctl::SdElection)->findText(QStringLiteral("2017年"))));
-        QVERIFY(gui_test::choose(w, ctl::Menu1, 0));
-        QVERIFY(gui_test::choose(w, ctl::Menu2, 0));
-        QVERIFY(gui_test::press(w, ctl::Command));
-
+        QVERIFY(set_up_type_0(w, QStringLiteral("2017年")));
         // The editor from the menu: 希望・共産・立憲・社民, OK.
-        bool opened = false;
-        QTimer::singleShot(0, [&] {
-            if (auto* editor = qobject_cast<PactDialog*>(QApplication::activeModalWidget())) {
-                opened = true;
-                check_parties(*editor, 0, {2, 3, 4, 6});
-                editor->accept();
-            }
-        });
-        w.pact_action()->trigger();
-        QVERIFY(opened);
+        QVERIFY(accept_in_editor(w, {2, 3, 4, 6}));
         QCOMPARE(dialog.pacts, opposition_2017());
         QVERIFY(dialog.pacts_in_force());
         QCOMPARE(w.pact_label()->text(), QStringLiteral("選挙協力: 希望・共産・立憲・社民"));
