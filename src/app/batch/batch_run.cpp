@@ -122,7 +122,7 @@ private:
             const ElectionProfile& profile = profile_of_type(loaded_, options_.type);
             const std::vector<House> houses =
                 result.houses.empty() ? district_houses(profile, result.seats) : result.houses;
-            if (!write_house_tables(options_, profile, run_settings, result, houses, run_tier()))
+            if (!write_house_tables(options_, profile, run_settings, result, *work, houses, run_tier()))
                 return kRunFailed;
         }
         return failed_reports_ == 0 ? kOk : kRunFailed;
