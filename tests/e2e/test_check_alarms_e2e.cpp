@@ -189,6 +189,38 @@ TEST(CheckAlarmsOfTheBatch, ASweepWarnsOfEachValuesAlarmsOrWithStrictFails)
     EXPECT_FALSE(test::file_exists(dir.path() + "strict/sweep.csv"));
 }
 
+// A swing sweep and a simulation count the seats of runs with alarms; with
+// --strict an alarm stops them and no table is written.
+TEST(CheckAlarmsOfTheBatch, SwingSweepsAndSimulationsFailOnAnAlarmOnlyWithStrict)
+{
+    ASSERT_TRUE(test::require_shipped_tables());
+    TempDir dir;
+    write_short_tables(dir.path());
+    const std::string data = "--data '" + dir.path() + "' --type 2 ";
+    const struct
+    {
+        const char* what;
+        const char* table;
+    } cases[] = {{"--sweep swing=-1:1:1", "sweep.csv"},
+                 {"--simulate 5 --noise 1 --seed 1", "simulation.csv"}};
+    for (const auto& c : cases) {
+        const std::string err = dir.file("err.txt");
+        const std::string out = dir.path() + "out/";
+        ASSERT_EQ(run_batch(data + c.what + " --out '" + out + "'", err), 0) << c.what << read_bytes(err);
+        EXPECT_TRUE(test::file_exists(out + c.table)) << c.what;
+        const std::string strict = dir.path() + "strict/";
+        ASSERT_EQ(run_batch(data + c.what + " --strict --out '" + strict + "'", err), 5) << c.what;
+        EXPECT_NE(read_bytes(err).find(
+                      "a run raised a check alarm (--strict): method 0: 516 winners counted for 521 "
+                      "seats (EditCAN=NG); no table was written"),
+                  std::string::npos)
+            << read_bytes(err);
+        EXPECT_FALSE(test::file_exists(strict + c.table)) << c.what;
+        std::filesystem::remove_all(out);
+        std::filesystem::remove_all(strict);
+    }
+}
+
 // A clean run of the shipped tables names no alarm.
 TEST(CheckAlarmsOfTheBatch, AShippedRunWarnsOfNothingEvenWithStrict)
 {

@@ -236,6 +236,7 @@ private:
         setup.base_swing = options_.swing.value_or(0);
         setup.tier = run_tier() ? tier_ : nullptr;
         setup.house_system = options_.house_system;
+        setup.alarms_fail = options_.strict;
         return setup;
     }
 
