@@ -9,16 +9,25 @@
 
 namespace quorix {
 
+// Each check, with what its alarm's numbers hold.
 enum class Check : int32_t {
-    district_engine_twice, // the district engine picked candidates twice ("ABC="): found = how many
-    party_engine_twice,    // the party engine picked candidates twice ("AGC="): found = how many
-    winner_count, // winners counted differ from the seats ("EditCAN=NG"): found = Scn, expected = GST.Scn
-    trial_short,  // method 3: a trial left seats open ("(c0,c1,WST.Scn)"): found = c0, other = c1, expected =
-                  // its seats
-    common_overshoot, // method 3: common winners beyond the seats after the drop ("異常結果"): found,
-                      // expected
-    unfilled_seats, // the single-member tally left districts without a winner: found = seats filled, expected
-                    // = districts
+    // An engine picked candidates twice: "ABC=" (district engine), "AGC="
+    // (party engine). found: how many.
+    district_engine_twice,
+    party_engine_twice,
+    // The winners counted differ from the seats ("EditCAN=NG"). found: the
+    // winners (Scn), expected: the seats (GST.Scn).
+    winner_count,
+    // Method 3: a trial's engines left seats open ("(c0,c1,WST.Scn)").
+    // found: the district side's winners, other: the party side's,
+    // expected: the trial's seats.
+    trial_short,
+    // Method 3: common winners beyond the seats after the drop ("異常結果").
+    // found: the common winners, expected: the seats.
+    common_overshoot,
+    // The single-member tally left districts without a winner. found: the
+    // seats filled, expected: the districts.
+    unfilled_seats,
 };
 
 struct CheckAlarm

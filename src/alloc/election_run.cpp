@@ -147,8 +147,8 @@ StepStatus tally_election(ElectionData& ed, const TallySettings& settings, LogSi
             return failure(RunStep::Parameters, string_printf("集計タイプ%dはありません", m));
         tally_single_member(ed, m);
         // A district without candidates (the tables allow it) fills no seat:
-        // said before the end message, so no short count passes for a
-        // complete result.
+        // said before the end message and kept as an alarm, so no short
+        // count passes for a complete result.
         StepStatus status;
         const std::string unfilled = unfilled_seats_message(ed, m, status.alarms);
         if (!unfilled.empty())
