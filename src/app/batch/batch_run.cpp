@@ -138,8 +138,8 @@ private:
             std::fprintf(stderr, "quorix-batch: %s: %s\n", kind, text.c_str());
         if (!options_.strict || texts.empty())
             return true;
-        std::fprintf(stderr, "quorix-batch: --strict: the %s raised %zu check alarms; no %s was written\n",
-                     what, texts.size(), options_.sweep ? "table" : "report");
+        std::fprintf(stderr, "quorix-batch: --strict: the %s raised %zu check alarm%s; no %s was written\n",
+                     what, texts.size(), texts.size() == 1 ? "" : "s", options_.sweep ? "table" : "report");
         return false;
     }
 
