@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
+#include "charts/party_colors.h"
 #include "charts/seat_chart.h"
 
 namespace quorix::charts {
@@ -82,6 +84,16 @@ std::vector<QPointF> hemicycle_seats(int seats)
     for (const Seat& seat : placed)
         points.emplace_back(seat.radius * std::cos(seat.angle), seat.radius * std::sin(seat.angle));
     return points;
+}
+
+void color_by_party(HemicycleData& data)
+{
+    std::vector<std::string> names;
+    for (const HemicycleParty& party : data.parties)
+        names.push_back(party.name.toStdString());
+    const std::vector<QColor> colors = party_colors(names);
+    for (size_t i = 0; i < data.parties.size(); ++i)
+        data.parties[i].color = colors[i];
 }
 
 std::vector<HemicycleParty> hemicycle_order(const std::vector<HemicycleParty>& parties)

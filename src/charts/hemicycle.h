@@ -48,6 +48,10 @@ int hemicycle_rows(int seats);
 // rows first at equal angles.
 std::vector<QPointF> hemicycle_seats(int seats);
 
+// Gives each party of the chart its colour by its name (a short name, as
+// charts/party_colors.h knows them), no two parties the same.
+void color_by_party(HemicycleData& data);
+
 // The parties in the order they are drawn (see above).
 std::vector<HemicycleParty> hemicycle_order(const std::vector<HemicycleParty>& parties);
 

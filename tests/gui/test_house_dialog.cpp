@@ -14,11 +14,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 #include "app/qt/house_dialog.h"
 #include "app/qt/scenario_dialog.h"
 #include "app/quorix_dlg.h"
+#include "charts/party_colors.h"
 #include "gui_support.h"
 #include "ui/controls.h"
 
@@ -128,6 +130,32 @@ private slots:
                 QVERIFY(bytes.startsWith("\x89PNG"));
             else
                 QVERIFY(bytes.contains("<svg"));
+        }
+    }
+
+    // A party has its colour in every election, whatever its code there
+    // (自民 is code 2 in 2012), and no two parties of a chart share one.
+    void parties_keep_their_colours_and_are_told_apart()
+    {
+        for (const QString& election : {QStringLiteral("2012年"), QStringLiteral("2014年")}) {
+            gui_test::ShippedWindow program;
+            QVERIFY(program.open());
+            tally(program, election);
+            HouseDialog view(program.app->dialog().ed, program.app->dialog().sd_tier);
+            for (int system = 0; system < view.system_choice()->count(); ++system) {
+                view.system_choice()->setCurrentIndex(system);
+                const std::vector<charts::HemicycleParty>& parties = view.hemicycle()->data().parties;
+                std::set<QRgb> colours;
+                for (const charts::HemicycleParty& party : parties) {
+                    colours.insert(party.color.rgb());
+                    for (const char* known : {"自民", "公明"}) {
+                        if (party.name == QString::fromUtf8(known))
+                            QCOMPARE(party.color, *charts::known_party_color(known));
+                    }
+                }
+                QVERIFY2(colours.size() == parties.size(),
+                         qPrintable(election + view.system_choice()->currentText()));
+            }
         }
     }
 

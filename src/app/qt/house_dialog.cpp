@@ -252,8 +252,8 @@ RulingCount fill_parallel_rows(QTableWidget* table, const House& house, bool mul
                         cell(QString::number(party.district_seats), true, party.ruling),
                         cell(QString::number(party.pr_seats), true, party.ruling),
                         cell(QString::number(party.total), true, party.ruling)});
-        chart.parties.push_back(charts::HemicycleParty{
-            utf8(party.short_name), charts::party_color(party.code), party.total, party.ruling});
+        chart.parties.push_back(
+            charts::HemicycleParty{utf8(party.short_name), QColor(), party.total, party.ruling});
     }
     add_row(table, {cell(QStringLiteral("合計"), false), cell(QString::number(house.district_seats), true),
                     cell(QString::number(house.pr_seats), true), cell(QString::number(house.size), true)});
@@ -272,8 +272,7 @@ RulingCount fill_outcome_rows(QTableWidget* table, const House& house, const Sys
         const bool in_bloc = ruling_in(house, party);
         add_row(table,
                 {cell(utf8(party.name), false, in_bloc), cell(QString::number(party.seats), true, in_bloc)});
-        chart.parties.push_back(
-            charts::HemicycleParty{utf8(party.name), charts::party_color(party.code), party.seats, in_bloc});
+        chart.parties.push_back(charts::HemicycleParty{utf8(party.name), QColor(), party.seats, in_bloc});
     }
     add_row(table, {cell(QStringLiteral("合計"), false), cell(QString::number(outcome.house_size), true)});
     return {outcome.ruling_seats, outcome.house_size, outcome.majority, two_thirds_of(outcome.house_size)};
@@ -305,6 +304,7 @@ void HouseDialog::redraw()
         count = fill_parallel_rows(table_, house, multi_member_, chart);
     else if (outcome.available)
         count = fill_outcome_rows(table_, house, outcome, chart);
+    charts::color_by_party(chart);
     table_->resizeColumnsToContents();
 
     if (system != HouseSystem::Parallel && !outcome.available) {
