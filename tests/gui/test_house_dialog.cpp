@@ -183,9 +183,31 @@ private slots:
         const SystemOutcome& bloc = view.outcomes().at(3);
         QVERIFY(!bloc.available);
         QVERIFY(!bloc.unavailable_reason.empty());
-        QVERIFY(view.ruling_label()->text().contains(QString::fromStdString(bloc.unavailable_reason)));
-        QVERIFY(view.systems_table()->item(3, 1)->text().contains(
-            QString::fromStdString(bloc.unavailable_reason)));
+        // Why, in the place of the table and the chart, which are hidden;
+        // nothing can be saved.
+        const QString reason = QString::fromStdString(bloc.unavailable_reason);
+        QVERIFY(view.unavailable_label()->text().startsWith(QStringLiteral("ブロック比例は示せません：") +
+                                                            reason));
+        QVERIFY(view.unavailable_label()->isVisibleTo(&view));
+        QVERIFY(!view.table()->isVisibleTo(&view));
+        QVERIFY(!view.hemicycle()->isVisibleTo(&view));
+        QVERIFY(view.ruling_label()->text().isEmpty());
+        QVERIFY(!view.save_png_button()->isEnabled());
+        QVERIFY(!view.save_svg_button()->isEnabled());
+        test::TempDir out;
+        QString error;
+        QVERIFY(!view.save_to(QString::fromStdString(out.file("house.png")), error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!test::file_exists(out.file("house.png")));
+        QVERIFY(view.systems_table()->item(3, 1)->text().contains(reason));
+
+        // A system that can be computed shows its table and chart again.
+        view.system_choice()->setCurrentIndex(2);
+        QVERIFY(view.table()->isVisibleTo(&view));
+        QVERIFY(view.hemicycle()->isVisibleTo(&view));
+        QVERIFY(!view.unavailable_label()->isVisibleTo(&view));
+        QVERIFY(view.save_png_button()->isEnabled());
+        QVERIFY(view.save_to(QString::fromStdString(out.file("house.png")), error));
     }
 
     // A proportional tier that does not read is told at start-up; the House

@@ -146,6 +146,15 @@ QVBoxLayout* HouseDialog::build_table_column()
     table_->setMinimumWidth(330);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     left->addWidget(table_, 1);
+    // In the place of the table and the chart while the chosen system cannot
+    // be computed for this election.
+    unavailable_label_ = new QLabel(this);
+    unavailable_label_->setFont(charts::chart_font(15));
+    unavailable_label_->setWordWrap(true);
+    unavailable_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    unavailable_label_->setMargin(12);
+    unavailable_label_->hide();
+    left->addWidget(unavailable_label_, 1);
     ruling_label_ = new QLabel(this);
     ruling_label_->setFont(charts::chart_font(14, true));
     ruling_label_->setWordWrap(true);
@@ -299,6 +308,7 @@ void HouseDialog::redraw()
                       .arg(utf8(system_name(system)), utf8(slot_names_[static_cast<size_t>(slot)]));
     fill_systems_table();
 
+    const bool shown = system == HouseSystem::Parallel || outcome.available;
     RulingCount count;
     if (system == HouseSystem::Parallel)
         count = fill_parallel_rows(table_, house, multi_member_, chart);
@@ -306,15 +316,31 @@ void HouseDialog::redraw()
         count = fill_outcome_rows(table_, house, outcome, chart);
     charts::color_by_party(chart);
     table_->resizeColumnsToContents();
-
-    if (system != HouseSystem::Parallel && !outcome.available) {
-        ruling_label_->setText(QStringLiteral("%1は示せません：%2")
-                                   .arg(utf8(system_name(system)), utf8(outcome.unavailable_reason)));
-        measures_label_->clear();
-    } else {
+    show_available(shown, system, outcome);
+    if (shown)
         show_ruling(count, outcome, chart);
-    }
     hemicycle_->set_data(chart);
+}
+
+void HouseDialog::show_available(bool shown, HouseSystem system, const SystemOutcome& outcome)
+{
+    // Why the system cannot be computed stands where its table and chart
+    // would be; with nothing drawn there is nothing to save either.
+    chart_shown_ = shown;
+    table_->setVisible(shown);
+    hemicycle_->setVisible(shown);
+    unavailable_label_->setVisible(!shown);
+    save_png_->setEnabled(shown);
+    save_svg_->setEnabled(shown);
+    if (shown) {
+        unavailable_label_->clear();
+        return;
+    }
+    unavailable_label_->setText(QStringLiteral("%1は示せません：%2\n\n"
+                                               "ほかの選挙制度を選ぶと、その議席を表と図で示します。")
+                                    .arg(utf8(system_name(system)), utf8(outcome.unavailable_reason)));
+    ruling_label_->clear();
+    measures_label_->clear();
 }
 
 void HouseDialog::show_ruling(const RulingCount& count, const SystemOutcome& outcome,
@@ -375,6 +401,10 @@ QString HouseDialog::proposed_save_path(const QString& name) const
 
 bool HouseDialog::save_to(const QString& path, QString& error) const
 {
+    if (!chart_shown_) {
+        error = QStringLiteral("この選挙制度は示せないため、保存できません");
+        return false;
+    }
     return charts::save_hemicycle(hemicycle_->data(), path, kHouseFileSize, error);
 }
 

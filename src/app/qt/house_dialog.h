@@ -64,6 +64,11 @@ public:
     QLabel* measures_label() const { return measures_label_; }
     // How the proportional tier was found (allocated again, official, none).
     QLabel* tier_label() const { return tier_label_; }
+    // Why the chosen system cannot be computed, shown instead of the table
+    // and the chart (hidden while it can).
+    QLabel* unavailable_label() const { return unavailable_label_; }
+    QPushButton* save_png_button() const { return save_png_; }
+    QPushButton* save_svg_button() const { return save_svg_; }
     // The four systems of the chosen slot: ruling seats, House size,
     // majority held, LSq and ENP.
     QTableWidget* systems_table() const { return systems_table_; }
@@ -94,6 +99,8 @@ private:
     // The ruling bloc's total against the majority and two thirds, and the
     // measures of the system shown.
     void show_ruling(const RulingCount& count, const SystemOutcome& outcome, charts::HemicycleData& chart);
+    // The table and the chart, or why the chosen system cannot be computed.
+    void show_available(bool shown, HouseSystem system, const SystemOutcome& outcome);
     void fill_systems_table();
     void save(const QString& ending);
 
@@ -111,11 +118,13 @@ private:
     QLabel* ruling_label_ = nullptr;
     QLabel* measures_label_ = nullptr;
     QLabel* tier_label_ = nullptr;
+    QLabel* unavailable_label_ = nullptr;
     QTableWidget* systems_table_ = nullptr;
     charts::HemicycleView* hemicycle_ = nullptr;
     QPushButton* save_png_ = nullptr;
     QPushButton* save_svg_ = nullptr;
     QString save_folder_;
+    bool chart_shown_ = true; // false while the chosen system cannot be computed
 };
 
 } // namespace quorix::qt
