@@ -221,6 +221,7 @@ bool replace_election(Session& session, ElectionKind kind, const ElectionOffer& 
 {
     // A working election built from the former tables goes with them (the
     // load sets no type then).
+    const int former_type = session.ed.TY;
     const bool type_of_kind =
         kind == ElectionKind::MultiMember ? session.ed.TY == 2 : session.ed.TY == 0 || session.ed.TY == 1;
     const bool loaded = load_chosen_election(session, offer.profile, offer.folder);
@@ -231,7 +232,14 @@ bool replace_election(Session& session, ElectionKind kind, const ElectionOffer& 
         clear_table_view(session);
     fill_list(session, kind);
     // The menus name the election: the type menu's entries and the table
-    // menu's district counts follow it.
+    // menu's district counts follow it. A tally menu of the type that went
+    // with the former tables has nothing left to run: the window goes back
+    // to the type menu, on that type, for its "指定".
+    if (type_of_kind && activity_of(session.ui.menu1_choice) == Activity::Tally) {
+        session.ui.menu1_choice = 0;
+        session.win.list_select(ctl::Menu1, 0);
+        session.ui.menu2_choice = former_type;
+    }
     refill_menu2(session);
     enter_menu_state(session, session.ui.menu1_choice, session.ui.menu2_choice);
     // The party legend names the parties of the election just chosen.
