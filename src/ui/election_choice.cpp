@@ -181,14 +181,17 @@ bool may_replace(Session& session, ElectionKind kind, const ElectionOffer& offer
                                 "を直してから選んでください。フォルダーの表はそのまま残しています。");
         return false;
     }
+    // Each table is named with the year of its election, the one the switch
+    // leaves (the tables of 2014 and 1993 included).
+    const std::string year = "（" + election_entry(in_use(session, kind)) + "）";
     std::string unsaved;
     for (const int table : tables_of(kind)) {
         if (session.ui.unsaved[table])
-            unsaved += std::string(unsaved.empty() ? "" : ", ") + table_file_of(table);
+            unsaved += std::string(unsaved.empty() ? "" : ", ") + table_file_of(table) + year;
     }
     return unsaved.empty() ||
            session.win.ask_yes_no_default_no("保存されていない更新があります：" + unsaved +
-                                             "\n選挙を切り替えると更新は失われます。切り替えますか(y/n)");
+                                             "\n選挙を切り替えると更新は失われます。切り替えますか");
 }
 
 // The user works on a copy of a shipped election: saves go to the working

@@ -307,8 +307,8 @@ TEST_F(ElectionChoice, UnsavedEditsAreGivenUpOnlyAfterAQuestion)
     ASSERT_FALSE(s.win.boxes.empty());
     EXPECT_EQ(s.win.boxes.back().kind, ScriptedWindow::BoxKind::YesNo);
     EXPECT_TRUE(s.win.boxes.back().default_no);
-    EXPECT_EQ(s.win.boxes.back().text, "保存されていない更新があります：SDP-1.csv\n"
-                                       "選挙を切り替えると更新は失われます。切り替えますか(y/n)");
+    EXPECT_EQ(s.win.boxes.back().text, "保存されていない更新があります：SDP-1.csv（2014年）\n"
+                                       "選挙を切り替えると更新は失われます。切り替えますか");
     EXPECT_EQ(s.ed().sd_profile.year, 2014);
     EXPECT_EQ(selected_entry(s.win, ctl::SdElection), "2014年");
     EXPECT_EQ(s.ed().sd_votes[kTokyo][0][0].votes, 1);
