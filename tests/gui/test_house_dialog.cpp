@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -18,9 +19,11 @@
 #include <vector>
 
 #include "app/qt/house_dialog.h"
+#include "app/qt/line_breaks.h"
 #include "app/qt/scenario_dialog.h"
 #include "app/quorix_dlg.h"
 #include "charts/party_colors.h"
+#include "charts/seat_chart.h"
 #include "gui_support.h"
 #include "ui/controls.h"
 
@@ -97,10 +100,10 @@ private slots:
         QCOMPARE(row_texts(view.table(), ldp), (QStringList{"132", "59", "191"}));
         QCOMPARE(view.houses().at(0).size, 465);
         QCOMPARE(view.houses().at(0).ruling_total, 215);
-        QVERIFY(view.ruling_label()->text().startsWith(
-            QStringLiteral("与党 215 / 465議席　過半数 233に届かない")));
+        QVERIFY(gui_test::shown(view.ruling_label())
+                    .startsWith(QStringLiteral("与党 215 / 465議席　過半数 233に届かない")));
         QVERIFY(view.measures_label()->text().startsWith(QStringLiteral("LSq ")));
-        QVERIFY(view.tier_label()->text().contains(QStringLiteral("ブロックごと")));
+        QVERIFY(gui_test::shown(view.tier_label()).contains(QStringLiteral("ブロックごと")));
         QCOMPARE(view.hemicycle()->data().majority, 233);
         int drawn = 0;
         for (const charts::HemicycleParty& party : view.hemicycle()->data().parties)
@@ -114,7 +117,7 @@ private slots:
         QCOMPARE(view.table()->columnCount(), 2);
         QCOMPARE(view.outcomes().at(1).house_size, 482);
         QCOMPARE(view.table()->item(view.table()->rowCount() - 1, 1)->text(), QStringLiteral("482"));
-        QVERIFY(view.ruling_label()->text().contains(QStringLiteral(" / 482議席")));
+        QVERIFY(gui_test::shown(view.ruling_label()).contains(QStringLiteral(" / 482議席")));
         QCOMPARE(view.systems_table()->item(1, 2)->text(), QStringLiteral("482"));
 
         // The chart goes to both kinds of file.
@@ -178,7 +181,7 @@ private slots:
         QVERIFY(program.open());
         tally(program, QStringLiteral("1996年"));
         HouseDialog view(program.app->dialog().ed, program.app->dialog().sd_tier);
-        QVERIFY(view.tier_label()->text().contains(QStringLiteral("公式の比例議席")));
+        QVERIFY(gui_test::shown(view.tier_label()).contains(QStringLiteral("公式の比例議席")));
         view.system_choice()->setCurrentIndex(3);
         const SystemOutcome& bloc = view.outcomes().at(3);
         QVERIFY(!bloc.available);
@@ -186,12 +189,12 @@ private slots:
         // Why, in the place of the table and the chart, which are hidden;
         // nothing can be saved.
         const QString reason = QString::fromStdString(bloc.unavailable_reason);
-        QVERIFY(view.unavailable_label()->text().startsWith(QStringLiteral("ブロック比例は示せません：") +
-                                                            reason));
+        QVERIFY(gui_test::shown(view.unavailable_label())
+                    .startsWith(QStringLiteral("ブロック比例は示せません：") + reason));
         QVERIFY(view.unavailable_label()->isVisibleTo(&view));
         QVERIFY(!view.table()->isVisibleTo(&view));
         QVERIFY(!view.hemicycle()->isVisibleTo(&view));
-        QVERIFY(view.ruling_label()->text().isEmpty());
+        QVERIFY(gui_test::shown(view.ruling_label()).isEmpty());
         QVERIFY(!view.save_png_button()->isEnabled());
         QVERIFY(!view.save_svg_button()->isEnabled());
         test::TempDir out;
@@ -239,7 +242,7 @@ private slots:
         HouseDialog view(app.dialog().ed, app.dialog().sd_tier);
         QCOMPARE(view.houses().at(0).size, 295); // 2014's districts alone
         QCOMPARE(view.houses().at(0).pr_seats, 0);
-        QVERIFY(view.tier_label()->text().contains(QStringLiteral("小選挙区の議席だけ")));
+        QVERIFY(gui_test::shown(view.tier_label()).contains(QStringLiteral("小選挙区の議席だけ")));
         app.window().attach(nullptr);
         app.window().close();
     }
@@ -254,13 +257,47 @@ private slots:
         QCOMPARE(scenarios.houses().size(), size_t{1});
         QCOMPARE(scenarios.houses()[0].size, 465);
         QCOMPARE(scenarios.houses()[0].ruling_total, 215);
-        QVERIFY(scenarios.house_label()->text().contains(QStringLiteral("215/465 過半数なし")));
+        QVERIFY(gui_test::shown(scenarios.house_label()).contains(QStringLiteral("215/465 過半数なし")));
         // Ten points from the opposition to the ruling bloc: more ruling seats.
         scenarios.set_swing(-1000);
         QVERIFY(scenarios.houses()[0].ruling_total > 215);
         QCOMPARE(scenarios.houses()[0].size, 465);
-        QVERIFY(scenarios.house_label()->text().contains(
-            QStringLiteral("%1/465").arg(scenarios.houses()[0].ruling_total)));
+        QVERIFY(gui_test::shown(scenarios.house_label())
+                    .contains(QStringLiteral("%1/465").arg(scenarios.houses()[0].ruling_total)));
+    }
+
+    // A wrapped line breaks after "、", "：" and the blank between items,
+    // never inside a word: laid out narrower than the text (but wider than
+    // its longest item), every line starts where the text allows a break.
+    void lines_break_only_between_items()
+    {
+        const QString text = QStringLiteral("与党 215 / 465議席　過半数 233に届かない　3分の2 310に届かない、"
+                                            "比例代表：ブロックごとに配分");
+        QCOMPARE(qt::without_joiners(qt::joined_words(text)), text);
+        QLabel label;
+        label.setWordWrap(true);
+        label.setFont(charts::chart_font(14));
+        qt::set_wrapped_text(&label, text);
+        const QStringList allowed = {QStringLiteral("与党"), QStringLiteral("過半数"),
+                                     QStringLiteral("3分の2"), QStringLiteral("比例代表"),
+                                     QStringLiteral("ブロック")};
+        for (const int width : {200, 260, 330}) {
+            QTextLayout layout(label.text(), label.font());
+            layout.beginLayout();
+            QStringList starts;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(width);
+                starts << qt::without_joiners(label.text().mid(line.textStart(), line.textLength()));
+            }
+            layout.endLayout();
+            QVERIFY(starts.size() > 1);
+            for (const QString& start : starts) {
+                const bool at_item = std::any_of(allowed.begin(), allowed.end(),
+                                                 [&](const QString& word) { return start.startsWith(word); });
+                QVERIFY2(at_item,
+                         qPrintable(QStringLiteral("%1: a line starts with %2").arg(width).arg(start)));
+            }
+        }
     }
 
     // Every seat has a place; the centre line halves them, so the seat

@@ -482,7 +482,7 @@ void TestScenarioDialog::moving_the_slider_redraws_the_chart_and_labels()
     };
     auto seen = [&] {
         return Seen{dialog.current().vote_share, dialog.ruling_seats(0), dialog.swing_label()->text(),
-                    dialog.bloc_label()->text(), dialog.seat_view()->chart()->title()};
+                    gui_test::shown(dialog.bloc_label()), dialog.seat_view()->chart()->title()};
     };
     const Seen zero = seen();
 

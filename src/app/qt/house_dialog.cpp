@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/qt/line_breaks.h"
 #include "charts/file_chooser.h"
 #include "charts/seat_chart.h"
 #include "data/election_profile.h"
@@ -88,7 +89,7 @@ HouseDialog::HouseDialog(const ElectionData& ed, std::shared_ptr<const PrTier> t
     layout->addLayout(body, 1);
     layout->addWidget(build_systems_box(), 0);
     // The tier's note is the same for every slot.
-    tier_label_->setText(tier_note(house_tier_of(houses_, tier_used)));
+    set_wrapped_text(tier_label_, tier_note(house_tier_of(houses_, tier_used)));
     layout->addWidget(build_buttons());
 
     connect(slot_choice_, &QComboBox::currentIndexChanged, this, [this] { redraw(); });
@@ -336,9 +337,10 @@ void HouseDialog::show_available(bool shown, HouseSystem system, const SystemOut
         unavailable_label_->clear();
         return;
     }
-    unavailable_label_->setText(QStringLiteral("%1は示せません：%2\n\n"
-                                               "ほかの選挙制度を選ぶと、その議席を表と図で示します。")
-                                    .arg(utf8(system_name(system)), utf8(outcome.unavailable_reason)));
+    set_wrapped_text(unavailable_label_,
+                     QStringLiteral("%1は示せません：%2\n\n"
+                                    "ほかの選挙制度を選ぶと、その議席を表と図で示します。")
+                         .arg(utf8(system_name(system)), utf8(outcome.unavailable_reason)));
     ruling_label_->clear();
     measures_label_->clear();
 }
@@ -346,13 +348,13 @@ void HouseDialog::show_available(bool shown, HouseSystem system, const SystemOut
 void HouseDialog::show_ruling(const RulingCount& count, const SystemOutcome& outcome,
                               charts::HemicycleData& chart)
 {
-    ruling_label_->setText(QStringLiteral("与党 %1 / %2議席　過半数 %3%4　3分の2 %5%6")
-                               .arg(count.ruling)
-                               .arg(count.size)
-                               .arg(count.majority)
-                               .arg(reached(count.ruling >= count.majority))
-                               .arg(count.two_thirds)
-                               .arg(reached(count.ruling >= count.two_thirds)));
+    set_wrapped_text(ruling_label_, QStringLiteral("与党 %1 / %2議席　過半数 %3%4　3分の2 %5%6")
+                                        .arg(count.ruling)
+                                        .arg(count.size)
+                                        .arg(count.majority)
+                                        .arg(reached(count.ruling >= count.majority))
+                                        .arg(count.two_thirds)
+                                        .arg(reached(count.ruling >= count.two_thirds)));
     QString measures = outcome.available ? QStringLiteral("LSq %1　ENP %2")
                                                .arg(QString::number(outcome.lsq, 'f', 2),
                                                     QString::number(outcome.enp, 'f', 2))

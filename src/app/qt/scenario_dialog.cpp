@@ -26,6 +26,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "app/qt/line_breaks.h"
 #include "app/qt/prompts.h"
 #include "app/scenario_record.h"
 #include "app/sweep_scenario.h"
@@ -401,12 +402,12 @@ void ScenarioDialog::set_tier(std::shared_ptr<const PrTier> tier)
 void ScenarioDialog::redraw_swing()
 {
     run_at_swing();
-    house_label_->setText(house_text());
+    set_wrapped_text(house_label_, house_text());
     swing_label_->setText(
         swing_ == 0 ? QStringLiteral("スイング 0ポイント（実際の得票）")
         : swing_ > 0 ? QStringLiteral("スイング %1ポイント（与党から野党へ）").arg(signed_points(swing_))
                      : QStringLiteral("スイング %1ポイント（野党から与党へ）").arg(signed_points(swing_)));
-    bloc_label_->setText(!preview_error_.isEmpty() ? preview_error_ : bloc_text());
+    set_wrapped_text(bloc_label_, !preview_error_.isEmpty() ? preview_error_ : bloc_text());
 
     // The chart shown stays: a move only puts the new seats in it.
     if (seat_chart_) {
