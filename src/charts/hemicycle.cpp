@@ -248,9 +248,17 @@ void draw_hemicycle(QPainter& painter, const QRectF& area, const HemicycleData& 
 
     painter.setPen(Qt::black);
     painter.setFont(title_font);
-    const double title_height = QFontMetricsF(title_font).height() * 1.6;
+    double title_height = QFontMetricsF(title_font).height() * 1.6;
     painter.drawText(QRectF(area.left(), area.top(), area.width(), title_height), Qt::AlignCenter,
                      data.title);
+    if (!data.subtitle.isEmpty()) {
+        const QFont subtitle_font = chart_font(static_cast<int>(unit * 0.95));
+        const double height = QFontMetricsF(subtitle_font).height() * 1.3;
+        painter.setFont(subtitle_font);
+        painter.drawText(QRectF(area.left(), area.top() + title_height - height * 0.2, area.width(), height),
+                         Qt::AlignCenter, data.subtitle);
+        title_height += height;
+    }
 
     // The legend at the bottom: one entry per party with seats.
     const std::vector<HemicycleParty> ordered = hemicycle_order(data.parties);

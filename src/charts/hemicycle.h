@@ -34,6 +34,7 @@ struct HemicycleParty
 struct HemicycleData
 {
     QString title;
+    QString subtitle; // under the title, smaller: the run the seats come from
     std::vector<HemicycleParty> parties;
     int majority = 0;    // seats of a majority, shown with the centre line
     QString centre_text; // under the centre of the half circle ("与党 215 / 465")

@@ -24,6 +24,8 @@
 #include "app/quorix_dlg.h"
 #include "charts/party_colors.h"
 #include "charts/seat_chart.h"
+#include "data/log_sink.h"
+#include "data/shipped_elections.h"
 #include "gui_support.h"
 #include "ui/controls.h"
 
@@ -102,7 +104,14 @@ private slots:
         QCOMPARE(view.houses().at(0).ruling_total, 215);
         QVERIFY(gui_test::shown(view.ruling_label())
                     .startsWith(QStringLiteral("与党 215 / 465議席　過半数 233に届かない")));
-        QVERIFY(view.measures_label()->text().startsWith(QStringLiteral("LSq ")));
+        QVERIFY(view.measures_label()->text().startsWith(QStringLiteral("LSq（得票と議席のずれ）")));
+        QVERIFY(view.measures_label()->text().contains(QStringLiteral("ENP（有効政党数）")));
+        QVERIFY(!view.systems_table()->horizontalHeaderItem(4)->toolTip().isEmpty());
+        // The chart records the run it shows.
+        QCOMPARE(
+            view.hemicycle()->data().subtitle,
+            QStringLiteral(
+                "TY=0 2024年小選挙区直接　0:単純集計　Yr=2.5　スイング 0ポイント（実際の得票）　並立制"));
         QVERIFY(gui_test::shown(view.tier_label()).contains(QStringLiteral("ブロックごと")));
         QCOMPARE(view.hemicycle()->data().majority, 233);
         int drawn = 0;
@@ -112,8 +121,13 @@ private slots:
         QCOMPARE(view.systems_table()->rowCount(), 4);
         QCOMPARE(view.systems_table()->item(0, 1)->text(), QStringLiteral("215"));
 
+        // 2024's dual candidates are known: its lists lose the names the
+        // districts elect, so nothing is said of their lengths.
+        QVERIFY(!gui_test::shown(view.tier_label()).contains(QStringLiteral("名簿の長さ")));
+
         // 併用制: one seats column, and a House grown by the overhang.
         view.system_choice()->setCurrentIndex(1);
+        QVERIFY(view.hemicycle()->data().subtitle.endsWith(QStringLiteral("　併用制")));
         QCOMPARE(view.table()->columnCount(), 2);
         QCOMPARE(view.outcomes().at(1).house_size, 482);
         QCOMPARE(view.table()->item(view.table()->rowCount() - 1, 1)->text(), QStringLiteral("482"));
@@ -159,6 +173,52 @@ private slots:
                 QVERIFY2(colours.size() == parties.size(),
                          qPrintable(election + view.system_choice()->currentText()));
             }
+        }
+    }
+
+    // The note under the table describes the system chosen; under today's
+    // system it says how the proportional tier was found.
+    void note_follows_the_chosen_system()
+    {
+        struct Case
+        {
+            QString election;
+            int system;
+            const char* note;
+        };
+        const Case cases[] = {
+            {QStringLiteral("2014年"), 0, "名簿の長さは公式の結果のまま"},
+            {QStringLiteral("2017年"), 0, "名簿の長さは公式の結果のまま"},
+            {QStringLiteral("2005年"), 0, "名簿の長さは公式の結果のまま"},
+            {QStringLiteral("2009年"), 0, "名簿の長さは公式の結果のまま"},
+            {QStringLiteral("2014年"), 1, "併用制："},
+            {QStringLiteral("2014年"), 2, "全国比例："},
+            {QStringLiteral("2014年"), 3, "ブロック比例："},
+            {QStringLiteral("1996年"), 0, "公式の比例議席"},
+            {QStringLiteral("1996年"), 2, "全国比例："},
+        };
+        for (const Case& c : cases) {
+            gui_test::ShippedWindow program;
+            QVERIFY(program.open());
+            tally(program, c.election);
+            // The working folder holds 2014's four tables alone: its lists
+            // are read from the shipped tables, as the program reads them.
+            std::shared_ptr<const PrTier> tier = program.app->dialog().sd_tier;
+            if (!tier) {
+                auto loaded = std::make_shared<PrTier>();
+                NullLog log;
+                QCOMPARE(
+                    load_pr_tier(ElectionFolder{test::shipped_tables_dir(), profile_2014()}, *loaded, log),
+                    PrTierStatus::Loaded);
+                tier = loaded;
+            }
+            HouseDialog view(program.app->dialog().ed, tier);
+            view.system_choice()->setCurrentIndex(c.system);
+            const QString note = gui_test::shown(view.tier_label());
+            QVERIFY2(note.contains(QString::fromUtf8(c.note)),
+                     qPrintable(c.election + QStringLiteral(": ") + note));
+            if (c.system != 0)
+                QVERIFY2(!note.contains(QStringLiteral("ブロックごとに各党の名簿")), qPrintable(note));
         }
     }
 

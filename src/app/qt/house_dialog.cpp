@@ -88,8 +88,10 @@ HouseDialog::HouseDialog(const ElectionData& ed, std::shared_ptr<const PrTier> t
     body->addWidget(hemicycle_, 3);
     layout->addLayout(body, 1);
     layout->addWidget(build_systems_box(), 0);
-    // The tier's note is the same for every slot.
-    set_wrapped_text(tier_label_, tier_note(house_tier_of(houses_, tier_used)));
+    // How the tier was found is the same for every slot; the note under the
+    // table tells it under today's system and describes the others.
+    tier_ = house_tier_of(houses_, tier_used);
+    official_lengths_ = tier_used && tier->per_bloc() && tier->duals.empty();
     layout->addWidget(build_buttons());
 
     connect(slot_choice_, &QComboBox::currentIndexChanged, this, [this] { redraw(); });
@@ -102,6 +104,8 @@ bool HouseDialog::set_up_houses(const ElectionData& ed, const PrTier* tier)
 {
     type_ = std::clamp(ed.TY, 0, 2);
     fdn_ = ed.Fdn;
+    yr_ = ed.Yr[type_];
+    cv_ = ed.Cv[type_];
     const ElectionProfile& profile = profile_of_type(ed, type_);
     year_ = profile.year;
     multi_member_ = profile.multi_member();
@@ -178,6 +182,11 @@ QGroupBox* HouseDialog::build_systems_box()
     systems_table_->setHorizontalHeaderLabels({QStringLiteral("選挙制度"), QStringLiteral("与党の議席"),
                                                QStringLiteral("総定数"), QStringLiteral("過半数"),
                                                QStringLiteral("LSq"), QStringLiteral("ENP")});
+    // What the two measures are, on their headers.
+    systems_table_->horizontalHeaderItem(4)->setToolTip(
+        QStringLiteral("LSq（ギャラガー指数）：各党の得票率と議席率のずれ。0で完全に比例"));
+    systems_table_->horizontalHeaderItem(5)->setToolTip(
+        QStringLiteral("ENP（有効政党数）：議席の分かれ方から見た実質的な政党の数"));
     systems_table_->verticalHeader()->hide();
     systems_table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     systems_table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -188,11 +197,38 @@ QGroupBox* HouseDialog::build_systems_box()
     return systems_box;
 }
 
+QString HouseDialog::system_note(HouseSystem system) const
+{
+    switch (system) {
+    case HouseSystem::Parallel:
+        break;
+    case HouseSystem::Compensatory:
+        return QStringLiteral(
+            "併用制：諸派・無所属の小選挙区当選者を除く総定数を全国の比例得票でドント式により"
+            "各党に配分し、各党の小選挙区当選者をその中に数えます。配分を超える小選挙区当選者は、"
+            "超過議席として定数に加えます。");
+    case HouseSystem::NationalList:
+        return QStringLiteral(
+            "全国比例：総定数を全国の比例得票でドント式により各党に配分します（小選挙区はありません）。");
+    case HouseSystem::BlocList:
+        return QStringLiteral(
+            "ブロック比例：ブロックごとに、その小選挙区と比例代表を合わせた定数をブロックの比例得票で"
+            "ドント式により各党に配分します（小選挙区はありません）。");
+    }
+    return tier_note(tier_);
+}
+
 QString HouseDialog::tier_note(HouseTier tier) const
 {
     switch (tier) {
     case HouseTier::Recomputed:
-        return QStringLiteral("比例代表：ブロックごとに各党の名簿と得票から配分しています。");
+        // Without the dual candidates a list cannot lose the names its
+        // district winners take: it keeps the length it had officially.
+        return official_lengths_
+                   ? QStringLiteral("比例代表：ブロックごとに各党の名簿と得票から配分しています。"
+                                    "重複立候補者が分からないため、名簿の長さは公式の結果のままです"
+                                    "（選挙区の結果が変わっても名簿は伸び縮みしません）。")
+                   : QStringLiteral("比例代表：ブロックごとに各党の名簿と得票から配分しています。");
     case HouseTier::Official:
         return QStringLiteral("比例代表：ブロック別の得票がないため、公式の比例議席を"
                               "そのまま示しています。");
@@ -307,6 +343,8 @@ void HouseDialog::redraw()
     chart.title = QStringLiteral("%1年 衆議院 %2（%3）")
                       .arg(year_)
                       .arg(utf8(system_name(system)), utf8(slot_names_[static_cast<size_t>(slot)]));
+    chart.subtitle = run_text(slot, system);
+    set_wrapped_text(tier_label_, system_note(system));
     fill_systems_table();
 
     const bool shown = system == HouseSystem::Parallel || outcome.available;
@@ -345,6 +383,23 @@ void HouseDialog::show_available(bool shown, HouseSystem system, const SystemOut
     measures_label_->clear();
 }
 
+QString HouseDialog::run_text(int slot, HouseSystem system) const
+{
+    // The parameters the seats depend on, as the seat charts give them: the
+    // single-member election has neither Cv nor Fdn, and only methods 4
+    // and 5 fill an initial share. The window's runs take no swing.
+    QString text =
+        QStringLiteral("TY=%1 %2　%3　Yr=%4")
+            .arg(type_)
+            .arg(utf8(election_type_name(type_, year_)), utf8(slot_names_[static_cast<size_t>(slot)]))
+            .arg(QString::number(yr_, 'g', 6));
+    if (type_ != 0)
+        text += QStringLiteral("　Cv=%1").arg(cv_);
+    if (type_ != 0 && slot >= 4)
+        text += QStringLiteral("　Fdn=%1%").arg(fdn_);
+    return text + QStringLiteral("　スイング 0ポイント（実際の得票）　%1").arg(utf8(system_name(system)));
+}
+
 void HouseDialog::show_ruling(const RulingCount& count, const SystemOutcome& outcome,
                               charts::HemicycleData& chart)
 {
@@ -355,7 +410,7 @@ void HouseDialog::show_ruling(const RulingCount& count, const SystemOutcome& out
                                         .arg(reached(count.ruling >= count.majority))
                                         .arg(count.two_thirds)
                                         .arg(reached(count.ruling >= count.two_thirds)));
-    QString measures = outcome.available ? QStringLiteral("LSq %1　ENP %2")
+    QString measures = outcome.available ? QStringLiteral("LSq（得票と議席のずれ）%1　ENP（有効政党数）%2")
                                                .arg(QString::number(outcome.lsq, 'f', 2),
                                                     QString::number(outcome.enp, 'f', 2))
                                          : QString();

@@ -92,8 +92,12 @@ private:
     QVBoxLayout* build_table_column();
     QGroupBox* build_systems_box();
     QDialogButtonBox* build_buttons();
-    // How the proportional tier was found, for the note under the table.
+    // How the proportional tier was found, for the note under the table
+    // under today's system; what another system does, under that one.
     QString tier_note(HouseTier tier) const;
+    QString system_note(HouseSystem system) const;
+    // The run the chart shows: type, slot, Yr, Cv, Fdn, swing and system.
+    QString run_text(int slot, HouseSystem system) const;
 
     void redraw();
     // The ruling bloc's total against the majority and two thirds, and the
@@ -106,6 +110,12 @@ private:
 
     int type_ = 0;
     int fdn_ = 0;
+    double yr_ = 0.0;
+    int cv_ = 0;
+    HouseTier tier_ = HouseTier::None;
+    // A tier allocated bloc by bloc without its dual candidates: the lists
+    // keep their official lengths.
+    bool official_lengths_ = false;
     int32_t year_ = 0;
     bool multi_member_ = false;
     std::vector<House> houses_;
