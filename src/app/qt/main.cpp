@@ -6,7 +6,9 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdio>
@@ -56,7 +58,10 @@ void settle(quorix::qt::QuorixWindow& window)
 // chart of that election after all five tallies; "house" the 衆議院全体 view
 // of the 2026 single-member election, type 0, after tally 0 (並立制), or of
 // the election and system named after the file.
-enum class Scene { Window, Table, Chart, Scenario, Election, ElectionChart, House };
+// "report-number" the window with type 0 set and the prefecture detail
+// chosen under 集計結果出力, "abc" typed as its number and 出力 pressed: the
+// refusal's message box over the window.
+enum class Scene { Window, Table, Chart, Scenario, Election, ElectionChart, House, ReportNumber };
 
 struct SceneOption
 {
@@ -73,6 +78,7 @@ constexpr SceneOption kSceneOptions[] = {
     {"--screenshot-house", Scene::House},
     {"--screenshot-election", Scene::Election},
     {"--screenshot-election-chart", Scene::ElectionChart},
+    {"--screenshot-report-number", Scene::ReportNumber},
 };
 
 void choose(quorix::qt::QuorixWindow& window, int id, int index)
@@ -196,6 +202,34 @@ QImage scenario_picture(quorix::qt::CQuorixApp& app)
     return scenarios.grab().toImage();
 }
 
+QImage refused_number_picture(quorix::qt::QuorixWindow& window)
+{
+    namespace ctl = quorix::ctl;
+    run_command(window, 0, 0);
+    choose(window, ctl::Menu1, 2);
+    choose(window, ctl::Menu2, 4);
+    window.edit(ctl::Param)->setText(QStringLiteral("abc"));
+    settle(window);
+    // The box really opens: it is drawn over the window's picture, then closed.
+    QImage picture;
+    quorix::qt::Prompts::setAutoAnswer(false);
+    QTimer::singleShot(500, [&window, &picture] {
+        QWidget* box = QApplication::activeModalWidget();
+        picture = window.screenshot();
+        if (!box)
+            return;
+        const QImage shown = box->grab().toImage();
+        QPainter painter(&picture);
+        painter.drawImage((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2,
+                          shown);
+        painter.end();
+        box->close();
+    });
+    window.button(ctl::Output)->click();
+    quorix::qt::Prompts::setAutoAnswer(true);
+    return picture;
+}
+
 QImage scene_picture(quorix::qt::CQuorixApp& app, Scene scene, const HouseScene& house)
 {
     quorix::qt::QuorixWindow& window = app.window();
@@ -213,6 +247,8 @@ QImage scene_picture(quorix::qt::CQuorixApp& app, Scene scene, const HouseScene&
         return house_picture(app, house);
     case Scene::Scenario:
         return scenario_picture(app);
+    case Scene::ReportNumber:
+        return refused_number_picture(window);
     case Scene::Window:
         break;
     }
