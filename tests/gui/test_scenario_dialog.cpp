@@ -696,6 +696,11 @@ void TestScenarioDialog::simulation_of_1996_keeps_the_list_seats()
     const QString heading = dialog.house_figures_lines().value(0);
     QVERIFY2(heading.contains(QStringLiteral("比例代表はブロック別の得票がないため公式の議席のまま")),
              qPrintable(heading));
+    // The slider's House says so too.
+    QVERIFY2(gui_test::shown(dialog.house_label())
+                 .startsWith(QStringLiteral(
+                     "衆議院全体（並立制、比例代表はブロック別の得票がないため公式の議席のまま）の与党 ")),
+             qPrintable(gui_test::shown(dialog.house_label())));
     Prompts::reset();
 }
 

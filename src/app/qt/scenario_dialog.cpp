@@ -455,10 +455,10 @@ QString ScenarioDialog::house_text() const
                      .arg(h.size)
                      .arg(h.holds_majority ? QStringLiteral("あり") : QStringLiteral("なし"));
     }
+    // The system and how the list seats are found, as under the simulation.
     const bool whole = houses_.front().pr_seats > 0;
-    return (whole ? QStringLiteral("衆議院全体（並立制）の与党 ")
-                  : QStringLiteral("衆議院全体（比例代表なし：選挙区のみ）の与党 ")) +
-           house.join(QStringLiteral("　"));
+    const QString system = whole ? house_system_text(HouseSystem::Parallel) : house_system_text(std::nullopt);
+    return QStringLiteral("衆議院全体（%1）の与党 ").arg(system) + house.join(QStringLiteral("　"));
 }
 
 QString ScenarioDialog::bloc_text() const
