@@ -154,6 +154,8 @@ int choose_election_type(CQuorixDlg& dialog, int e)
     dialog.win.set_read_only(ctl::YrField, true);
     dialog.win.set_text(ctl::YrField, format_int(ed.TY));
     show_party_legend(dialog, profile_of_type(ed, ed.TY));
+    // The status line spoke of the former type's result: it now names the type set up.
+    dialog.win.set_status(election_type_name(ed.TY, profile_of_type(ed, ed.TY).year) + "を指定しました");
     return 0;
 }
 

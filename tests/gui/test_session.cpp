@@ -559,7 +559,7 @@ private slots:
         QVERIFY(Prompts::texts(Prompts::Kind::Ok).isEmpty()); // no message box for it
 
         const QString question = QStringLiteral(
-            "保存されていない更新があります：SDP-1.csv\n終了すると更新は失われます。終了しますか(y/n)");
+            "保存されていない更新があります：SDP-1.csv\n終了すると更新は失われます。終了しますか");
         const std::vector<std::function<void()>> ways = {
             [&] { QTest::mouseClick(w.button(ctl::EndButton), Qt::LeftButton); },
             [&] { QTest::keyClick(w.edit(ctl::GridVotes), Qt::Key_Escape); },

@@ -172,7 +172,9 @@ TEST(TallyCommand, StatusLineSaysWhatWasComputed)
     press_command(session, 1, 5);
     EXPECT_EQ(session.win.status, "");
 
+    // Setting up another type replaces the former type's result on the status line.
     choose_type(session, 0, "2");
+    EXPECT_EQ(session.win.status, "2014年小選挙区直接を指定しました");
     press_command(session, 1, 4);
     EXPECT_EQ(session.win.status, "2014年小選挙区直接：4:ボルダ→協力まで集計しました（Yr=2）：計295議席");
 }
