@@ -1,5 +1,6 @@
 #include "reports/simulation_house_figures.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "alloc/house.h"
@@ -56,24 +57,28 @@ int32_t house_mark_seats(HouseMark mark, int32_t house_size)
 
 std::vector<SimulationHouseSlot> simulation_house_figures(std::span<const DrawHouse> draws, size_t slot_count)
 {
-    // The mean House and the government's seats are those of simulation_house.csv.
-    const std::vector<SlotHouseStats> stats = simulation_house_stats(draws, slot_count);
-    std::vector<SimulationHouseSlot> figures(stats.size());
-    for (size_t s = 0; s < stats.size(); ++s) {
+    std::vector<SimulationHouseSlot> figures(std::min(slot_count, kSimulationSlots));
+    std::vector<int32_t> ruling(draws.size());
+    for (size_t s = 0; s < figures.size(); ++s) {
         SimulationHouseSlot& slot = figures[s];
-        slot.house_seats = stats[s].house_seats;
-        slot.ruling = stats[s].ruling;
+        double size_sum = 0.0;
+        std::array<size_t, kHouseMarks.size()> reached{};
+        for (size_t d = 0; d < draws.size(); ++d) {
+            // Each draw's marks are of its own House.
+            const HouseSeats& house = draws[d].slots[s];
+            ruling[d] = house.ruling;
+            size_sum += house.size;
+            for (size_t m = 0; m < kHouseMarks.size(); ++m)
+                if (house.size > 0 && house.ruling >= house_mark_seats(kHouseMarks[m], house.size))
+                    ++reached[m];
+        }
+        slot.ruling = seat_stats(ruling);
         if (draws.empty())
             continue;
-        for (size_t m = 0; m < kHouseMarks.size(); ++m) {
-            size_t reached = 0;
-            for (const DrawHouse& draw : draws) {
-                const HouseSeats& house = draw.slots[s];
-                reached +=
-                    house.size > 0 && house.ruling >= house_mark_seats(kHouseMarks[m], house.size) ? 1 : 0;
-            }
-            slot.mark_probability[m] = static_cast<double>(reached) / static_cast<double>(draws.size());
-        }
+        const double n = static_cast<double>(draws.size());
+        slot.house_seats = size_sum / n;
+        for (size_t m = 0; m < kHouseMarks.size(); ++m)
+            slot.mark_probability[m] = static_cast<double>(reached[m]) / n;
     }
     return figures;
 }

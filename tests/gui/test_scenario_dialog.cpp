@@ -257,23 +257,15 @@ std::shared_ptr<const PrTier> tier_2014()
     return tier;
 }
 
-// The House table the dialog saves is the batch runner's simulation_house.csv
-// with the two committee marks added at the end of each row.
+// The House table the dialog saves is the batch runner's simulation_house.csv,
+// byte for byte.
 void check_house_table_as_the_batch(const QString& saved, const std::string& batch_out)
 {
     const QList<QByteArray> dialog = read_all(saved).split('\n');
     const QList<QByteArray> batch =
         read_all(QString::fromStdString(batch_out + "batch/simulation_house.csv")).split('\n');
     QVERIFY(batch.size() > 14);
-    QCOMPARE(dialog.size(), batch.size());
-    for (int i = 0; i < batch.size(); ++i) {
-        if (batch[i].startsWith('#') || batch[i].isEmpty()) {
-            QCOMPARE(dialog[i], batch[i]);
-        } else {
-            QVERIFY2(dialog[i].startsWith(batch[i] + ','), dialog[i].constData());
-            QCOMPARE(dialog[i].count(','), batch[i].count(',') + 2);
-        }
-    }
+    QCOMPARE(dialog, batch);
 }
 
 // Around swing 0 the ruling bloc fares better than around the dialog's

@@ -59,30 +59,48 @@ TEST(SimulationHouseFigures, HowOftenEachMarkIsReached)
         "0,0:単純集計,並立制,465.00,270.80,260.00,234.20,309.80,0.8000,0.2000,0.6000,0.4000\n");
 }
 
-// The columns simulation_house.csv has always had are the same in both tables.
-TEST(SimulationHouseFigures, KeepTheColumnsOfTheHouseTable)
+// Four draws, two slots. Slot 0: a House of 465 (majority 233, two thirds
+// 310), the government with 230, 233, 240 and 310. Slot 1: 併用制's House of
+// 470 or 480 seats (majority 236 or 241), the government with 236 or 240.
+std::vector<DrawHouse> four_draws()
 {
-    std::vector<DrawHouse> draws(3);
-    const int32_t sizes[] = {470, 480, 475};
-    const int32_t ruling[] = {236, 240, 300};
+    const int32_t ruling0[] = {230, 233, 240, 310};
+    const int32_t size1[] = {470, 480, 470, 480};
+    const int32_t ruling1[] = {236, 240, 236, 240};
+    std::vector<DrawHouse> draws(4);
     for (size_t d = 0; d < draws.size(); ++d) {
-        draws[d].slots[0] = HouseSeats{ruling[d], sizes[d]};
-        draws[d].slots[1] = HouseSeats{ruling[d] - 10, sizes[d]};
+        draws[d].slots[0] = HouseSeats{ruling0[d], 465};
+        draws[d].slots[1] = HouseSeats{ruling1[d], size1[d]};
     }
+    return draws;
+}
+
+TEST(SimulationHouseFigures, StatisticsOfTheGovernmentsHouseSeats)
+{
+    const std::vector<SimulationHouseSlot> figures = simulation_house_figures(four_draws(), 2);
+    ASSERT_EQ(figures.size(), 2u);
+    EXPECT_DOUBLE_EQ(figures[0].house_seats, 465.0);
+    EXPECT_DOUBLE_EQ(figures[0].ruling.mean, 253.25);  // 1013 / 4
+    EXPECT_DOUBLE_EQ(figures[0].ruling.median, 236.5); // (233 + 240) / 2
+    EXPECT_DOUBLE_EQ(figures[0].ruling.p5, 230.45);    // 230 + 0.15 x 3
+    EXPECT_DOUBLE_EQ(figures[0].ruling.p95, 299.5);    // 240 + 0.85 x 70
+    EXPECT_DOUBLE_EQ(figures[0].probability(HouseMark::Majority), 0.75);
+    EXPECT_DOUBLE_EQ(figures[0].probability(HouseMark::TwoThirds), 0.25);
+    // Each draw's marks are of its own House: 236 of 470 holds a majority,
+    // 240 of 480 does not; neither reaches 247 or 252, the stable majorities.
+    EXPECT_DOUBLE_EQ(figures[1].house_seats, 475.0);
+    EXPECT_DOUBLE_EQ(figures[1].probability(HouseMark::Majority), 0.5);
+    EXPECT_DOUBLE_EQ(figures[1].probability(HouseMark::StableMajority), 0.0);
+    EXPECT_DOUBLE_EQ(figures[1].probability(HouseMark::TwoThirds), 0.0);
+
     const std::vector<std::string> names = {"0:単純集計", "1:選挙区優先"};
-    const std::string before = simulation_house_csv_text(simulation_house_stats(draws, 2), names, "併用制");
-    const std::string now =
-        simulation_house_figures_csv_text(simulation_house_figures(draws, 2), names, "併用制");
-    size_t from_before = 0, from_now = 0;
-    for (int line = 0; line < 3; ++line) {
-        const size_t end_before = before.find('\n', from_before);
-        const size_t end_now = now.find('\n', from_now);
-        const std::string kept = before.substr(from_before, end_before - from_before);
-        EXPECT_EQ(now.substr(from_now, kept.size() + 1), kept + ",") << line;
-        from_before = end_before + 1;
-        from_now = end_now + 1;
-    }
-    EXPECT_TRUE(simulation_house_figures({}, 2).size() == 2u);
+    EXPECT_EQ(simulation_house_figures_csv_text(figures, names, "併用制"),
+              "slot,slot_name,system,house_seats,mean,median,p5,p95,majority_probability,"
+              "two_thirds_probability,stable_majority_probability,absolute_stable_majority_probability\n"
+              "0,0:単純集計,併用制,465.00,253.25,236.50,230.45,299.50,0.7500,0.2500,0.2500,0.2500\n"
+              "1,1:選挙区優先,併用制,475.00,238.00,238.00,236.00,240.00,0.5000,0.0000,0.0000,0.0000\n");
+
+    ASSERT_EQ(simulation_house_figures({}, 2).size(), 2u);
     EXPECT_DOUBLE_EQ(simulation_house_figures({}, 2)[0].probability(HouseMark::Majority), 0.0);
 }
 

@@ -9,6 +9,7 @@
 #include "reports/house_systems_tables.h"
 #include "reports/house_tables.h"
 #include "reports/run_record.h"
+#include "reports/simulation_house_figures.h"
 #include "reports/tidy_csv.h"
 
 namespace quorix::batch {
@@ -171,11 +172,12 @@ bool write_simulation_tables(const Options& options, const ScenarioSetup& setup,
     if (!house)
         return true;
     const std::string house_table = out_file(options, "", "simulation_house.csv");
-    const std::vector<SlotHouseStats> house_stats = simulation_house_stats(result.houses, result.slot_count);
-    if (!write_tidy_csv(
-            scenario_house_header(setup, record.draws) +
-                simulation_house_csv_text(house_stats, slot_names, house_system_cell(result.house_system)),
-            house_table, options.cp932, error)) {
+    const std::vector<SimulationHouseSlot> figures =
+        simulation_house_figures(result.houses, result.slot_count);
+    if (!write_tidy_csv(scenario_house_header(setup, record.draws) +
+                            simulation_house_figures_csv_text(figures, slot_names,
+                                                              house_system_cell(result.house_system)),
+                        house_table, options.cp932, error)) {
         std::fprintf(stderr, "quorix-batch: the House table was not written: %s\n", error.c_str());
         return false;
     }
