@@ -60,7 +60,9 @@ const std::array<MapCell, kPrefectures> prefecture_map_cells = {{
 
 namespace {
 
-constexpr int32_t kGap = 1; // tiles between grid columns and between rows
+// Tiles between grid columns; rows need none, the names' row above each
+// block keeps them apart.
+constexpr int32_t kColumnGap = 1;
 
 // A block as near a square as its tiles allow, never taller than wide.
 PrefectureBlock block_of(int32_t tiles)
@@ -98,9 +100,9 @@ MapLayout district_map_layout(const std::array<int32_t, kPrefectures>& tiles)
     std::vector<int32_t> column_x(static_cast<size_t>(columns) + 1, 0);
     std::vector<int32_t> row_y(static_cast<size_t>(rows) + 1, 0);
     for (size_t c = 0; c < column_width.size(); ++c)
-        column_x[c + 1] = column_x[c] + column_width[c] + kGap;
+        column_x[c + 1] = column_x[c] + column_width[c] + kColumnGap;
     for (size_t r = 0; r < row_height.size(); ++r)
-        row_y[r + 1] = row_y[r] + row_height[r] + kGap;
+        row_y[r + 1] = row_y[r] + row_height[r];
     for (int k = 0; k < kPrefectures; ++k) {
         PrefectureBlock& block = layout.blocks[static_cast<size_t>(k)];
         const MapCell& cell = prefecture_map_cells[static_cast<size_t>(k)];
@@ -110,8 +112,8 @@ MapLayout district_map_layout(const std::array<int32_t, kPrefectures>& tiles)
         block.y = row_y[r] + 1 + (row_height[r] - 1 - block.height) / 2;
         block.label_y = block.y - 1;
     }
-    layout.width = column_x.back() - kGap;
-    layout.height = row_y.back() - kGap;
+    layout.width = column_x.back() - kColumnGap;
+    layout.height = row_y.back();
     return layout;
 }
 

@@ -42,7 +42,7 @@ struct MapLayout
 
 // The layout for `tiles` tiles of each prefecture (its districts, or its
 // seats for types 1 and 2). Each grid column is as wide as its widest block
-// and each row as high as its highest (plus the name row), one tile apart,
+// (one tile apart) and each row as high as its highest plus the name row,
 // so no two blocks or names overlap whatever the counts.
 MapLayout district_map_layout(const std::array<int32_t, kPrefectures>& tiles);
 
