@@ -224,6 +224,27 @@ void mark_flips(std::vector<DistrictSeat>& seats, const std::vector<DistrictSeat
     }
 }
 
+std::vector<DistrictCandidate> district_candidates(const ElectionData& worked, int pref_index, int district,
+                                                   int slot)
+{
+    std::vector<DistrictCandidate> candidates;
+    if (worked.TY < 0 || worked.TY >= kTypes || pref_index < 0 || pref_index >= kPrefectures || slot < 0 ||
+        slot >= slot_count_of_type(worked.TY))
+        return candidates;
+    const int d = district - 1;
+    if (d < 0 ||
+        d >= clamp_count(worked.district_count[worked.TY][pref_index], worked.work_districts.districts()))
+        return candidates;
+    std::vector<Entry> entries = district_entries(worked, pref_index, d, slot);
+    std::stable_sort(entries.begin(), entries.end(), more_votes);
+    for (const Entry& entry : entries) {
+        if (entry.won || entry.votes > 0)
+            candidates.push_back(
+                {entry.label, entry.party, report::party_short(worked, entry.party), entry.votes, entry.won});
+    }
+    return candidates;
+}
+
 std::vector<DistrictSeat> actual_result_seats(const LoadedTables& loaded, int type, ElectionData& scratch)
 {
     RunSettings settings = default_run_settings(loaded, type, 0);

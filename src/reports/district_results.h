@@ -56,6 +56,25 @@ struct DistrictSeat
 // None is flipped: mark_flips compares them with the actual result.
 std::vector<DistrictSeat> district_seats(const ElectionData& worked, int last_slot);
 
+// A candidate of a district as one slot counts it, for the window's hover:
+// the label of districts.csv's winner column, the party, the votes (or
+// points) of the slot and whether the slot elected it.
+struct DistrictCandidate
+{
+    std::string label;
+    int32_t party_code = -1;
+    std::string party;
+    int64_t votes = 0;
+    bool won = false;
+};
+
+// The candidates of district `district` (from 1, as DistrictSeat counts) of
+// prefecture `pref_index` in `slot` of a worked election, most votes first;
+// empty for a district it does not have. Candidates who handed all their
+// votes on are left out.
+std::vector<DistrictCandidate> district_candidates(const ElectionData& worked, int pref_index, int district,
+                                                   int slot);
+
 // Marks the seats that change hands against `actual`: the seats of slot 0
 // of the same type run with its default settings (no swing). In each
 // district and slot a seat is flipped when its party holds more of the

@@ -109,6 +109,26 @@ TEST(DistrictSeats, SingleMemberWinnersAndMargins)
     EXPECT_EQ(seats[3].runner_up, "");
 }
 
+TEST(DistrictCandidates, EveryCandidateOfADistrictMostVotesFirst)
+{
+    const auto loaded =
+        single_member({{{500, 0}, {300, 2}, {200, 5}}}); // the tables keep the order of the votes
+    auto work = std::make_unique<ElectionData>();
+    RunSettings settings = default_run_settings(*loaded, 0, 0);
+    settings.keep_logs = false;
+    ASSERT_TRUE(run_election(*loaded, settings, *work).ok());
+    const std::vector<DistrictCandidate> candidates = district_candidates(*work, 0, 1, 0);
+    ASSERT_EQ(candidates.size(), 3u);
+    const int64_t votes[] = {500, 300, 200};
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(candidates[i].votes, votes[i]);
+    EXPECT_TRUE(candidates[0].won);
+    EXPECT_FALSE(candidates[1].won);
+    EXPECT_EQ(candidates[0].party, "自民");
+    EXPECT_TRUE(district_candidates(*work, 0, 2, 0).empty()) << "北海道 has one district here";
+    EXPECT_TRUE(district_candidates(*work, 0, 1, 5).empty()) << "type 0 has tallies 0..4";
+}
+
 // A swing of 3 points from the government (codes 0, 1) to the opposition
 // moves 30 of a 1,000-vote district: 520-480 becomes 490-510, and the seat
 // flips from 自民 to 民主; the safer seat holds.
