@@ -7,6 +7,7 @@
 #include "data/election_data.h"
 #include "data/text_format.h"
 #include "tally/multi_member.h"
+#include "tally/pacts.h"
 #include "tally/single_member.h"
 
 namespace quorix {
@@ -68,6 +69,7 @@ void log_all(const std::vector<std::string>& messages, LogSink& log)
 const char* const kBordaRateRefused = "ボルダ率Yrは0以上4以下の数値で指定してください";
 const char* const kConsolidationRangeRefused = "集約限界Cvは-1以上99以下の整数で指定してください";
 const char* const kInitialShareRefused = "初期定数Fdnは0以上100以下の整数で指定してください";
+const char* const kPactsRefused = "選挙協力は選挙タイプ0（小選挙区）でのみ指定できます";
 
 StepStatus set_up_election(ElectionData& ed, int type, const RunParameters& params, LogSink& log)
 {
@@ -117,12 +119,15 @@ StepStatus tally_election(ElectionData& ed, const TallySettings& settings, LogSi
     if (ed.TY < 0 || ed.TY >= kTypes)
         return refused(RunStep::Tally, "集計タイプが未設定です", log);
     const int m = settings.slot;
+    const bool pacts = settings.pacts && !settings.pacts->empty();
+    if (pacts && ed.TY != 0)
+        return refused(RunStep::Parameters, kPactsRefused, log);
     if (ed.TY == 0) {
         // No tally type selected (or one the single-member tally does not
         // have): nothing runs, so no end message either.
         if (m < 0 || m >= kTallyTypes)
             return StepStatus{RunStep::Parameters, string_printf("集計タイプ%dはありません", m)};
-        tally_single_member(ed, m);
+        tally_single_member(ed, m, pacts ? *settings.pacts : Pacts{});
         // A district without candidates (the tables allow it) fills no seat:
         // said before the end message, so no short count passes for a
         // complete result.

@@ -17,12 +17,15 @@
 namespace quorix {
 
 struct ElectionData;
+struct Pacts;
 
 // The refusals of a parameter outside its range (run_parameters.h): the
 // Borda rate Yr, the consolidation limit Cv and the initial share Fdn.
 extern const char* const kBordaRateRefused;
 extern const char* const kConsolidationRangeRefused;
 extern const char* const kInitialShareRefused;
+// The refusal of electoral pacts on a multi-member type (1 or 2).
+extern const char* const kPactsRefused;
 
 // Which step of a run failed.
 enum class RunStep {
@@ -56,6 +59,9 @@ struct TallySettings
     int chosen_method = -1;      // the engine pass logs of this method are logged (the method chosen)
     bool step_logs = false;      // the methods' step logs (the window outside fast mode)
     Counts counts = Counts::all; // what the methods count of each slot
+    // Electoral pacts replacing the opposition's cooperation (type 0 only;
+    // nullptr or empty: none). Read during the call only.
+    const Pacts* pacts = nullptr;
 };
 
 // Runs the tally (type 0: tally types 0..slot) or the allocation methods

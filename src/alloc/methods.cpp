@@ -582,38 +582,55 @@ int32_t second_step(ElectionData& ed, EngineTables& tables, Engine engine, Stage
     return count;
 }
 
-// Method 4: the district engine for the initial share, then the party engine.
+// Methods 4 and 5: one engine places the initial share, the other the rest.
+struct TwoSteps
+{
+    int method;
+    const char* name; // as the step logs begin: "4:選挙区→政党"
+    Stage stage;
+    Engine first_engine;
+    Side first_side;
+    const char* first_won; // whose winners the first step logs: "選挙区"
+    Engine second_engine;
+    Side second_side;
+    const char* second_won;
+};
+
+constexpr TwoSteps kDistrictThenParty{4,        "4:選挙区→政党", Stage::district_side, kMed1, Side::district,
+                                      "選挙区", kPty1,           Side::party,          "政党"};
+constexpr TwoSteps kPartyThenDistrict{5,      "5:政党→選挙区", Stage::party_side, kPty1,   Side::party,
+                                      "政党", kMed1,           Side::district,    "選挙区"};
+
+void two_steps(const TwoSteps& steps, ElectionData& ed, EngineTables& tables, const MethodParams& params,
+               LogSink& log, MethodStatus& status)
+{
+    const int32_t first = first_step(ed, tables, steps.first_engine, steps.stage, steps.method,
+                                     steps.first_side, params, log, status);
+    if (!params.fast_mode) {
+        log.message(string_printf("%s：%s当選分/割当定員=%d/%d", steps.name, steps.first_won, first,
+                                  params.initial_seats));
+    }
+    int32_t sd = 0;
+    const int32_t second = second_step(ed, tables, steps.second_engine, steps.stage, steps.method,
+                                       steps.second_side, params, log, status, sd);
+    if (!params.fast_mode) {
+        log.message(string_printf("%s：%s当選分=%d,割当定員=%d,sd=%d", steps.name, steps.second_won, second,
+                                  rest_seats(ed, params), sd));
+    }
+    count_results(ed, tables, steps.method, params, log, status);
+}
+
 void district_then_party_step(ElectionData& ed, EngineTables& tables, const MethodParams& params,
                               LogSink& log, MethodStatus& status)
 {
-    const Stage stage = Stage::district_side;
-    const int32_t first = first_step(ed, tables, kMed1, stage, 4, Side::district, params, log, status);
-    if (!params.fast_mode)
-        log.message(string_printf("4:選挙区→政党：選挙区当選分/割当定員=%d/%d", first, params.initial_seats));
-    int32_t sd = 0;
-    const int32_t second = second_step(ed, tables, kPty1, stage, 4, Side::party, params, log, status, sd);
-    if (!params.fast_mode) {
-        log.message(string_printf("4:選挙区→政党：政党当選分=%d,割当定員=%d,sd=%d", second,
-                                  rest_seats(ed, params), sd));
-    }
-    count_results(ed, tables, 4, params, log, status);
+    two_steps(kDistrictThenParty, ed, tables, params, log, status);
 }
 
-// Method 5: the party engine for the initial share, then the district engine.
 void party_then_district_step(ElectionData& ed, EngineTables& tables, const MethodParams& params,
                               LogSink& log, MethodStatus& status)
 {
-    const Stage stage = Stage::party_side;
-    const int32_t first = first_step(ed, tables, kPty1, stage, 5, Side::party, params, log, status);
-    if (!params.fast_mode)
-        log.message(string_printf("5:政党→選挙区：政党当選分/割当定員=%d/%d", first, params.initial_seats));
-    int32_t sd = 0;
-    const int32_t second = second_step(ed, tables, kMed1, stage, 5, Side::district, params, log, status, sd);
-    if (!params.fast_mode) {
-        log.message(string_printf("5:政党→選挙区：選挙区当選分=%d,割当定員=%d,sd=%d", second,
-                                  rest_seats(ed, params), sd));
-    }
-    count_results(ed, tables, 5, params, log, status);
+    two_steps(kPartyThenDistrict, ed, tables, params, log, status);
+    // Method 5 is the last of the methods: the run of every method ends here.
     log.message("全て完了しました");
 }
 

@@ -54,6 +54,9 @@ std::vector<RecordField> run_record_fields(const RunRecord& record)
         fields.emplace_back("national_noise", shortest(record.draws->national_noise));
         fields.emplace_back("seed", std::to_string(record.draws->seed));
     }
+    // Only a run with pacts names them: the records of all others stay as they were.
+    if (!record.pacts.empty())
+        fields.emplace_back("pacts", record.pacts);
     return fields;
 }
 
@@ -105,6 +108,7 @@ std::vector<std::string> run_record_title_lines(const std::vector<RecordField>& 
     part(second, "noise", "選挙区SD=");
     part(second, "national_noise", "全国SD=");
     part(second, "seed", "シード=");
+    part(second, "pacts", "選挙協力 ");
     lines.push_back(first);
     if (!second.empty())
         lines.push_back(second);

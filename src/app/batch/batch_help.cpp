@@ -124,6 +124,24 @@ const char* const kFooter =
     "                 Runs longer than a second show their progress on standard\n"
     "                 error; Ctrl+C stops them, and nothing is written.\n"
     "\n"
+    "Electoral pacts (type 0: tally types 1, 3 and 4, in place of the opposition's\n"
+    "cooperation; every output of the run takes them, and its record names them):\n"
+    "  --pact CODES[:RATE][@PREFS]\n"
+    "                 the parties CODES (party codes 0..9 or the election's short\n"
+    "                 names, comma separated; no party in two pacts) stand one\n"
+    "                 candidate per district: their member with the most votes (tally\n"
+    "                 4: Borda points). Each other member withdraws, and RATE % of its\n"
+    "                 votes (0..100, at most two decimals; default 100) go to the one\n"
+    "                 who stands; the rest stay home. PREFS (prefecture numbers 0..46,\n"
+    "                 names, or the regions 北海道・東北, 関東, 中部, 近畿, 中国, 四国,\n"
+    "                 九州・沖縄, comma separated; default all) limits the pact.\n"
+    "                 Repeatable: one --pact per pact.\n"
+    "  --transfer FROM>TO:RATE\n"
+    "                 the rate from a withdrawn candidate of party FROM to a standing\n"
+    "                 one of party TO, both of one pact, in place of its RATE\n"
+    "  --pacts FILE   the --pact and --transfer options from a file, one a line\n"
+    "                 (blank lines and lines opening with # are skipped)\n"
+    "\n"
     "Every message the window would show goes, in order, to OUTDIR/messages.txt\n"
     "(UTF-8, one message a line, a line break inside a message written as \\n).\n"
     "Standard error carries the batch runner's own progress and refusals. Every\n"
@@ -144,7 +162,8 @@ const char* const kFooter =
     "  quorix-batch --data data/tables --type 2 --sweep fdn=0:100:5 --chart out/fdn --out out/sweep\n"
     "  quorix-batch --data data/tables --type 1 --sweep swing=-10:10:0.5 --chart out/sv --out out/sv\n"
     "  quorix-batch --data data/tables --type 1 --simulate 1000 --noise 3 --seed 1 --out out/sim\n"
-    "  quorix-batch --elections 1996:2026 --type 1 --method 2 --sweep swing=-10:10:0.5 --out out/series";
+    "  quorix-batch --elections 1996:2026 --type 1 --method 2 --sweep swing=-10:10:0.5 --out out/series\n"
+    "  quorix-batch --election 2017 --type 0 --tally 1 --pact 2,3,4,6 --house --out out/pact";
 
 // The synopsis of the options and the description above the list of options,
 // in the order of a manual page (CLI11 would put the description first).
@@ -161,6 +180,8 @@ public:
                "                    [--elections FROM:TO] [--house-system NAME]\n"
                "                    [--simulate N --noise SD [--national-noise SD2] --seed S\n"
                "                     [--simulate-out FILE]] [--threads N]\n"
+               "                    [--pact CODES[:RATE][@PREFS]]... [--transfer FROM>TO:RATE]...\n"
+               "                    [--pacts FILE]\n"
                "\n" +
                description() + "\n";
     }

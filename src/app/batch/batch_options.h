@@ -11,6 +11,7 @@
 #include "alloc/house_systems.h"
 #include "app/election_series.h"
 #include "app/sweep.h"
+#include "tally/pacts.h"
 #include "tally/swing.h"
 
 namespace quorix::batch {
@@ -55,6 +56,11 @@ struct Options
 
     // --elections FROM:TO: the swing sweep on every shipped single-member election of the span.
     std::optional<YearRange> elections;
+
+    // Electoral pacts (type 0): --pact, --transfer and the lines of --pacts
+    // FILE, each text checked as far as it can be without the election; the
+    // runner resolves them against the election's parties (resolve_pacts).
+    PactTexts pacts;
 
     // The slot the run fills up to: the tally type (type 0) or the method.
     int slot() const { return type == 0 ? tally.value_or(4) : method.value_or(5); }

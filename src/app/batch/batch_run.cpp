@@ -11,6 +11,7 @@
 #include "app/batch/batch_tables.h"
 #include "app/loaded_election.h"
 #include "data/election_data.h"
+#include "data/shipped_elections.h"
 #include "data/text_file.h"
 #include "reports/chart_tables.h"
 #include "reports/report_writers.h"
@@ -46,6 +47,37 @@ int load(const Options& options, Loaded& loaded)
     return load.outcome == ElectionLoad::Outcome::Refused ? kBadArgument : kLoadFailed;
 }
 
+// The pacts of the options for the election of `profile`; a refusal is said
+// on standard error (nothing is written yet) and exits with 2.
+int resolve(const Options& options, const ElectionProfile& profile, Pacts& pacts)
+{
+    if (options.pacts.empty())
+        return kOk;
+    std::string error;
+    std::optional<Pacts> resolved = resolve_pacts(options.pacts, profile, error);
+    if (!resolved) {
+        std::fprintf(stderr, "quorix-batch: %s\n", error.c_str());
+        return kBadArgument;
+    }
+    pacts = std::move(*resolved);
+    return kOk;
+}
+
+// The pacts of a time series, checked on every election of the span before
+// anything is written (each election resolves its own party names).
+int check_series_pacts(const Options& options)
+{
+    for (const int32_t year : single_member_years(*options.elections)) {
+        const ElectionLookup lookup = shipped_election(QUORIX_DATA_DIR, year);
+        Pacts pacts;
+        if (!lookup.election)
+            continue; // the series says why it cannot load it
+        if (const int status = resolve(options, lookup.election->profile, pacts); status != kOk)
+            return status;
+    }
+    return kOk;
+}
+
 // "%g", whatever the process locale.
 std::string real_text(double value)
 {
@@ -59,9 +91,10 @@ std::string real_text(double value)
 class Batch
 {
 public:
-    Batch(const Options& options, const Loaded& loaded, MessageLog& log, const ProgressObserver& observer)
-        : options_(options), shared_(loaded.data), loaded_(*shared_), tier_(loaded.tier), log_(log),
-          observer_(observer)
+    Batch(const Options& options, const Loaded& loaded, Pacts pacts, MessageLog& log,
+          const ProgressObserver& observer)
+        : options_(options), shared_(loaded.data), loaded_(*shared_), tier_(loaded.tier),
+          pacts_(std::move(pacts)), log_(log), observer_(observer)
     {
     }
 
@@ -91,6 +124,7 @@ private:
         if (options_.party_sides)
             run.sides = *options_.party_sides;
         run.tier = tier_.get();
+        run.pacts = pacts_;
         return run;
     }
 
@@ -222,6 +256,7 @@ private:
     std::shared_ptr<const ElectionData> shared_; // the loaded election, read by every run
     const ElectionData& loaded_;
     std::shared_ptr<const PrTier> tier_; // its proportional tier, when it has one
+    Pacts pacts_;                        // the electoral pacts of every run, resolved for the election
     MessageLog& log_;
     const ProgressObserver& observer_;
     int written_reports_ = 0;
@@ -240,6 +275,7 @@ SeriesRequest series_request(const Options& options)
     request.fdn = options.fdn;
     request.swings = *options.swing_sweep;
     request.house_system = options.house_system;
+    request.pacts = options.pacts;
     return request;
 }
 
@@ -247,6 +283,8 @@ SeriesRequest series_request(const Options& options)
 // then the two tables and the chart.
 int run_series(const Options& options)
 {
+    if (const int status = check_series_pacts(options); status != kOk)
+        return status;
     const std::unique_ptr<MessageLog> log = open_messages(options);
     if (!log)
         return kOutputFolder;
@@ -289,6 +327,10 @@ int run(const Options& options, const ProgressObserver& observer)
     Loaded loaded;
     if (const int status = load(options, loaded); status != kOk)
         return status;
+    Pacts pacts;
+    if (const int status = resolve(options, profile_of_type(*loaded.data, options.type), pacts);
+        status != kOk)
+        return status;
     const std::unique_ptr<MessageLog> log = open_messages(options);
     if (!log)
         return kOutputFolder;
@@ -297,7 +339,7 @@ int run(const Options& options, const ProgressObserver& observer)
     std::optional<InterruptHandler> interrupt;
     if (options.swing_sweep || options.draws)
         interrupt.emplace();
-    Batch batch(options, loaded, *log, observer);
+    Batch batch(options, loaded, std::move(pacts), *log, observer);
     int status = batch.run();
     log->flush();
     if (!sync_output(options) && status == kOk) {

@@ -94,8 +94,9 @@ bool write_sweep_table(const Options& options, const SweepTable& table, std::str
 bool write_house_tables(const Options& options, const ElectionProfile& profile, const RunSettings& run,
                         const RunResult& result, const std::vector<House>& houses, const PrTier* tier)
 {
-    const RunRecord record{options.type,  profile.year,   run.slot,  run.params.yr,
-                           run.params.cv, run.params.fdn, run.swing, std::nullopt};
+    const RunRecord record{options.type,  profile.year,  run.slot,
+                           run.params.yr, run.params.cv, run.params.fdn,
+                           run.swing,     std::nullopt,  pacts_record_text(run.pacts)};
     const std::string header =
         run_record_header(record) + house_tier_line(house_tier_of(houses, tier != nullptr));
     const HouseTable table{profile.year, options.type,
@@ -116,8 +117,9 @@ bool write_house_tables(const Options& options, const ElectionProfile& profile, 
 bool write_district_tables(const Options& options, const ElectionProfile& profile, const RunSettings& run,
                            const std::vector<DistrictSeat>& seats)
 {
-    const RunRecord record{options.type,  profile.year,   run.slot,  run.params.yr,
-                           run.params.cv, run.params.fdn, run.swing, std::nullopt};
+    const RunRecord record{options.type,  profile.year,  run.slot,
+                           run.params.yr, run.params.cv, run.params.fdn,
+                           run.swing,     std::nullopt,  pacts_record_text(run.pacts)};
     const std::string header = run_record_header(record);
     const std::vector<std::pair<std::string, std::string>> tables = {
         {"districts.csv", districts_csv_text(profile.year, options.type, seats)},
