@@ -1,7 +1,8 @@
 // quorix-batch --districts on the shipped elections: a row per seat and
 // slot, no flips in the actual result, the flips of a swing counted in
-// flips.csv as districts.csv marks them, the pendulum's majority line of
-// 2024, and quorix-chart drawing the map and the pendulum from the tables.
+// flips.csv as districts.csv marks them, those of the 2017 pact, the
+// pendulum's majority line of 2024, and quorix-chart drawing the map and the
+// pendulum from the tables.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -116,6 +117,25 @@ TEST(Districts, FlipsOfASwingAreCountedByParty)
     for (const auto& [party, seats] : gained)
         total += seats;
     EXPECT_EQ(from_government, total) << "a swing away from the government takes seats only from it";
+}
+
+// The pact 希望・共産・立憲・社民 of 2017 in tally type 1: its 60 districts,
+// all from 自民 (the README of pacts), flipped against the plain tally.
+TEST(Districts, FlipsOfThe2017Pact)
+{
+    TempDir dir;
+    const std::string out = dir.path() + "o/";
+    ASSERT_EQ(run_batch("--election 2017 --type 0 --tally 1 --pact 2,3,4,6 --districts --out '" + out + "'"),
+              0);
+    EXPECT_NE(read_bytes(out + "districts.csv").find("# pacts: 2,3,4,6\n"), std::string::npos);
+    const auto flips = csv_rows(read_bytes(out + "flips.csv"));
+    const std::vector<std::vector<std::string>> expected = {
+        {"slot", "slot_name", "from_party_code", "from_party", "to_party_code", "to_party", "seats"},
+        {"1", "1:野党協力集計", "0", "自民", "2", "希望", "39"},
+        {"1", "1:野党協力集計", "0", "自民", "3", "共産", "3"},
+        {"1", "1:野党協力集計", "0", "自民", "4", "立憲", "18"},
+    };
+    EXPECT_EQ(flips, expected);
 }
 
 TEST(Districts, RefusedWithASweep)

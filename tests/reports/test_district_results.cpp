@@ -1,8 +1,8 @@
 // Districts at a glance on hand-worked districts: the winner, runner-up,
 // margins and swing to flip of single-member and multi-member districts (a
 // tie, a single candidate, an unopposed government), the flips of a swing
-// against the actual result and their counts, the pendulum's majority line,
-// and districts.csv read back.
+// and of a pact against the actual result and their counts, the pendulum's
+// majority line, and districts.csv read back.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "reports/district_results.h"
+#include "tally/pacts.h"
 
 namespace quorix {
 namespace {
@@ -153,6 +154,39 @@ TEST(DistrictSeats, ASwingFlipsAgainstTheActualResult)
     EXPECT_EQ(flips[0].to_party, "民主");
     EXPECT_EQ(flips[0].seats, 1);
     EXPECT_EQ(flips[0].slot_name, "0:単純集計");
+}
+
+// A pact of 民主 and 共産 (codes 2 and 4, every voter following) in tally
+// type 1: 300 + 250 beat 自民's 450 and the seat flips; 250 + 150 do not
+// beat 600. The plain tally (slot 0) is the actual result and flips nothing.
+TEST(DistrictSeats, APactFlipsAgainstTheActualResult)
+{
+    const auto loaded = single_member({{{450, 0}, {300, 2}, {250, 4}}, {{600, 0}, {250, 2}, {150, 4}}});
+    auto work = std::make_unique<ElectionData>();
+    auto scratch = std::make_unique<ElectionData>();
+    RunSettings settings = default_run_settings(*loaded, 0, 1);
+    settings.keep_logs = false;
+    Pact pact;
+    pact.parties = {2, 4};
+    settings.pacts.pacts = {pact};
+    ASSERT_TRUE(run_election(*loaded, settings, *work).ok());
+    std::vector<DistrictSeat> seats = district_seats(*work, 1);
+    mark_flips(seats, actual_result_seats(*loaded, 0, *scratch));
+    ASSERT_EQ(seats.size(), 4u); // two districts, two slots
+    EXPECT_FALSE(seats[0].flipped);
+    EXPECT_FALSE(seats[1].flipped);
+    const DistrictSeat& pacted = seats[2];
+    EXPECT_EQ(pacted.slot, 1);
+    EXPECT_EQ(pacted.party_code, 2);
+    EXPECT_TRUE(pacted.flipped);
+    EXPECT_EQ(pacted.actual_party_code, 0);
+    EXPECT_EQ(pacted.votes, 550);
+    EXPECT_EQ(pacted.runner_up_party_code, 0) << "共産 handed all its votes on";
+    EXPECT_EQ(pacted.margin_votes, 100);
+    EXPECT_NEAR(pacted.margin_points, 10.0, 1e-9);
+    EXPECT_NEAR(*pacted.swing_to_flip, 5.0, 1e-9);
+    EXPECT_FALSE(seats[3].flipped);
+    EXPECT_EQ(seats[3].margin_votes, 200);
 }
 
 // A 3-seat district of 1993: the three best win, each row against the first
