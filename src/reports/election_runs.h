@@ -53,6 +53,9 @@ RunSettings default_run_settings(const LoadedTables& loaded, int type, int slot)
 
 struct RunResult
 {
+    // Which step failed, if one did; a run that completed keeps the check
+    // alarms of its tally or methods there (status.alarms): its seats, Houses
+    // and work record stand all the same.
     StepStatus status;
     // What the run told the user, as the window shows it: the set-up's
     // messages ending with its closing message, and the tally's or the

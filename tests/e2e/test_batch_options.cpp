@@ -171,7 +171,9 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(o.yr, std::nullopt);
                      EXPECT_EQ(o.data_dir, "");
                      EXPECT_EQ(o.slot(), 4);
+                     EXPECT_FALSE(o.strict);
                  }},
+        Accepted{"--type 2 --strict --out o", [](const Options& o) { EXPECT_TRUE(o.strict); }},
         Accepted{"--data d --type 1 --yr 0.25 --cv -1 --method 4 --fdn 100 --out o",
                  [](const Options& o) {
                      EXPECT_EQ(o.data_dir, "d");

@@ -36,6 +36,7 @@ struct Given
 {
     std::string data_dir, out_dir;
     bool cp932 = false, house = false, house_systems = false;
+    bool strict = false;
     bool districts = false;
     std::optional<int32_t> election, type, tally, method, chart_slot;
     std::string chart_slot_text; // as typed, for the refusal of a slot the run does not fill
@@ -255,6 +256,8 @@ void describe_run(CLI::App& app, Given& given)
         ->check(parameter_into(given.fdn, "Fdn", fdn_valid, kLowestFdn, kHighestFdn));
     app.add_option("--out", given.out_dir, "folder for the reports (created when missing)")
         ->option_text("OUTDIR");
+    app.add_flag("--strict", given.strict,
+                 "a check alarm of the run fails it: exit 5, no report written\n(default: a warning)");
 }
 
 // The sweeps, the charts and the scenario analyses.
@@ -577,6 +580,7 @@ std::optional<Options> options_of(const Given& given, std::string& error)
     options.cp932 = given.cp932;
     options.house = given.house;
     options.house_systems = given.house_systems;
+    options.strict = given.strict;
     options.house_system = given.house_system.value_or(HouseSystem::Parallel);
     options.yr = given.yr;
     options.cv = given.cv;

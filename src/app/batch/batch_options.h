@@ -27,6 +27,7 @@ struct Options
     std::optional<int> tally;        // tally type 0..4 (type 0)
     std::optional<int> method;       // allocation method 0..5 (types 1, 2)
     std::optional<int32_t> fdn;      // initial share 0..100 (types 1, 2)
+    bool strict = false;             // --strict: a check alarm of the run fails it (exit 5, no report)
 
     std::optional<SweepValues> sweep; // one run per value; a table instead of the reports
     std::string sweep_out;            // the table's file ("" = OUTDIR/sweep.csv)
@@ -72,7 +73,8 @@ enum Status : int {
     kBadArgument = 2,
     kOutputFolder = 3,  // OUTDIR cannot be created or written
     kLoadFailed = 4,    // the source tables could not be loaded
-    kRunFailed = 5,     // a step of the run failed, or a report, table or chart was not written
+    kRunFailed = 5,     // a step of the run failed (with --strict: raised a check alarm), or a report,
+                        // table or chart was not written
     kInterrupted = 130, // Ctrl+C stopped a swing sweep or a simulation (128 + SIGINT)
 };
 

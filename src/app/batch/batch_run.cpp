@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "alloc/election_run.h"
 #include "app/batch/batch_chart.h"
 #include "app/batch/batch_output.h"
 #include "app/batch/batch_scenarios.h"
@@ -143,6 +145,8 @@ private:
                          run_step_name(result.status.failed), result.status.reason.c_str());
             return kRunFailed;
         }
+        if (!accept_alarms(result.status.alarms))
+            return kRunFailed;
         write_reports(*work);
         if (options_.chart && !seat_chart(result.seats))
             return kRunFailed;
@@ -152,7 +156,7 @@ private:
             const ElectionProfile& profile = profile_of_type(loaded_, options_.type);
             const std::vector<House> houses =
                 result.houses.empty() ? district_houses(profile, result.seats) : result.houses;
-            if (!write_house_tables(options_, profile, run_settings, result, houses, run_tier()))
+            if (!write_house_tables(options_, profile, run_settings, result, *work, houses, run_tier()))
                 return kRunFailed;
         }
         if (options_.districts && !district_tables(*work, run_settings))
@@ -168,6 +172,37 @@ private:
         std::vector<DistrictSeat> seats = district_seats(work, run_settings.slot);
         mark_flips(seats, actual_result_seats(loaded_, options_.type, *actual));
         return write_district_tables(options_, profile_of_type(loaded_, options_.type), run_settings, seats);
+    }
+
+    // The check alarms of runs that completed, each named on standard error
+    // (`texts`: what each found): warnings, or with --strict a failure of the
+    // run, which then writes nothing (false).
+    bool accept_alarms(const std::vector<std::string>& texts, const char* what) const
+    {
+        const char* const kind = options_.strict ? "check alarm" : "warning: check alarm";
+        for (const std::string& text : texts)
+            std::fprintf(stderr, "quorix-batch: %s: %s\n", kind, text.c_str());
+        if (!options_.strict || texts.empty())
+            return true;
+        std::fprintf(stderr, "quorix-batch: --strict: the %s raised %zu check alarm%s; no %s was written\n",
+                     what, texts.size(), texts.size() == 1 ? "" : "s", options_.sweep ? "table" : "report");
+        return false;
+    }
+
+    bool accept_alarms(const std::vector<CheckAlarm>& alarms) const
+    {
+        std::vector<std::string> texts;
+        for (const CheckAlarm& alarm : alarms)
+            texts.push_back(check_alarm_text(alarm));
+        return accept_alarms(texts, "run");
+    }
+
+    bool accept_alarms(const char* param, const std::vector<SweepAlarm>& alarms) const
+    {
+        std::vector<std::string> texts;
+        for (const SweepAlarm& swept : alarms)
+            texts.push_back(std::string(param) + " " + swept.value + ": " + check_alarm_text(swept.alarm));
+        return accept_alarms(texts, "sweep");
     }
 
     // Every report into OUTDIR, as the output button writes them: the folder's
@@ -209,11 +244,14 @@ private:
         const RunSettings run_settings = settings();
         SweepTable table;
         std::string error;
-        if (!run_sweep(loaded_, *options_.sweep, run_settings, log_, table, error)) {
+        std::vector<SweepAlarm> alarms;
+        if (!run_sweep(loaded_, *options_.sweep, run_settings, log_, table, error, &alarms)) {
             std::fprintf(stderr, "quorix-batch: the sweep stopped at %s; no table was written\n",
                          error.c_str());
             return kRunFailed;
         }
+        if (!accept_alarms(table.param.c_str(), alarms))
+            return kRunFailed;
         std::string path;
         if (!write_sweep_table(options_, table, path))
             return kRunFailed;
@@ -244,6 +282,7 @@ private:
         setup.base_swing = options_.swing.value_or(0);
         setup.tier = run_tier() ? tier_ : nullptr;
         setup.house_system = options_.house_system;
+        setup.alarms_fail = options_.strict;
         return setup;
     }
 

@@ -41,11 +41,13 @@ bool write_house_table(const Options& options, const std::string& header, const 
 // the four ways.
 bool write_house_systems_table(const Options& options, const std::string& header,
                                const ElectionProfile& profile, const HouseTable& houses, const PrTier& tier,
-                               const PrVotes* pr_votes, std::vector<std::string>& written)
+                               const PrVotes* pr_votes, const PartyVotes& district_votes,
+                               std::vector<std::string>& written)
 {
     HouseSystemsTable table{houses.year, options.type, {}};
     for (size_t slot = 0; slot < houses.houses.size(); ++slot) {
-        const HouseSystemsInput input = house_systems_input(profile, tier, houses.houses[slot], pr_votes);
+        const HouseSystemsInput input =
+            house_systems_input(profile, tier, houses.houses[slot], pr_votes, &district_votes);
         table.slots.push_back(
             HouseSystemsSlot{static_cast<int32_t>(slot), houses.slot_names[slot], fill_house_systems(input)});
     }
@@ -92,7 +94,8 @@ bool write_sweep_table(const Options& options, const SweepTable& table, std::str
 }
 
 bool write_house_tables(const Options& options, const ElectionProfile& profile, const RunSettings& run,
-                        const RunResult& result, const std::vector<House>& houses, const PrTier* tier)
+                        const RunResult& result, const ElectionData& worked, const std::vector<House>& houses,
+                        const PrTier* tier)
 {
     const RunRecord record{options.type,  profile.year,  run.slot,
                            run.params.yr, run.params.cv, run.params.fdn,
@@ -108,7 +111,8 @@ bool write_house_tables(const Options& options, const ElectionProfile& profile, 
     const PrTier none;
     if (options.house_systems &&
         !write_house_systems_table(options, header, profile, table, tier ? *tier : none,
-                                   result.pr_votes.empty() ? nullptr : &result.pr_votes, written))
+                                   result.pr_votes.empty() ? nullptr : &result.pr_votes,
+                                   district_party_votes(worked, options.type), written))
         return false;
     say_written(written);
     return true;
