@@ -159,7 +159,19 @@ private:
             if (!write_house_tables(options_, profile, run_settings, result, *work, houses, run_tier()))
                 return kRunFailed;
         }
+        if (options_.districts && !district_tables(*work, run_settings))
+            return kRunFailed;
         return failed_reports_ == 0 ? kOk : kRunFailed;
+    }
+
+    // The districts of the run, their flips against the actual result (the
+    // type run with its default settings) and the pendulum.
+    bool district_tables(const ElectionData& work, const RunSettings& run_settings)
+    {
+        auto actual = std::make_unique<ElectionData>();
+        std::vector<DistrictSeat> seats = district_seats(work, run_settings.slot);
+        mark_flips(seats, actual_result_seats(loaded_, options_.type, *actual));
+        return write_district_tables(options_, profile_of_type(loaded_, options_.type), run_settings, seats);
     }
 
     // The check alarms of runs that completed, each named on standard error

@@ -119,6 +119,33 @@ bool write_house_tables(const Options& options, const ElectionProfile& profile, 
     return true;
 }
 
+bool write_district_tables(const Options& options, const ElectionProfile& profile, const RunSettings& run,
+                           const std::vector<DistrictSeat>& seats)
+{
+    const RunRecord record{options.type,  profile.year,  run.slot,
+                           run.params.yr, run.params.cv, run.params.fdn,
+                           run.swing,     std::nullopt,  pacts_record_text(run.pacts)};
+    const std::string header = run_record_header(record);
+    const std::vector<std::pair<std::string, std::string>> tables = {
+        {"districts.csv", districts_csv_text(profile.year, options.type, seats)},
+        {"flips.csv", flips_csv_text(count_flips(seats, profile))},
+        {"pendulum.csv", pendulum_csv_text(seats, run.slot)},
+        {"pendulum_summary.csv", pendulum_summary_csv_text(seats, run.slot)},
+    };
+    std::vector<std::string> written;
+    for (const auto& [name, text] : tables) {
+        const std::string path = out_file(options, "", name.c_str());
+        std::string error;
+        if (!write_tidy_csv(header + text, path, options.cp932, error)) {
+            std::fprintf(stderr, "quorix-batch: the district tables were not written: %s\n", error.c_str());
+            return false;
+        }
+        written.push_back(path);
+    }
+    say_written(written);
+    return true;
+}
+
 bool write_swing_sweep_tables(const Options& options, const ScenarioSetup& setup,
                               const SwingSweepResult& result, bool house, std::string& curve)
 {

@@ -11,6 +11,7 @@
 #include "app/batch/batch_options.h"
 #include "app/election_series.h"
 #include "app/sweep_scenario.h"
+#include "reports/district_results.h"
 #include "reports/election_runs.h"
 
 namespace quorix::batch {
@@ -29,6 +30,11 @@ bool write_sweep_table(const Options& options, const SweepTable& table, std::str
 bool write_house_tables(const Options& options, const ElectionProfile& profile, const RunSettings& run,
                         const RunResult& result, const ElectionData& worked, const std::vector<House>& houses,
                         const PrTier* tier);
+
+// The districts of one run (--districts): districts.csv, flips.csv,
+// pendulum.csv and pendulum_summary.csv, each opening with the run record.
+bool write_district_tables(const Options& options, const ElectionProfile& profile, const RunSettings& run,
+                           const std::vector<DistrictSeat>& seats);
 
 // The swing sweep: the sweep table, seat_vote.csv, seat_vote_summary.csv and,
 // with `house`, seat_vote_house.csv. `curve` is set to seat_vote.csv, the
