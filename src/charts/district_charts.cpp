@@ -10,6 +10,7 @@
 
 #include "charts/chart_files.h"
 #include "charts/district_chart_files.h"
+#include "charts/party_colors.h"
 #include "charts/seat_chart.h"
 #include "reports/seat_summary.h"
 
@@ -71,6 +72,24 @@ std::vector<std::pair<DistrictSeat, int>> parties_of(const std::vector<DistrictS
     return parties;
 }
 
+// The colour of each party of the seats, by code: the parties in the
+// legend's order (most seats first), so that where two would share a colour
+// the larger keeps its own.
+std::map<int32_t, QColor> colors_of(const std::vector<DistrictSeat>& seats)
+{
+    std::vector<std::string> names;
+    std::vector<int32_t> codes;
+    for (const auto& [seat, count] : parties_of(seats)) {
+        names.push_back(seat.party);
+        codes.push_back(seat.party_code);
+    }
+    const std::vector<QColor> colors = party_colors(names);
+    std::map<int32_t, QColor> by_code;
+    for (size_t i = 0; i < codes.size(); ++i)
+        by_code[codes[i]] = colors[i];
+    return by_code;
+}
+
 // A legend of coloured squares with their party and seats, in rows across
 // `width` from `top_left`; returns the height used.
 double draw_party_legend(QPainter& painter, QPointF top_left, double width,
@@ -80,11 +99,12 @@ double draw_party_legend(QPainter& painter, QPointF top_left, double width,
     painter.setFont(font);
     const double row = unit * 2.0, box = unit * 1.2, entry = unit * 9.5;
     const int per_row = std::max(1, static_cast<int>(width / entry));
+    const std::map<int32_t, QColor> colors = colors_of(seats);
     int i = 0;
     for (const auto& [seat, count] : parties_of(seats)) {
         const QPointF at(top_left.x() + (i % per_row) * entry, top_left.y() + (i / per_row) * row);
         painter.setPen(QPen(Qt::black, 0.5));
-        painter.setBrush(party_color(seat.party_code));
+        painter.setBrush(colors.at(seat.party_code));
         painter.drawRect(QRectF(at.x(), at.y() + (row - box) / 2, box, box));
         painter.setPen(Qt::black);
         painter.drawText(QRectF(at.x() + box * 1.4, at.y(), entry - box * 1.4, row),
@@ -167,10 +187,11 @@ void draw_tiles(QPainter& painter, const MapGeometry& geometry, const DistrictMa
     const std::vector<QRectF> rects = tile_rects(geometry, data);
     const double t = geometry.tile;
     const QFont number_font = chart_font(std::max(6, static_cast<int>(t * 0.42)));
+    const std::map<int32_t, QColor> colors = colors_of(data.seats);
     for (size_t i = 0; i < data.seats.size(); ++i) {
         const DistrictSeat& seat = data.seats[i];
         const QRectF rect = rects[i].adjusted(t * 0.05, t * 0.05, -t * 0.05, -t * 0.05);
-        const QColor fill = party_color(seat.party_code);
+        const QColor fill = colors.at(seat.party_code);
         painter.setPen(Qt::NoPen);
         painter.setBrush(fill);
         painter.drawRect(rect);
@@ -308,13 +329,14 @@ void draw_pendulum_bars(QPainter& painter, const PlotScale& scale, const Pendulu
 {
     const double n = std::max<double>(1.0, static_cast<double>(data.ordered.size()));
     const double bar = scale.plot.width() / n;
+    const std::map<int32_t, QColor> colors = colors_of(data.ordered);
     painter.setPen(Qt::NoPen);
     for (size_t i = 0; i < data.ordered.size(); ++i) {
         const DistrictSeat& seat = data.ordered[i];
         const double x = scale.plot.left() + bar * static_cast<double>(i);
         const double top = scale.y(std::max(seat.government_margin, 0.0));
         const double bottom = scale.y(std::min(seat.government_margin, 0.0));
-        painter.setBrush(party_color(seat.party_code));
+        painter.setBrush(colors.at(seat.party_code));
         painter.drawRect(QRectF(x + bar * 0.08, top, bar * 0.84, std::max(bottom - top, 1.0)));
     }
     // The majority line: the seats to its left give the government its majority.

@@ -10,6 +10,7 @@
 
 #include "app/qt/quorix_app.h"
 #include "charts/district_charts.h"
+#include "charts/party_colors.h"
 #include "charts/seat_chart.h"
 #include "gui_support.h"
 
@@ -25,7 +26,9 @@ DistrictSeat seat_of(int pref, int district, int party, bool flipped, double gov
     seat.prefecture = "北海道";
     seat.district = district;
     seat.party_code = party;
-    seat.party = "党" + std::to_string(party);
+    // Parties the colour table knows, each with a colour of its own.
+    const char* const names[] = {"自民", "公明", "立憲", "国民", "維新", "共産"};
+    seat.party = party >= 0 && party < 6 ? names[party] : "党" + std::to_string(party);
     seat.flipped = flipped;
     seat.government_margin = government_margin;
     seat.government = government_margin > 0;
@@ -80,12 +83,12 @@ private slots:
             QVERIFY2(!box.isEmpty(), "every seat has a tile");
             QVERIFY(area.contains(box));
             // Away from the outline and the district's number.
-            QCOMPARE(pixel_at(image, box, 0.3, 0.25), party_color(data.seats[i].party_code));
+            QCOMPARE(pixel_at(image, box, 0.3, 0.25), *known_party_color(data.seats[i].party));
             const QColor edge = pixel_at(image, box, 0.12, 0.5);
             if (data.seats[i].flipped)
                 QCOMPARE(edge, QColor(Qt::black));
             else
-                QCOMPARE(edge, party_color(data.seats[i].party_code));
+                QCOMPARE(edge, *known_party_color(data.seats[i].party));
         }
         // 北海道's two tiles side by side at the top right, 沖縄's bottom left.
         QCOMPARE(boxes[0].top(), boxes[1].top());
