@@ -115,9 +115,11 @@ bool HouseDialog::set_up_houses(const ElectionData& ed, const PrTier* tier)
     NullLog log;
     houses_ = houses_of_election(ed, used, last_filled_slot(ed), log);
     const PrTier none;
+    // Without list votes (a multi-member election) the measures are of the district votes.
+    const PartyVotes district_votes = district_party_votes(ed, type_);
     for (size_t slot = 0; slot < houses_.size(); ++slot) {
-        outcomes_.push_back(
-            fill_house_systems(house_systems_input(profile, used ? *used : none, houses_[slot], nullptr)));
+        outcomes_.push_back(fill_house_systems(
+            house_systems_input(profile, used ? *used : none, houses_[slot], nullptr, &district_votes)));
         slot_names_.push_back(slot_label(type_, static_cast<int>(slot), fdn_));
     }
     return used != nullptr;
@@ -136,7 +138,7 @@ QHBoxLayout* HouseDialog::build_choices()
     choices->addWidget(new QLabel(QStringLiteral("選挙制度"), this));
     system_choice_ = new QComboBox(this);
     for (const HouseSystem system : kHouseSystems)
-        system_choice_->addItem(utf8(system_name(system)));
+        system_choice_->addItem(utf8(system_label(system, type_)));
     choices->addWidget(system_choice_);
     choices->addStretch(1);
     return choices;
@@ -342,7 +344,7 @@ void HouseDialog::redraw()
     const HouseSystem system = kHouseSystems[static_cast<size_t>(chosen)];
     chart.title = QStringLiteral("%1年 衆議院 %2（%3）")
                       .arg(year_)
-                      .arg(utf8(system_name(system)), utf8(slot_names_[static_cast<size_t>(slot)]));
+                      .arg(utf8(system_label(system, type_)), utf8(slot_names_[static_cast<size_t>(slot)]));
     chart.subtitle = run_text(slot, system);
     set_wrapped_text(tier_label_, system_note(system));
     fill_systems_table();
@@ -378,7 +380,7 @@ void HouseDialog::show_available(bool shown, HouseSystem system, const SystemOut
     set_wrapped_text(unavailable_label_,
                      QStringLiteral("%1は示せません：%2\n\n"
                                     "ほかの選挙制度を選ぶと、その議席を表と図で示します。")
-                         .arg(utf8(system_name(system)), utf8(outcome.unavailable_reason)));
+                         .arg(utf8(system_label(system, type_)), utf8(outcome.unavailable_reason)));
     ruling_label_->clear();
     measures_label_->clear();
 }
@@ -397,7 +399,8 @@ QString HouseDialog::run_text(int slot, HouseSystem system) const
         text += QStringLiteral("　Cv=%1").arg(cv_);
     if (type_ != 0 && slot >= 4)
         text += QStringLiteral("　Fdn=%1%").arg(fdn_);
-    return text + QStringLiteral("　スイング 0ポイント（実際の得票）　%1").arg(utf8(system_name(system)));
+    return text +
+           QStringLiteral("　スイング 0ポイント（実際の得票）　%1").arg(utf8(system_label(system, type_)));
 }
 
 void HouseDialog::show_ruling(const RulingCount& count, const SystemOutcome& outcome,
@@ -428,7 +431,7 @@ void HouseDialog::fill_systems_table()
     for (size_t i = 0; i < all.size() && i < kHouseSystems.size(); ++i) {
         const SystemOutcome& outcome = all[i];
         const int row = static_cast<int>(i);
-        systems_table_->setItem(row, 0, cell(utf8(system_name(kHouseSystems[i])), false));
+        systems_table_->setItem(row, 0, cell(utf8(system_label(kHouseSystems[i], type_)), false));
         if (!outcome.available) {
             QTableWidgetItem* reason =
                 cell(QStringLiteral("示せません：") + utf8(outcome.unavailable_reason), false);
