@@ -18,6 +18,7 @@
 #include "data/election_data.h"
 #include "data/pr_tier.h"
 #include "reports/seat_summary.h"
+#include "tally/poll.h"
 #include "tally/swing.h"
 
 namespace quorix {
@@ -41,6 +42,9 @@ struct RunSettings
     // The proportional tier of the single-member election (nullptr: none):
     // with it, a run of type 0 or 1 also gives the whole House of each slot.
     const PrTier* tier = nullptr;
+    // A poll (poll.poll == nullptr: none): the source votes and the tier's
+    // list votes are projected by its model before any swing.
+    PollRun poll;
 };
 
 // Settings for a type with its default parameters and the sides of its

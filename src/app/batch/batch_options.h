@@ -11,6 +11,7 @@
 #include "alloc/house_systems.h"
 #include "app/election_series.h"
 #include "app/sweep.h"
+#include "tally/poll.h"
 #include "tally/swing.h"
 
 namespace quorix::batch {
@@ -51,6 +52,13 @@ struct Options
 
     // --elections FROM:TO: the swing sweep on every shipped single-member election of the span.
     std::optional<YearRange> elections;
+
+    // From polls to seats.
+    std::optional<PollInput> poll;                // --poll SPEC (with --poll-list SPEC: its list shares)
+    SwingModel swing_model = SwingModel::Uniform; // --swing-model
+    bool swing_model_given = false;               // named in the run record only when given
+    double poll_error = 0.0;                      // --poll-error SD (points), a simulation around a poll
+    std::optional<YearRange> backtest;            // --backtest FROM:TO: the pairs of the span
 
     // The slot the run fills up to: the tally type (type 0) or the method.
     int slot() const { return type == 0 ? tally.value_or(4) : method.value_or(5); }

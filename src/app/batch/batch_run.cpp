@@ -46,6 +46,35 @@ int load(const Options& options, Loaded& loaded)
     return load.outcome == ElectionLoad::Outcome::Refused ? kBadArgument : kLoadFailed;
 }
 
+// The poll of the options held to the loaded election (none without
+// --poll); a refusal is said on standard error, before anything is written.
+struct PolledRun
+{
+    PollBase base;
+    std::optional<Poll> poll;
+};
+
+int check_poll(const Options& options, const Loaded& loaded, PolledRun& polled)
+{
+    if (!options.poll)
+        return kOk;
+    const PrTier* tier = options.type != 2 ? loaded.tier.get() : nullptr;
+    polled.base = poll_base(*loaded.data, options.type, tier);
+    std::string error;
+    polled.poll = make_poll(*options.poll, polled.base, profile_of_type(*loaded.data, options.type), error);
+    if (!polled.poll) {
+        std::fprintf(stderr, "quorix-batch: %s: %s\n", options.poll->list ? "--poll/--poll-list" : "--poll",
+                     error.c_str());
+        return kBadArgument;
+    }
+    if (tier && !tier->per_bloc())
+        std::fprintf(stderr,
+                     "quorix-batch: the %d election has no per-bloc list votes: its House keeps the "
+                     "official list seats, which the poll does not move\n",
+                     tier->year);
+    return kOk;
+}
+
 // "%g", whatever the process locale.
 std::string real_text(double value)
 {
@@ -59,9 +88,10 @@ std::string real_text(double value)
 class Batch
 {
 public:
-    Batch(const Options& options, const Loaded& loaded, MessageLog& log, const ProgressObserver& observer)
-        : options_(options), shared_(loaded.data), loaded_(*shared_), tier_(loaded.tier), log_(log),
-          observer_(observer)
+    Batch(const Options& options, const Loaded& loaded, const PolledRun& polled, MessageLog& log,
+          const ProgressObserver& observer)
+        : options_(options), shared_(loaded.data), loaded_(*shared_), tier_(loaded.tier), polled_(polled),
+          log_(log), observer_(observer)
     {
     }
 
@@ -91,6 +121,8 @@ private:
         if (options_.party_sides)
             run.sides = *options_.party_sides;
         run.tier = tier_.get();
+        if (polled_.poll)
+            run.poll = PollRun{&polled_.base, &*polled_.poll, options_.swing_model};
         return run;
     }
 
@@ -210,6 +242,7 @@ private:
     std::shared_ptr<const ElectionData> shared_; // the loaded election, read by every run
     const ElectionData& loaded_;
     std::shared_ptr<const PrTier> tier_; // its proportional tier, when it has one
+    const PolledRun& polled_;            // the poll of the runs, when given
     MessageLog& log_;
     const ProgressObserver& observer_;
     int written_reports_ = 0;
@@ -277,6 +310,9 @@ int run(const Options& options, const ProgressObserver& observer)
     Loaded loaded;
     if (const int status = load(options, loaded); status != kOk)
         return status;
+    PolledRun polled;
+    if (const int status = check_poll(options, loaded, polled); status != kOk)
+        return status;
     const std::unique_ptr<MessageLog> log = open_messages(options);
     if (!log)
         return kOutputFolder;
@@ -285,7 +321,7 @@ int run(const Options& options, const ProgressObserver& observer)
     std::optional<InterruptHandler> interrupt;
     if (options.swing_sweep || options.draws)
         interrupt.emplace();
-    Batch batch(options, loaded, *log, observer);
+    Batch batch(options, loaded, polled, *log, observer);
     int status = batch.run();
     log->flush();
     if (!sync_output(options) && status == kOk) {
