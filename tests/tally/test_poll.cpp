@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tally/poll.h"
+#include "tally/source_swing.h"
 
 namespace quorix {
 namespace {
@@ -172,6 +173,30 @@ TEST(PollModels, ThePollOfTheBaseGivesTheBaseVotesUnderEveryModel)
         project_votes(list_votes, list_parties, base, base, model, list_out);
         EXPECT_EQ(list_out, list_votes) << swing_model_name(model);
     }
+}
+
+// The list tier in one bloc: lists without a code count as 諸派 (two of them
+// share its gain in proportion to their votes), thousandths kept; then the
+// uniform swing of the bloc sides on top.
+TEST(PollModels, ListVotesOfABlocMoveWithTheListShares)
+{
+    PrTier tier;
+    tier.blocs.push_back(PrBloc{"北海道", {0}, 8, {}});
+    tier.blocs[0].lists = {PrList{"甲党", "甲", 600000, 0, {}, false, {}, 0},
+                           PrList{"乙の会", "乙", 300000, kNoPartyCode, {}, false, {}, 0},
+                           PrList{"丙の会", "丙", 100000, kNoPartyCode, {}, false, {}, 0}};
+    PollBase base;
+    base.list = shares({{0, 60}, {9, 40}});
+    Poll poll;
+    poll.list.share = shares({{0, 50}, {9, 50}});
+    const ElectionProfile profile = profile_2014();
+    PrVotes out;
+    project_pr_votes(tier, profile, base, poll, SwingModel::Uniform, 0, bloc_sides_of(profile), out);
+    EXPECT_EQ(out, (PrVotes{{500000, 375000, 125000}}));
+    // A swing on top moves nothing here: the lists without a code side with no
+    // bloc, so no list is on the gaining side.
+    project_pr_votes(tier, profile, base, poll, SwingModel::Proportional, 100, bloc_sides_of(profile), out);
+    EXPECT_EQ(out, (PrVotes{{500000, 375000, 125000}}));
 }
 
 TEST(PollModels, ADistrictWithoutVotesKeepsThem)

@@ -94,8 +94,19 @@ bool write_sweep_table(const Options& options, const SweepTable& table, std::str
 bool write_house_tables(const Options& options, const ElectionProfile& profile, const RunSettings& run,
                         const RunResult& result, const std::vector<House>& houses, const PrTier* tier)
 {
-    const RunRecord record{options.type,  profile.year,   run.slot,  run.params.yr,
-                           run.params.cv, run.params.fdn, run.swing, std::nullopt};
+    RunRecord record;
+    record.type = options.type;
+    record.year = profile.year;
+    record.slot = run.slot;
+    record.yr = run.params.yr;
+    record.cv = run.params.cv;
+    record.fdn = run.params.fdn;
+    record.swing = run.swing;
+    if (run.poll.poll) {
+        record.poll = run.poll.poll->text;
+        record.poll_list = run.poll.poll->list_text;
+        record.swing_model = swing_model_name(run.poll.model);
+    }
     const std::string header =
         run_record_header(record) + house_tier_line(house_tier_of(houses, tier != nullptr));
     const HouseTable table{profile.year, options.type,

@@ -1,0 +1,122 @@
+// A poll through the batch runner: the House of a projection with the poll
+// and its model in the run record, a poll file read as the typed shares, the
+// official list seats of 2003 kept, and a poll refused against the election
+// with exit 2 and nothing written.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/batch_support.h"
+#include "support/test_support.h"
+
+namespace quorix::test {
+namespace {
+
+struct PollRun
+{
+    int status = -1;
+    std::string house; // house.csv
+    std::string err;   // standard error
+    bool out_made = false;
+};
+
+PollRun run_poll(const std::string& arguments)
+{
+    TempDir dir;
+    PollRun run;
+    const std::string out = dir.path() + "out/";
+    run.status = run_batch(arguments + " --out '" + out + "'", dir.file("err.txt"));
+    run.err = read_bytes(dir.file("err.txt"));
+    run.out_made = file_exists(out);
+    if (file_exists(out + "house.csv"))
+        run.house = read_bytes(out + "house.csv");
+    return run;
+}
+
+TEST(PollBatch, TheHouseOfAProjectionRecordsThePollAndTheModel)
+{
+    const PollRun run = run_poll("--election 2026 --type 0 --tally 0 --poll 自民=30,中道=20,国民=12,参政=10 "
+                                 "--swing-model transition --house");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.house.find("# poll: 自民=30,中道=20,国民=12,参政=10\n# swing_model: transition\n"),
+              std::string::npos);
+    int total = 0;
+    for (const std::vector<std::string>& row : csv_rows(run.house))
+        if (row.size() >= 9 && row[0] == "2026")
+            total += std::stoi(row[8]);
+    EXPECT_EQ(total, 465);
+    // Without a poll the record has no poll field (the tables stay as they were).
+    const PollRun plain = run_poll("--election 2026 --type 0 --tally 0 --house");
+    EXPECT_EQ(plain.house.find("# poll"), std::string::npos);
+}
+
+TEST(PollBatch, APollFileGivesWhatItsSharesTyped)
+{
+    TempDir dir;
+    write_bytes(dir.file("poll.csv"), "party,share,list_share\n自民,30,28\n中道,20,22\n");
+    const PollRun from_file =
+        run_poll("--election 2026 --type 0 --tally 0 --poll @'" + dir.file("poll.csv") + "' --house");
+    const PollRun typed = run_poll(
+        "--election 2026 --type 0 --tally 0 --poll 自民=30,中道=20 --poll-list 自民=28,中道=22 --house");
+    ASSERT_EQ(from_file.status, 0) << from_file.err;
+    ASSERT_EQ(typed.status, 0) << typed.err;
+    EXPECT_EQ(from_file.house, typed.house);
+    EXPECT_NE(typed.house.find("# poll_list: 自民=28,中道=22\n"), std::string::npos);
+}
+
+TEST(PollBatch, TheYearsWithoutPerBlocVotesKeepTheirOfficialListSeatsAndSaySo)
+{
+    const PollRun plain = run_poll("--election 2003 --type 0 --tally 0 --house");
+    const PollRun run = run_poll("--election 2003 --type 0 --tally 0 --poll 自民=30 --house");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("keeps the official list seats"), std::string::npos) << run.err;
+    EXPECT_NE(run.house.find("# proportional_tier: 比例代表は公式の議席のまま"), std::string::npos);
+    // The list seats (column pr_seats) are those of the plain run.
+    const auto rows = csv_rows(run.house);
+    const auto plain_rows = csv_rows(plain.house);
+    ASSERT_EQ(rows.size(), plain_rows.size());
+    for (size_t r = 1; r < rows.size(); ++r)
+        EXPECT_EQ(rows[r][7], plain_rows[r][7]) << rows[r][5];
+}
+
+struct Refusal
+{
+    const char* arguments;
+    const char* error;
+};
+
+void PrintTo(const Refusal& c, std::ostream* os)
+{
+    *os << c.arguments;
+}
+
+class PollRefusals : public testing::TestWithParam<Refusal>
+{
+};
+
+TEST_P(PollRefusals, ExitWithTwoWritingNothing)
+{
+    const PollRun run = run_poll(GetParam().arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, std::string("quorix-batch: ") + GetParam().error + "\n");
+    EXPECT_FALSE(run.out_made);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poll, PollRefusals,
+    testing::Values(
+        Refusal{"--election 2026 --type 0 --poll 自民=70,中道=40",
+                "--poll: the shares named add up to 110, more than 100"},
+        Refusal{"--election 2024 --type 0 --poll 中道=20",
+                "--poll: no party '中道' in the 2024 election (自民, 公明, 立憲, 維新, 共産, 国民, 参政, "
+                "れいわ, 社民, "
+                "諸派, 無所属)"},
+        Refusal{
+            "--election 2026 --type 0 --poll 自民=30 --poll-list 無所属=1",
+            "--poll/--poll-list: list poll: '無所属' has no list in the 2026 election: it can have no share"},
+        Refusal{"--type 2 --poll 自民=30 --poll-list 自民=30",
+                "--poll/--poll-list: the 1993 election has no proportional tier: no list poll"}));
+
+} // namespace
+} // namespace quorix::test
