@@ -128,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "--poll-error: a poll error is a standard deviation in points, a number 0 or more, not '-1'"},
         Refused{"--type 0 --poll 自民=30 --elections 2017:2026 --sweep swing=-1:1:1 --out o",
                 "--poll names the parties of one election; leave out --elections"},
+        Refused{"--type 0 --poll 自民=30 --simulate 10 --noise 1 --seed 1 --national-noise 1 --out o",
+                "--national-noise does not apply around a poll: its national error is --poll-error"},
         Refused{"--backtest 2024:2026", "--backtest needs --out"},
         Refused{"--backtest 2024:2026 --type 0 --out o",
                 "--backtest runs type 0, tally 0 of the shipped elections with every swing model; it takes "

@@ -80,6 +80,34 @@ TEST(PollBatch, TheYearsWithoutPerBlocVotesKeepTheirOfficialListSeatsAndSaySo)
         EXPECT_EQ(rows[r][7], plain_rows[r][7]) << rows[r][5];
 }
 
+TEST(PollBatch, ASimulationAroundAPollWritesItsThreeTables)
+{
+    TempDir dir;
+    const std::string out = dir.path() + "out/";
+    ASSERT_EQ(run_batch("--election 2026 --type 0 --tally 0 --poll 自民=30,中道=20 --simulate 20 --noise 2 "
+                        "--poll-error 1 --seed 4 --threads 2 --out '" +
+                            out + "'",
+                        dir.file("err.txt")),
+              0)
+        << read_bytes(dir.file("err.txt"));
+    const std::string house = read_bytes(out + "poll_house.csv");
+    EXPECT_NE(house.find("# draws: 20\n"), std::string::npos);
+    EXPECT_NE(house.find("# poll: 自民=30,中道=20\n# swing_model: uniform\n# poll_error: 1\n"),
+              std::string::npos);
+    const auto house_rows = csv_rows(house);
+    ASSERT_EQ(house_rows.size(), 2u);
+    EXPECT_EQ(house_rows[1][0], "465");
+    const auto districts = csv_rows(read_bytes(out + "poll_districts.csv"));
+    ASSERT_GT(districts.size(), 289u);
+    EXPECT_EQ(districts[0][8], "rating");
+    const auto seats = csv_rows(read_bytes(out + "poll_seats.csv"));
+    ASSERT_EQ(seats.size(), 12u);
+    double expected = 0;
+    for (size_t r = 1; r < seats.size(); ++r)
+        expected += std::stod(seats[r][2]);
+    EXPECT_NEAR(expected, 289.0, 0.1);
+}
+
 struct Refusal
 {
     const char* arguments;

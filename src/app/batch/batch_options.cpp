@@ -559,6 +559,10 @@ bool check_poll(const Given& given, Options& options, std::string& error)
         error = "--poll-error applies to a simulation around a poll (--simulate with --poll)";
         return false;
     }
+    if (given.poll && given.national_noise) {
+        error = "--national-noise does not apply around a poll: its national error is --poll-error";
+        return false;
+    }
     if (given.poll && given.elections) {
         error = "--poll names the parties of one election; leave out --elections";
         return false;

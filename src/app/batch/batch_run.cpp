@@ -99,6 +99,10 @@ public:
     {
         if (options_.swing_sweep)
             return run_swing_sweep_batch(options_, scenario_setup(), scenario_house(), observer_);
+        if (options_.draws && polled_.poll)
+            return run_poll_outlook_batch(
+                options_, loaded_, settings(),
+                poll_run_record(options_, profile_of_type(loaded_, options_.type), settings()), observer_);
         if (options_.draws)
             return run_simulation_batch(options_, scenario_setup(), scenario_house(), observer_);
         if (options_.sweep)

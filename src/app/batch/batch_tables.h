@@ -12,6 +12,8 @@
 #include "app/election_series.h"
 #include "app/sweep_scenario.h"
 #include "reports/election_runs.h"
+#include "reports/poll_outlook.h"
+#include "reports/run_record.h"
 
 namespace quorix::batch {
 
@@ -43,5 +45,14 @@ bool write_simulation_tables(const Options& options, const ScenarioSetup& setup,
 // (`summary`, the table its chart is drawn from).
 bool write_series_tables(const Options& options, const SeriesRequest& request, const SeriesResult& result,
                          std::string& summary);
+
+// The record of a run of the options with a poll (as the House tables name it).
+RunRecord poll_run_record(const Options& options, const ElectionProfile& profile, const RunSettings& run);
+
+// The simulation around a poll: OUTDIR/poll_districts.csv (per district and
+// party), poll_seats.csv (per party) and poll_house.csv (the House), each
+// opening with `record`.
+bool write_poll_outlook_tables(const Options& options, const ElectionProfile& profile,
+                               const RunRecord& record, const OutlookResult& result);
 
 } // namespace quorix::batch
