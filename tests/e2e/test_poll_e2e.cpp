@@ -108,6 +108,33 @@ TEST(PollBatch, ASimulationAroundAPollWritesItsThreeTables)
     EXPECT_NEAR(expected, 289.0, 0.1);
 }
 
+TEST(BacktestBatch, WritesItsTablesAndOneChartAPair)
+{
+    TempDir dir;
+    const std::string out = dir.path() + "out/";
+    const std::string chart = build_has_chart() ? " --chart '" + out + "bt.svg'" : "";
+    ASSERT_EQ(run_batch("--backtest 2017:2026" + chart + " --out '" + out + "'", dir.file("err.txt")), 0)
+        << read_bytes(dir.file("err.txt"));
+    const auto summary = csv_rows(read_bytes(out + "backtest_summary.csv"));
+    ASSERT_EQ(summary.size(), 9u); // two pairs, four rows each
+    EXPECT_EQ(summary[1][0], "2017");
+    EXPECT_EQ(summary[8][2], "unchanged");
+    EXPECT_FALSE(csv_rows(read_bytes(out + "backtest.csv")).empty());
+    if (build_has_chart()) {
+        EXPECT_TRUE(file_exists(out + "bt-2017-2021.svg"));
+        EXPECT_TRUE(file_exists(out + "bt-2024-2026.svg"));
+    }
+}
+
+TEST(BacktestBatch, ASpanWithoutAPairIsRefusedWritingNothing)
+{
+    const PollRun run = run_poll("--backtest 2010:2016");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "quorix-batch: --backtest 2010:2016: no pair of elections lies in it (2003:2005, "
+                       "2005:2009, 2009:2012, 2017:2021, 2024:2026)\n");
+    EXPECT_FALSE(run.out_made);
+}
+
 struct Refusal
 {
     const char* arguments;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/batch/batch_backtest.h"
 #include "app/batch/batch_chart.h"
 #include "app/batch/batch_output.h"
 #include "app/batch/batch_scenarios.h"
@@ -310,6 +311,8 @@ int run(const Options& options, const ProgressObserver& observer)
 {
     if (options.elections)
         return run_series(options);
+    if (options.backtest)
+        return run_backtest(options);
     // The election first: a refusal or a failed load writes nothing.
     Loaded loaded;
     if (const int status = load(options, loaded); status != kOk)
