@@ -210,6 +210,24 @@ int32_t seat_error(const std::vector<BacktestParty>& parties, bool house)
     return sum / 2;
 }
 
+// The districts of both elections, and those whose projected winner is the
+// actual one's party.
+void count_called(const ElectionData& work, const ElectionProfile& from, const ElectionProfile& to,
+                  const Actual& actual, BacktestModel& outcome)
+{
+    const std::vector<int32_t> projected = district_winners(work);
+    for (int k = 0; k < kPrefectures; ++k) {
+        const int count =
+            std::min(from.districts[static_cast<size_t>(k)], to.districts[static_cast<size_t>(k)]);
+        for (int d = 0; d < count; ++d) {
+            const int32_t was = actual.winners[static_cast<size_t>(k * actual.width + d)];
+            const int32_t called = projected[static_cast<size_t>(k * work.sd_votes.districts() + d)];
+            ++outcome.districts;
+            outcome.called += was >= 0 && was == called ? 1 : 0;
+        }
+    }
+}
+
 } // namespace
 
 std::vector<std::pair<int32_t, int32_t>> backtest_pairs(const std::vector<LineageRow>& rows)
@@ -266,17 +284,7 @@ bool run_backtest_pair(const BacktestElection& from, const BacktestElection& to,
         }
         BacktestModel outcome;
         outcome.name = model ? swing_model_name(*model) : "unchanged";
-        const std::vector<int32_t> projected = district_winners(*work);
-        for (int k = 0; k < kPrefectures; ++k) {
-            const int count = std::min(from.data->sd_profile.districts[static_cast<size_t>(k)],
-                                       to.data->sd_profile.districts[static_cast<size_t>(k)]);
-            for (int d = 0; d < count; ++d) {
-                const int32_t was = actual.winners[static_cast<size_t>(k * actual.width + d)];
-                const int32_t called = projected[static_cast<size_t>(k * work->sd_votes.districts() + d)];
-                ++outcome.districts;
-                outcome.called += was >= 0 && was == called ? 1 : 0;
-            }
-        }
+        count_called(*work, from.data->sd_profile, to.data->sd_profile, actual, outcome);
         outcome.parties =
             party_rows(relabeled->sd_profile, to.data->sd_profile, map, result, actual, pair.house);
         pair.models.push_back(std::move(outcome));

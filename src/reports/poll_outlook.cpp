@@ -141,6 +141,51 @@ MajorityLines majority_lines(int32_t size)
     return lines;
 }
 
+namespace {
+
+// What every draw of one simulation reads, and where it writes: draw i
+// writes element i of the per-draw rows only.
+struct OutlookJob
+{
+    const LoadedTables& loaded;
+    const RunSettings& settings;
+    const OutlookDraws& request;
+    std::vector<int32_t> first; // the index of each prefecture's first district
+    OutlookResult& result;
+    std::vector<int32_t> sizes; // the House of each draw (0: none)
+};
+
+// Draw `index`: its poll and district swings, the run, its winners and seats.
+void run_draw(OutlookJob& job, size_t index, OutlookWorker& worker)
+{
+    DrawRandom random(job.request.seed, index);
+    const Poll poll =
+        drawn_poll(*job.settings.poll.poll, *job.settings.poll.base, job.request.poll_error, random);
+    draw_district_swings(random, job.request.noise, 0.0, worker.swings);
+    RunSettings run = job.settings;
+    run.poll.poll = &poll;
+    run.district_swings = worker.swings;
+    run.keep_logs = false;
+    run.counts = Counts::seats;
+    const RunResult ran = run_election(job.loaded, run, *worker.work);
+    if (!ran.ok())
+        throw std::runtime_error(std::string(run_step_name(ran.status.failed)) +
+                                 " failed: " + ran.status.reason);
+    const int slot = job.settings.slot;
+    count_wins(*worker.work, slot, job.first, worker.wins);
+    for (size_t c = 0; c < kPollParties; ++c)
+        job.result.district_seats[index][c] = ran.seats.seats[slot][c];
+    if (static_cast<size_t>(slot) >= ran.houses.size())
+        return;
+    const House& house = ran.houses[static_cast<size_t>(slot)];
+    for (size_t c = 0; c < kPollParties; ++c)
+        job.result.house_seats[index][c] = house.of_code(static_cast<int32_t>(c)).total;
+    job.result.ruling_house[index] = house.ruling_total;
+    job.sizes[index] = house.size;
+}
+
+} // namespace
+
 bool run_poll_outlook(const LoadedTables& loaded, const RunSettings& settings, const OutlookDraws& request,
                       const ParallelOptions& options, OutlookResult& result, std::string& error)
 {
@@ -151,56 +196,25 @@ bool run_poll_outlook(const LoadedTables& loaded, const RunSettings& settings, c
     }
     const size_t count = static_cast<size_t>(std::max(0, request.draws));
     result.districts = source_districts(loaded, settings.type);
-    const std::vector<int32_t> first = first_districts(result.districts);
-    const size_t district_count = static_cast<size_t>(source_district_count(loaded, settings.type));
-    std::vector<OutlookWorker> workers(worker_count(options.threads, count));
-    for (OutlookWorker& worker : workers) {
-        worker.swings.assign(district_count, 0);
-        worker.wins.assign(result.districts.size(), {});
-    }
     result.district_seats.assign(count, {});
     result.house_seats.assign(count, {});
     result.ruling_house.assign(count, 0);
-    std::vector<int32_t> sizes(count, 0);
-    std::vector<uint8_t> housed(count, 0);
-    const int slot = settings.slot;
-    ParallelOutcome outcome;
+    OutlookJob job{
+        loaded, settings, request, first_districts(result.districts), result, std::vector<int32_t>(count, 0)};
+    std::vector<OutlookWorker> workers(worker_count(options.threads, count));
+    for (OutlookWorker& worker : workers) {
+        worker.swings.assign(static_cast<size_t>(source_district_count(loaded, settings.type)), 0);
+        worker.wins.assign(result.districts.size(), {});
+    }
     try {
-        outcome = parallel_for(
-            count,
-            [&](size_t index, unsigned w) {
-                OutlookWorker& worker = workers[w];
-                DrawRandom random(request.seed, index);
-                const Poll poll =
-                    drawn_poll(*settings.poll.poll, *settings.poll.base, request.poll_error, random);
-                draw_district_swings(random, request.noise, 0.0, worker.swings);
-                RunSettings run = settings;
-                run.poll.poll = &poll;
-                run.district_swings = worker.swings;
-                run.keep_logs = false;
-                run.counts = Counts::seats;
-                const RunResult ran = run_election(loaded, run, *worker.work);
-                if (!ran.ok())
-                    throw std::runtime_error(std::string(run_step_name(ran.status.failed)) +
-                                             " failed: " + ran.status.reason);
-                count_wins(*worker.work, slot, first, worker.wins);
-                for (size_t c = 0; c < kPollParties; ++c)
-                    result.district_seats[index][c] = ran.seats.seats[slot][c];
-                if (static_cast<size_t>(slot) < ran.houses.size()) {
-                    const House& house = ran.houses[static_cast<size_t>(slot)];
-                    for (size_t c = 0; c < kPollParties; ++c)
-                        result.house_seats[index][c] = house.of_code(static_cast<int32_t>(c)).total;
-                    result.ruling_house[index] = house.ruling_total;
-                    sizes[index] = house.size;
-                    housed[index] = 1;
-                }
-            },
-            options);
+        result.cancelled =
+            parallel_for(
+                count, [&](size_t index, unsigned w) { run_draw(job, index, workers[w]); }, options)
+                .cancelled;
     } catch (const std::exception& e) {
         error = e.what();
         return false;
     }
-    result.cancelled = outcome.cancelled;
     if (result.cancelled) {
         error = "cancelled";
         return false;
@@ -212,9 +226,8 @@ bool run_poll_outlook(const LoadedTables& loaded, const RunSettings& settings, c
                 result.districts[i].wins[c] += worker.wins[i][c];
         }
     }
-    if (count > 0 && housed[0]) {
-        result.house_size = sizes[0];
-    } else {
+    result.house_size = count > 0 ? job.sizes[0] : 0;
+    if (result.house_size == 0) {
         result.house_seats.clear();
         result.ruling_house.clear();
     }

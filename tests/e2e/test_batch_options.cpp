@@ -243,7 +243,6 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(o.tally, 0);
                      EXPECT_EQ(o.poll, std::nullopt);
                      EXPECT_EQ(o.swing_model, SwingModel::Uniform);
-                     EXPECT_FALSE(o.swing_model_given);
                  }},
         Accepted{
             "--election 2026 --type 0 --poll 自民=30,中道=20.5 --poll-list 自民=25 --swing-model Transition "
@@ -253,7 +252,6 @@ INSTANTIATE_TEST_SUITE_P(
                 EXPECT_EQ(o.poll->district, (std::vector<PollEntry>{{"自民", 3000}, {"中道", 2050}}));
                 EXPECT_EQ(o.poll->list, (std::vector<PollEntry>{{"自民", 2500}}));
                 EXPECT_EQ(o.swing_model, SwingModel::Transition);
-                EXPECT_TRUE(o.swing_model_given);
             }},
         Accepted{"--type 0 --poll 0=40 --simulate 100 --noise 0 --seed 3 --poll-error 1.5 --out o",
                  [](const Options& o) {

@@ -571,7 +571,6 @@ bool check_poll(const Given& given, Options& options, std::string& error)
     if (options.poll && given.poll_list)
         options.poll->list = given.poll_list;
     options.swing_model = given.swing_model.value_or(SwingModel::Uniform);
-    options.swing_model_given = given.swing_model.has_value();
     options.poll_error = given.poll_error.value_or(0.0);
     return true;
 }

@@ -56,7 +56,6 @@ struct Options
     // From polls to seats.
     std::optional<PollInput> poll;                // --poll SPEC (with --poll-list SPEC: its list shares)
     SwingModel swing_model = SwingModel::Uniform; // --swing-model
-    bool swing_model_given = false;               // named in the run record only when given
     double poll_error = 0.0;                      // --poll-error SD (points), a simulation around a poll
     std::optional<YearRange> backtest;            // --backtest FROM:TO: the pairs of the span
 
