@@ -1,6 +1,7 @@
 #include "alloc/engines.h"
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 #include "alloc/alloc_tables.h"
@@ -426,22 +427,6 @@ void clear_party_records(ElectionData& ed)
     }
 }
 
-// One pass of a counting sort: `order` rearranged by digit(g) (0 to
-// digits - 1), the smallest first, equal digits in their present order.
-// Linear in the candidates, without the comparisons a sort mispredicts.
-template <class Digit> void counting_pass(std::vector<int32_t>& order, size_t digits, Digit&& digit)
-{
-    std::vector<int32_t> start(digits + 1, 0);
-    for (const int32_t g : order)
-        ++start[digit(g) + 1];
-    for (size_t d = 1; d <= digits; ++d)
-        start[d] += start[d - 1];
-    std::vector<int32_t> sorted(order.size());
-    for (const int32_t g : order)
-        sorted[static_cast<size_t>(start[digit(g)]++)] = g;
-    order.swap(sorted);
-}
-
 } // namespace
 
 void prepare_party_lists(ElectionData& ed)
@@ -455,26 +440,15 @@ void prepare_party_lists(ElectionData& ed)
         party[g] = party_slot(work ? work->party : kIndependent);
         votes[g] = work ? work->votes : 0;
     }
-    // The candidates by votes, most first, equal votes in list order
-    // (members whose votes are negative are kept too): a stable sort on the
-    // votes below the most, eleven bits a pass from the lowest. Then grouped
-    // by party, stably too.
-    const int32_t most = n > 0 ? *std::max_element(votes.begin(), votes.end()) : 0;
-    std::vector<uint32_t> below(n);
-    for (size_t g = 0; g < n; ++g)
-        below[g] = static_cast<uint32_t>(int64_t{most} - votes[g]);
-    const uint32_t widest = n > 0 ? *std::max_element(below.begin(), below.end()) : 0;
+    // Each party's members by votes, most first, equal votes in list order.
     std::vector<int32_t> order(n);
-    for (size_t g = 0; g < n; ++g)
-        order[g] = static_cast<int32_t>(g);
-    constexpr int kDigitBits = 11;
-    for (int shift = 0; shift < 32 && (widest >> shift) != 0; shift += kDigitBits) {
-        counting_pass(order, size_t{1} << kDigitBits, [&below, shift](int32_t g) {
-            return (below[static_cast<size_t>(g)] >> shift) & ((1u << kDigitBits) - 1);
-        });
-    }
-    counting_pass(order, kParties,
-                  [&party](int32_t g) { return static_cast<size_t>(party[static_cast<size_t>(g)]); });
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&party, &votes](int32_t a, int32_t b) {
+        const size_t i = static_cast<size_t>(a), j = static_cast<size_t>(b);
+        if (party[i] != party[j])
+            return party[i] < party[j];
+        return votes[i] > votes[j];
+    });
 
     int64_t party_votes[kParties] = {};
     for (const int32_t g : order) {

@@ -88,6 +88,16 @@ bool run_election_series(const std::string& shipped_root, const SeriesRequest& r
         setup.settings.params.cv = request.cv.value_or(setup.settings.params.cv);
         setup.settings.params.fdn = request.fdn.value_or(setup.settings.params.fdn);
         setup.ruling = ruling_bloc_of(profile_of_type(*setup.loaded, request.type));
+        if (!request.pacts.empty()) {
+            std::string pact_error;
+            std::optional<Pacts> pacts =
+                resolve_pacts(request.pacts, profile_of_type(*setup.loaded, request.type), pact_error);
+            if (!pacts) {
+                error = std::to_string(year) + ": " + pact_error;
+                return false;
+            }
+            setup.settings.pacts = std::move(*pacts);
+        }
         setup.tier = load.election.tier;
         setup.house_system = request.house_system;
         std::string sweep_error;
@@ -106,6 +116,21 @@ bool run_election_series(const std::string& shipped_root, const SeriesRequest& r
     return true;
 }
 
+namespace {
+
+// "立憲,共産:82; 立憲>共産:46": the --pact and --transfer texts of a series.
+std::string typed_pacts_text(const PactTexts& pacts)
+{
+    std::string text;
+    for (const std::string& pact : pacts.pacts)
+        text += (text.empty() ? "" : "; ") + pact;
+    for (const std::string& pair : pacts.transfers)
+        text += "; " + pair;
+    return text;
+}
+
+} // namespace
+
 std::string series_record_header(const SeriesRequest& request, const SeriesResult& result)
 {
     std::vector<RecordField> fields;
@@ -122,6 +147,11 @@ std::string series_record_header(const SeriesRequest& request, const SeriesResul
     fields.front().second = std::to_string(request.range.from) + "-" + std::to_string(request.range.to) +
                             type_name.substr(std::to_string(request.range.from).size());
     std::string header;
+    // The pacts as typed: each election of the span gives their names its own codes.
+    for (auto& [key, value] : fields) {
+        if (key == "pacts")
+            value = typed_pacts_text(request.pacts);
+    }
     for (const auto& [key, value] : fields)
         header += "# " + key + ": " + value + "\n";
     header += std::string("# house_system: ") + system_name(request.house_system) + "\n";

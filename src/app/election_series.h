@@ -12,6 +12,7 @@
 
 #include "alloc/house_systems.h"
 #include "app/sweep_scenario.h"
+#include "tally/pacts.h"
 
 namespace quorix {
 
@@ -41,6 +42,8 @@ struct SeriesRequest
     std::optional<int32_t> fdn;
     std::vector<int32_t> swings; // the sweep values, hundredths of a point
     HouseSystem house_system = HouseSystem::Parallel;
+    // Electoral pacts as typed (type 0): resolved against each election's parties.
+    PactTexts pacts;
 };
 
 struct SeriesElection

@@ -19,6 +19,7 @@ RunRecord scenario_record(const ScenarioSetup& setup, const std::optional<DrawSe
     record.fdn = s.params.fdn;
     record.swing = setup.base_swing;
     record.draws = draws;
+    record.pacts = pacts_record_text(s.pacts);
     if (s.poll.poll) {
         record.poll = s.poll.poll->text;
         record.poll_list = s.poll.poll->list_text;

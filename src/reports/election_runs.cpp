@@ -159,6 +159,7 @@ RunResult run_election(const LoadedTables& loaded, const RunSettings& settings, 
     tally.chosen_method = settings.slot;
     tally.step_logs = settings.step_logs;
     tally.counts = settings.counts;
+    tally.pacts = &settings.pacts;
     StepLog tally_log(settings.keep_logs, result.tally_log);
     result.status = tally_election(work, tally, tally_log);
     if (!result.status.ok())

@@ -54,6 +54,9 @@ std::vector<RecordField> run_record_fields(const RunRecord& record)
         fields.emplace_back("national_noise", shortest(record.draws->national_noise));
         fields.emplace_back("seed", std::to_string(record.draws->seed));
     }
+    // Only a run with pacts names them: the records of all others stay as they were.
+    if (!record.pacts.empty())
+        fields.emplace_back("pacts", record.pacts);
     if (!record.poll.empty()) {
         fields.emplace_back("poll", record.poll);
         if (!record.poll_list.empty())
@@ -113,6 +116,7 @@ std::vector<std::string> run_record_title_lines(const std::vector<RecordField>& 
     part(second, "noise", "選挙区SD=");
     part(second, "national_noise", "全国SD=");
     part(second, "seed", "シード=");
+    part(second, "pacts", "選挙協力 ");
     std::string third;
     part(third, "poll", "世論調査 ");
     part(third, "poll_list", "比例 ");

@@ -6,6 +6,7 @@
 #include "data/election_data.h"
 #include "data/text_format.h"
 #include "tally/blocs.h"
+#include "tally/pacts.h"
 #include "tally/scratch.h"
 #include "tally/tally_arith.h"
 
@@ -257,22 +258,35 @@ void clear_tally_slots(ElectionData& ed)
 }
 
 // What every district of one run shares: the types to run, the blocs, the
-// Borda divisor and the work columns.
+// pacts (nullptr: the cooperation of the opposition), the Borda divisor and
+// the work columns.
 struct DistrictTally
 {
     int T;
     PartyBlocs blocs;
+    const PactRule* pacts;
     int32_t divisor;
     int width;
     Scratch<int32_t> V, P, R, R2;
 
-    DistrictTally(const ElectionData& ed, int types)
-        : T(types), blocs(working_blocs(ed)), divisor(borda_divisor(ed)),
+    DistrictTally(const ElectionData& ed, int types, const PactRule* rule)
+        : T(types), blocs(working_blocs(ed)), pacts(rule), divisor(borda_divisor(ed)),
           width(std::min(ed.sd_votes.candidates(), ed.work_candidates.candidates())), V(width), P(width),
           R(width), R2(width)
     {
     }
 };
+
+// The cooperation step of tally types 1, 3 and 4 in a district of
+// prefecture k: the pacts of the run, or without them the opposition's.
+void cooperate(const DistrictTally& run, int k, const int32_t* values, const int32_t* parties, int32_t* out,
+               int n)
+{
+    if (run.pacts)
+        run.pacts->apply(k, values, parties, out, n);
+    else
+        opposition_cooperation(run.blocs, values, parties, out, n);
+}
 
 // Runs tally types 0..T over district (k, d) and records each outcome.
 void tally_district(ElectionData& ed, DistrictTally& run, int k, int d)
@@ -291,7 +305,7 @@ void tally_district(ElectionData& ed, DistrictTally& run, int k, int d)
     // votes, unless the district has nobody with a vote at all.
     record_tally_result(ed, 0, largest_result(V, n) == kNoWinner ? kNoWinner : 0, k, d, 1, V);
     if (run.T >= 1) {
-        opposition_cooperation(run.blocs, V, P, R, n);
+        cooperate(run, k, V, P, R, n);
         record_tally_result(ed, 1, largest_result(R, n), k, d, 1, R);
     }
     if (run.T >= 2) {
@@ -299,13 +313,13 @@ void tally_district(ElectionData& ed, DistrictTally& run, int k, int d)
         record_tally_result(ed, 2, largest_result(R, n), k, d, run.divisor, R);
     }
     if (run.T >= 3) {
-        opposition_cooperation(run.blocs, V, P, R2, n);
+        cooperate(run, k, V, P, R2, n);
         borda_points(run.blocs, ed, R2, P, R, n);
         record_tally_result(ed, 3, largest_result(R, n), k, d, run.divisor, R);
     }
     if (run.T >= 4) {
         borda_points(run.blocs, ed, V, P, R2, n);
-        opposition_cooperation(run.blocs, R2, P, R, n);
+        cooperate(run, k, R2, P, R, n);
         record_tally_result(ed, 4, largest_result(R, n), k, d, run.divisor, R);
     }
 }
@@ -313,6 +327,11 @@ void tally_district(ElectionData& ed, DistrictTally& run, int k, int d)
 } // namespace
 
 void tally_single_member(ElectionData& ed, int T)
+{
+    tally_single_member(ed, T, Pacts{});
+}
+
+void tally_single_member(ElectionData& ed, int T, const Pacts& pacts)
 {
     if (T < 0 || T >= kTallyTypes)
         return;
@@ -322,7 +341,8 @@ void tally_single_member(ElectionData& ed, int T)
     // explanation of the Borda assumptions is written once for the run.
     if (T >= 2)
         write_borda_note(ed, independent_weight(ed.borda_Y));
-    DistrictTally run(ed, T);
+    const PactRule rule(pacts);
+    DistrictTally run(ed, T, rule.empty() ? nullptr : &rule);
     for (int k = 0; k < kPrefectures; ++k) {
         const int districts =
             std::min({clamp_count(ed.district_count[0][k], ed.sd_votes.districts()),

@@ -10,6 +10,7 @@ namespace quorix {
 
 struct ElectionData;
 class PartyBlocs;
+struct Pacts;
 
 // Winner position recorded for a district that has no winner under a tally
 // type: it has no candidates, or every result of that type is 0 or less.
@@ -34,6 +35,10 @@ void build_candidate_list(ElectionData& ed, int e);
 // Runs tally types 0..T (T = 0..4) over all 2014 districts; every district
 // and party slot starts from zero. A T outside 0..4 does nothing.
 void tally_single_member(ElectionData& ed, int T);
+// The same with electoral pacts: they replace the cooperation of the
+// opposition in tally types 1, 3 and 4 (none given: the same as above).
+// The pacts are checked where they enter (check_pacts).
+void tally_single_member(ElectionData& ed, int T, const Pacts& pacts);
 
 // Stores the outcome of tally type t of district (k, d): winner position w
 // (kNoWinner for none), the divisor converting results back to votes, and the

@@ -260,7 +260,18 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedValue{"--type 0 --election 1999", "2014, 2017"},
         RefusedValue{"--type 0 --election 20x4", "not '20x4'"},
         RefusedValue{"--type 2 --election 2024", "2024 is a single-member election"},
-        RefusedValue{"--type 0 --election 1993", "1993 is a multi-member election"}));
+        RefusedValue{"--type 0 --election 1993", "1993 is a multi-member election"},
+        // Electoral pacts checked against the election's parties once it is loaded.
+        RefusedValue{"--election 2017 --type 0 --pact 2,3,民主", "--pact 2,3,民主: unknown party '民主'"},
+        RefusedValue{"--election 2017 --type 0 --pact 2,7", "--pact 2,7: unknown party '7'"},
+        RefusedValue{"--election 2017 --type 0 --pact 2,3 --pact 立憲,共産",
+                     "party 3 (共産) is in two pacts"},
+        RefusedValue{"--election 2021 --type 0 --pact 3,4 --pact 0,1 --transfer '3>0:50'",
+                     "--transfer 3>0:50: '3' and '0' are not two parties of one pact"},
+        RefusedValue{"--elections 2017:2021 --type 0 --sweep swing=-1:1:1 --pact 立憲,共産,希望",
+                     "unknown party '希望'"},
+        RefusedValue{"--type 0 --pact 2,3 --tally 1 --pact 10,4",
+                     "code 10 (independents) cannot join a pact"}));
 
 TEST(BatchArguments, DamagedProfileIsALoadFailureThatWritesNothing)
 {

@@ -11,6 +11,7 @@
 #include "app/batch/batch_options.h"
 #include "data/shipped_elections.h"
 #include "support/batch_support.h"
+#include "support/test_support.h"
 
 namespace quorix::batch {
 namespace {
@@ -97,6 +98,30 @@ INSTANTIATE_TEST_SUITE_P(
                 "--noise, --national-noise, --seed and --simulate-out apply to a simulation (--simulate)"},
         Refused{"--type 1 --threads 2 --out o",
                 "--threads applies to a swing sweep (--sweep swing=) or a simulation (--simulate)"},
+        // Electoral pacts: what can be checked before the election is loaded.
+        Refused{"--type 1 --pact 2,3 --out o",
+                "--pact, --transfer and --pacts apply to type 0 (the single-member districts), not type 1"},
+        Refused{"--type 2 --transfer 3>4:50 --out o",
+                "--pact, --transfer and --pacts apply to type 0 (the single-member districts), not type 2"},
+        Refused{"--type 0 --pact 2,10 --out o",
+                "--pact: --pact 2,10: code 10 (independents) cannot join a pact"},
+        Refused{"--type 0 --pact 2,3:100.5 --out o",
+                "--pact: --pact 2,3:100.5: the rate must be a percentage 0..100, not '100.5'"},
+        Refused{"--type 0 --pact 2,3:-5 --out o",
+                "--pact: --pact 2,3:-5: the rate must be a percentage 0..100, not '-5'"},
+        Refused{"--type 0 --pact 2,3:82.125 --out o",
+                "--pact: --pact 2,3:82.125: the rate takes at most two decimals, not '82.125'"},
+        Refused{"--type 0 --pact 2,3@47 --out o", "--pact: --pact 2,3@47: unknown prefecture '47' (0..46, a "
+                                                  "name such as 東京都, or a region such as 近畿)"},
+        Refused{"--type 0 --pact 2,,3 --out o",
+                "--pact: --pact 2,,3: a party is missing (codes or short names, comma separated)"},
+        Refused{"--type 0 --transfer 3>4:50 --out o", "--transfer 3>4:50: no --pact holds its parties"},
+        Refused{"--type 0 --tally 0 --pact 2,3 --out o",
+                "--pact changes tally types 1, 3 and 4: --tally 0 runs none of them"},
+        Refused{"--type 0 --pact 3,4 --transfer 3>4 --out o",
+                "--transfer: --transfer 3>4: the form is FROM>TO:RATE, e.g. 4>3:46"},
+        Refused{"--type 0 --pacts /nonexistent/pacts.txt --out o",
+                "--pacts: --pacts /nonexistent/pacts.txt: the file cannot be read"},
         Refused{"--type 1 --cp932 --out o",
                 "--sweep-out and --cp932 apply to a sweep (--sweep) (--cp932 also to --simulate)"},
         Refused{"--type 0 --sweep fdn=0:3:1 --out o",
@@ -169,7 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(o.yr, std::nullopt);
                      EXPECT_EQ(o.data_dir, "");
                      EXPECT_EQ(o.slot(), 4);
+                     EXPECT_FALSE(o.strict);
                  }},
+        Accepted{"--type 2 --strict --out o", [](const Options& o) { EXPECT_TRUE(o.strict); }},
         Accepted{"--data d --type 1 --yr 0.25 --cv -1 --method 4 --fdn 100 --out o",
                  [](const Options& o) {
                      EXPECT_EQ(o.data_dir, "d");
@@ -237,6 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(o.elections->to, 2003);
                      EXPECT_EQ(o.method, 2);
                  }},
+        // Every --pact and --transfer is kept, in order; names wait for the election.
+        Accepted{"--type 0 --tally 1 --pact 2,3,4,6 --pact 自民,1:50@東京都,27 --transfer 3>4:82.5 --out o",
+                 [](const Options& o) {
+                     EXPECT_EQ(o.pacts, (PactTexts{{"2,3,4,6", "自民,1:50@東京都,27"}, {"3>4:82.5"}}));
+                 }},
         Accepted{"--election 2024 --type 0 --tally 0 --out o",
                  [](const Options& o) {
                      EXPECT_EQ(o.election, 2024);
@@ -276,6 +308,22 @@ TEST(BatchCommandLine, ASpanWithoutElectionsNamesTheShippedOnes)
                                 shipped_years(ElectionKind::SingleMember) + ")");
 }
 
+TEST(BatchCommandLine, APactsFileGivesItsOptionsBesideTheCommandLine)
+{
+    test::TempDir dir;
+    test::write_bytes(dir.file("p.txt"), "# 2021\n--pact 3,4:90\n--transfer 3>4:82\n\n--transfer=4>3:46\n");
+    const Parsed parsed = parse("--type 0 --pacts " + dir.file("p.txt") + " --pact 0,1 --out o");
+    ASSERT_TRUE(parsed.options) << parsed.error;
+    // The command line's options first, then the file's.
+    EXPECT_EQ(parsed.options->pacts, (PactTexts{{"0,1", "3,4:90"}, {"3>4:82", "4>3:46"}}));
+
+    test::write_bytes(dir.file("bad.txt"), "--pact 3,4\n--pact 5,10\n");
+    const Parsed bad = parse("--type 0 --pacts " + dir.file("bad.txt") + " --out o");
+    EXPECT_FALSE(bad.options);
+    EXPECT_EQ(bad.error, "--pacts: --pacts " + dir.file("bad.txt") +
+                             ": line 2: --pact 5,10: code 10 (independents) cannot join a pact");
+}
+
 TEST(BatchCommandLine, HelpIsAskedForAndTheUsageNamesEveryOption)
 {
     const Parsed parsed = parse("--type 1 --help");
@@ -283,14 +331,15 @@ TEST(BatchCommandLine, HelpIsAskedForAndTheUsageNamesEveryOption)
     EXPECT_FALSE(parsed.options);
     const std::string text = usage();
     EXPECT_EQ(text.rfind("Usage: quorix-batch [--election YEAR]", 0), 0u);
-    for (const char* option : {"--data",         "--election", "--elections",      "--type",
-                               "--yr",           "--cv",       "--tally",          "--method",
-                               "--fdn",          "--out",      "--sweep",          "--sweep-out",
-                               "--cp932",        "--chart",    "--chart-slot",     "--swing",
-                               "--simulate",     "--noise",    "--national-noise", "--seed",
-                               "--simulate-out", "--house",    "--house-systems",  "--house-system",
-                               "--threads",      "--poll",     "--poll-list",      "--swing-model",
-                               "--poll-error",   "--backtest"})
+    for (const char* option : {"--data",         "--election",  "--elections",      "--type",
+                               "--yr",           "--cv",        "--tally",          "--method",
+                               "--fdn",          "--out",       "--sweep",          "--sweep-out",
+                               "--cp932",        "--chart",     "--chart-slot",     "--swing",
+                               "--simulate",     "--noise",     "--national-noise", "--seed",
+                               "--simulate-out", "--house",     "--house-systems",  "--house-system",
+                               "--threads",      "--pact",      "--transfer",       "--pacts",
+                               "--poll",         "--poll-list", "--swing-model",    "--poll-error",
+                               "--backtest"})
         EXPECT_TRUE(text.find("\n  " + std::string(option) + " ") != std::string::npos ||
                     text.find("\n  " + std::string(option) + "\n") != std::string::npos)
             << option;

@@ -1,5 +1,7 @@
 #include "support/alloc_fixture.h"
 
+#include "data/arith.h"
+
 #include <stdexcept>
 
 namespace quorix::test {
@@ -55,11 +57,13 @@ void AllocElection::build(ElectionData& ed) const
                 rec.district = d;
                 rec.position = static_cast<int32_t>(c);
                 ed.candidate_list.push_back(rec);
-                st.base_votes += w.votes;
-                ed.total_votes[ty] += w.votes;
+                // Sums held at the int32 range, as the set-ups hold them: a
+                // fixture may give extreme votes.
+                add_saturating(st.base_votes, w.votes);
+                add_saturating(ed.total_votes[ty], w.votes);
                 if (w.party >= 0 && w.party < kParties) {
                     ++ed.party_stats[w.party].candidate_count;
-                    ed.party_stats[w.party].base_votes += w.votes;
+                    add_saturating(ed.party_stats[w.party].base_votes, w.votes);
                 }
                 if (w.party == kIndependent)
                     ++ed.independent_candidates[ty];

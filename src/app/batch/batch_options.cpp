@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string_view>
 #include <utility>
 
@@ -35,6 +37,7 @@ struct Given
 {
     std::string data_dir, out_dir;
     bool cp932 = false, house = false, house_systems = false;
+    bool strict = false;
     std::optional<int32_t> election, type, tally, method, chart_slot;
     std::string chart_slot_text; // as typed, for the refusal of a slot the run does not fill
     std::optional<double> yr;
@@ -56,6 +59,7 @@ struct Given
     std::optional<SwingModel> swing_model;
     std::optional<double> poll_error;
     std::optional<YearRange> backtest;
+    PactTexts pacts; // --pact, --transfer, then the lines of --pacts FILE
 };
 
 // A reader of an option's text: the value, or nullopt with `error` naming the text.
@@ -316,6 +320,8 @@ void describe_run(CLI::App& app, Given& given)
         ->check(parameter_into(given.fdn, "Fdn", fdn_valid, kLowestFdn, kHighestFdn));
     app.add_option("--out", given.out_dir, "folder for the reports (created when missing)")
         ->option_text("OUTDIR");
+    app.add_flag("--strict", given.strict,
+                 "a check alarm of the run fails it: exit 5, no report written\n(default: a warning)");
 }
 
 // The sweeps, the charts and the scenario analyses.
@@ -362,6 +368,58 @@ void describe_analyses(CLI::App& app, Given& given)
         ->check(reads_into(given.threads, scenario_reader(parse_thread_count), "--threads"));
 }
 
+// --pact and --transfer: every text given is kept (the option repeats).
+CLI::Validator pact_text_into(std::vector<std::string>& target, bool (*check)(std::string_view, std::string&),
+                              std::string name)
+{
+    return CLI::Validator(
+        [&target, check](std::string& text) {
+            std::string error;
+            if (!check(text, error))
+                return error;
+            target.push_back(text);
+            return std::string();
+        },
+        "", std::move(name));
+}
+
+// --pacts FILE: the --pact and --transfer lines of the file.
+CLI::Validator pacts_file_into(PactTexts& target)
+{
+    return CLI::Validator(
+        [&target](std::string& path) {
+            std::ifstream file(path, std::ios::binary);
+            std::ostringstream text;
+            if (!file || !(text << file.rdbuf()))
+                return "--pacts " + path + ": the file cannot be read";
+            std::string error;
+            const std::optional<PactTexts> texts = read_pacts_file_text(text.str(), error);
+            if (!texts)
+                return "--pacts " + path + ": " + error;
+            target.pacts.insert(target.pacts.end(), texts->pacts.begin(), texts->pacts.end());
+            target.transfers.insert(target.transfers.end(), texts->transfers.begin(), texts->transfers.end());
+            return std::string();
+        },
+        "", "--pacts");
+}
+
+// The electoral pacts of type 0.
+void describe_pacts(CLI::App& app, Given& given)
+{
+    app.add_option("--pact", "an electoral pact of type 0, repeatable (see below)")
+        ->option_text("CODES[:RATE][@PREFS]")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(pact_text_into(given.pacts.pacts, check_pact_text, "--pact"));
+    app.add_option("--transfer", "the rate of one pair of a pact, repeatable (see below)")
+        ->option_text("FROM>TO:RATE")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(pact_text_into(given.pacts.transfers, check_transfer_text, "--transfer"));
+    app.add_option("--pacts", "the --pact and --transfer options from a file, one a line")
+        ->option_text("FILE")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+        ->check(pacts_file_into(given.pacts));
+}
+
 // Every option of the command line, in the order of --help.
 void describe(CLI::App& app, Given& given)
 {
@@ -370,6 +428,7 @@ void describe(CLI::App& app, Given& given)
     describe_run(app, given);
     describe_analyses(app, given);
     describe_polls(app, given);
+    describe_pacts(app, given);
 }
 
 // The election type and its slot: --tally for type 0, --method for the
@@ -586,7 +645,7 @@ std::optional<Options> backtest_options(const Given& given, std::string& error)
     if (given.type || given.tally || given.method || given.election || !given.data_dir.empty() ||
         given.elections || given.poll || given.poll_list || given.swing_model || given.draws ||
         given.sweep_given || given.swing || given.house || given.house_systems || given.yr || given.noise ||
-        given.seed || given.threads || given.poll_error) {
+        given.seed || given.threads || given.poll_error || !given.pacts.empty()) {
         error = "--backtest runs type 0, tally 0 of the shipped elections with every swing model; it "
                 "takes --out, --chart and --cp932 only";
         return std::nullopt;
@@ -601,6 +660,28 @@ std::optional<Options> backtest_options(const Given& given, std::string& error)
     return options;
 }
 
+// The pacts apply to the single-member tally of type 0, and a pair rate to a pact.
+bool check_pacts_given(const Given& given, Options& options, std::string& error)
+{
+    if (given.pacts.empty())
+        return true;
+    if (options.type != 0) {
+        error = "--pact, --transfer and --pacts apply to type 0 (the single-member districts), not type " +
+                std::to_string(options.type);
+        return false;
+    }
+    if (options.tally == 0) {
+        error = "--pact changes tally types 1, 3 and 4: --tally 0 runs none of them";
+        return false;
+    }
+    if (given.pacts.pacts.empty()) {
+        error = "--transfer " + given.pacts.transfers.front() + ": no --pact holds its parties";
+        return false;
+    }
+    options.pacts = given.pacts;
+    return true;
+}
+
 // The options of the values given, checked against each other in the order
 // of their refusals.
 std::optional<Options> options_of(const Given& given, std::string& error)
@@ -613,6 +694,7 @@ std::optional<Options> options_of(const Given& given, std::string& error)
     options.cp932 = given.cp932;
     options.house = given.house;
     options.house_systems = given.house_systems;
+    options.strict = given.strict;
     options.house_system = given.house_system.value_or(HouseSystem::Parallel);
     options.yr = given.yr;
     options.cv = given.cv;
@@ -620,7 +702,8 @@ std::optional<Options> options_of(const Given& given, std::string& error)
     options.election = given.election;
     if (!check_type_and_slot(given, options, error) || !check_scenario(given, options, error) ||
         !check_parameter_sweep(given, options, error) || !check_series(given, options, error) ||
-        !check_chart(given, options, error) || !check_poll(given, options, error))
+        !check_chart(given, options, error) || !check_pacts_given(given, options, error) ||
+        !check_poll(given, options, error))
         return std::nullopt;
     return options;
 }

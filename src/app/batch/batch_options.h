@@ -11,6 +11,7 @@
 #include "alloc/house_systems.h"
 #include "app/election_series.h"
 #include "app/sweep.h"
+#include "tally/pacts.h"
 #include "tally/poll.h"
 #include "tally/swing.h"
 
@@ -27,6 +28,7 @@ struct Options
     std::optional<int> tally;        // tally type 0..4 (type 0)
     std::optional<int> method;       // allocation method 0..5 (types 1, 2)
     std::optional<int32_t> fdn;      // initial share 0..100 (types 1, 2)
+    bool strict = false;             // --strict: a check alarm of the run fails it (exit 5, no report)
 
     std::optional<SweepValues> sweep; // one run per value; a table instead of the reports
     std::string sweep_out;            // the table's file ("" = OUTDIR/sweep.csv)
@@ -58,6 +60,10 @@ struct Options
     SwingModel swing_model = SwingModel::Uniform; // --swing-model
     double poll_error = 0.0;                      // --poll-error SD (points), a simulation around a poll
     std::optional<YearRange> backtest;            // --backtest FROM:TO: the pairs of the span
+    // Electoral pacts (type 0): --pact, --transfer and the lines of --pacts
+    // FILE, each text checked as far as it can be without the election; the
+    // runner resolves them against the election's parties (resolve_pacts).
+    PactTexts pacts;
 
     // The slot the run fills up to: the tally type (type 0) or the method.
     int slot() const { return type == 0 ? tally.value_or(4) : method.value_or(5); }
@@ -69,7 +75,8 @@ enum Status : int {
     kBadArgument = 2,
     kOutputFolder = 3,  // OUTDIR cannot be created or written
     kLoadFailed = 4,    // the source tables could not be loaded
-    kRunFailed = 5,     // a step of the run failed, or a report, table or chart was not written
+    kRunFailed = 5,     // a step of the run failed (with --strict: raised a check alarm), or a report,
+                        // table or chart was not written
     kInterrupted = 130, // Ctrl+C stopped a swing sweep or a simulation (128 + SIGINT)
 };
 

@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "alloc/election_run.h"
 #include "app/batch/batch_backtest.h"
 #include "app/batch/batch_chart.h"
 #include "app/batch/batch_output.h"
@@ -12,6 +14,7 @@
 #include "app/batch/batch_tables.h"
 #include "app/loaded_election.h"
 #include "data/election_data.h"
+#include "data/shipped_elections.h"
 #include "data/text_file.h"
 #include "reports/chart_tables.h"
 #include "reports/report_writers.h"
@@ -76,6 +79,37 @@ int check_poll(const Options& options, const Loaded& loaded, PolledRun& polled)
     return kOk;
 }
 
+// The pacts of the options for the election of `profile`; a refusal is said
+// on standard error (nothing is written yet) and exits with 2.
+int resolve(const Options& options, const ElectionProfile& profile, Pacts& pacts)
+{
+    if (options.pacts.empty())
+        return kOk;
+    std::string error;
+    std::optional<Pacts> resolved = resolve_pacts(options.pacts, profile, error);
+    if (!resolved) {
+        std::fprintf(stderr, "quorix-batch: %s\n", error.c_str());
+        return kBadArgument;
+    }
+    pacts = std::move(*resolved);
+    return kOk;
+}
+
+// The pacts of a time series, checked on every election of the span before
+// anything is written (each election resolves its own party names).
+int check_series_pacts(const Options& options)
+{
+    for (const int32_t year : single_member_years(*options.elections)) {
+        const ElectionLookup lookup = shipped_election(QUORIX_DATA_DIR, year);
+        Pacts pacts;
+        if (!lookup.election)
+            continue; // the series says why it cannot load it
+        if (const int status = resolve(options, lookup.election->profile, pacts); status != kOk)
+            return status;
+    }
+    return kOk;
+}
+
 // "%g", whatever the process locale.
 std::string real_text(double value)
 {
@@ -89,10 +123,10 @@ std::string real_text(double value)
 class Batch
 {
 public:
-    Batch(const Options& options, const Loaded& loaded, const PolledRun& polled, MessageLog& log,
+    Batch(const Options& options, const Loaded& loaded, Pacts pacts, const PolledRun& polled, MessageLog& log,
           const ProgressObserver& observer)
-        : options_(options), shared_(loaded.data), loaded_(*shared_), tier_(loaded.tier), polled_(polled),
-          log_(log), observer_(observer)
+        : options_(options), shared_(loaded.data), loaded_(*shared_), tier_(loaded.tier),
+          pacts_(std::move(pacts)), polled_(polled), log_(log), observer_(observer)
     {
     }
 
@@ -126,6 +160,7 @@ private:
         if (options_.party_sides)
             run.sides = *options_.party_sides;
         run.tier = tier_.get();
+        run.pacts = pacts_;
         if (polled_.poll)
             run.poll = PollRun{&polled_.base, &*polled_.poll, options_.swing_model};
         return run;
@@ -146,6 +181,8 @@ private:
                          run_step_name(result.status.failed), result.status.reason.c_str());
             return kRunFailed;
         }
+        if (!accept_alarms(result.status.alarms))
+            return kRunFailed;
         write_reports(*work);
         if (options_.chart && !seat_chart(result.seats))
             return kRunFailed;
@@ -155,10 +192,41 @@ private:
             const ElectionProfile& profile = profile_of_type(loaded_, options_.type);
             const std::vector<House> houses =
                 result.houses.empty() ? district_houses(profile, result.seats) : result.houses;
-            if (!write_house_tables(options_, profile, run_settings, result, houses, run_tier()))
+            if (!write_house_tables(options_, profile, run_settings, result, *work, houses, run_tier()))
                 return kRunFailed;
         }
         return failed_reports_ == 0 ? kOk : kRunFailed;
+    }
+
+    // The check alarms of runs that completed, each named on standard error
+    // (`texts`: what each found): warnings, or with --strict a failure of the
+    // run, which then writes nothing (false).
+    bool accept_alarms(const std::vector<std::string>& texts, const char* what) const
+    {
+        const char* const kind = options_.strict ? "check alarm" : "warning: check alarm";
+        for (const std::string& text : texts)
+            std::fprintf(stderr, "quorix-batch: %s: %s\n", kind, text.c_str());
+        if (!options_.strict || texts.empty())
+            return true;
+        std::fprintf(stderr, "quorix-batch: --strict: the %s raised %zu check alarm%s; no %s was written\n",
+                     what, texts.size(), texts.size() == 1 ? "" : "s", options_.sweep ? "table" : "report");
+        return false;
+    }
+
+    bool accept_alarms(const std::vector<CheckAlarm>& alarms) const
+    {
+        std::vector<std::string> texts;
+        for (const CheckAlarm& alarm : alarms)
+            texts.push_back(check_alarm_text(alarm));
+        return accept_alarms(texts, "run");
+    }
+
+    bool accept_alarms(const char* param, const std::vector<SweepAlarm>& alarms) const
+    {
+        std::vector<std::string> texts;
+        for (const SweepAlarm& swept : alarms)
+            texts.push_back(std::string(param) + " " + swept.value + ": " + check_alarm_text(swept.alarm));
+        return accept_alarms(texts, "sweep");
     }
 
     // Every report into OUTDIR, as the output button writes them: the folder's
@@ -200,11 +268,14 @@ private:
         const RunSettings run_settings = settings();
         SweepTable table;
         std::string error;
-        if (!run_sweep(loaded_, *options_.sweep, run_settings, log_, table, error)) {
+        std::vector<SweepAlarm> alarms;
+        if (!run_sweep(loaded_, *options_.sweep, run_settings, log_, table, error, &alarms)) {
             std::fprintf(stderr, "quorix-batch: the sweep stopped at %s; no table was written\n",
                          error.c_str());
             return kRunFailed;
         }
+        if (!accept_alarms(table.param.c_str(), alarms))
+            return kRunFailed;
         std::string path;
         if (!write_sweep_table(options_, table, path))
             return kRunFailed;
@@ -235,6 +306,7 @@ private:
         setup.base_swing = options_.swing.value_or(0);
         setup.tier = run_tier() ? tier_ : nullptr;
         setup.house_system = options_.house_system;
+        setup.alarms_fail = options_.strict;
         return setup;
     }
 
@@ -247,6 +319,7 @@ private:
     std::shared_ptr<const ElectionData> shared_; // the loaded election, read by every run
     const ElectionData& loaded_;
     std::shared_ptr<const PrTier> tier_; // its proportional tier, when it has one
+    Pacts pacts_;                        // the electoral pacts of every run, resolved for the election
     const PolledRun& polled_;            // the poll of the runs, when given
     MessageLog& log_;
     const ProgressObserver& observer_;
@@ -266,6 +339,7 @@ SeriesRequest series_request(const Options& options)
     request.fdn = options.fdn;
     request.swings = *options.swing_sweep;
     request.house_system = options.house_system;
+    request.pacts = options.pacts;
     return request;
 }
 
@@ -273,6 +347,8 @@ SeriesRequest series_request(const Options& options)
 // then the two tables and the chart.
 int run_series(const Options& options)
 {
+    if (const int status = check_series_pacts(options); status != kOk)
+        return status;
     const std::unique_ptr<MessageLog> log = open_messages(options);
     if (!log)
         return kOutputFolder;
@@ -317,6 +393,10 @@ int run(const Options& options, const ProgressObserver& observer)
     Loaded loaded;
     if (const int status = load(options, loaded); status != kOk)
         return status;
+    Pacts pacts;
+    if (const int status = resolve(options, profile_of_type(*loaded.data, options.type), pacts);
+        status != kOk)
+        return status;
     PolledRun polled;
     if (const int status = check_poll(options, loaded, polled); status != kOk)
         return status;
@@ -328,7 +408,7 @@ int run(const Options& options, const ProgressObserver& observer)
     std::optional<InterruptHandler> interrupt;
     if (options.swing_sweep || options.draws)
         interrupt.emplace();
-    Batch batch(options, loaded, polled, *log, observer);
+    Batch batch(options, loaded, std::move(pacts), polled, *log, observer);
     int status = batch.run();
     log->flush();
     if (!sync_output(options) && status == kOk) {

@@ -41,11 +41,13 @@ bool write_house_table(const Options& options, const std::string& header, const 
 // the four ways.
 bool write_house_systems_table(const Options& options, const std::string& header,
                                const ElectionProfile& profile, const HouseTable& houses, const PrTier& tier,
-                               const PrVotes* pr_votes, std::vector<std::string>& written)
+                               const PrVotes* pr_votes, const PartyVotes& district_votes,
+                               std::vector<std::string>& written)
 {
     HouseSystemsTable table{houses.year, options.type, {}};
     for (size_t slot = 0; slot < houses.houses.size(); ++slot) {
-        const HouseSystemsInput input = house_systems_input(profile, tier, houses.houses[slot], pr_votes);
+        const HouseSystemsInput input =
+            house_systems_input(profile, tier, houses.houses[slot], pr_votes, &district_votes);
         table.slots.push_back(
             HouseSystemsSlot{static_cast<int32_t>(slot), houses.slot_names[slot], fill_house_systems(input)});
     }
@@ -101,6 +103,7 @@ RunRecord poll_run_record(const Options& options, const ElectionProfile& profile
     record.cv = run.params.cv;
     record.fdn = run.params.fdn;
     record.swing = run.swing;
+    record.pacts = pacts_record_text(run.pacts);
     if (run.poll.poll) {
         record.poll = run.poll.poll->text;
         record.poll_list = run.poll.poll->list_text;
@@ -133,7 +136,8 @@ bool write_poll_outlook_tables(const Options& options, const ElectionProfile& pr
 }
 
 bool write_house_tables(const Options& options, const ElectionProfile& profile, const RunSettings& run,
-                        const RunResult& result, const std::vector<House>& houses, const PrTier* tier)
+                        const RunResult& result, const ElectionData& worked, const std::vector<House>& houses,
+                        const PrTier* tier)
 {
     const RunRecord record = poll_run_record(options, profile, run);
     const std::string header =
@@ -147,7 +151,8 @@ bool write_house_tables(const Options& options, const ElectionProfile& profile, 
     const PrTier none;
     if (options.house_systems &&
         !write_house_systems_table(options, header, profile, table, tier ? *tier : none,
-                                   result.pr_votes.empty() ? nullptr : &result.pr_votes, written))
+                                   result.pr_votes.empty() ? nullptr : &result.pr_votes,
+                                   district_party_votes(worked, options.type), written))
         return false;
     say_written(written);
     return true;

@@ -26,9 +26,11 @@ bool write_sweep_table(const Options& options, const SweepTable& table, std::str
 // The House of one run (--house: house.csv and house_summary.csv;
 // --house-systems: house_systems.csv and house_systems_summary.csv). `houses`
 // holds the House of each slot; `tier` is the proportional tier the run was
-// given (nullptr: the House is the district tier alone).
+// given (nullptr: the House is the district tier alone); `worked` is the run's
+// work record, whose district votes measure a House without list votes.
 bool write_house_tables(const Options& options, const ElectionProfile& profile, const RunSettings& run,
-                        const RunResult& result, const std::vector<House>& houses, const PrTier* tier);
+                        const RunResult& result, const ElectionData& worked, const std::vector<House>& houses,
+                        const PrTier* tier);
 
 // The swing sweep: the sweep table, seat_vote.csv, seat_vote_summary.csv and,
 // with `house`, seat_vote_house.csv. `curve` is set to seat_vote.csv, the

@@ -60,11 +60,6 @@ void Prompts::setAutoAnswer(bool on)
     automatic() = on;
 }
 
-bool Prompts::autoAnswer()
-{
-    return automatic();
-}
-
 void Prompts::reset()
 {
     answers().clear();

@@ -36,7 +36,6 @@ public:
     // questions without a scripted answer get "Yes", choosers without a
     // scripted file name are cancelled.
     static void setAutoAnswer(bool on);
-    static bool autoAnswer();
     // Forgets the script and the history.
     static void reset();
 
