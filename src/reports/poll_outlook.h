@@ -29,6 +29,9 @@ struct OutlookDraws
     double poll_error = 0.0; // SD of each named party's national share, points
     double noise = 0.0;      // SD of each district's swing, points
     uint64_t seed = 0;
+    // Whether a draw's check alarm stops the simulation (the batch's
+    // --strict); otherwise an alarm is a warning and the draw counts.
+    bool alarms_fail = false;
 };
 
 // The poll of one draw: each named party's share of either tier moved by

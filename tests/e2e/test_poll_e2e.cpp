@@ -51,6 +51,27 @@ TEST(PollBatch, TheHouseOfAProjectionRecordsThePollAndTheModel)
     EXPECT_EQ(plain.house.find("# poll"), std::string::npos);
 }
 
+// A poll moves the source votes before the type is set up, and a pact then
+// works on the projected votes: both in one run, both in its record.
+TEST(PollBatch, APollAndAnElectoralPactGoTogether)
+{
+    const PollRun both =
+        run_poll("--election 2021 --type 0 --tally 1 --pact 立憲,共産 --poll 自民=40,立憲=25 --house");
+    ASSERT_EQ(both.status, 0) << both.err;
+    EXPECT_NE(both.house.find("# pacts: "), std::string::npos);
+    EXPECT_NE(both.house.find("# poll: 自民=40,立憲=25\n# swing_model: uniform\n"), std::string::npos);
+    const PollRun pact_alone = run_poll("--election 2021 --type 0 --tally 1 --pact 立憲,共産 --house");
+    ASSERT_EQ(pact_alone.status, 0) << pact_alone.err;
+    const auto seats_of = [](const PollRun& run, const std::string& party) {
+        for (const std::vector<std::string>& row : csv_rows(run.house))
+            if (row.size() >= 9 && row[2] == "1" && row[5] == party)
+                return std::stoi(row[6]);
+        return -1;
+    };
+    // 自民 at 40 % of the district vote (48 % in 2021) loses districts under the pact.
+    EXPECT_LT(seats_of(both, "自民"), seats_of(pact_alone, "自民"));
+}
+
 TEST(PollBatch, APollFileGivesWhatItsSharesTyped)
 {
     TempDir dir;

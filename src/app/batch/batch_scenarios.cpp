@@ -154,6 +154,7 @@ int run_poll_outlook_batch(const Options& options, const ElectionData& loaded, c
     request.poll_error = options.poll_error;
     request.noise = options.noise;
     request.seed = options.seed;
+    request.alarms_fail = options.strict;
     OutlookResult result;
     std::string error;
     bool ok = false;
