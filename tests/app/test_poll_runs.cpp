@@ -106,6 +106,30 @@ INSTANTIATE_TEST_SUITE_P(Poll, PollAtTheBase,
                          testing::Values(BaseCase{2026, 0, 4}, BaseCase{2021, 1, 5}, BaseCase{2003, 0, 0},
                                          BaseCase{1993, 2, 5}));
 
+// A swing on top of a poll at the base shares is the swing alone: the
+// projection changes nothing, then the district and list votes swing.
+TEST(PollAtTheBase, ASwingOnTopIsTheSwingAlone)
+{
+    const Shipped e = load_shipped(2024, 0);
+    RunSettings swung = settings_of(e, 0, 4);
+    swung.swing = 350;
+    auto work = std::make_unique<ElectionData>();
+    const RunResult expected = run_election(*e.data, swung, *work);
+    ASSERT_TRUE(expected.ok());
+    const std::vector<int32_t> expected_votes = source_votes(*work, 0);
+    const PollBase base = poll_base(*e.data, 0, swung.tier);
+    const Poll poll = base_poll(base);
+    for (SwingModel model : kSwingModels) {
+        RunSettings polled = swung;
+        polled.poll = PollRun{&base, &poll, model};
+        const RunResult result = run_election(*e.data, polled, *work);
+        ASSERT_TRUE(result.ok());
+        EXPECT_EQ(source_votes(*work, 0), expected_votes) << swing_model_name(model);
+        EXPECT_EQ(result.pr_votes, expected.pr_votes) << swing_model_name(model);
+        EXPECT_EQ(seat_rows(result.seats), seat_rows(expected.seats)) << swing_model_name(model);
+    }
+}
+
 // The same through the typed form: every party of 2026 named at its base
 // share would need more than two decimals, so the poll names none and the
 // unnamed parties share the 100 points in proportion to their base.
