@@ -37,7 +37,7 @@ std::array<std::optional<double>, kPollParties> moved_named(const TierPoll& tier
 }
 
 // The index of each source district of the type, from its prefecture and
-// number (types 0: one seat a district).
+// number (type 0 only: one seat a district).
 std::vector<DistrictOutlook> source_districts(const LoadedTables& loaded, int type)
 {
     std::vector<DistrictOutlook> districts;

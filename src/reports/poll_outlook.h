@@ -67,7 +67,7 @@ struct DistrictOutlook
 struct OutlookResult
 {
     int32_t draws = 0;
-    // Per source district (types 0 only: the districts are the seats), in
+    // Per source district (type 0 only: its districts are the seats), in
     // source order; empty for types 1 and 2.
     std::vector<DistrictOutlook> districts;
     std::vector<std::array<int32_t, kPollParties>> district_seats; // per draw, the run's slot
@@ -92,7 +92,7 @@ std::string poll_districts_csv_text(const OutlookResult& result, const ElectionP
 // poll_seats.csv: party_code,party,expected_seats,favourite_seats,
 // district_mean,district_p5,district_p95,house_mean,house_p5,house_p95; one
 // row per code the election names. expected_seats = the sum of the party's
-// probabilities (types 0; else the mean district seats); favourite_seats =
+// probabilities (type 0; for types 1 and 2 the mean district seats); favourite_seats =
 // the districts where it is the most likely winner.
 std::string poll_seats_csv_text(const OutlookResult& result, const ElectionProfile& profile);
 
