@@ -144,6 +144,35 @@ const char* const kFooter =
     "  --pacts FILE   the --pact and --transfer options from a file, one a line\n"
     "                 (blank lines and lines opening with # are skipped)\n"
     "\n"
+    "Polls (national shares per party, projected on the districts and the lists):\n"
+    "  --poll SPEC    PARTY=SHARE,... (a code, short or full name; percent, 0..100,\n"
+    "                 at most two decimals) or @FILE (UTF-8 CSV party,share[,list_share]):\n"
+    "                 the district shares; the parties not named share the rest in\n"
+    "                 proportion to their base shares. Refused (exit 2) before anything\n"
+    "                 is written: shares above 100 in all, a share for a party with no\n"
+    "                 candidate (or no list), every party named with another sum than 100.\n"
+    "  --poll-list SPEC  the list tier's shares (default: --poll's, less the parties\n"
+    "                 without a list)\n"
+    "  --swing-model uniform|proportional|transition\n"
+    "                 uniform: s + D/100 x s/S; proportional: s x P/E; transition: the\n"
+    "                 losers keep s x P/E and what they release goes to the gainers\n"
+    "                 present, by their D; each district then renormalised to its total\n"
+    "                 (default uniform). The House tables record the poll and the model.\n"
+    "                 1996-2003 keep their official list seats.\n"
+    "  --simulate N --noise SD --seed S [--poll-error SD2] with --poll\n"
+    "                 draws around the poll: each named share moved by N(0, SD2), each\n"
+    "                 district by N(0, SD); writes OUTDIR/poll_districts.csv (per district\n"
+    "                 and party the probability of winning and a rating: 確実 >= 95 %,\n"
+    "                 優勢 >= 80 %, やや優勢 >= 60 %, 接戦 below), poll_seats.csv (expected\n"
+    "                 seats beside the most likely winners', House 5-95 %) and\n"
+    "                 poll_house.csv (P of 過半数, 安定多数, 絶対安定多数, 3分の2)\n"
+    "  --backtest FROM:TO\n"
+    "                 each pair of elections on the same districts in the span (2003:2005,\n"
+    "                 2005:2009, 2009:2012, 2017:2021, 2024:2026): the later shares put on\n"
+    "                 the earlier parties by data/lineage.csv, projected by each model,\n"
+    "                 against the actual winners. Writes OUTDIR/backtest.csv,\n"
+    "                 backtest_summary.csv and, with --chart FILE, FILE-FROM-TO per pair.\n"
+    "\n"
     "Every message the window would show goes, in order, to OUTDIR/messages.txt\n"
     "(UTF-8, one message a line, a line break inside a message written as \\n).\n"
     "Standard error carries the batch runner's own progress and refusals. Every\n"
@@ -176,7 +205,10 @@ const char* const kFooter =
     "  quorix-batch --data data/tables --type 1 --sweep swing=-10:10:0.5 --chart out/sv --out out/sv\n"
     "  quorix-batch --data data/tables --type 1 --simulate 1000 --noise 3 --seed 1 --out out/sim\n"
     "  quorix-batch --elections 1996:2026 --type 1 --method 2 --sweep swing=-10:10:0.5 --out out/series\n"
-    "  quorix-batch --election 2017 --type 0 --tally 1 --pact 2,3,4,6 --house --out out/pact";
+    "  quorix-batch --election 2017 --type 0 --tally 1 --pact 2,3,4,6 --house --out out/pact\n"
+    "  quorix-batch --election 2026 --type 0 --tally 0 --poll 自民=30,中道=20 --swing-model transition "
+    "--house --out out/poll\n"
+    "  quorix-batch --backtest 2003:2026 --chart out/bt/backtest.png --out out/bt";
 
 // The synopsis of the options and the description above the list of options,
 // in the order of a manual page (CLI11 would put the description first).
@@ -195,6 +227,9 @@ public:
                "                     [--simulate-out FILE]] [--threads N]\n"
                "                    [--pact CODES[:RATE][@PREFS]]... [--transfer FROM>TO:RATE]...\n"
                "                    [--pacts FILE]\n"
+               "                    [--poll SPEC [--poll-list SPEC] [--swing-model MODEL]\n"
+               "                     [--poll-error SD]]\n"
+               "       quorix-batch --backtest FROM:TO [--chart FILE] --out OUTDIR\n"
                "\n" +
                description() + "\n";
     }

@@ -12,6 +12,7 @@
 #include "app/election_series.h"
 #include "app/sweep.h"
 #include "tally/pacts.h"
+#include "tally/poll.h"
 #include "tally/swing.h"
 
 namespace quorix::batch {
@@ -58,6 +59,11 @@ struct Options
     // --elections FROM:TO: the swing sweep on every shipped single-member election of the span.
     std::optional<YearRange> elections;
 
+    // From polls to seats.
+    std::optional<PollInput> poll;                // --poll SPEC (with --poll-list SPEC: its list shares)
+    SwingModel swing_model = SwingModel::Uniform; // --swing-model
+    double poll_error = 0.0;                      // --poll-error SD (points), a simulation around a poll
+    std::optional<YearRange> backtest;            // --backtest FROM:TO: the pairs of the span
     // Electoral pacts (type 0): --pact, --transfer and the lines of --pacts
     // FILE, each text checked as far as it can be without the election; the
     // runner resolves them against the election's parties (resolve_pacts).

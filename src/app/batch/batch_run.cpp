@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "alloc/election_run.h"
+#include "app/batch/batch_backtest.h"
 #include "app/batch/batch_chart.h"
 #include "app/batch/batch_output.h"
 #include "app/batch/batch_scenarios.h"
@@ -47,6 +48,35 @@ int load(const Options& options, Loaded& loaded)
         std::fprintf(stderr, "quorix-batch: %s\n", text.c_str());
     std::fprintf(stderr, "quorix-batch: %s\n", load.error.c_str());
     return load.outcome == ElectionLoad::Outcome::Refused ? kBadArgument : kLoadFailed;
+}
+
+// The poll of the options held to the loaded election (none without
+// --poll); a refusal is said on standard error, before anything is written.
+struct PolledRun
+{
+    PollBase base;
+    std::optional<Poll> poll;
+};
+
+int check_poll(const Options& options, const Loaded& loaded, PolledRun& polled)
+{
+    if (!options.poll)
+        return kOk;
+    const PrTier* tier = options.type != 2 ? loaded.tier.get() : nullptr;
+    polled.base = poll_base(*loaded.data, options.type, tier);
+    std::string error;
+    polled.poll = make_poll(*options.poll, polled.base, profile_of_type(*loaded.data, options.type), error);
+    if (!polled.poll) {
+        std::fprintf(stderr, "quorix-batch: %s: %s\n", options.poll->list ? "--poll/--poll-list" : "--poll",
+                     error.c_str());
+        return kBadArgument;
+    }
+    if (tier && !tier->per_bloc())
+        std::fprintf(stderr,
+                     "quorix-batch: the %d election has no per-bloc list votes: its House keeps the "
+                     "official list seats, which the poll does not move\n",
+                     tier->year);
+    return kOk;
 }
 
 // The pacts of the options for the election of `profile`; a refusal is said
@@ -93,10 +123,10 @@ std::string real_text(double value)
 class Batch
 {
 public:
-    Batch(const Options& options, const Loaded& loaded, Pacts pacts, MessageLog& log,
+    Batch(const Options& options, const Loaded& loaded, Pacts pacts, const PolledRun& polled, MessageLog& log,
           const ProgressObserver& observer)
         : options_(options), shared_(loaded.data), loaded_(*shared_), tier_(loaded.tier),
-          pacts_(std::move(pacts)), log_(log), observer_(observer)
+          pacts_(std::move(pacts)), polled_(polled), log_(log), observer_(observer)
     {
     }
 
@@ -104,6 +134,10 @@ public:
     {
         if (options_.swing_sweep)
             return run_swing_sweep_batch(options_, scenario_setup(), scenario_house(), observer_);
+        if (options_.draws && polled_.poll)
+            return run_poll_outlook_batch(
+                options_, loaded_, settings(),
+                run_record_of(options_, profile_of_type(loaded_, options_.type), settings()), observer_);
         if (options_.draws)
             return run_simulation_batch(options_, scenario_setup(), scenario_house(), observer_);
         if (options_.sweep)
@@ -127,6 +161,8 @@ private:
             run.sides = *options_.party_sides;
         run.tier = tier_.get();
         run.pacts = pacts_;
+        if (polled_.poll)
+            run.poll = PollRun{&polled_.base, &*polled_.poll, options_.swing_model};
         return run;
     }
 
@@ -296,6 +332,7 @@ private:
     const ElectionData& loaded_;
     std::shared_ptr<const PrTier> tier_; // its proportional tier, when it has one
     Pacts pacts_;                        // the electoral pacts of every run, resolved for the election
+    const PolledRun& polled_;            // the poll of the runs, when given
     MessageLog& log_;
     const ProgressObserver& observer_;
     int written_reports_ = 0;
@@ -362,6 +399,8 @@ int run(const Options& options, const ProgressObserver& observer)
 {
     if (options.elections)
         return run_series(options);
+    if (options.backtest)
+        return run_backtest(options);
     // The election first: a refusal or a failed load writes nothing.
     Loaded loaded;
     if (const int status = load(options, loaded); status != kOk)
@@ -369,6 +408,9 @@ int run(const Options& options, const ProgressObserver& observer)
     Pacts pacts;
     if (const int status = resolve(options, profile_of_type(*loaded.data, options.type), pacts);
         status != kOk)
+        return status;
+    PolledRun polled;
+    if (const int status = check_poll(options, loaded, polled); status != kOk)
         return status;
     const std::unique_ptr<MessageLog> log = open_messages(options);
     if (!log)
@@ -378,7 +420,7 @@ int run(const Options& options, const ProgressObserver& observer)
     std::optional<InterruptHandler> interrupt;
     if (options.swing_sweep || options.draws)
         interrupt.emplace();
-    Batch batch(options, loaded, std::move(pacts), *log, observer);
+    Batch batch(options, loaded, std::move(pacts), polled, *log, observer);
     int status = batch.run();
     log->flush();
     if (!sync_output(options) && status == kOk) {

@@ -94,13 +94,53 @@ bool write_sweep_table(const Options& options, const SweepTable& table, std::str
     return true;
 }
 
+RunRecord run_record_of(const Options& options, const ElectionProfile& profile, const RunSettings& run)
+{
+    RunRecord record;
+    record.type = options.type;
+    record.year = profile.year;
+    record.slot = run.slot;
+    record.yr = run.params.yr;
+    record.cv = run.params.cv;
+    record.fdn = run.params.fdn;
+    record.swing = run.swing;
+    record.pacts = pacts_record_text(run.pacts);
+    if (run.poll.poll) {
+        record.poll = run.poll.poll->text;
+        record.poll_list = run.poll.poll->list_text;
+        record.swing_model = swing_model_name(run.poll.model);
+    }
+    if (options.draws) {
+        record.draws = DrawSettings{*options.draws, options.noise, 0.0, options.seed};
+        record.poll_error = options.poll_error;
+    }
+    return record;
+}
+
+bool write_poll_outlook_tables(const Options& options, const ElectionProfile& profile,
+                               const RunRecord& record, const OutlookResult& result)
+{
+    const std::string header = run_record_header(record);
+    const std::string districts = out_file(options, "", "poll_districts.csv");
+    const std::string seats = out_file(options, "", "poll_seats.csv");
+    const std::string house = out_file(options, "", "poll_house.csv");
+    std::string error;
+    if (!write_tidy_csv(header + poll_districts_csv_text(result, profile), districts, options.cp932, error) ||
+        !write_tidy_csv(header + poll_seats_csv_text(result, profile), seats, options.cp932, error) ||
+        !write_tidy_csv(header + poll_house_csv_text(result), house, options.cp932, error)) {
+        std::fprintf(stderr, "quorix-batch: the simulation's tables were not written: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("quorix-batch: simulation of %d draws around the poll written into %s, %s and %s\n",
+                result.draws, districts.c_str(), seats.c_str(), house.c_str());
+    return true;
+}
+
 bool write_house_tables(const Options& options, const ElectionProfile& profile, const RunSettings& run,
                         const RunResult& result, const ElectionData& worked, const std::vector<House>& houses,
                         const PrTier* tier)
 {
-    const RunRecord record{options.type,  profile.year,  run.slot,
-                           run.params.yr, run.params.cv, run.params.fdn,
-                           run.swing,     std::nullopt,  pacts_record_text(run.pacts)};
+    const RunRecord record = run_record_of(options, profile, run);
     const std::string header =
         run_record_header(record) + house_tier_line(house_tier_of(houses, tier != nullptr));
     const HouseTable table{profile.year, options.type,
@@ -122,9 +162,7 @@ bool write_house_tables(const Options& options, const ElectionProfile& profile, 
 bool write_district_tables(const Options& options, const ElectionProfile& profile, const RunSettings& run,
                            const std::vector<DistrictSeat>& seats)
 {
-    const RunRecord record{options.type,  profile.year,  run.slot,
-                           run.params.yr, run.params.cv, run.params.fdn,
-                           run.swing,     std::nullopt,  pacts_record_text(run.pacts)};
+    const RunRecord record = run_record_of(options, profile, run);
     const std::string header = run_record_header(record);
     const std::vector<std::pair<std::string, std::string>> tables = {
         {"districts.csv", districts_csv_text(profile.year, options.type, seats)},

@@ -13,6 +13,8 @@
 #include "app/sweep_scenario.h"
 #include "reports/district_results.h"
 #include "reports/election_runs.h"
+#include "reports/poll_outlook.h"
+#include "reports/run_record.h"
 
 namespace quorix::batch {
 
@@ -51,5 +53,15 @@ bool write_simulation_tables(const Options& options, const ScenarioSetup& setup,
 // (`summary`, the table its chart is drawn from).
 bool write_series_tables(const Options& options, const SeriesRequest& request, const SeriesResult& result,
                          std::string& summary);
+
+// The record a table of a run of the options opens with: its type, parameters,
+// swing, pacts, poll and, in a simulation, its draws.
+RunRecord run_record_of(const Options& options, const ElectionProfile& profile, const RunSettings& run);
+
+// The simulation around a poll: OUTDIR/poll_districts.csv (per district and
+// party), poll_seats.csv (per party) and poll_house.csv (the House), each
+// opening with `record`.
+bool write_poll_outlook_tables(const Options& options, const ElectionProfile& profile,
+                               const RunRecord& record, const OutlookResult& result);
 
 } // namespace quorix::batch
