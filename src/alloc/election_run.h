@@ -9,7 +9,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "alloc/check_alarm.h"
 #include "alloc/methods.h"
 #include "data/log_sink.h"
 #include "data/run_parameters.h"
@@ -32,16 +34,26 @@ enum class RunStep {
     None,       // the run did all of its work
     Parameters, // a parameter outside its range: nothing ran
     Setup,      // the election type could not be built from the tables
-    Tally,      // the tally or an allocation method did not complete
+    Tally,      // the tally or an allocation method did not run
 };
 
+// A step did its work (ok) or failed; a tally that did its work may still
+// have raised check alarms, which are warnings: its results stand, as the
+// window shows them, and the caller decides whether to refuse them.
 struct StepStatus
 {
     RunStep failed = RunStep::None;
-    std::string reason; // what failed, for the caller to show ("" when nothing did)
+    std::string reason;             // what failed, for the caller to show ("" when nothing did)
+    std::vector<CheckAlarm> alarms; // the checks that failed in a step that did its work
 
     bool ok() const { return failed == RunStep::None; }
+    // Did its work and raised no alarm.
+    bool clean() const { return ok() && alarms.empty(); }
 };
+
+// What an alarm found, for a warning: the method or tally type, the check and
+// its numbers, e.g. "method 0: 450 winners counted for 463 seats (EditCAN=NG)".
+std::string check_alarm_text(const CheckAlarm& alarm);
 
 // Builds the working election of type 0..2 from the source tables of `ed`
 // with Yr and Cv of `params` (Fdn is read by the tally): stores the
@@ -68,9 +80,10 @@ struct TallySettings
 // 0..slot (types 1 and 2) on the working election built by set_up_election,
 // ending with its closing message. Methods 4 and 5, which fill Fdn % of the
 // seats first, refuse an Fdn outside 0..100 before anything runs
-// (RunStep::Parameters, its refusal logged). A method whose engines or counts
-// report an inconsistency still logs its alarm as before, and the status says
-// which check failed.
+// (RunStep::Parameters, its refusal logged). A single-member district left
+// without a winner, or a method whose engines or counts report an
+// inconsistency, logs its message as before and completes: the status keeps
+// each such check as an alarm (StepStatus::alarms), not as a failure.
 StepStatus tally_election(ElectionData& ed, const TallySettings& settings, LogSink& log);
 
 } // namespace quorix

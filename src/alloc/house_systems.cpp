@@ -131,6 +131,24 @@ SystemOutcome not_available(HouseSystem system, const char* reason)
     return outcome;
 }
 
+// The votes of each party of the roster that the seats are measured
+// against: its national list votes, where a party with seats and no list
+// (district winners of codes 9 and 10) has none. A House without any list
+// votes (the district tier alone) is measured on its district votes.
+std::vector<double> measured_votes(const HouseSystemsInput& input, const Roster& roster)
+{
+    std::vector<double> party_votes(roster.size(), 0.0);
+    if (total_votes(input.national) > 0) {
+        for (const ListVotes& list : input.national)
+            party_votes[roster.index_of(list.code, list.short_name)] +=
+                static_cast<double>(std::max<int64_t>(list.votes_milli, 0));
+        return party_votes;
+    }
+    for (size_t c = 0; c < kParties; ++c)
+        party_votes[c] = static_cast<double>(std::max<int64_t>(input.district_votes[c], 0));
+    return party_votes;
+}
+
 // Seats, majority and measures of a system from its seats per party.
 SystemOutcome outcome_of(HouseSystem system, const HouseSystemsInput& input, const Roster& roster,
                          const std::vector<int64_t>& party_seats, int64_t overhang)
@@ -154,13 +172,10 @@ SystemOutcome outcome_of(HouseSystem system, const HouseSystemsInput& input, con
     outcome.majority = majority_of(outcome.house_size);
     outcome.holds_majority = ruling >= outcome.majority;
 
-    // Vote shares of the parties from the national lists, seat shares from
-    // the seats just counted; a party with seats and no list (district
-    // winners of codes 9 and 10) has vote share 0.
-    std::vector<double> party_votes(roster.size(), 0.0);
-    for (const ListVotes& list : input.national)
-        party_votes[roster.index_of(list.code, list.short_name)] += std::max<int64_t>(list.votes_milli, 0);
-    const double votes = static_cast<double>(total_votes(input.national));
+    const std::vector<double> party_votes = measured_votes(input, roster);
+    double votes = 0.0;
+    for (const double v : party_votes)
+        votes += v;
     std::vector<double> vote_shares(roster.size()), seat_fractions(roster.size()), seat_shares(roster.size());
     for (size_t i = 0; i < roster.size(); ++i) {
         vote_shares[i] = votes > 0.0 ? 100.0 * party_votes[i] / votes : 0.0;
@@ -238,6 +253,13 @@ const char* system_name(HouseSystem system)
             return names.name;
     }
     return "";
+}
+
+const char* system_label(HouseSystem system, int type)
+{
+    if (type == 2 && system == HouseSystem::Parallel)
+        return "中選挙区制";
+    return system_name(system);
 }
 
 std::optional<HouseSystem> parse_house_system(std::string_view text, std::string& error)

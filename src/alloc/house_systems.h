@@ -42,9 +42,9 @@
 // For each system: seats per party, the ruling bloc's seats against the
 // majority of that system's House (more than half of its seats, so an
 // overhang raises it), Gallagher's least-squares index over the parties'
-// national list vote shares and seat shares, and the effective number of
-// parties by seats. District winners of codes 9 and 10 count with their
-// seats and no list votes (any list votes of code 9 count for code 9).
+// national list vote shares (without any list votes: their district vote
+// shares) and seat shares, and the effective number of parties by seats. District winners of codes 9 and 10
+// count with their seats and no list votes (any list votes of code 9 count for code 9).
 #pragma once
 
 #include <array>
@@ -75,6 +75,12 @@ constexpr std::array<HouseSystem, 4> kHouseSystems = {
 
 // "並立制", "併用制", "全国比例", "ブロック比例".
 const char* system_name(HouseSystem system);
+
+// The name of a system for the House of a run of election type `type`, as
+// the tables and the House view show it: system_name, except that the
+// multi-member type (2) has no list tier, so its House under the law of its
+// time is its districts' alone: "中選挙区制".
+const char* system_label(HouseSystem system, int type);
 
 // The system a name chooses (the option --house-system NAME): its Japanese
 // name, or the ASCII alias parallel, mmp, national or bloc (any case).
@@ -134,6 +140,10 @@ struct HouseSystemsInput
     // The list seats of today's House, per list or per party; the district
     // seats are added to them for 並立制.
     std::vector<PartySeats> parallel_pr;
+    // The district votes of each party code in the run (after its swing).
+    // A House without list votes (no proportional tier, as a multi-member
+    // election's) measures its vote shares on them.
+    std::array<int64_t, kParties> district_votes{};
 };
 
 struct SystemOutcome

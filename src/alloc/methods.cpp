@@ -35,12 +35,18 @@ bool pass_logs(const MethodParams& params, Engine engine)
     return params.chosen_method == 2;
 }
 
-// One engine run for `target` seats with the exclusions the marks hold, its
-// winners left in the marks and its alarms added to the status.
-void run_engine(ElectionData& ed, EngineTables& tables, Engine engine, int32_t target, Stage stage,
+// One engine run of method m for `target` seats with the exclusions the
+// marks hold, its winners left in the marks and its alarms added to the
+// status.
+void run_engine(ElectionData& ed, EngineTables& tables, Engine engine, int32_t target, Stage stage, int m,
                 const MethodParams& params, LogSink& log, MethodStatus& status)
 {
-    status.engine_alarms += engine(ed, tables, target, stage, pass_logs(params, engine), log).alarms;
+    const int32_t alarms = engine(ed, tables, target, stage, pass_logs(params, engine), log).alarms;
+    if (alarms == 0)
+        return;
+    status.engine_alarms += alarms;
+    const Check check = engine == kMed1 ? Check::district_engine_twice : Check::party_engine_twice;
+    status.alarms.push_back(CheckAlarm{check, m, alarms, 0, 0});
 }
 
 // Method 0 in working district (k, d): its candidates with the most votes
@@ -219,6 +225,7 @@ void count_results(ElectionData& ed, const EngineTables& tables, int m, const Me
     if (Scn != ed.total_seats[ed.TY]) {
         log.message(string_printf("EditCAN=NG:(Scn,GST.Scn)=(%d,%d)@Sta=%d", Scn, ed.total_seats[ed.TY], m));
         ++status.count_mismatch;
+        status.alarms.push_back(CheckAlarm{Check::winner_count, m, Scn, ed.total_seats[ed.TY], 0});
     }
 }
 
@@ -255,7 +262,7 @@ void district_priority_step(ElectionData& ed, EngineTables& tables, const Method
                             MethodStatus& status)
 {
     tables.marks.clear();
-    run_engine(ed, tables, kMed1, ed.total_seats[ed.TY], Stage::district_priority, params, log, status);
+    run_engine(ed, tables, kMed1, ed.total_seats[ed.TY], Stage::district_priority, 1, params, log, status);
     take_engine_slot(ed, tables.marks, 1);
     count_results(ed, tables, 1, params, log, status);
     step_log(params, log, "Step1終了");
@@ -266,7 +273,7 @@ void party_priority_step(ElectionData& ed, EngineTables& tables, const MethodPar
                          MethodStatus& status)
 {
     tables.marks.clear();
-    run_engine(ed, tables, kPty1, ed.total_seats[ed.TY], Stage::party_priority, params, log, status);
+    run_engine(ed, tables, kPty1, ed.total_seats[ed.TY], Stage::party_priority, 2, params, log, status);
     const int32_t tcn = take_engine_slot(ed, tables.marks, 2);
     count_results(ed, tables, 2, params, log, status);
     step_log(params, log, "Step2終了,tcn=" + string_printf("%d", tcn));
@@ -313,9 +320,9 @@ void run_trial(ElectionData& ed, EngineTables& tables, int32_t seats, const Meth
                LogSink& log, MethodStatus& status, Trial& trial)
 {
     trial.seats = seats;
-    run_engine(ed, tables, kMed1, seats, Stage::district_side, params, log, status);
+    run_engine(ed, tables, kMed1, seats, Stage::district_side, 3, params, log, status);
     take_side(tables.marks, trial.district);
-    run_engine(ed, tables, kPty1, seats, Stage::party_side, params, log, status);
+    run_engine(ed, tables, kPty1, seats, Stage::party_side, 3, params, log, status);
     take_side(tables.marks, trial.party);
 }
 
@@ -441,6 +448,8 @@ void run_trials(ElectionData& ed, EngineTables& tables, const MethodParams& para
                                       run.latest.party.elected, run.target));
             run.ComOk = 0;
             status.trial_failed = true;
+            status.alarms.push_back(CheckAlarm{Check::trial_short, 3, run.latest.district.elected, run.target,
+                                               run.latest.party.elected});
             return;
         }
         run.last = classify(run.latest, run.common);
@@ -517,6 +526,7 @@ void equal_priority_step(ElectionData& ed, EngineTables& tables, const MethodPar
         if (run.ComOk > run.total) {
             log.message("異常結果：最終結果>目標当選+1");
             status.common_overshoot = true;
+            status.alarms.push_back(CheckAlarm{Check::common_overshoot, 3, run.ComOk, run.total, 0});
         }
     }
     if (!params.fast_mode) {
@@ -534,7 +544,7 @@ int32_t first_step(ElectionData& ed, EngineTables& tables, Engine engine, Stage 
 {
     EngineTables::Marks& marks = tables.marks;
     marks.clear();
-    run_engine(ed, tables, engine, params.initial_seats, stage, params, log, status);
+    run_engine(ed, tables, engine, params.initial_seats, stage, m, params, log, status);
     int32_t count = 0;
     for (size_t g = 0; g < ed.candidate_list.size(); ++g) {
         CandidateRecord& rec = ed.candidate_list[g];
@@ -565,7 +575,7 @@ int32_t second_step(ElectionData& ed, EngineTables& tables, Engine engine, Stage
                     const MethodParams& params, LogSink& log, MethodStatus& status, int32_t& sd)
 {
     const EngineTables::Marks& marks = tables.marks;
-    run_engine(ed, tables, engine, rest_seats(ed, params), stage, params, log, status);
+    run_engine(ed, tables, engine, rest_seats(ed, params), stage, m, params, log, status);
     int32_t count = 0;
     for (size_t g = 0; g < ed.candidate_list.size(); ++g) {
         if (!marks.elected(g))

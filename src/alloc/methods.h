@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "alloc/check_alarm.h"
 #include "data/log_sink.h"
 
 namespace quorix {
@@ -55,6 +57,8 @@ struct MethodStatus
     int32_t count_mismatch = 0;    // counts of winners that differ from the seats ("EditCAN=NG")
     bool trial_failed = false;     // method 3: an engine did not fill a trial seat count
     bool common_overshoot = false; // method 3: common winners beyond the seats left after the drop
+    // Each alarm above as it was raised, with its method and numbers.
+    std::vector<CheckAlarm> alarms;
 };
 
 // The yes/no question of method m (1..5) that the user confirms before it

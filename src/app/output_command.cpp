@@ -1,6 +1,8 @@
 #include "app/output_command.h"
 
-#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "app/quorix_dlg.h"
 #include "data/source_tables.h"
@@ -27,15 +29,55 @@ bool choose_output_folder(CQuorixDlg& dialog)
     return chosen.has_value();
 }
 
-// Reads the number typed into edit 1030 like atoi (full-width digits read as
-// ASCII), clamps it and shows the chosen name there instead; the name begins
-// with the number, so a second press reads the same number back.
-template <typename NameOf> int read_number(CQuorixDlg& dialog, int highest, NameOf name_of)
+const char* const kPrefectureNumberRefused = "県Noは0以上46以下の整数で指定してください";
+const char* const kPartyNumberRefused = "政党Noは0以上10以下の整数で指定してください";
+
+// The number in edit 1030: a typed whole number (full-width digits read as
+// ASCII), or the name the edit shows after a report (" 14:神奈川"), which
+// begins with its number and a colon, so a second press reads the same number
+// back. nullopt for any other text and for a number outside 0..highest.
+template <typename NameOf>
+std::optional<int> typed_report_number(const std::string& text, int highest, NameOf name_of)
 {
-    const int number =
-        std::clamp<int32_t>(c_atoi(ascii_number_text(dialog.win.text(ctl::Param))), 0, highest);
-    dialog.win.set_text(ctl::Param, name_of(number));
+    const size_t colon = text.find(':');
+    const std::optional<int64_t> typed = parse_typed_int(std::string_view(text).substr(0, colon));
+    if (!typed || *typed < 0 || *typed > highest)
+        return std::nullopt;
+    const int number = static_cast<int>(*typed);
+    if (colon != std::string::npos && text != name_of(number))
+        return std::nullopt; // "14:横浜" is neither a number nor a shown name
     return number;
+}
+
+// The prefecture or party a detail report is for, or nullopt (with the
+// refusal shown) when the edit holds no such number.
+std::optional<int> report_number(CQuorixDlg& dialog, ReportKind kind)
+{
+    const std::string text = dialog.win.text(ctl::Param);
+    std::optional<int> number;
+    if (kind == ReportKind::PrefectureDetail) {
+        number = typed_report_number(text, kPrefectures - 1, [](int n) { return prefecture_names[n]; });
+        if (!number)
+            dialog.win.message_box(kPrefectureNumberRefused);
+    } else if (kind == ReportKind::PartyDetail) {
+        const ElectionProfile& profile = profile_of_type(dialog.ed, dialog.ed.TY);
+        number =
+            typed_report_number(text, kParties - 1, [&](int n) { return profile.party_display_name(n); });
+        if (!number)
+            dialog.win.message_box(kPartyNumberRefused);
+    } else {
+        number = 0; // the other reports are for the whole election
+    }
+    return number;
+}
+
+// The edit shows the name of the prefecture or party the report was for.
+void show_report_number(CQuorixDlg& dialog, ReportKind kind, int number)
+{
+    if (kind == ReportKind::PrefectureDetail)
+        dialog.win.set_text(ctl::Param, prefecture_names[number]);
+    else if (kind == ReportKind::PartyDetail)
+        dialog.win.set_text(ctl::Param, profile_of_type(dialog.ed, dialog.ed.TY).party_display_name(number));
 }
 
 void output_report(CQuorixDlg& dialog, int report)
@@ -45,24 +87,24 @@ void output_report(CQuorixDlg& dialog, int report)
         dialog.win.message_box("集計タイプが未設定です");
         return;
     }
+    // A number that names no prefecture or party is refused before the
+    // folder is asked for, and nothing is written.
+    const bool chosen = report >= 0 && report < kReportKinds;
+    const ReportKind kind = chosen ? static_cast<ReportKind>(report) : ReportKind::Tdc;
+    const std::optional<int> number = report_number(dialog, kind);
+    if (!number)
+        return;
     if (ed.output_folder.empty() && !choose_output_folder(dialog))
         return;
-    if (report < 0 || report >= kReportKinds)
+    if (!chosen)
         return; // no report chosen
 
     // Every report the window saves reaches the disk before the next one.
     const ReportOutput output{ed.output_folder, Durability::SyncEachFile};
     MessageBoxLog log(dialog.win);
-    const ReportKind kind = static_cast<ReportKind>(report);
-    int number = 0;
-    if (kind == ReportKind::PrefectureDetail) {
-        number = read_number(dialog, kPrefectures - 1, [](int n) { return prefecture_names[n]; });
-    } else if (kind == ReportKind::PartyDetail) {
-        const ElectionProfile& profile = profile_of_type(ed, ed.TY);
-        number = read_number(dialog, kParties - 1, [&](int n) { return profile.party_display_name(n); });
-    }
+    show_report_number(dialog, kind, *number);
     dialog.win.message_box(
-        report_outcome_message(write_report(ed, kind, number, output, log, &ed.rank_winners)));
+        report_outcome_message(write_report(ed, kind, *number, output, log, &ed.rank_winners)));
 }
 
 // Saves one edited source table after a question; the saver's failure is shown

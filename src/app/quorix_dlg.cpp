@@ -98,7 +98,7 @@ bool CQuorixDlg::can_end()
     if (unsaved.empty())
         return true;
     return win.ask_yes_no_default_no("保存されていない更新があります：" + unsaved +
-                                     "\n終了すると更新は失われます。終了しますか(y/n)");
+                                     "\n終了すると更新は失われます。終了しますか");
 }
 
 } // namespace quorix

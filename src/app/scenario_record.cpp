@@ -20,6 +20,11 @@ RunRecord scenario_record(const ScenarioSetup& setup, const std::optional<DrawSe
     record.swing = setup.base_swing;
     record.draws = draws;
     record.pacts = pacts_record_text(s.pacts);
+    if (s.poll.poll) {
+        record.poll = s.poll.poll->text;
+        record.poll_list = s.poll.poll->list_text;
+        record.swing_model = swing_model_name(s.poll.model);
+    }
     return record;
 }
 

@@ -159,7 +159,7 @@ std::optional<SweepValues> parse_sweep(const std::string& text, std::string& err
 }
 
 bool run_sweep(const ElectionData& loaded, const SweepValues& sweep_range, const RunSettings& settings,
-               LogSink& log, SweepTable& table, std::string& error)
+               LogSink& log, SweepTable& table, std::string& error, std::vector<SweepAlarm>* alarms)
 {
     table.param = sweep_param_name(sweep_range.param);
     table.points.clear();
@@ -199,6 +199,10 @@ bool run_sweep(const ElectionData& loaded, const SweepValues& sweep_range, const
             error = std::string(table.param) + " " + value + ": " + run_step_name(result.status.failed) +
                     " failed: " + result.status.reason;
             return false;
+        }
+        if (alarms) {
+            for (const CheckAlarm& alarm : result.status.alarms)
+                alarms->push_back(SweepAlarm{value, alarm});
         }
         SweepPoint point;
         point.value_text = value;

@@ -35,13 +35,23 @@ std::optional<SweepValues> parse_sweep(const std::string& text, std::string& err
 // "Yr", "Cv" or "Fdn".
 const char* sweep_param_name(SweepParam param);
 
+// A check alarm of one run of a sweep: the value it ran with and the alarm.
+struct SweepAlarm
+{
+    std::string value;
+    CheckAlarm alarm;
+};
+
 // Runs the sweep on the loaded election: per value, the run of `settings`
 // with that value of the swept parameter, its log sent to `log` as the window
 // would show it; gathers slots 0..slot of each run. Each value is read again
 // by the strict reader and held to its parameter's range (values made by hand
 // are checked as those of parse_sweep). False with `error` set when a value
 // is refused or a run failed; `table` then holds the values done before it.
+// A run's check alarms do not stop the sweep: they are logged as the window
+// shows them and, when `alarms` is given, kept there with their values.
 bool run_sweep(const ElectionData& loaded, const SweepValues& sweep_range, const RunSettings& settings,
-               LogSink& log, SweepTable& table, std::string& error);
+               LogSink& log, SweepTable& table, std::string& error,
+               std::vector<SweepAlarm>* alarms = nullptr);
 
 } // namespace quorix

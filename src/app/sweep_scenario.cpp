@@ -39,6 +39,9 @@ public:
         if (!result.ok())
             throw std::runtime_error(std::string(run_step_name(result.status.failed)) +
                                      " failed: " + result.status.reason);
+        if (setup_.alarms_fail && !result.status.alarms.empty())
+            throw std::runtime_error("a run raised a check alarm (--strict): " +
+                                     check_alarm_text(result.status.alarms.front()));
         ScenarioRun run;
         run.seats = result.seats;
         if (share == VoteShare::counted)

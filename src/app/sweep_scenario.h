@@ -41,6 +41,9 @@ struct ScenarioSetup
     // district tier alone.
     std::shared_ptr<const PrTier> tier;
     HouseSystem house_system = HouseSystem::Parallel;
+    // Whether a run's check alarm stops the sweep or simulation (the batch's
+    // --strict); otherwise an alarm is a warning and the run's seats count.
+    bool alarms_fail = false;
 };
 
 // The outcome of one run: seats per slot and party, and the ruling bloc's

@@ -45,6 +45,17 @@ std::string ran_text(const ElectionData& ed, int slot)
     return text + string_printf("）：計%d議席", collect_seats(ed, slot).slot_total(slot));
 }
 
+// The status line after a run that completed: what was computed, and the
+// check alarms it raised (their messages have been shown), so a run with
+// alarms does not read as a clean one.
+std::string completed_text(const ElectionData& ed, int slot, const StepStatus& status)
+{
+    std::string text = ran_text(ed, slot);
+    if (!status.alarms.empty())
+        text += string_printf("（チェック警告%d件）", static_cast<int>(status.alarms.size()));
+    return text;
+}
+
 // The parameters typed for election type e: Yr from 1039 while it shows Yr
 // (after a choice it shows the type, read-only, and a second "指定" keeps the
 // Yr stored), Cv from 1030 for types 1 and 2. A text that is no number, or a
@@ -96,8 +107,9 @@ void run_tally(CQuorixDlg& dialog, int m)
         settings.slot = m;
         settings.pacts = dialog.pacts_in_force();
         MessageBoxLog log(dialog.win);
-        tally_election(ed, settings, log);
-        dialog.win.set_status(ran_text(ed, m));
+        const StepStatus status = tally_election(ed, settings, log);
+        if (status.ok())
+            dialog.win.set_status(completed_text(ed, m, status));
         return;
     }
     const std::string typed = dialog.win.text(ctl::Param);
@@ -118,8 +130,8 @@ void run_tally(CQuorixDlg& dialog, int m)
         ed.Fdn = static_cast<int32_t>(std::min<int64_t>(*fdn, INT32_MAX));
     }
     ed.initial_seats = compute_initial_seats(ed.Fdn, ed.total_seats[ed.TY]);
-    if (run_allocation_method(dialog, m))
-        dialog.win.set_status(ran_text(ed, m));
+    if (const std::optional<StepStatus> status = run_allocation_method(dialog, m); status && status->ok())
+        dialog.win.set_status(completed_text(ed, m, *status));
 }
 
 } // namespace
@@ -143,6 +155,8 @@ int choose_election_type(CQuorixDlg& dialog, int e)
     dialog.win.set_read_only(ctl::YrField, true);
     dialog.win.set_text(ctl::YrField, format_int(ed.TY));
     show_party_legend(dialog, profile_of_type(ed, ed.TY));
+    // The status line spoke of the former type's result: it now names the type set up.
+    dialog.win.set_status(election_type_name(ed.TY, profile_of_type(ed, ed.TY).year) + "を指定しました");
     return 0;
 }
 

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 
+#include "charts/party_colors.h"
 #include "charts/seat_chart.h"
 
 namespace quorix::charts {
@@ -82,6 +84,16 @@ std::vector<QPointF> hemicycle_seats(int seats)
     for (const Seat& seat : placed)
         points.emplace_back(seat.radius * std::cos(seat.angle), seat.radius * std::sin(seat.angle));
     return points;
+}
+
+void color_by_party(HemicycleData& data)
+{
+    std::vector<std::string> names;
+    for (const HemicycleParty& party : data.parties)
+        names.push_back(party.name.toStdString());
+    const std::vector<QColor> colors = party_colors(names);
+    for (size_t i = 0; i < data.parties.size(); ++i)
+        data.parties[i].color = colors[i];
 }
 
 std::vector<HemicycleParty> hemicycle_order(const std::vector<HemicycleParty>& parties)
@@ -236,9 +248,17 @@ void draw_hemicycle(QPainter& painter, const QRectF& area, const HemicycleData& 
 
     painter.setPen(Qt::black);
     painter.setFont(title_font);
-    const double title_height = QFontMetricsF(title_font).height() * 1.6;
+    double title_height = QFontMetricsF(title_font).height() * 1.6;
     painter.drawText(QRectF(area.left(), area.top(), area.width(), title_height), Qt::AlignCenter,
                      data.title);
+    if (!data.subtitle.isEmpty()) {
+        const QFont subtitle_font = chart_font(static_cast<int>(unit * 0.95));
+        const double height = QFontMetricsF(subtitle_font).height() * 1.3;
+        painter.setFont(subtitle_font);
+        painter.drawText(QRectF(area.left(), area.top() + title_height - height * 0.2, area.width(), height),
+                         Qt::AlignCenter, data.subtitle);
+        title_height += height;
+    }
 
     // The legend at the bottom: one entry per party with seats.
     const std::vector<HemicycleParty> ordered = hemicycle_order(data.parties);

@@ -34,6 +34,7 @@ struct HemicycleParty
 struct HemicycleData
 {
     QString title;
+    QString subtitle; // under the title, smaller: the run the seats come from
     std::vector<HemicycleParty> parties;
     int majority = 0;    // seats of a majority, shown with the centre line
     QString centre_text; // under the centre of the half circle ("与党 215 / 465")
@@ -47,6 +48,10 @@ int hemicycle_rows(int seats);
 // (y up), in the order they are coloured: by angle from the left end, inner
 // rows first at equal angles.
 std::vector<QPointF> hemicycle_seats(int seats);
+
+// Gives each party of the chart its colour by its name (a short name, as
+// charts/party_colors.h knows them), no two parties the same.
+void color_by_party(HemicycleData& data);
 
 // The parties in the order they are drawn (see above).
 std::vector<HemicycleParty> hemicycle_order(const std::vector<HemicycleParty>& parties);

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <vector>
 
+#include "charts/party_colors.h"
 #include "data/text_file.h"
 #include "data/text_format.h"
 
@@ -33,20 +34,6 @@ namespace {
 
 // One colour per party code, told apart at a glance and kept the same in every
 // chart: 10 (independents) is grey.
-constexpr std::array<QRgb, kParties> kPartyColors = {
-    0x1f4e9c, // 0 navy
-    0xf5d000, // 1 yellow
-    0xd62728, // 2 red
-    0x2ca02c, // 3 green
-    0x9467bd, // 4 purple
-    0x8c564b, // 5 brown
-    0x17becf, // 6 cyan
-    0xe377c2, // 7 pink
-    0xbcbd22, // 8 olive
-    0xff7f0e, // 9 orange
-    0x7f7f7f, // 10 grey
-};
-
 // Bars fill this share of their category; the share is split among the sets.
 constexpr qreal kBarWidth = 0.85;
 
@@ -373,11 +360,13 @@ void add_axes(QChart* chart, QAbstractAxis* x, QAbstractAxis* y)
     }
 }
 
-QColor party_color(int party)
+std::array<QColor, kParties> election_party_colors(const SeatSummary& seats)
 {
-    if (party < 0 || party >= kParties)
-        return QColor(kPartyColors[kIndependent]);
-    return QColor(kPartyColors[party]);
+    const std::vector<std::string> names(seats.party_names.begin(), seats.party_names.end());
+    const std::vector<QColor> colors = party_colors(names);
+    std::array<QColor, kParties> by_code;
+    std::copy(colors.begin(), colors.end(), by_code.begin());
+    return by_code;
 }
 
 QString japanese_font_family()
@@ -486,10 +475,11 @@ void SeatChart::make_bar_sets(const SeatSummary& seats, const std::vector<int>& 
     // The sets are made again, so the legend lists them in the order of the
     // party codes.
     series_->clear();
+    const std::array<QColor, kParties> colors = election_party_colors(seats);
     for (const int p : parties) {
         auto* set = new QBarSet(party_label(seats, p));
-        set->setColor(party_color(p));
-        set->setBorderColor(party_color(p).darker(130));
+        set->setColor(colors[static_cast<size_t>(p)]);
+        set->setBorderColor(colors[static_cast<size_t>(p)].darker(130));
         for (int s = 0; s < seats.slot_count; ++s)
             set->append(seats.seats[s][p]);
         series_->append(set);
@@ -563,6 +553,7 @@ QString sweep_title(const SweepTable& table, int slot)
 int add_sweep_lines(QChart* chart, const SweepTable& table, int slot)
 {
     const SeatSummary& first = table.points.front().seats;
+    const std::array<QColor, kParties> colors = election_party_colors(first);
     int highest = 0;
     for (int p = 0; p < kParties; ++p) {
         bool any = false;
@@ -572,7 +563,7 @@ int add_sweep_lines(QChart* chart, const SweepTable& table, int slot)
             continue;
         auto* line = new QLineSeries;
         line->setName(party_label(first, p));
-        QPen pen(party_color(p));
+        QPen pen(colors[static_cast<size_t>(p)]);
         pen.setWidthF(2.5);
         line->setPen(pen);
         line->setPointsVisible(true);

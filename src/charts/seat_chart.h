@@ -1,7 +1,7 @@
 // Seat charts drawn with Qt Charts: the seats of every party under each
 // method (or tally type) side by side, and the seats of every party against a
-// swept parameter. Party colours are fixed by party code, the same in every
-// chart, and the texts use a Japanese font chosen explicitly.
+// swept parameter. A party has the same colour in every chart and every
+// election, and the texts use a Japanese font chosen explicitly.
 #pragma once
 
 #include <QColor>
@@ -10,6 +10,7 @@
 #include <QString>
 #include <QtCharts/QChart>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -30,8 +31,9 @@ namespace quorix::charts {
 // Size of the charts written to files, in pixels (and SVG user units).
 inline constexpr QSize kChartFileSize{1280, 720};
 
-// The colour of a party code 0..10 (grey for anything else).
-QColor party_color(int party);
+// The colours of party codes 0..10 in the election of `seats`, by their
+// short names (charts/party_colors.h): the same for a party in every chart.
+std::array<QColor, kParties> election_party_colors(const SeatSummary& seats);
 
 // The family of the chart texts: Noto Sans CJK JP or IPAGothic when
 // installed, else any family with Japanese glyphs ("" when there is none).

@@ -5,6 +5,7 @@
 
 #include "alloc/methods.h"
 #include "data/arith.h"
+#include "tally/poll.h"
 #include "tally/pr_swing.h"
 #include "tally/source_swing.h"
 
@@ -50,15 +51,29 @@ std::vector<House> houses_of_run(const ElectionData& work, const RunSettings& se
     // Without a swing the lists keep their loaded votes, which the House
     // reads from the tier (and `votes` stays empty, as callers read it).
     const int32_t swing = tier_swing(settings);
-    if (tier.per_bloc() && swing != 0)
+    const bool polled = settings.poll.poll != nullptr;
+    if (tier.per_bloc() && polled)
+        project_pr_votes(tier, profile, *settings.poll.base, *settings.poll.poll, settings.poll.model, swing,
+                         settings.sides, votes);
+    else if (tier.per_bloc() && swing != 0)
         apply_pr_swing(tier, profile, swing, settings.sides, votes);
+    const bool moved = tier.per_bloc() && (swing != 0 || polled);
     std::array<std::array<int32_t, kParties>, kSlots> by_slot{};
     for (int slot = 0; slot < seats.slot_count; ++slot)
         by_slot[static_cast<size_t>(slot)] = district_seats(seats, slot);
     return houses_of_slots(
         profile, tier,
         std::span<const std::array<int32_t, kParties>>(by_slot).first(static_cast<size_t>(seats.slot_count)),
-        statuses, tier.per_bloc() && swing != 0 ? &votes : nullptr, log);
+        statuses, moved ? &votes : nullptr, log);
+}
+
+// The swing of each source district of a run: its own, or the uniform one.
+std::vector<int32_t> run_swings(const LoadedTables& loaded, const RunSettings& settings)
+{
+    if (!settings.district_swings.empty())
+        return std::vector<int32_t>(settings.district_swings.begin(), settings.district_swings.end());
+    return std::vector<int32_t>(static_cast<size_t>(source_district_count(loaded, settings.type)),
+                                settings.swing);
 }
 
 } // namespace
@@ -121,11 +136,15 @@ RunResult run_election(const LoadedTables& loaded, const RunSettings& settings, 
     RunResult result;
     assign_for_run(loaded, work, settings.type);
     const bool house = settings.tier && (settings.type == 0 || settings.type == 1);
-    const bool swung = !settings.district_swings.empty() || settings.swing != 0;
+    const bool polled = settings.poll.poll != nullptr;
+    const bool swung = !settings.district_swings.empty() || settings.swing != 0 || polled;
     // Only the dual candidates need to be found after the swing.
     std::vector<int32_t> origins(
         house && swung && !settings.tier->duals.empty() ? loaded.sd_votes.cells().size() : 0);
-    if (!settings.district_swings.empty())
+    if (polled)
+        apply_source_poll(loaded, settings.type, *settings.poll.base, *settings.poll.poll,
+                          settings.poll.model, run_swings(loaded, settings), settings.sides, work, origins);
+    else if (!settings.district_swings.empty())
         apply_source_swing(loaded, settings.type, settings.district_swings, settings.sides, work, origins);
     else if (settings.swing != 0)
         apply_uniform_source_swing(loaded, settings.type, settings.swing, settings.sides, work, origins);

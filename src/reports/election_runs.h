@@ -19,6 +19,7 @@
 #include "data/pr_tier.h"
 #include "reports/seat_summary.h"
 #include "tally/pacts.h"
+#include "tally/poll.h"
 #include "tally/swing.h"
 
 namespace quorix {
@@ -42,6 +43,9 @@ struct RunSettings
     // The proportional tier of the single-member election (nullptr: none):
     // with it, a run of type 0 or 1 also gives the whole House of each slot.
     const PrTier* tier = nullptr;
+    // A poll (poll.poll == nullptr: none): the source votes and the tier's
+    // list votes are projected by its model before any swing.
+    PollRun poll;
     // Electoral pacts replacing the opposition's cooperation in tally types
     // 1, 3 and 4 (type 0 only), checked where they entered; empty: none.
     Pacts pacts;
@@ -53,6 +57,9 @@ RunSettings default_run_settings(const LoadedTables& loaded, int type, int slot)
 
 struct RunResult
 {
+    // Which step failed, if one did; a run that completed keeps the check
+    // alarms of its tally or methods there (status.alarms): its seats, Houses
+    // and work record stand all the same.
     StepStatus status;
     // What the run told the user, as the window shows it: the set-up's
     // messages ending with its closing message, and the tally's or the

@@ -81,7 +81,7 @@ std::string house_systems_csv_text(const HouseSystemsTable& table)
         for (const SystemOutcome& outcome : slot.systems) {
             if (!outcome.available)
                 continue;
-            const std::string system = lead + system_name(outcome.system) + ",";
+            const std::string system = lead + system_label(outcome.system, table.type) + ",";
             for (const PartySeats& party : outcome.seats) {
                 // A party without a code has no number to show: the cell stays empty.
                 const std::string code = party.code >= 0 ? format_int(party.code) : "";
@@ -99,7 +99,7 @@ std::string house_systems_summary_csv_text(const HouseSystemsTable& table)
     std::string text = "slot,system,house_seats,ruling_seats,majority,holds_majority,lsq,enp\n";
     for (const HouseSystemsSlot& slot : table.slots) {
         for (const SystemOutcome& outcome : slot.systems) {
-            text += format_int(slot.slot) + "," + system_name(outcome.system) + ",";
+            text += format_int(slot.slot) + "," + system_label(outcome.system, table.type) + ",";
             if (!outcome.available) {
                 text += ",,,,,\n";
                 continue;

@@ -29,6 +29,8 @@ struct HouseSystemsTable
     std::vector<HouseSystemsSlot> slots;
 };
 
+// Both tables name each system by system_label (type 2: 中選挙区制).
+//
 // house_systems.csv as UTF-8 text with "\n" line ends: the header
 // year,type,slot,slot_name,system,party_code,party,seats,share, then per slot,
 // per available system, one row per party in the outcome's order. party_code

@@ -1,10 +1,12 @@
 #include "reports/house_tables.h"
 
+#include <array>
 #include <span>
 #include <vector>
 
 #include "data/text_format.h"
 #include "reports/tidy_csv.h"
+#include "tally/source_swing.h"
 
 namespace quorix {
 
@@ -62,10 +64,22 @@ std::string house_summary_csv_text(const HouseTable& table)
     return text;
 }
 
+PartyVotes district_party_votes(const ElectionData& worked, int type)
+{
+    PartyVotes votes{};
+    for (int32_t code = 0; code < kParties; ++code) {
+        const std::array<int32_t, 1> party{code};
+        votes[static_cast<size_t>(code)] = source_bloc_votes(worked, type, party_set_of(party)).bloc;
+    }
+    return votes;
+}
+
 HouseSystemsInput house_systems_input(const ElectionProfile& profile, const PrTier& tier, const House& house,
-                                      const PrVotes* votes)
+                                      const PrVotes* votes, const PartyVotes* district_votes)
 {
     HouseSystemsInput input;
+    if (district_votes)
+        input.district_votes = *district_votes;
     input.house_size = profile.total_districts() + tier.seats();
     for (int32_t code = 0; code < kParties; ++code) {
         const size_t c = static_cast<size_t>(code);

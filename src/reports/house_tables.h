@@ -4,12 +4,14 @@
 // against the majority and two thirds of the House.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "alloc/house.h"
 #include "alloc/house_systems.h"
+#include "data/election_data.h"
 #include "data/pr_tier.h"
 
 namespace quorix {
@@ -47,11 +49,19 @@ std::string house_csv_text(const HouseTable& table);
 // holds_majority and holds_two_thirds 1 or 0.
 std::string house_summary_csv_text(const HouseTable& table);
 
+// The votes of each party code (0..10) in the source votes a run of election
+// type `type` decided on: those of `worked`, the work record of the run, so
+// after a swing the swung votes (summed as source_bloc_votes sums them).
+using PartyVotes = std::array<int64_t, kParties>;
+PartyVotes district_party_votes(const ElectionData& worked, int type);
+
 // What the other ways to fill the House take from one slot of a run: its
 // district seats (those of `house`, today's House of the slot), the tier's
-// list votes (`votes`: those of the run, nullptr as loaded) and its seats.
+// list votes (`votes`: those of the run, nullptr as loaded) and its seats,
+// and the run's district votes (district_party_votes; nullptr: none), on
+// which a House without list votes is measured (a multi-member election's).
 // House size S = the districts of the election plus the tier's seats.
 HouseSystemsInput house_systems_input(const ElectionProfile& profile, const PrTier& tier, const House& house,
-                                      const PrVotes* votes);
+                                      const PrVotes* votes, const PartyVotes* district_votes = nullptr);
 
 } // namespace quorix

@@ -57,6 +57,14 @@ std::vector<RecordField> run_record_fields(const RunRecord& record)
     // Only a run with pacts names them: the records of all others stay as they were.
     if (!record.pacts.empty())
         fields.emplace_back("pacts", record.pacts);
+    if (!record.poll.empty()) {
+        fields.emplace_back("poll", record.poll);
+        if (!record.poll_list.empty())
+            fields.emplace_back("poll_list", record.poll_list);
+        fields.emplace_back("swing_model", record.swing_model);
+        if (record.draws)
+            fields.emplace_back("poll_error", shortest(record.poll_error));
+    }
     return fields;
 }
 
@@ -109,9 +117,16 @@ std::vector<std::string> run_record_title_lines(const std::vector<RecordField>& 
     part(second, "national_noise", "全国SD=");
     part(second, "seed", "シード=");
     part(second, "pacts", "選挙協力 ");
+    std::string third;
+    part(third, "poll", "世論調査 ");
+    part(third, "poll_list", "比例 ");
+    part(third, "swing_model", "モデル ");
+    part(third, "poll_error", "調査誤差SD=");
     lines.push_back(first);
     if (!second.empty())
         lines.push_back(second);
+    if (!third.empty())
+        lines.push_back(third);
     return lines;
 }
 

@@ -32,6 +32,12 @@ struct RunRecord
     int32_t swing = 0;                 // uniform swing towards the opposition, hundredths of a point
     std::optional<DrawSettings> draws; // a simulation's; none for a single run
     std::string pacts;                 // electoral pacts (pacts_record_text), "" for none
+    // A poll's district shares as the batch takes them ("自民=30,中道=20"), ""
+    // without one; its own list shares ("" = the district's); its swing model.
+    std::string poll;
+    std::string poll_list;
+    std::string swing_model;
+    double poll_error = 0.0; // a simulation around a poll: SD of each named share, points
 };
 
 // A field of the record: its key and its value as text.
@@ -41,7 +47,9 @@ using RecordField = std::pair<std::string, std::string>;
 // (type 0) or method ("5:政党(50%)→選挙区"), yr, cv and fdn (types 1 and 2
 // only: type 0 has neither), swing (points with their sign, "+5"), and for a
 // simulation draws, noise, national_noise and seed, then pacts when the run
-// had electoral pacts ("2,3,4,6; 3>4:82"). Reals are written in
+// had electoral pacts ("2,3,4,6; 3>4:82"), and last with a poll poll,
+// poll_list (when it has its own list shares), swing_model and, in a
+// simulation, poll_error. Reals are written in
 // the shortest text that reads back as the same value.
 std::vector<RecordField> run_record_fields(const RunRecord& record);
 

@@ -35,47 +35,4 @@ std::string seat_vote_house_csv_text(const SeatVoteTable& house, std::string_vie
     return text;
 }
 
-std::vector<SlotHouseStats> simulation_house_stats(std::span<const DrawHouse> draws, size_t slot_count)
-{
-    std::vector<SlotHouseStats> stats(std::min(slot_count, kSimulationSlots));
-    std::vector<int32_t> ruling(draws.size());
-    for (size_t s = 0; s < stats.size(); ++s) {
-        double size_sum = 0.0;
-        size_t majorities = 0, two_thirds = 0;
-        for (size_t d = 0; d < draws.size(); ++d) {
-            const HouseSeats& house = draws[d].slots[s];
-            ruling[d] = house.ruling;
-            size_sum += house.size;
-            majorities += house.size > 0 && house.ruling >= majority_of(house.size) ? 1 : 0;
-            two_thirds += house.size > 0 && house.ruling >= two_thirds_of(house.size) ? 1 : 0;
-        }
-        SlotHouseStats& slot = stats[s];
-        slot.ruling = seat_stats(ruling);
-        if (!draws.empty()) {
-            const double n = static_cast<double>(draws.size());
-            slot.house_seats = size_sum / n;
-            slot.majority_probability = static_cast<double>(majorities) / n;
-            slot.two_thirds_probability = static_cast<double>(two_thirds) / n;
-        }
-    }
-    return stats;
-}
-
-std::string simulation_house_csv_text(std::span<const SlotHouseStats> stats,
-                                      std::span<const std::string> slot_names, std::string_view system)
-{
-    std::string text =
-        "slot,slot_name,system,house_seats,mean,median,p5,p95,majority_probability,two_thirds_probability\n";
-    const std::string system_cell = tidy_csv_cell(system);
-    for (size_t s = 0; s < stats.size(); ++s) {
-        const SlotHouseStats& slot = stats[s];
-        text += std::to_string(s) + "," + name_of(slot_names, s) + "," + system_cell + "," +
-                format_fixed(slot.house_seats, 2) + "," + format_fixed(slot.ruling.mean, 2) + "," +
-                format_fixed(slot.ruling.median, 2) + "," + format_fixed(slot.ruling.p5, 2) + "," +
-                format_fixed(slot.ruling.p95, 2) + "," + format_fixed(slot.majority_probability, 4) + "," +
-                format_fixed(slot.two_thirds_probability, 4) + "\n";
-    }
-    return text;
-}
-
 } // namespace quorix

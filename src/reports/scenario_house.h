@@ -39,21 +39,4 @@ struct DrawHouse
 // holds_majority 1 or 0.
 std::string seat_vote_house_csv_text(const SeatVoteTable& house, std::string_view system);
 
-struct SlotHouseStats
-{
-    double house_seats = 0.0; // the mean size of the House
-    SeatStats ruling;         // the ruling bloc's House seats
-    double majority_probability = 0.0;
-    double two_thirds_probability = 0.0;
-};
-
-// Per slot 0..slot_count-1, over the draws.
-std::vector<SlotHouseStats> simulation_house_stats(std::span<const DrawHouse> draws, size_t slot_count);
-
-// simulation_house.csv: the header
-// slot,slot_name,system,house_seats,mean,median,p5,p95,majority_probability,two_thirds_probability
-// then one row per slot; seats with 2 decimals, probabilities with 4.
-std::string simulation_house_csv_text(std::span<const SlotHouseStats> stats,
-                                      std::span<const std::string> slot_names, std::string_view system);
-
 } // namespace quorix

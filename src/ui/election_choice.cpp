@@ -181,14 +181,17 @@ bool may_replace(Session& session, ElectionKind kind, const ElectionOffer& offer
                                 "を直してから選んでください。フォルダーの表はそのまま残しています。");
         return false;
     }
+    // Each table is named with the year of its election, the one the switch
+    // leaves (the tables of 2014 and 1993 included).
+    const std::string year = "（" + election_entry(in_use(session, kind)) + "）";
     std::string unsaved;
     for (const int table : tables_of(kind)) {
         if (session.ui.unsaved[table])
-            unsaved += std::string(unsaved.empty() ? "" : ", ") + table_file_of(table);
+            unsaved += std::string(unsaved.empty() ? "" : ", ") + table_file_of(table) + year;
     }
     return unsaved.empty() ||
            session.win.ask_yes_no_default_no("保存されていない更新があります：" + unsaved +
-                                             "\n選挙を切り替えると更新は失われます。切り替えますか(y/n)");
+                                             "\n選挙を切り替えると更新は失われます。切り替えますか");
 }
 
 // The user works on a copy of a shipped election: saves go to the working
@@ -221,6 +224,7 @@ bool replace_election(Session& session, ElectionKind kind, const ElectionOffer& 
 {
     // A working election built from the former tables goes with them (the
     // load sets no type then).
+    const int former_type = session.ed.TY;
     const bool type_of_kind =
         kind == ElectionKind::MultiMember ? session.ed.TY == 2 : session.ed.TY == 0 || session.ed.TY == 1;
     const bool loaded = load_chosen_election(session, offer.profile, offer.folder);
@@ -231,7 +235,14 @@ bool replace_election(Session& session, ElectionKind kind, const ElectionOffer& 
         clear_table_view(session);
     fill_list(session, kind);
     // The menus name the election: the type menu's entries and the table
-    // menu's district counts follow it.
+    // menu's district counts follow it. A tally menu of the type that went
+    // with the former tables has nothing left to run: the window goes back
+    // to the type menu, on that type, for its "指定".
+    if (type_of_kind && activity_of(session.ui.menu1_choice) == Activity::Tally) {
+        session.ui.menu1_choice = 0;
+        session.win.list_select(ctl::Menu1, 0);
+        session.ui.menu2_choice = former_type;
+    }
     refill_menu2(session);
     enter_menu_state(session, session.ui.menu1_choice, session.ui.menu2_choice);
     // The party legend names the parties of the election just chosen.

@@ -421,6 +421,10 @@ void enter_menu_state(Session& session, int m1, int m2)
     if (activity_of(m1) == Activity::ElectionType && m2 == 2)
         session.ed.Cv[2] = -1;
     refresh_menu_state(session, m1, m2);
+    // The legend names the parties of the type just chosen in the type
+    // menu, before "指定": the user sees whose numbers the type uses.
+    if (activity_of(m1) == Activity::ElectionType && m2 >= 0 && m2 < kTypes)
+        show_party_legend(session, profile_of_type(session.ed, m2));
 }
 
 void menu1_selection_changed(Session& session)

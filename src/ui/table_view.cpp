@@ -561,7 +561,7 @@ void restart_from_source_files(Session& session)
     const std::string unsaved = unsaved_table_names(session);
     if (!unsaved.empty() &&
         !session.win.ask_yes_no_default_no("保存されていない更新があります：" + unsaved +
-                                           "\n再起動すると更新は失われます。再起動しますか(y/n)")) {
+                                           "\n再起動すると更新は失われます。再起動しますか")) {
         session.win.set_status("再起動を取りやめました：更新はそのまま残っています（未保存：" + unsaved +
                                "）");
         return;

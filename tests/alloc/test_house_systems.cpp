@@ -422,6 +422,43 @@ TEST(HouseSystems, ListSystemsNeedListVotes)
     EXPECT_EQ(outcomes[1].unavailable_reason, "比例代表の得票が無いため計算できません");
 }
 
+// A House without list votes (a multi-member election's districts alone) is
+// measured on the parties' district votes; with list votes those decide and
+// the district votes are not read.
+TEST(HouseSystems, AHouseWithoutListVotesIsMeasuredOnItsDistrictVotes)
+{
+    HouseSystemsInput in = district_only_fixture();
+    in.national.clear();
+    in.parallel_pr.clear();
+    in.house_size = 7;
+    // Seats 3, 0, 1, 0, 0, ..., 1, 2 of 7; votes 40, 10, 20, 10, 0, ..., 5, 15 of 100.
+    in.district_votes = {40, 10, 20, 10, 0, 0, 0, 0, 0, 5, 15};
+    const std::vector<double> seat_shares = {300.0 / 7, 0, 100.0 / 7, 0, 0, 0, 0, 0, 0, 100.0 / 7, 200.0 / 7};
+    const std::vector<double> vote_shares = {40, 10, 20, 10, 0, 0, 0, 0, 0, 5, 15};
+    const SystemOutcome outcome = fill_house_systems(in)[0];
+    ASSERT_TRUE(outcome.available);
+    EXPECT_NEAR(outcome.lsq, gallagher_lsq(vote_shares, seat_shares), 1e-9);
+    // Without any votes at all the seats are measured against nothing, as before.
+    in.district_votes = {};
+    EXPECT_NEAR(fill_house_systems(in)[0].lsq, gallagher_lsq({}, seat_shares), 1e-9);
+    // List votes, where there are some, are what the seats are measured on.
+    HouseSystemsInput listed = district_only_fixture();
+    const double with_lists = fill_house_systems(listed)[0].lsq;
+    listed.district_votes = {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    EXPECT_EQ(fill_house_systems(listed)[0].lsq, with_lists);
+}
+
+TEST(HouseSystemNames, TheMultiMemberTypesHouseIsItsDistrictsSystem)
+{
+    for (const int type : {0, 1, 2}) {
+        for (const HouseSystem system : kHouseSystems) {
+            const bool districts_alone = type == 2 && system == HouseSystem::Parallel;
+            EXPECT_STREQ(system_label(system, type), districts_alone ? "中選挙区制" : system_name(system))
+                << type << " " << system_name(system);
+        }
+    }
+}
+
 TEST(HouseSystems, MajorityIsMoreThanHalfOfTheSystemsHouse)
 {
     // 自民 wins all 3 districts of a House of 4 but only 1 of 2 list votes:

@@ -114,7 +114,7 @@ class OutputNumber : public ::testing::TestWithParam<NumberCase>
 {
 };
 
-TEST_P(OutputNumber, IsReadLikeAtoiClampedAndShownAsTheName)
+TEST_P(OutputNumber, IsReadAsAWholeNumberAndShownAsTheName)
 {
     const NumberCase& c = GetParam();
     OutputSession s;
@@ -134,19 +134,65 @@ TEST_P(OutputNumber, IsReadLikeAtoiClampedAndShownAsTheName)
     s.win().clear_boxes();
     s.session.dlg->on_output();
     EXPECT_EQ(s.win().text(ctl::Param), c.shown);
+    EXPECT_EQ(s.win().message_texts(), std::vector<std::string>{kSaved});
     EXPECT_EQ(files_in(s.out.path()), std::vector<std::string>{c.file});
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputNumber,
-                         ::testing::Values(NumberCase{0, 4, "99", "46:沖縄県", "沖縄県Stat-0.csv"},
-                                           NumberCase{0, 4, "-3", " 0:北海道", "北海道Stat-0.csv"},
-                                           NumberCase{0, 4, "abc", " 0:北海道", "北海道Stat-0.csv"},
-                                           NumberCase{1, 4, "  14x", "14:神奈川", "神奈川Stat-1.csv"},
-                                           NumberCase{0, 5, "12", "10:無所", "無所Stat-0.csv"},
+                         ::testing::Values(NumberCase{0, 4, "46", "46:沖縄県", "沖縄県Stat-0.csv"},
+                                           NumberCase{0, 4, "0", " 0:北海道", "北海道Stat-0.csv"},
+                                           NumberCase{1, 4, "  14 ", "14:神奈川", "神奈川Stat-1.csv"},
+                                           NumberCase{0, 5, "10", "10:無所", "無所Stat-0.csv"},
                                            NumberCase{2, 5, "2", " 2:社会", "社会Stat-2.csv"},
                                            // full-width digits, as an input method types them
                                            NumberCase{0, 4, "１４", "14:神奈川", "神奈川Stat-0.csv"},
-                                           NumberCase{1, 5, "99999999999", "10:無所", "無所Stat-1.csv"}));
+                                           // the name a report left in the edit
+                                           NumberCase{1, 5, " 0:自民", " 0:自民", "自民Stat-1.csv"}));
+
+// A text that is no prefecture or party number is refused with a message:
+// the edit keeps what was typed, no folder is asked for and nothing is
+// written.
+TEST(OutputCommand, RefusesANumberThatNamesNoPrefectureOrParty)
+{
+    const char kPrefectureRefused[] = "県Noは0以上46以下の整数で指定してください";
+    const char kPartyRefused[] = "政党Noは0以上10以下の整数で指定してください";
+    struct Case
+    {
+        int type;
+        int m2;
+        const char* typed;
+        const char* message;
+    };
+    const Case cases[] = {
+        {0, 4, "abc", kPrefectureRefused},  {0, 4, "99", kPrefectureRefused},
+        {1, 4, "-3", kPrefectureRefused},   {0, 4, "", kPrefectureRefused},
+        {0, 4, "14x", kPrefectureRefused},  {2, 4, "14:横浜", kPrefectureRefused},
+        {0, 4, "1.5", kPrefectureRefused},  {1, 5, "xyz", kPartyRefused},
+        {0, 5, "11", kPartyRefused},        {2, 5, "99999999999", kPartyRefused},
+        {1, 5, " 0:北海道", kPartyRefused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        OutputSession s;
+        if (c.type == 0)
+            test::build_single_member_election(s.ed());
+        else
+            test::build_multi_member_election(s.ed(), c.type);
+        choose(s.win(), 2, c.m2);
+        s.win().user_type(ctl::Param, c.typed);
+        s.session.dlg->on_output();
+        EXPECT_EQ(s.win().message_texts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(s.win().text(ctl::Param), c.typed);
+        EXPECT_TRUE(s.win().choosers.empty());
+
+        // With a folder already chosen nothing is written either.
+        s.win().clear_boxes();
+        s.ed().output_folder = s.out.path();
+        s.session.dlg->on_output();
+        EXPECT_EQ(s.win().message_texts(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(files_in(s.out.path()).empty());
+    }
+}
 
 // An election other than 2014 shows its own party in the edit and names the
 // file by it; a code it leaves unnamed (no candidates) writes nothing.

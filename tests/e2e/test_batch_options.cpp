@@ -135,7 +135,30 @@ INSTANTIATE_TEST_SUITE_P(
                 "--chart-slot chooses the method of a sweep chart (--sweep with --chart)"},
         Refused{"--type 1 --method 3 --sweep fdn=0:100:50 --chart c --chart-slot 04 --out o",
                 "--chart-slot must be 0 to 3 (the slots the run fills), not '04'"},
-        Refused{"--type 1 --out o --colour red", "The following arguments were not expected: red --colour"}));
+        Refused{"--type 1 --out o --colour red", "The following arguments were not expected: red --colour"},
+        // Polls, their models and the back-test.
+        Refused{"--type 0 --poll 自民=30.125 --out o",
+                "--poll: a poll share is a number of points 0..100 with at most two decimals, not '30.125'"},
+        Refused{"--type 0 --poll 自民 --out o",
+                "--poll: a poll is PARTY=SHARE,... such as 自民=30,立憲=18, not '自民'"},
+        Refused{"--type 0 --poll @/nonexistent/poll.csv --out o",
+                "--poll: the poll file '/nonexistent/poll.csv' cannot be read"},
+        Refused{"--type 0 --poll-list 自民=30 --out o", "--poll-list needs --poll (the district shares)"},
+        Refused{"--type 0 --swing-model transition --out o", "--swing-model applies to a poll (--poll)"},
+        Refused{"--type 0 --poll 自民=30 --swing-model cube --out o",
+                "--swing-model: the swing model is uniform, proportional or transition, not 'cube'"},
+        Refused{"--type 0 --poll 自民=30 --poll-error 2 --out o",
+                "--poll-error applies to a simulation around a poll (--simulate with --poll)"},
+        Refused{"--type 0 --poll 自民=30 --simulate 10 --noise 1 --seed 1 --poll-error -1 --out o",
+                "--poll-error: a poll error is a standard deviation in points, a number 0 or more, not '-1'"},
+        Refused{"--type 0 --poll 自民=30 --elections 2017:2026 --sweep swing=-1:1:1 --out o",
+                "--poll names the parties of one election; leave out --elections"},
+        Refused{"--type 0 --poll 自民=30 --simulate 10 --noise 1 --seed 1 --national-noise 1 --out o",
+                "--national-noise does not apply around a poll: its national error is --poll-error"},
+        Refused{"--backtest 2024:2026", "--backtest needs --out"},
+        Refused{"--backtest 2024:2026 --type 0 --out o",
+                "--backtest runs type 0, tally 0 of the shipped elections with every swing model; it takes "
+                "--out, --chart and --cp932 only"}));
 
 struct Accepted
 {
@@ -171,7 +194,9 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(o.yr, std::nullopt);
                      EXPECT_EQ(o.data_dir, "");
                      EXPECT_EQ(o.slot(), 4);
+                     EXPECT_FALSE(o.strict);
                  }},
+        Accepted{"--type 2 --strict --out o", [](const Options& o) { EXPECT_TRUE(o.strict); }},
         Accepted{"--data d --type 1 --yr 0.25 --cv -1 --method 4 --fdn 100 --out o",
                  [](const Options& o) {
                      EXPECT_EQ(o.data_dir, "d");
@@ -244,9 +269,35 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const Options& o) {
                      EXPECT_EQ(o.pacts, (PactTexts{{"2,3,4,6", "自民,1:50@東京都,27"}, {"3>4:82.5"}}));
                  }},
-        Accepted{"--election 2024 --type 0 --tally 0 --out o", [](const Options& o) {
+        Accepted{"--election 2024 --type 0 --tally 0 --out o",
+                 [](const Options& o) {
                      EXPECT_EQ(o.election, 2024);
                      EXPECT_EQ(o.tally, 0);
+                     EXPECT_EQ(o.poll, std::nullopt);
+                     EXPECT_EQ(o.swing_model, SwingModel::Uniform);
+                 }},
+        Accepted{
+            "--election 2026 --type 0 --poll 自民=30,中道=20.5 --poll-list 自民=25 --swing-model Transition "
+            "--out o",
+            [](const Options& o) {
+                ASSERT_TRUE(o.poll);
+                EXPECT_EQ(o.poll->district, (std::vector<PollEntry>{{"自民", 3000}, {"中道", 2050}}));
+                EXPECT_EQ(o.poll->list, (std::vector<PollEntry>{{"自民", 2500}}));
+                EXPECT_EQ(o.swing_model, SwingModel::Transition);
+            }},
+        Accepted{"--type 0 --poll 0=40 --simulate 100 --noise 0 --seed 3 --poll-error 1.5 --out o",
+                 [](const Options& o) {
+                     EXPECT_EQ(o.poll_error, 1.5);
+                     EXPECT_EQ(o.poll->list, std::nullopt);
+                     EXPECT_EQ(o.draws, 100);
+                 }},
+        Accepted{"--backtest 2003:2026 --chart c --out o", [](const Options& o) {
+                     ASSERT_TRUE(o.backtest);
+                     EXPECT_EQ(o.backtest->from, 2003);
+                     EXPECT_EQ(o.backtest->to, 2026);
+                     EXPECT_EQ(o.type, 0);
+                     EXPECT_EQ(o.tally, 0);
+                     EXPECT_EQ(o.chart, "c");
                  }}));
 
 TEST(BatchCommandLine, ASpanWithoutElectionsNamesTheShippedOnes)
@@ -280,13 +331,15 @@ TEST(BatchCommandLine, HelpIsAskedForAndTheUsageNamesEveryOption)
     EXPECT_FALSE(parsed.options);
     const std::string text = usage();
     EXPECT_EQ(text.rfind("Usage: quorix-batch [--election YEAR]", 0), 0u);
-    for (const char* option : {"--data",         "--election", "--elections",      "--type",
-                               "--yr",           "--cv",       "--tally",          "--method",
-                               "--fdn",          "--out",      "--sweep",          "--sweep-out",
-                               "--cp932",        "--chart",    "--chart-slot",     "--swing",
-                               "--simulate",     "--noise",    "--national-noise", "--seed",
-                               "--simulate-out", "--house",    "--house-systems",  "--house-system",
-                               "--threads",      "--pact",     "--transfer",       "--pacts"})
+    for (const char* option : {"--data",         "--election",  "--elections",      "--type",
+                               "--yr",           "--cv",        "--tally",          "--method",
+                               "--fdn",          "--out",       "--sweep",          "--sweep-out",
+                               "--cp932",        "--chart",     "--chart-slot",     "--swing",
+                               "--simulate",     "--noise",     "--national-noise", "--seed",
+                               "--simulate-out", "--house",     "--house-systems",  "--house-system",
+                               "--threads",      "--pact",      "--transfer",       "--pacts",
+                               "--poll",         "--poll-list", "--swing-model",    "--poll-error",
+                               "--backtest"})
         EXPECT_TRUE(text.find("\n  " + std::string(option) + " ") != std::string::npos ||
                     text.find("\n  " + std::string(option) + "\n") != std::string::npos)
             << option;

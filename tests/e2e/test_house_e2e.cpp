@@ -335,6 +335,42 @@ TEST(House, EverySystemFillsItsHouseInEveryElection)
     }
 }
 
+// 1993 under 中選挙区制: 自民 governed alone and lost its majority, and the
+// House is measured on the district votes (there are no list votes).
+TEST(House, TheMultiMemberHouseIsNamedForItsDistrictsAndMeasuredOnTheirVotes)
+{
+    TempDir dir;
+    const std::string out = dir.path() + "o/";
+    ASSERT_EQ(run_batch("--election 1993 --type 2 --method 0 --house --house-systems --out '" + out + "'"),
+              0);
+    const auto house = csv_rows(read_bytes(out + "house_summary.csv"));
+    ASSERT_EQ(house.size(), 2u);
+    // slot,slot_name,ruling_seats,house_seats,majority,holds_majority,...
+    EXPECT_EQ(std::vector<std::string>(house[1].begin(), house[1].begin() + 6),
+              (std::vector<std::string>{"0", "0:単純集計", "223", "511", "256", "0"}));
+    const auto summary = csv_rows(read_bytes(out + "house_systems_summary.csv"));
+    ASSERT_EQ(summary.size(), 5u);
+    // slot,system,house_seats,ruling_seats,majority,holds_majority,lsq,enp
+    EXPECT_EQ(summary[1],
+              (std::vector<std::string>{"0", "中選挙区制", "511", "223", "256", "0", "6.3906", "4.1438"}));
+    for (size_t r = 2; r < summary.size(); ++r)
+        EXPECT_EQ(summary[r][2], "") << summary[r][1] << ": no list votes, no House";
+    for (const auto& row : csv_rows(read_bytes(out + "house_systems.csv"))) {
+        if (row.size() == 9 && row[0] != "year") {
+            EXPECT_EQ(row[4], "中選挙区制");
+        }
+    }
+
+    // After a swing the House is measured on the swung votes.
+    const std::string swung = dir.path() + "s/";
+    ASSERT_EQ(
+        run_batch("--election 1993 --type 2 --method 0 --swing 5 --house-systems --out '" + swung + "'"), 0);
+    const auto after = csv_rows(read_bytes(swung + "house_systems_summary.csv"));
+    ASSERT_EQ(after.size(), 5u);
+    EXPECT_EQ(after[1][1], "中選挙区制");
+    EXPECT_NE(after[1][6], summary[1][6]);
+}
+
 TEST(House, TypeTwoIsTheDistrictTierAndSaysSo)
 {
     const HouseRun run = run_house("--type 2 --method 0");

@@ -70,9 +70,10 @@ TEST_F(SeriesBatch, SimulationWritesTheHouseUnderTheChosenSystem)
               (std::set<std::string>{"messages.txt", "simulation.csv", "simulation_house.csv"}));
     const Rows rows = test::csv_rows(test::read_bytes(out + "simulation_house.csv"));
     ASSERT_EQ(rows.size(), 1u + 2u);
-    EXPECT_EQ(rows[0],
-              (std::vector<std::string>{"slot", "slot_name", "system", "house_seats", "mean", "median", "p5",
-                                        "p95", "majority_probability", "two_thirds_probability"}));
+    EXPECT_EQ(rows[0], (std::vector<std::string>{"slot", "slot_name", "system", "house_seats", "mean",
+                                                 "median", "p5", "p95", "majority_probability",
+                                                 "two_thirds_probability", "stable_majority_probability",
+                                                 "absolute_stable_majority_probability"}));
     for (size_t r = 1; r < rows.size(); ++r) {
         EXPECT_EQ(rows[r][2], "併用制");
         // 併用制 fills at least the 465 seats, more with overhang seats.

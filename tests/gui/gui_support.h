@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "app/qt/fonts.h"
+#include "app/qt/line_breaks.h"
 #include "app/qt/prompts.h"
 #include "app/qt/quorix_app.h"
 #include "app/qt/quorix_window.h"
@@ -22,6 +24,12 @@
 #include "support/test_support.h"
 
 namespace quorix::gui_test {
+
+// The text a label shows, without the word joiners that keep its words whole.
+inline QString shown(const QLabel* label)
+{
+    return qt::without_joiners(label->text());
+}
 
 // Processes events until the window has painted and stopped painting.
 // Returns false when paints never stop coming (a repaint loop).

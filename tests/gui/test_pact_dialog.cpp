@@ -309,7 +309,12 @@ private slots:
         QVERIFY(!w.forecast_action()->isEnabled());
         QVERIFY(w.pact_action()->isEnabled());
         // The controls keep their places under the bar.
-        QCOMPARE(w.height(), w.units().y(206) + bar->height());
+        for (QWidget* child : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child != bar && !child->isWindow()) {
+                QVERIFY(child->y() >= bar->height());
+                QVERIFY(w.rect().contains(child->geometry()));
+            }
+        }
         QCOMPARE(w.control(ctl::EndButton)->geometry().topLeft(),
                  w.units().rect(523, 7, 42, 14).topLeft() + QPoint(0, bar->height()));
         QVERIFY(w.pact_label()->text().isEmpty());

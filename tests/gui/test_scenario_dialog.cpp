@@ -13,6 +13,7 @@
 #include "data/pr_tier.h"
 #include "drivers/dialog_script.h"
 #include "reports/seat_summary.h"
+#include "reports/simulation_house_figures.h"
 #include "reports/simulation_stats.h"
 #include "tally/source_swing.h"
 
@@ -245,6 +246,28 @@ void batch_simulation_table(const std::string& out, QByteArray& table)
     table = read_all(QString::fromStdString(out + "batch/simulation.csv"));
 }
 
+// The proportional tier of 2014, as the window loads it at start-up.
+std::shared_ptr<const PrTier> tier_2014()
+{
+    auto tier = std::make_shared<PrTier>();
+    NullLog log;
+    if (load_pr_tier(ElectionFolder{test::shipped_tables_dir(), profile_2014()}, *tier, log) !=
+        PrTierStatus::Loaded)
+        return nullptr;
+    return tier;
+}
+
+// The House table the dialog saves is the batch runner's simulation_house.csv,
+// byte for byte.
+void check_house_table_as_the_batch(const QString& saved, const std::string& batch_out)
+{
+    const QList<QByteArray> dialog = read_all(saved).split('\n');
+    const QList<QByteArray> batch =
+        read_all(QString::fromStdString(batch_out + "batch/simulation_house.csv")).split('\n');
+    QVERIFY(batch.size() > 14);
+    QCOMPARE(dialog, batch);
+}
+
 // Around swing 0 the ruling bloc fares better than around the dialog's
 // swing (+3): the swing is not ignored.
 void check_swing_counts(const ScenarioDialog& dialog)
@@ -297,10 +320,12 @@ private slots:
     void simulation_runs_to_its_end_as_the_batch_runs_do();
     void simulation_can_be_cancelled();
     void simulation_gives_the_houses_majority_odds();
+    void simulation_of_1996_keeps_the_list_seats();
     void bad_simulation_values_are_refused_data();
     void bad_simulation_values_are_refused();
     void table_and_charts_are_saved();
     void tab_goes_down_the_dialog();
+    void dialog_stays_in_place_while_it_runs();
 };
 
 void TestScenarioDialog::initTestCase()
@@ -449,7 +474,7 @@ void TestScenarioDialog::moving_the_slider_redraws_the_chart_and_labels()
     };
     auto seen = [&] {
         return Seen{dialog.current().vote_share, dialog.ruling_seats(0), dialog.swing_label()->text(),
-                    dialog.bloc_label()->text(), dialog.seat_view()->chart()->title()};
+                    gui_test::shown(dialog.bloc_label()), dialog.seat_view()->chart()->title()};
     };
     const Seen zero = seen();
 
@@ -548,6 +573,7 @@ void TestScenarioDialog::simulation_runs_to_its_end_as_the_batch_runs_do()
     const auto before = std::make_unique<ElectionData>(script->data());
     ScenarioDialog dialog(script->data());
     dialog.set_threads(2);
+    dialog.set_tier(tier_2014()); // as the batch runner finds it beside the tables
     dialog.show();
     // Before any run the bar shows no count.
     QVERIFY(!dialog.progress_bar()->isTextVisible());
@@ -588,6 +614,10 @@ void TestScenarioDialog::simulation_runs_to_its_end_as_the_batch_runs_do()
     QVERIFY(from_batch.startsWith("# election: 2014年小→中変換\n"));
     QVERIFY(from_batch.contains("\n# swing: +3\n"));
     QCOMPARE(read_all(path), from_batch);
+    QVERIFY(test::file_exists(out.path() + "dialog_house.csv"));
+    check_house_table_as_the_batch(QString::fromStdString(out.path() + "dialog_house.csv"), out.path());
+    if (QTest::currentTestFailed())
+        return;
 
     check_swing_counts(dialog);
     expect_same_election(script->data(), *before);
@@ -600,13 +630,9 @@ void TestScenarioDialog::simulation_gives_the_houses_majority_odds()
     Prompts::setAutoAnswer(true);
     auto script = run_election(Run{0, 0, "2.5", "", ""});
     QVERIFY(script);
-    auto tier = std::make_shared<PrTier>();
-    NullLog log;
-    QCOMPARE(load_pr_tier(ElectionFolder{test::shipped_tables_dir(), profile_2014()}, *tier, log),
-             PrTierStatus::Loaded);
     ScenarioDialog dialog(script->data());
     dialog.set_threads(2);
-    dialog.set_tier(tier);
+    dialog.set_tier(tier_2014());
     dialog.draws_field()->setText(QStringLiteral("10"));
     dialog.noise_field()->setText(QStringLiteral("1"));
     dialog.national_field()->setText(QStringLiteral("0"));
@@ -615,11 +641,59 @@ void TestScenarioDialog::simulation_gives_the_houses_majority_odds()
     QTest::mouseClick(dialog.start_button(), Qt::LeftButton);
     QVERIFY(finished.count() == 1 || finished.wait(60000));
     QCOMPARE(finished.first().at(0).toBool(), true);
-    // 2014: the coalition's 325 of 475 seats hold the House in every draw.
-    const QString label = dialog.simulation_label()->text();
-    QVERIFY2(
-        label.contains(QStringLiteral("衆議院全体（並立制）で与党が過半数を取る確率：0:単純集計 100.0%")),
-        qPrintable(label));
+    // 2014: the coalition's 325 of 475 seats hold the majority and both
+    // committee marks of the House in every draw.
+    const QStringList lines = dialog.house_figures_lines();
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(QStringLiteral("衆議院全体（並立制）の与党：")), qPrintable(lines[0]));
+    QVERIFY2(lines[1].startsWith(QStringLiteral("0:単純集計　")), qPrintable(lines[1]));
+    for (const char* mark :
+         {"過半数 238：100.0%", "安定多数 249：100.0%", "絶対安定多数 267：100.0%", "3分の2 317："})
+        QVERIFY2(lines[1].contains(QString::fromUtf8(mark)), qPrintable(lines[1]));
+    QVERIFY2(lines[1].contains(QStringLiteral("/ 475")), qPrintable(lines[1]));
+    QCOMPARE(dialog.simulation_house().size(), size_t{1});
+    QCOMPARE(dialog.simulation_house()[0].probability(HouseMark::Majority), 1.0);
+    QVERIFY(!dialog.simulation_label()->text().contains(QStringLiteral("衆議院")));
+
+    // A new run clears them until it completes.
+    dialog.draws_field()->setText(QStringLiteral("1000000"));
+    QTest::mouseClick(dialog.start_button(), Qt::LeftButton);
+    QVERIFY(dialog.house_figures_lines().isEmpty());
+    QVERIFY(dialog.simulation_house().empty());
+    dialog.reject();
+}
+
+// 1996: the list seats are the official ones, whatever the swing; the
+// dialog says so beside the House.
+void TestScenarioDialog::simulation_of_1996_keeps_the_list_seats()
+{
+    Prompts::reset();
+    Prompts::setAutoAnswer(true);
+    auto script = run_election(Run{0, 0, "2.5", "", "", 1996});
+    QVERIFY(script);
+    auto tier = std::make_shared<PrTier>();
+    NullLog log;
+    const ElectionLookup lookup = shipped_election(test::shipped_tables_dir() + "../", 1996);
+    QVERIFY(lookup.election);
+    QCOMPARE(load_pr_tier(*lookup.election, *tier, log), PrTierStatus::Loaded);
+    QVERIFY(!tier->per_bloc());
+    ScenarioDialog dialog(script->data());
+    dialog.set_threads(2);
+    dialog.set_tier(tier);
+    dialog.draws_field()->setText(QStringLiteral("5"));
+    QSignalSpy finished(&dialog, &ScenarioDialog::simulation_finished);
+    QTest::mouseClick(dialog.start_button(), Qt::LeftButton);
+    QVERIFY(finished.count() == 1 || finished.wait(60000));
+    QCOMPARE(finished.first().at(0).toBool(), true);
+    const QString heading = dialog.house_figures_lines().value(0);
+    QVERIFY2(heading.contains(QStringLiteral("比例代表はブロック別の得票がないため公式の議席のまま")),
+             qPrintable(heading));
+    // The slider's House says so too.
+    QVERIFY2(gui_test::shown(dialog.house_label())
+                 .startsWith(QStringLiteral(
+                     "衆議院全体（並立制、比例代表はブロック別の得票がないため公式の議席のまま）の与党 ")),
+             qPrintable(gui_test::shown(dialog.house_label())));
+    Prompts::reset();
 }
 
 void TestScenarioDialog::simulation_can_be_cancelled()
@@ -801,6 +875,63 @@ void TestScenarioDialog::tab_goes_down_the_dialog()
                                      button(QStringLiteral("区間グラフを保存..."))};
     QVERIFY(!widgets.contains(nullptr));
     QCOMPARE(gui_test::tab_positions(&dialog, widgets), gui_test::in_order(widgets.size()));
+}
+
+// Starting, running, cancelling and completing a simulation moves none of
+// the dialog's parts: the cancel button is where it was when the run began.
+void TestScenarioDialog::dialog_stays_in_place_while_it_runs()
+{
+    Prompts::reset();
+    Prompts::setAutoAnswer(true);
+    auto script = run_election(Run{0, 0, "2.5", "", ""});
+    QVERIFY(script);
+    auto tier = std::make_shared<PrTier>();
+    NullLog log;
+    QCOMPARE(load_pr_tier(ElectionFolder{test::shipped_tables_dir(), profile_2014()}, *tier, log),
+             PrTierStatus::Loaded);
+    ScenarioDialog dialog(script->data());
+    dialog.set_threads(2);
+    dialog.set_tier(tier);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::processEvents();
+    const auto place = [&dialog](QWidget* widget) {
+        return QRect(widget->mapTo(&dialog, QPoint()), widget->size());
+    };
+    const QList<QWidget*> parts = {dialog.start_button(),     dialog.cancel_button(), dialog.progress_bar(),
+                                   dialog.simulation_label(), dialog.table(),         dialog.swing_slider()};
+    QList<QRect> before;
+    for (QWidget* part : parts)
+        before << place(part);
+    const auto check = [&](const char* when) {
+        QApplication::processEvents();
+        for (int i = 0; i < parts.size(); ++i)
+            QVERIFY2(place(parts[i]) == before[i],
+                     qPrintable(QStringLiteral("%1: part %2 moved from %3,%4 %5x%6 to %7,%8 %9x%10")
+                                    .arg(when)
+                                    .arg(i)
+                                    .arg(before[i].x())
+                                    .arg(before[i].y())
+                                    .arg(before[i].width())
+                                    .arg(before[i].height())
+                                    .arg(place(parts[i]).x())
+                                    .arg(place(parts[i]).y())
+                                    .arg(place(parts[i]).width())
+                                    .arg(place(parts[i]).height())));
+    };
+    QSignalSpy finished(&dialog, &ScenarioDialog::simulation_finished);
+    dialog.draws_field()->setText(QStringLiteral("1000000"));
+    QTest::mouseClick(dialog.start_button(), Qt::LeftButton);
+    QVERIFY(dialog.simulation_running());
+    check("running");
+    QTest::mouseClick(dialog.cancel_button(), Qt::LeftButton);
+    QVERIFY(finished.wait(60000));
+    check("cancelled");
+    dialog.draws_field()->setText(QStringLiteral("10"));
+    QTest::mouseClick(dialog.start_button(), Qt::LeftButton);
+    QVERIFY(finished.count() == 2 || finished.wait(60000));
+    check("completed");
+    Prompts::reset();
 }
 
 QUORIX_GUI_TEST_MAIN(TestScenarioDialog)

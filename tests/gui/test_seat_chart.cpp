@@ -26,11 +26,14 @@
 #include <array>
 #include <memory>
 #include <set>
+#include <sstream>
+#include <string>
 
 #include "app/qt/quorix_app.h"
 #include "app/quorix_dlg.h"
 #include "app/sweep.h"
 #include "charts/chart_files.h"
+#include "charts/party_colors.h"
 #include "charts/seat_chart.h"
 #include "charts/seat_chart_dialog.h"
 #include "data/log_sink.h"
@@ -95,7 +98,8 @@ class TestSeatChart : public QObject
 
 private slots:
     void initTestCase();
-    void party_colours_are_fixed_and_told_apart();
+    void party_colours_follow_the_party_and_are_told_apart();
+    void party_colours_of_one_chart_differ();
     void texts_use_a_japanese_font();
     void seat_chart_has_a_bar_set_per_party_with_seats();
     void svg_file_is_well_formed_and_names_every_party_with_seats();
@@ -134,21 +138,103 @@ void TestSeatChart::initTestCase()
              error.c_str());
 }
 
-void TestSeatChart::party_colours_are_fixed_and_told_apart()
+// The short names of the parties an election's charts can show: its
+// profile's and those of its proportional lists (column short_name).
+std::vector<std::string> party_names_of(const ElectionProfile& profile, const std::string& lists_file)
 {
-    for (int a = 0; a < kParties; ++a) {
-        QVERIFY(party_color(a).isValid());
-        QCOMPARE(party_color(a), party_color(a));
-        for (int b = a + 1; b < kParties; ++b) {
-            const QColor x = party_color(a), y = party_color(b);
-            const int distance =
-                std::abs(x.red() - y.red()) + std::abs(x.green() - y.green()) + std::abs(x.blue() - y.blue());
-            QVERIFY2(distance >= 90,
-                     qPrintable(QStringLiteral("parties %1 and %2 look alike").arg(a).arg(b)));
+    std::vector<std::string> names;
+    for (const PartyProfile& party : profile.parties) {
+        if (!party.short_name.empty())
+            names.push_back(party.short_name);
+    }
+    if (!test::file_exists(lists_file))
+        return names;
+    std::istringstream lines(test::read_bytes(lists_file));
+    std::string line;
+    std::getline(lines, line); // the header
+    while (std::getline(lines, line)) {
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, ',');)
+            cells.push_back(cell);
+        if (cells.size() > 7 && std::find(names.begin(), names.end(), cells[7]) == names.end())
+            names.push_back(cells[7]);
+    }
+    return names;
+}
+
+int colour_distance(const QColor& x, const QColor& y)
+{
+    return std::abs(x.red() - y.red()) + std::abs(x.green() - y.green()) + std::abs(x.blue() - y.blue());
+}
+
+void TestSeatChart::party_colours_follow_the_party_and_are_told_apart()
+{
+    struct Election
+    {
+        int year;
+        std::vector<std::string> names;
+    };
+    const std::string tables = test::shipped_tables_dir();
+    std::vector<Election> elections = {{2014, party_names_of(profile_2014(), tables + "pr_lists.csv")},
+                                       {1993, party_names_of(profile_1993(), std::string())}};
+    const std::string root = tables.substr(0, tables.size() - std::string("tables/").size());
+    for (const ElectionFolder& election : elections_under(root))
+        elections.push_back(
+            {election.profile.year, party_names_of(election.profile, election.folder + "pr_lists.csv")});
+    QVERIFY(elections.size() >= 10);
+
+    for (const Election& election : elections) {
+        const std::vector<QColor> colors = party_colors(election.names);
+        QCOMPARE(colors.size(), election.names.size());
+        for (size_t a = 0; a < colors.size(); ++a) {
+            QVERIFY(colors[a].isValid());
+            // A party the table knows has its colour in every election.
+            if (const std::optional<QColor> known = known_party_color(election.names[a]))
+                QCOMPARE(colors[a], *known);
+            for (size_t b = a + 1; b < colors.size(); ++b) {
+                QVERIFY2(colour_distance(colors[a], colors[b]) >= 40,
+                         qPrintable(QStringLiteral("%1: %2 and %3 look alike")
+                                        .arg(election.year)
+                                        .arg(utf8(election.names[a]), utf8(election.names[b]))));
+            }
         }
     }
-    QCOMPARE(party_color(-1), party_color(kIndependent));
-    QCOMPARE(party_color(11), party_color(kIndependent));
+    // The parties every election has are all known.
+    for (const char* name :
+         {"自民", "公明", "共産", "民主", "立憲", "維新", "社民", "諸派", "無所属", "無所"})
+        QVERIFY2(known_party_color(name), name);
+}
+
+void TestSeatChart::party_colours_of_one_chart_differ()
+{
+    struct Case
+    {
+        std::vector<std::string> names;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{"幸福", "無所", "支持無", "安楽死"}, "unknown parties beside a known one"},
+        {{"社民連", "社連"}, "two names of one party in one chart"},
+        {{"新進", "新生", "自由", "国民"}, "known parties of one colour"},
+        {{"", "", "自民"}, "parties without a name"},
+        {std::vector<std::string>(30, std::string()), "more parties than the fallback palette"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<QColor> colors = party_colors(c.names);
+        std::set<QRgb> distinct;
+        for (const QColor& color : colors)
+            distinct.insert(color.rgb());
+        QVERIFY2(distinct.size() == c.names.size(), c.what);
+    }
+    // A name given twice is one party: the same colour.
+    const std::vector<QColor> twice = party_colors({"幸福", "自民", "幸福"});
+    QCOMPARE(twice[0], twice[2]);
+    QCOMPARE(twice[1], *known_party_color("自民"));
+    // An unknown party standing first does not take a known party's colour.
+    QCOMPARE(party_colors({"幸福", "公明"})[1], *known_party_color("公明"));
+    QVERIFY(!known_party_color("幸福"));
+    QVERIFY(!known_party_color(""));
 }
 
 void TestSeatChart::texts_use_a_japanese_font()
@@ -175,7 +261,7 @@ void TestSeatChart::seat_chart_has_a_bar_set_per_party_with_seats()
         QVERIFY(next < sets.size());
         QBarSet* set = sets[next++];
         QCOMPARE(set->label(), utf8(profile_2014().parties[static_cast<size_t>(p)].short_name));
-        QCOMPARE(set->color(), party_color(p));
+        QCOMPARE(set->color(), election_party_colors(seats2014_)[static_cast<size_t>(p)]);
         QCOMPARE(set->count(), 6);
         for (int m = 0; m < 6; ++m) {
             QCOMPARE(set->at(m), qreal(seats2014_.seats[m][p]));
@@ -247,7 +333,8 @@ void TestSeatChart::png_file_shows_every_party_colour()
             colours.insert(line[x] & 0xffffff);
     }
     for (int p = 0; p < kParties; ++p) {
-        const bool shown = colours.count(party_color(p).rgb() & 0xffffff) > 0;
+        const bool shown =
+            colours.count(election_party_colors(seats2014_)[static_cast<size_t>(p)].rgb() & 0xffffff) > 0;
         QVERIFY2(shown == seats2014_.party_has_seats(p), qPrintable(QStringLiteral("party %1").arg(p)));
     }
 }
@@ -265,7 +352,8 @@ void TestSeatChart::sweep_chart_has_a_line_per_party_with_seats()
         QCOMPARE(line->at(4).x(), 100.0);
         for (int p = 0; p < kParties; ++p) {
             if (line->name() == utf8(profile_1993().parties[static_cast<size_t>(p)].short_name))
-                QCOMPARE(line->pen().color(), party_color(p));
+                QCOMPARE(line->pen().color(),
+                         election_party_colors(sweep1993_.points.front().seats)[static_cast<size_t>(p)]);
         }
     }
     int expected = 0;

@@ -29,9 +29,13 @@ using quorix::gui_test::settle;
 
 namespace {
 
-const QString kCvTitle = QStringLiteral("'集約限界(Cv)では、選挙区の定数+Cv(-1,0,1･･･)"
-                                        "値以下の得票順位の候補者の得票を同じ政党の上位得票者(無所属は除く)"
-                                        "に献上して候補者から除外します:Cv=-1では本処理は行いません");
+// The type menu's caption under the status line, its apostrophes (the marks
+// of red terms in the guidance) left out.
+const QString kCvCaption = QStringLiteral("集約限界(Cv)では、選挙区の定数+Cv(-1,0,1･･･)"
+                                          "値以下の得票順位の候補者の得票を同じ政党の上位得票者(無所属は除く)"
+                                          "に献上して候補者から除外します:Cv=-1では本処理は行いません");
+// The window's title names the program and the elections worked on.
+const QString kBuiltInTitle = QStringLiteral("Quorix：2014年小選挙区・1993年中選挙区");
 const QString kFastHint = QStringLiteral("高速モードにすると経過表示をスキップします：");
 
 } // namespace
@@ -127,9 +131,13 @@ private slots:
         QCOMPARE(text(ctl::YrLabel), QStringLiteral("ボルダ率Yr"));
         QCOMPARE(text(ctl::Command), QStringLiteral("指定"));
         QCOMPARE(text(ctl::Output), QString());
-        QCOMPARE(w.check_box(ctl::FastMode)->text(), QString());
+        // Fast mode is labelled from the start, greyed until a form offers it.
+        QCOMPARE(w.check_box(ctl::FastMode)->text(), QStringLiteral("高速モード"));
+        QVERIFY(!w.check_box(ctl::FastMode)->isEnabled());
+        QCOMPARE(w.text(ctl::FastMode), std::string());
         QVERIFY(!w.check_box(ctl::FastMode)->isChecked());
-        QCOMPARE(w.windowTitle(), kCvTitle);
+        QCOMPARE(w.windowTitle(), kBuiltInTitle);
+        QCOMPARE(w.caption_line()->text(), kCvCaption);
 
         // The guidance panel: red terms and black text on white, below line 1028.
         const quorix::UiState& ui = dialog().ui;
@@ -191,7 +199,9 @@ private slots:
         QCOMPARE(current(ctl::Menu2), QStringLiteral("4:ボルダ→協力↑"));
         QVERIFY(w.check_box(ctl::FastMode)->isChecked());
         QCOMPARE(w.check_box(ctl::FastMode)->text(), QStringLiteral("高速モード"));
-        QCOMPARE(w.windowTitle(),
+        QVERIFY(w.check_box(ctl::FastMode)->isEnabled());
+        QCOMPARE(w.windowTitle(), kBuiltInTitle + QStringLiteral("（選挙タイプ0 2014年小選挙区直接）"));
+        QCOMPARE(w.caption_line()->text(),
                  kFastHint +
                      QStringLiteral(
                          "本処理を指定すると、0から4の全ての処理を一括して実行し結果を個別に出力します"));
@@ -281,7 +291,8 @@ private slots:
         QCOMPARE(current(ctl::Menu2), QStringLiteral("2:1993年中選挙区直接"));
         QCOMPARE(text(ctl::Command), QStringLiteral("指定"));
         QCOMPARE(text(ctl::YrField), QStringLiteral("0"));
-        QCOMPARE(w.windowTitle(), kCvTitle);
+        QCOMPARE(w.windowTitle(), kBuiltInTitle);
+        QCOMPARE(w.caption_line()->text(), kCvCaption);
         QVERIFY(dialog().ed.sd_votes[0][0][0].votes != 1234);
     }
 
@@ -326,7 +337,10 @@ private slots:
         QVERIFY(quorix::test::file_exists(tables->file("2024/SDP-1.csv")));
         choose(ctl::Menu2, 0);
         QCOMPARE(current(ctl::Menu2), QStringLiteral("0:2024年小選挙区直接"));
-        QVERIFY(w.windowTitle().startsWith(QStringLiteral("2024年小選挙区・1993年中選挙区：")));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Quorix：2024年小選挙区・1993年中選挙区"));
+        // The caption under the status line is the form's alone.
+        QVERIFY(!w.caption_line()->text().contains(QStringLiteral("2024年小選挙区・")));
+        QVERIFY(!w.caption_line()->text().isEmpty());
         press(ctl::Command);
         QVERIFY(text(ctl::MessageLine).startsWith(QStringLiteral(" 0:自民, 1:公明, 2:立憲")));
         QVERIFY(drawn().startsWith(QStringLiteral("2024年衆議院選挙")));
@@ -545,7 +559,7 @@ private slots:
         QVERIFY(Prompts::texts(Prompts::Kind::Ok).isEmpty()); // no message box for it
 
         const QString question = QStringLiteral(
-            "保存されていない更新があります：SDP-1.csv\n終了すると更新は失われます。終了しますか(y/n)");
+            "保存されていない更新があります：SDP-1.csv\n終了すると更新は失われます。終了しますか");
         const std::vector<std::function<void()>> ways = {
             [&] { QTest::mouseClick(w.button(ctl::EndButton), Qt::LeftButton); },
             [&] { QTest::keyClick(w.edit(ctl::GridVotes), Qt::Key_Escape); },

@@ -258,8 +258,14 @@ private slots:
         QuorixWindow w;
         w.set_text(ctl::Command, "指定");
         QCOMPARE(w.button(ctl::Command)->text(), QStringLiteral("指定"));
+        // The fast-mode box keeps its label; an empty caption greys it.
         w.set_text(ctl::FastMode, "");
-        QCOMPARE(w.check_box(ctl::FastMode)->text(), QString());
+        QCOMPARE(w.check_box(ctl::FastMode)->text(), QStringLiteral("高速モード"));
+        QVERIFY(!w.check_box(ctl::FastMode)->isEnabled());
+        QCOMPARE(w.text(ctl::FastMode), std::string());
+        w.set_text(ctl::FastMode, "高速モード");
+        QVERIFY(w.check_box(ctl::FastMode)->isEnabled());
+        QCOMPARE(w.text(ctl::FastMode), std::string("高速モード"));
         w.set_checked(ctl::FastMode, true);
         QVERIFY(w.checked(ctl::FastMode));
         w.set_text(ctl::MessageLine, " 0:自民, 1:公明,10:無所");
@@ -274,8 +280,11 @@ private slots:
         QCOMPARE(w.list_selected(ctl::Menu1), -1);
         w.list_clear(ctl::Menu1);
         QCOMPARE(w.list(ctl::Menu1)->count(), 0);
-        w.set_title("集計");
-        QCOMPARE(w.windowTitle(), QStringLiteral("集計"));
+        // The caption goes under the status line, without the apostrophes
+        // that mark red terms; the title names the program.
+        w.set_title("'集計'します");
+        QCOMPARE(w.caption_line()->text(), QStringLiteral("集計します"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Quorix"));
         QCOMPARE(w.control_rect(9999).width(), 0);
     }
 

@@ -98,6 +98,27 @@ TEST(HouseSystemsTables, SummaryLeavesAnUnavailableSystemEmpty)
     EXPECT_EQ(house_systems_summary_csv_text(small_table()), kSummaryText);
 }
 
+// A multi-member election's House (type 2) is its districts' alone: both
+// tables name that system 中選挙区制; the other systems keep their names.
+TEST(HouseSystemsTables, TheMultiMemberTypeNamesItsSystemForItsDistricts)
+{
+    HouseSystemsTable table;
+    table.year = 1993;
+    table.type = 2;
+    HouseSystemsSlot slot;
+    slot.slot_name = "0:単純集計";
+    slot.systems = {outcome(HouseSystem::Parallel, {{0, "自民", 3}, {2, "社会", 1}}, 4, 3, 6.25, 1.6),
+                    unavailable(HouseSystem::Compensatory)};
+    table.slots = {slot};
+    EXPECT_EQ(house_systems_csv_text(table), "year,type,slot,slot_name,system,party_code,party,seats,share\n"
+                                             "1993,2,0,0:単純集計,中選挙区制,0,自民,3,75.0000\n"
+                                             "1993,2,0,0:単純集計,中選挙区制,2,社会,1,25.0000\n");
+    EXPECT_EQ(house_systems_summary_csv_text(table),
+              "slot,system,house_seats,ruling_seats,majority,holds_majority,lsq,enp\n"
+              "0,中選挙区制,4,3,3,1,6.2500,1.6000\n"
+              "0,併用制,,,,,,\n");
+}
+
 TEST(HouseSystemsTables, BothTablesReachTheDisk)
 {
     test::TempDir dir;

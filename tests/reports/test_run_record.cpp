@@ -49,6 +49,17 @@ TEST(RunRecord, FieldsNameEverySettingOfTheRun)
     type2.type = 2;
     type2.draws.reset();
     type2.swing = 0;
+    RunRecord polled = type0;
+    polled.year = 2026;
+    polled.slot = 0;
+    polled.yr = 2.5;
+    polled.swing = 0;
+    polled.poll = "自民=30,中道=20";
+    polled.swing_model = "transition";
+    RunRecord polled_draws = polled;
+    polled_draws.poll_list = "自民=25";
+    polled_draws.draws = DrawSettings{500, 2.0, 0.0, 1};
+    polled_draws.poll_error = 1.5;
     const Case cases[] = {
         {"simulation",
          simulation_record(),
@@ -79,6 +90,31 @@ TEST(RunRecord, FieldsNameEverySettingOfTheRun)
           {"cv", "1"},
           {"fdn", "30"},
           {"swing", "0"}}},
+        // A poll's fields come last, and only with a poll.
+        {"a poll",
+         polled,
+         {{"election", "2026年小選挙区直接"},
+          {"type", "0"},
+          {"tally", "0:単純集計"},
+          {"yr", "2.5"},
+          {"swing", "0"},
+          {"poll", "自民=30,中道=20"},
+          {"swing_model", "transition"}}},
+        {"a simulation around a poll",
+         polled_draws,
+         {{"election", "2026年小選挙区直接"},
+          {"type", "0"},
+          {"tally", "0:単純集計"},
+          {"yr", "2.5"},
+          {"swing", "0"},
+          {"draws", "500"},
+          {"noise", "2"},
+          {"national_noise", "0"},
+          {"seed", "1"},
+          {"poll", "自民=30,中道=20"},
+          {"poll_list", "自民=25"},
+          {"swing_model", "transition"},
+          {"poll_error", "1.5"}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(run_record_fields(c.record), c.fields) << c.name;
@@ -139,6 +175,12 @@ TEST(RunRecord, TitleLinesOfAChart)
         run_record_title_lines(run_record_fields(simulation_record())),
         (std::vector<std::string>{"2014年小→中変換　TY=1　方式0～5:政党(30%)→選挙区　Yr=2.5　Cv=1　Fdn=30%",
                                   "スイング+5ポイント　N=1000　選挙区SD=3　全国SD=1.5　シード=7"}));
+    RunRecord polled = simulation_record();
+    polled.poll = "自民=30";
+    polled.swing_model = "uniform";
+    polled.poll_error = 2;
+    EXPECT_EQ(run_record_title_lines(run_record_fields(polled)).back(),
+              "世論調査 自民=30　モデル uniform　調査誤差SD=2");
     EXPECT_TRUE(run_record_title_lines({}).empty());
 }
 

@@ -11,46 +11,6 @@
 namespace quorix {
 namespace {
 
-// Four draws, two slots. Slot 0: a House of 465 (majority 233, two thirds
-// 310), the ruling bloc with 230, 233, 240 and 310. Slot 1: 併用制's House of
-// 470 or 480 seats (majority 236 or 241), the bloc with 236 or 240.
-std::vector<DrawHouse> four_draws()
-{
-    const int32_t ruling0[] = {230, 233, 240, 310};
-    const int32_t size1[] = {470, 480, 470, 480};
-    const int32_t ruling1[] = {236, 240, 236, 240};
-    std::vector<DrawHouse> draws(4);
-    for (size_t d = 0; d < draws.size(); ++d) {
-        draws[d].slots[0] = HouseSeats{ruling0[d], 465};
-        draws[d].slots[1] = HouseSeats{ruling1[d], size1[d]};
-    }
-    return draws;
-}
-
-TEST(SimulationHouse, StatisticsOfTheRulingBlocsHouseSeats)
-{
-    const std::vector<SlotHouseStats> stats = simulation_house_stats(four_draws(), 2);
-    ASSERT_EQ(stats.size(), 2u);
-    EXPECT_DOUBLE_EQ(stats[0].house_seats, 465.0);
-    EXPECT_DOUBLE_EQ(stats[0].ruling.mean, 253.25);  // 1013 / 4
-    EXPECT_DOUBLE_EQ(stats[0].ruling.median, 236.5); // (233 + 240) / 2
-    EXPECT_DOUBLE_EQ(stats[0].ruling.p5, 230.45);    // 230 + 0.15 x 3
-    EXPECT_DOUBLE_EQ(stats[0].ruling.p95, 299.5);    // 240 + 0.85 x 70
-    EXPECT_DOUBLE_EQ(stats[0].majority_probability, 0.75);
-    EXPECT_DOUBLE_EQ(stats[0].two_thirds_probability, 0.25);
-    // Each draw's majority is of its own House: 236 of 470 holds, 240 of 480 does not.
-    EXPECT_DOUBLE_EQ(stats[1].house_seats, 475.0);
-    EXPECT_DOUBLE_EQ(stats[1].majority_probability, 0.5);
-    EXPECT_DOUBLE_EQ(stats[1].two_thirds_probability, 0.0);
-
-    const std::vector<std::string> names = {"0:単純集計", "1:選挙区優先"};
-    EXPECT_EQ(
-        simulation_house_csv_text(stats, names, "併用制"),
-        "slot,slot_name,system,house_seats,mean,median,p5,p95,majority_probability,two_thirds_probability\n"
-        "0,0:単純集計,併用制,465.00,253.25,236.50,230.45,299.50,0.7500,0.2500\n"
-        "1,1:選挙区優先,併用制,475.00,238.00,238.00,236.00,240.00,0.5000,0.0000\n");
-}
-
 TEST(SeatVoteHouse, OneRowPerSwingAndSlot)
 {
     SeatVoteTable house;

@@ -172,9 +172,39 @@ TEST(TallyCommand, StatusLineSaysWhatWasComputed)
     press_command(session, 1, 5);
     EXPECT_EQ(session.win.status, "");
 
+    // Setting up another type replaces the former type's result on the status line.
     choose_type(session, 0, "2");
+    EXPECT_EQ(session.win.status, "2014年小選挙区直接を指定しました");
     press_command(session, 1, 4);
     EXPECT_EQ(session.win.status, "2014年小選挙区直接：4:ボルダ→協力まで集計しました（Yr=2）：計295議席");
+}
+
+// A run whose checks raise alarms completes, and its status line counts them
+// after what was computed: it does not read as a clean run.
+TEST(TallyCommand, StatusLineCountsTheCheckAlarmsOfARunThatCompleted)
+{
+    Session session;
+    for (int k = 0; k < kPrefectures; ++k)
+        for (int d = 0; d < profile_2014().districts[static_cast<size_t>(k)]; ++d)
+            test::set_sd_district(session.ed(), k, d, {{1000 + d, 0}, {500, 2}});
+    // 東京都 1..3 merge into a district of 3 seats with one candidate.
+    test::set_sd_district(session.ed(), 7, 0, {{800, 0}});
+    test::set_sd_district(session.ed(), 7, 1, {});
+    test::set_sd_district(session.ed(), 7, 2, {});
+    choose_type(session, 1, "2.5", "-1");
+    session.win.clear_boxes();
+    session.dlg->ui.fast_mode = 1;
+    press_command(session, 1, 0);
+    EXPECT_EQ(session.win.message_texts(),
+              std::vector<std::string>{"EditCAN=NG:(Scn,GST.Scn)=(293,295)@Sta=0"});
+    EXPECT_EQ(session.win.status,
+              "2014年小→中変換：0:単純集計まで集計しました（Yr=2.5, Cv=-1）：計293議席（チェック警告1件）");
+
+    // The single-member tally: 東京都 2 and 3 fill no seat under tally types 0 and 1.
+    choose_type(session, 0, "2.5");
+    press_command(session, 1, 1);
+    EXPECT_EQ(session.win.status,
+              "2014年小選挙区直接：1:野党協力集計まで集計しました（Yr=2.5）：計293議席（チェック警告2件）");
 }
 
 TEST(TallyCommand, RefusesABordaRateOutsideZeroToFour)

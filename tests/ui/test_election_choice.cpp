@@ -239,6 +239,62 @@ TEST_F(ElectionChoice, LegendFollowsTheChosenElectionAtOnce)
         << s.win.text(ctl::MessageLine);
 }
 
+// In the type menu the legend names the parties of the type the M2 entry
+// chooses, before "指定".
+TEST_F(ElectionChoice, LegendFollowsTheTypeChosenInTheTypeMenu)
+{
+    choose(ctl::SdElection, "2024年");
+    choose_menu1(s, 0);
+    struct Case
+    {
+        int m2;
+        const char* legend_start;
+    };
+    const Case cases[] = {{2, " 0:自民, 1:公明, 2:社会, 3:新生,"},
+                          {0, " 0:自民, 1:公明, 2:立憲, 3:維新,"},
+                          {1, " 0:自民, 1:公明, 2:立憲, 3:維新,"},
+                          {2, " 0:自民, 1:公明, 2:社会, 3:新生,"}};
+    for (const Case& c : cases) {
+        choose_menu2(s, c.m2);
+        EXPECT_EQ(s.win.text(ctl::MessageLine).rfind(c.legend_start, 0), 0u)
+            << c.m2 << ": " << s.win.text(ctl::MessageLine);
+    }
+    EXPECT_EQ(s.ed().TY, -1) << "choosing an entry sets no type";
+}
+
+// Switching the election of the type in use under the tally menu: the type
+// went with the former tables, so the window goes back to the type menu on
+// that type, instead of offering the methods of no type ("タイプ=-1").
+TEST_F(ElectionChoice, SwitchUnderTheTallyMenuGoesBackToTheTypeMenu)
+{
+    for (const int type : {0, 1}) {
+        SCOPED_TRACE(type);
+        choose(ctl::SdElection, type == 0 ? "2024年" : "2014年");
+        choose_menu1(s, 0);
+        choose_menu2(s, type);
+        s.dlg->on_command();
+        ASSERT_EQ(s.ed().TY, type);
+        choose_menu1(s, 1);
+        choose(ctl::SdElection, type == 0 ? "2026年" : "2024年");
+        EXPECT_EQ(s.ed().TY, -1);
+        EXPECT_EQ(s.win.list_selected(ctl::Menu1), 0);
+        EXPECT_EQ(s.win.list_selected(ctl::Menu2), type);
+        EXPECT_EQ(s.win.list_items(ctl::Menu2)[0].rfind("0:", 0), 0u);
+        EXPECT_NE(s.win.list_items(ctl::Menu2)[2], "2:政党優先↑");
+        EXPECT_EQ(s.win.text(ctl::YrField).find("タイプ="), std::string::npos) << s.win.text(ctl::YrField);
+        EXPECT_EQ(s.win.text(ctl::YrLabel), "ボルダ率Yr");
+        EXPECT_NE(s.win.status.find("選挙タイプの指定から始めます"), std::string::npos) << s.win.status;
+        // "指定" there sets the type on the new election.
+        s.dlg->on_command();
+        EXPECT_EQ(s.ed().TY, type);
+    }
+    // A switch of the other kind's election keeps the tally menu.
+    choose_menu1(s, 1);
+    choose(ctl::MdElection, "1986年");
+    EXPECT_EQ(s.win.list_selected(ctl::Menu1), 1);
+    EXPECT_EQ(s.ed().TY, 1);
+}
+
 TEST_F(ElectionChoice, UnsavedEditsAreGivenUpOnlyAfterAQuestion)
 {
     show_tokyo_sdp(1);
@@ -251,8 +307,8 @@ TEST_F(ElectionChoice, UnsavedEditsAreGivenUpOnlyAfterAQuestion)
     ASSERT_FALSE(s.win.boxes.empty());
     EXPECT_EQ(s.win.boxes.back().kind, ScriptedWindow::BoxKind::YesNo);
     EXPECT_TRUE(s.win.boxes.back().default_no);
-    EXPECT_EQ(s.win.boxes.back().text, "保存されていない更新があります：SDP-1.csv\n"
-                                       "選挙を切り替えると更新は失われます。切り替えますか(y/n)");
+    EXPECT_EQ(s.win.boxes.back().text, "保存されていない更新があります：SDP-1.csv（2014年）\n"
+                                       "選挙を切り替えると更新は失われます。切り替えますか");
     EXPECT_EQ(s.ed().sd_profile.year, 2014);
     EXPECT_EQ(selected_entry(s.win, ctl::SdElection), "2014年");
     EXPECT_EQ(s.ed().sd_votes[kTokyo][0][0].votes, 1);

@@ -89,9 +89,8 @@ TEST_F(StartedSession, RestartWithUnsavedUpdatesAsksFirst)
         ASSERT_EQ(s.win.boxes.size(), 1u);
         EXPECT_EQ(s.win.boxes[0].kind, ScriptedWindow::BoxKind::YesNo);
         EXPECT_TRUE(s.win.boxes[0].default_no);
-        EXPECT_EQ(
-            s.win.boxes[0].text,
-            "保存されていない更新があります：SDP-1.csv\n再起動すると更新は失われます。再起動しますか(y/n)");
+        EXPECT_EQ(s.win.boxes[0].text,
+                  "保存されていない更新があります：SDP-1.csv\n再起動すると更新は失われます。再起動しますか");
         if (!yes) {
             EXPECT_EQ(s.ed().sd_votes[kTokyo][0][0].votes, 1234);
             EXPECT_TRUE(s.dlg->ui.unsaved[2]);

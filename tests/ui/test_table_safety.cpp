@@ -285,7 +285,7 @@ TEST_F(TableSafety, EndingAsksOnlyWhileEditsAreUnsaved)
     s.win.user_type(ctl::GridVotes, "7");
     update_table(*s.dlg);
     const std::string question =
-        "保存されていない更新があります：SDP-1.csv\n終了すると更新は失われます。終了しますか(y/n)";
+        "保存されていない更新があります：SDP-1.csv\n終了すると更新は失われます。終了しますか";
     for (const bool yes : {false, true}) {
         s.win.clear_boxes();
         s.win.queue_answer(yes);

@@ -13,6 +13,7 @@
 #include "data/election_data.h"
 #include "data/run_parameters.h"
 #include "data/shipped_elections.h"
+#include "data/text_file.h"
 #include "data/text_format.h"
 #include "data/whole_number.h"
 #include "tally/simulation.h"
@@ -36,6 +37,8 @@ struct Given
 {
     std::string data_dir, out_dir;
     bool cp932 = false, house = false, house_systems = false;
+    bool strict = false;
+    bool districts = false;
     std::optional<int32_t> election, type, tally, method, chart_slot;
     std::string chart_slot_text; // as typed, for the refusal of a slot the run does not fill
     std::optional<double> yr;
@@ -52,6 +55,11 @@ struct Given
     std::optional<uint64_t> seed;
     std::optional<unsigned> threads;
     std::optional<HouseSystem> house_system;
+    std::optional<PollInput> poll;
+    std::optional<std::vector<PollEntry>> poll_list;
+    std::optional<SwingModel> swing_model;
+    std::optional<double> poll_error;
+    std::optional<YearRange> backtest;
     PactTexts pacts; // --pact, --transfer, then the lines of --pacts FILE
 };
 
@@ -217,6 +225,65 @@ template <class T> Reader<T> scenario_reader(std::optional<T> (*parse)(std::stri
     return [parse](const std::string& text, std::string& error) { return parse(text, error); };
 }
 
+// --poll SPEC: PARTY=SHARE,... or @FILE (party,share[,list_share]).
+std::optional<PollInput> read_poll_option(const std::string& text, std::string& error)
+{
+    if (text.empty() || text.front() != '@') {
+        std::optional<std::vector<PollEntry>> shares = parse_poll_shares(text, error);
+        if (!shares)
+            return std::nullopt;
+        return PollInput{*shares, std::nullopt};
+    }
+    const std::string path = text.substr(1);
+    std::string bytes;
+    if (!read_whole_file(path, bytes)) {
+        error = "the poll file '" + path + "' cannot be read";
+        return std::nullopt;
+    }
+    std::optional<PollInput> input = parse_poll_file(bytes, error);
+    if (!input)
+        error = path + ": " + error;
+    return input;
+}
+
+// --poll-list SPEC: the same; of a file its share column.
+std::optional<std::vector<PollEntry>> read_poll_list_option(const std::string& text, std::string& error)
+{
+    const std::optional<PollInput> input = read_poll_option(text, error);
+    if (!input)
+        return std::nullopt;
+    return input->district;
+}
+
+std::optional<double> read_poll_error(std::string_view text, std::string& error)
+{
+    std::optional<double> value = parse_noise(text, error);
+    if (!value)
+        error = "a poll error is a standard deviation in points, a number 0 or more, not '" +
+                std::string(text) + "'";
+    return value;
+}
+
+// The options of polls and back-tests.
+void describe_polls(CLI::App& app, Given& given)
+{
+    app.add_option("--poll", "national shares of the district tier (see below)")
+        ->option_text("SPEC")
+        ->check(reads_into<PollInput>(given.poll, read_poll_option, "--poll"));
+    app.add_option("--poll-list", "national shares of the list tier (default: --poll's)")
+        ->option_text("SPEC")
+        ->check(reads_into<std::vector<PollEntry>>(given.poll_list, read_poll_list_option, "--poll-list"));
+    app.add_option("--swing-model", "uniform (default), proportional or transition")
+        ->option_text("MODEL")
+        ->check(reads_into(given.swing_model, scenario_reader(parse_swing_model), "--swing-model"));
+    app.add_option("--poll-error", "SD of each named party's national share in a simulation, points")
+        ->option_text("SD")
+        ->check(reads_into(given.poll_error, scenario_reader(read_poll_error), "--poll-error"));
+    app.add_option("--backtest", "the models against the next real election (see below)")
+        ->option_text("FROM:TO")
+        ->check(reads_into(given.backtest, scenario_reader(parse_year_range), "--backtest"));
+}
+
 // The election, the type, its parameters and its slot.
 void describe_run(CLI::App& app, Given& given)
 {
@@ -254,6 +321,8 @@ void describe_run(CLI::App& app, Given& given)
         ->check(parameter_into(given.fdn, "Fdn", fdn_valid, kLowestFdn, kHighestFdn));
     app.add_option("--out", given.out_dir, "folder for the reports (created when missing)")
         ->option_text("OUTDIR");
+    app.add_flag("--strict", given.strict,
+                 "a check alarm of the run fails it: exit 5, no report written\n(default: a warning)");
 }
 
 // The sweeps, the charts and the scenario analyses.
@@ -295,6 +364,9 @@ void describe_analyses(CLI::App& app, Given& given)
                    "the system of the House columns of sweeps and simulations\n(default 並立制)")
         ->option_text("NAME")
         ->check(reads_into(given.house_system, scenario_reader(parse_house_system), "--house-system"));
+    app.add_flag("--districts", given.districts,
+                 "every district's winner and margin: districts.csv, flips.csv,\npendulum.csv, "
+                 "pendulum_summary.csv");
     app.add_option("--threads", "threads of a swing sweep or simulation")
         ->option_text("N")
         ->check(reads_into(given.threads, scenario_reader(parse_thread_count), "--threads"));
@@ -359,6 +431,7 @@ void describe(CLI::App& app, Given& given)
     describe_help(app);
     describe_run(app, given);
     describe_analyses(app, given);
+    describe_polls(app, given);
     describe_pacts(app, given);
 }
 
@@ -530,6 +603,78 @@ bool check_chart(const Given& given, Options& options, std::string& error)
     return true;
 }
 
+// The district tables describe one run: not a sweep, a simulation or a series.
+bool check_districts(const Given& given, Options& options, std::string& error)
+{
+    options.districts = given.districts;
+    if (given.districts && (options.sweep || options.swing_sweep || options.draws || options.elections)) {
+        error = "--districts describes a single run, not a sweep, a simulation or a series";
+        return false;
+    }
+    return true;
+}
+
+// --poll, --poll-list, --swing-model and --poll-error: how they go together.
+bool check_poll(const Given& given, Options& options, std::string& error)
+{
+    if (given.poll_list && !given.poll) {
+        error = "--poll-list needs --poll (the district shares)";
+        return false;
+    }
+    if (given.poll_list && given.poll->list) {
+        error = "the poll file gives the list shares; leave out --poll-list";
+        return false;
+    }
+    if (given.swing_model && !given.poll) {
+        error = "--swing-model applies to a poll (--poll)";
+        return false;
+    }
+    if (given.poll_error && !(given.poll && given.draws)) {
+        error = "--poll-error applies to a simulation around a poll (--simulate with --poll)";
+        return false;
+    }
+    if (given.poll && given.national_noise) {
+        error = "--national-noise does not apply around a poll: its national error is --poll-error";
+        return false;
+    }
+    if (given.poll && given.elections) {
+        error = "--poll names the parties of one election; leave out --elections";
+        return false;
+    }
+    options.poll = given.poll;
+    if (options.poll && given.poll_list)
+        options.poll->list = given.poll_list;
+    options.swing_model = given.swing_model.value_or(SwingModel::Uniform);
+    options.poll_error = given.poll_error.value_or(0.0);
+    return true;
+}
+
+// --backtest FROM:TO runs the shipped elections itself (type 0, tally 0) with
+// every model: it takes --out, --chart and --cp932 only.
+std::optional<Options> backtest_options(const Given& given, std::string& error)
+{
+    if (given.out_dir.empty()) {
+        error = "--backtest needs --out";
+        return std::nullopt;
+    }
+    if (given.type || given.tally || given.method || given.election || !given.data_dir.empty() ||
+        given.elections || given.poll || given.poll_list || given.swing_model || given.draws ||
+        given.sweep_given || given.swing || given.house || given.house_systems || given.yr || given.noise ||
+        given.seed || given.threads || given.poll_error || !given.pacts.empty()) {
+        error = "--backtest runs type 0, tally 0 of the shipped elections with every swing model; it "
+                "takes --out, --chart and --cp932 only";
+        return std::nullopt;
+    }
+    Options options;
+    options.out_dir = given.out_dir;
+    options.type = 0;
+    options.tally = 0;
+    options.cp932 = given.cp932;
+    options.chart = given.chart;
+    options.backtest = given.backtest;
+    return options;
+}
+
 // The pacts apply to the single-member tally of type 0, and a pair rate to a pact.
 bool check_pacts_given(const Given& given, Options& options, std::string& error)
 {
@@ -556,12 +701,15 @@ bool check_pacts_given(const Given& given, Options& options, std::string& error)
 // of their refusals.
 std::optional<Options> options_of(const Given& given, std::string& error)
 {
+    if (given.backtest)
+        return backtest_options(given, error);
     Options options;
     options.data_dir = given.data_dir;
     options.out_dir = given.out_dir;
     options.cp932 = given.cp932;
     options.house = given.house;
     options.house_systems = given.house_systems;
+    options.strict = given.strict;
     options.house_system = given.house_system.value_or(HouseSystem::Parallel);
     options.yr = given.yr;
     options.cv = given.cv;
@@ -569,7 +717,8 @@ std::optional<Options> options_of(const Given& given, std::string& error)
     options.election = given.election;
     if (!check_type_and_slot(given, options, error) || !check_scenario(given, options, error) ||
         !check_parameter_sweep(given, options, error) || !check_series(given, options, error) ||
-        !check_chart(given, options, error) || !check_pacts_given(given, options, error))
+        !check_chart(given, options, error) || !check_pacts_given(given, options, error) ||
+        !check_districts(given, options, error) || !check_poll(given, options, error))
         return std::nullopt;
     return options;
 }

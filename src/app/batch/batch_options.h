@@ -12,6 +12,7 @@
 #include "app/election_series.h"
 #include "app/sweep.h"
 #include "tally/pacts.h"
+#include "tally/poll.h"
 #include "tally/swing.h"
 
 namespace quorix::batch {
@@ -27,6 +28,7 @@ struct Options
     std::optional<int> tally;        // tally type 0..4 (type 0)
     std::optional<int> method;       // allocation method 0..5 (types 1, 2)
     std::optional<int32_t> fdn;      // initial share 0..100 (types 1, 2)
+    bool strict = false;             // --strict: a check alarm of the run fails it (exit 5, no report)
 
     std::optional<SweepValues> sweep; // one run per value; a table instead of the reports
     std::string sweep_out;            // the table's file ("" = OUTDIR/sweep.csv)
@@ -38,6 +40,10 @@ struct Options
     bool house = false;                               // --house: house.csv and house_summary.csv
     bool house_systems = false;                       // --house-systems: the four ways to fill it
     HouseSystem house_system = HouseSystem::Parallel; // --house-system: the House of sweeps and simulations
+
+    // Districts at a glance (--districts): districts.csv, flips.csv,
+    // pendulum.csv and pendulum_summary.csv of a single run.
+    bool districts = false;
 
     // Scenario analyses.
     std::optional<int32_t> swing;                    // --swing, hundredths of a point
@@ -53,6 +59,11 @@ struct Options
     // --elections FROM:TO: the swing sweep on every shipped single-member election of the span.
     std::optional<YearRange> elections;
 
+    // From polls to seats.
+    std::optional<PollInput> poll;                // --poll SPEC (with --poll-list SPEC: its list shares)
+    SwingModel swing_model = SwingModel::Uniform; // --swing-model
+    double poll_error = 0.0;                      // --poll-error SD (points), a simulation around a poll
+    std::optional<YearRange> backtest;            // --backtest FROM:TO: the pairs of the span
     // Electoral pacts (type 0): --pact, --transfer and the lines of --pacts
     // FILE, each text checked as far as it can be without the election; the
     // runner resolves them against the election's parties (resolve_pacts).
@@ -68,7 +79,8 @@ enum Status : int {
     kBadArgument = 2,
     kOutputFolder = 3,  // OUTDIR cannot be created or written
     kLoadFailed = 4,    // the source tables could not be loaded
-    kRunFailed = 5,     // a step of the run failed, or a report, table or chart was not written
+    kRunFailed = 5,     // a step of the run failed (with --strict: raised a check alarm), or a report,
+                        // table or chart was not written
     kInterrupted = 130, // Ctrl+C stopped a swing sweep or a simulation (128 + SIGINT)
 };
 

@@ -4,7 +4,10 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
+#include "alloc/election_run.h"
+#include "app/batch/batch_backtest.h"
 #include "app/batch/batch_chart.h"
 #include "app/batch/batch_output.h"
 #include "app/batch/batch_scenarios.h"
@@ -45,6 +48,35 @@ int load(const Options& options, Loaded& loaded)
         std::fprintf(stderr, "quorix-batch: %s\n", text.c_str());
     std::fprintf(stderr, "quorix-batch: %s\n", load.error.c_str());
     return load.outcome == ElectionLoad::Outcome::Refused ? kBadArgument : kLoadFailed;
+}
+
+// The poll of the options held to the loaded election (none without
+// --poll); a refusal is said on standard error, before anything is written.
+struct PolledRun
+{
+    PollBase base;
+    std::optional<Poll> poll;
+};
+
+int check_poll(const Options& options, const Loaded& loaded, PolledRun& polled)
+{
+    if (!options.poll)
+        return kOk;
+    const PrTier* tier = options.type != 2 ? loaded.tier.get() : nullptr;
+    polled.base = poll_base(*loaded.data, options.type, tier);
+    std::string error;
+    polled.poll = make_poll(*options.poll, polled.base, profile_of_type(*loaded.data, options.type), error);
+    if (!polled.poll) {
+        std::fprintf(stderr, "quorix-batch: %s: %s\n", options.poll->list ? "--poll/--poll-list" : "--poll",
+                     error.c_str());
+        return kBadArgument;
+    }
+    if (tier && !tier->per_bloc())
+        std::fprintf(stderr,
+                     "quorix-batch: the %d election has no per-bloc list votes: its House keeps the "
+                     "official list seats, which the poll does not move\n",
+                     tier->year);
+    return kOk;
 }
 
 // The pacts of the options for the election of `profile`; a refusal is said
@@ -91,10 +123,10 @@ std::string real_text(double value)
 class Batch
 {
 public:
-    Batch(const Options& options, const Loaded& loaded, Pacts pacts, MessageLog& log,
+    Batch(const Options& options, const Loaded& loaded, Pacts pacts, const PolledRun& polled, MessageLog& log,
           const ProgressObserver& observer)
         : options_(options), shared_(loaded.data), loaded_(*shared_), tier_(loaded.tier),
-          pacts_(std::move(pacts)), log_(log), observer_(observer)
+          pacts_(std::move(pacts)), polled_(polled), log_(log), observer_(observer)
     {
     }
 
@@ -102,6 +134,10 @@ public:
     {
         if (options_.swing_sweep)
             return run_swing_sweep_batch(options_, scenario_setup(), scenario_house(), observer_);
+        if (options_.draws && polled_.poll)
+            return run_poll_outlook_batch(
+                options_, loaded_, settings(),
+                run_record_of(options_, profile_of_type(loaded_, options_.type), settings()), observer_);
         if (options_.draws)
             return run_simulation_batch(options_, scenario_setup(), scenario_house(), observer_);
         if (options_.sweep)
@@ -125,6 +161,8 @@ private:
             run.sides = *options_.party_sides;
         run.tier = tier_.get();
         run.pacts = pacts_;
+        if (polled_.poll)
+            run.poll = PollRun{&polled_.base, &*polled_.poll, options_.swing_model};
         return run;
     }
 
@@ -143,6 +181,8 @@ private:
                          run_step_name(result.status.failed), result.status.reason.c_str());
             return kRunFailed;
         }
+        if (!accept_alarms(result.status.alarms))
+            return kRunFailed;
         write_reports(*work);
         if (options_.chart && !seat_chart(result.seats))
             return kRunFailed;
@@ -152,10 +192,53 @@ private:
             const ElectionProfile& profile = profile_of_type(loaded_, options_.type);
             const std::vector<House> houses =
                 result.houses.empty() ? district_houses(profile, result.seats) : result.houses;
-            if (!write_house_tables(options_, profile, run_settings, result, houses, run_tier()))
+            if (!write_house_tables(options_, profile, run_settings, result, *work, houses, run_tier()))
                 return kRunFailed;
         }
+        if (options_.districts && !district_tables(*work, run_settings))
+            return kRunFailed;
         return failed_reports_ == 0 ? kOk : kRunFailed;
+    }
+
+    // The districts of the run, their flips against the actual result (the
+    // type run with its default settings) and the pendulum.
+    bool district_tables(const ElectionData& work, const RunSettings& run_settings)
+    {
+        auto actual = std::make_unique<ElectionData>();
+        std::vector<DistrictSeat> seats = district_seats(work, run_settings.slot);
+        mark_flips(seats, actual_result_seats(loaded_, options_.type, *actual));
+        return write_district_tables(options_, profile_of_type(loaded_, options_.type), run_settings, seats);
+    }
+
+    // The check alarms of runs that completed, each named on standard error
+    // (`texts`: what each found): warnings, or with --strict a failure of the
+    // run, which then writes nothing (false).
+    bool accept_alarms(const std::vector<std::string>& texts, const char* what) const
+    {
+        const char* const kind = options_.strict ? "check alarm" : "warning: check alarm";
+        for (const std::string& text : texts)
+            std::fprintf(stderr, "quorix-batch: %s: %s\n", kind, text.c_str());
+        if (!options_.strict || texts.empty())
+            return true;
+        std::fprintf(stderr, "quorix-batch: --strict: the %s raised %zu check alarm%s; no %s was written\n",
+                     what, texts.size(), texts.size() == 1 ? "" : "s", options_.sweep ? "table" : "report");
+        return false;
+    }
+
+    bool accept_alarms(const std::vector<CheckAlarm>& alarms) const
+    {
+        std::vector<std::string> texts;
+        for (const CheckAlarm& alarm : alarms)
+            texts.push_back(check_alarm_text(alarm));
+        return accept_alarms(texts, "run");
+    }
+
+    bool accept_alarms(const char* param, const std::vector<SweepAlarm>& alarms) const
+    {
+        std::vector<std::string> texts;
+        for (const SweepAlarm& swept : alarms)
+            texts.push_back(std::string(param) + " " + swept.value + ": " + check_alarm_text(swept.alarm));
+        return accept_alarms(texts, "sweep");
     }
 
     // Every report into OUTDIR, as the output button writes them: the folder's
@@ -197,11 +280,14 @@ private:
         const RunSettings run_settings = settings();
         SweepTable table;
         std::string error;
-        if (!run_sweep(loaded_, *options_.sweep, run_settings, log_, table, error)) {
+        std::vector<SweepAlarm> alarms;
+        if (!run_sweep(loaded_, *options_.sweep, run_settings, log_, table, error, &alarms)) {
             std::fprintf(stderr, "quorix-batch: the sweep stopped at %s; no table was written\n",
                          error.c_str());
             return kRunFailed;
         }
+        if (!accept_alarms(table.param.c_str(), alarms))
+            return kRunFailed;
         std::string path;
         if (!write_sweep_table(options_, table, path))
             return kRunFailed;
@@ -232,6 +318,7 @@ private:
         setup.base_swing = options_.swing.value_or(0);
         setup.tier = run_tier() ? tier_ : nullptr;
         setup.house_system = options_.house_system;
+        setup.alarms_fail = options_.strict;
         return setup;
     }
 
@@ -245,6 +332,7 @@ private:
     const ElectionData& loaded_;
     std::shared_ptr<const PrTier> tier_; // its proportional tier, when it has one
     Pacts pacts_;                        // the electoral pacts of every run, resolved for the election
+    const PolledRun& polled_;            // the poll of the runs, when given
     MessageLog& log_;
     const ProgressObserver& observer_;
     int written_reports_ = 0;
@@ -311,6 +399,8 @@ int run(const Options& options, const ProgressObserver& observer)
 {
     if (options.elections)
         return run_series(options);
+    if (options.backtest)
+        return run_backtest(options);
     // The election first: a refusal or a failed load writes nothing.
     Loaded loaded;
     if (const int status = load(options, loaded); status != kOk)
@@ -318,6 +408,9 @@ int run(const Options& options, const ProgressObserver& observer)
     Pacts pacts;
     if (const int status = resolve(options, profile_of_type(*loaded.data, options.type), pacts);
         status != kOk)
+        return status;
+    PolledRun polled;
+    if (const int status = check_poll(options, loaded, polled); status != kOk)
         return status;
     const std::unique_ptr<MessageLog> log = open_messages(options);
     if (!log)
@@ -327,7 +420,7 @@ int run(const Options& options, const ProgressObserver& observer)
     std::optional<InterruptHandler> interrupt;
     if (options.swing_sweep || options.draws)
         interrupt.emplace();
-    Batch batch(options, loaded, std::move(pacts), *log, observer);
+    Batch batch(options, loaded, std::move(pacts), polled, *log, observer);
     int status = batch.run();
     log->flush();
     if (!sync_output(options) && status == kOk) {

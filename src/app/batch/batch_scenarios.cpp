@@ -146,4 +146,32 @@ int run_simulation_batch(const Options& options, const ScenarioSetup& setup, boo
     return kOk;
 }
 
+int run_poll_outlook_batch(const Options& options, const ElectionData& loaded, const RunSettings& settings,
+                           const RunRecord& record, const ProgressObserver& observer)
+{
+    OutlookDraws request;
+    request.draws = *options.draws;
+    request.poll_error = options.poll_error;
+    request.noise = options.noise;
+    request.seed = options.seed;
+    request.alarms_fail = options.strict;
+    OutlookResult result;
+    std::string error;
+    bool ok = false;
+    {
+        Progress progress(options, observer);
+        ok = run_poll_outlook(loaded, settings, request, progress.parallel_options("draws"), result, error);
+    }
+    if (result.cancelled)
+        return interrupted_status(0, static_cast<size_t>(request.draws), "draws");
+    if (!ok) {
+        std::fprintf(stderr, "quorix-batch: the simulation stopped: %s; no table was written\n",
+                     error.c_str());
+        return kRunFailed;
+    }
+    return write_poll_outlook_tables(options, profile_of_type(loaded, settings.type), record, result)
+               ? kOk
+               : kRunFailed;
+}
+
 } // namespace quorix::batch

@@ -39,4 +39,10 @@ int run_swing_sweep_batch(const Options& options, const ScenarioSetup& setup, bo
 int run_simulation_batch(const Options& options, const ScenarioSetup& setup, bool house,
                          const ProgressObserver& observer);
 
+// The simulation around the poll of `settings` (--simulate with --poll):
+// poll_districts.csv, poll_seats.csv and poll_house.csv, each opening with
+// `record`. Returns an exit status.
+int run_poll_outlook_batch(const Options& options, const ElectionData& loaded, const RunSettings& settings,
+                           const RunRecord& record, const ProgressObserver& observer);
+
 } // namespace quorix::batch

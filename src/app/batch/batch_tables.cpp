@@ -9,6 +9,7 @@
 #include "reports/house_systems_tables.h"
 #include "reports/house_tables.h"
 #include "reports/run_record.h"
+#include "reports/simulation_house_figures.h"
 #include "reports/tidy_csv.h"
 
 namespace quorix::batch {
@@ -41,11 +42,13 @@ bool write_house_table(const Options& options, const std::string& header, const 
 // the four ways.
 bool write_house_systems_table(const Options& options, const std::string& header,
                                const ElectionProfile& profile, const HouseTable& houses, const PrTier& tier,
-                               const PrVotes* pr_votes, std::vector<std::string>& written)
+                               const PrVotes* pr_votes, const PartyVotes& district_votes,
+                               std::vector<std::string>& written)
 {
     HouseSystemsTable table{houses.year, options.type, {}};
     for (size_t slot = 0; slot < houses.houses.size(); ++slot) {
-        const HouseSystemsInput input = house_systems_input(profile, tier, houses.houses[slot], pr_votes);
+        const HouseSystemsInput input =
+            house_systems_input(profile, tier, houses.houses[slot], pr_votes, &district_votes);
         table.slots.push_back(
             HouseSystemsSlot{static_cast<int32_t>(slot), houses.slot_names[slot], fill_house_systems(input)});
     }
@@ -91,12 +94,53 @@ bool write_sweep_table(const Options& options, const SweepTable& table, std::str
     return true;
 }
 
-bool write_house_tables(const Options& options, const ElectionProfile& profile, const RunSettings& run,
-                        const RunResult& result, const std::vector<House>& houses, const PrTier* tier)
+RunRecord run_record_of(const Options& options, const ElectionProfile& profile, const RunSettings& run)
 {
-    const RunRecord record{options.type,  profile.year,  run.slot,
-                           run.params.yr, run.params.cv, run.params.fdn,
-                           run.swing,     std::nullopt,  pacts_record_text(run.pacts)};
+    RunRecord record;
+    record.type = options.type;
+    record.year = profile.year;
+    record.slot = run.slot;
+    record.yr = run.params.yr;
+    record.cv = run.params.cv;
+    record.fdn = run.params.fdn;
+    record.swing = run.swing;
+    record.pacts = pacts_record_text(run.pacts);
+    if (run.poll.poll) {
+        record.poll = run.poll.poll->text;
+        record.poll_list = run.poll.poll->list_text;
+        record.swing_model = swing_model_name(run.poll.model);
+    }
+    if (options.draws) {
+        record.draws = DrawSettings{*options.draws, options.noise, 0.0, options.seed};
+        record.poll_error = options.poll_error;
+    }
+    return record;
+}
+
+bool write_poll_outlook_tables(const Options& options, const ElectionProfile& profile,
+                               const RunRecord& record, const OutlookResult& result)
+{
+    const std::string header = run_record_header(record);
+    const std::string districts = out_file(options, "", "poll_districts.csv");
+    const std::string seats = out_file(options, "", "poll_seats.csv");
+    const std::string house = out_file(options, "", "poll_house.csv");
+    std::string error;
+    if (!write_tidy_csv(header + poll_districts_csv_text(result, profile), districts, options.cp932, error) ||
+        !write_tidy_csv(header + poll_seats_csv_text(result, profile), seats, options.cp932, error) ||
+        !write_tidy_csv(header + poll_house_csv_text(result), house, options.cp932, error)) {
+        std::fprintf(stderr, "quorix-batch: the simulation's tables were not written: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("quorix-batch: simulation of %d draws around the poll written into %s, %s and %s\n",
+                result.draws, districts.c_str(), seats.c_str(), house.c_str());
+    return true;
+}
+
+bool write_house_tables(const Options& options, const ElectionProfile& profile, const RunSettings& run,
+                        const RunResult& result, const ElectionData& worked, const std::vector<House>& houses,
+                        const PrTier* tier)
+{
+    const RunRecord record = run_record_of(options, profile, run);
     const std::string header =
         run_record_header(record) + house_tier_line(house_tier_of(houses, tier != nullptr));
     const HouseTable table{profile.year, options.type,
@@ -108,8 +152,34 @@ bool write_house_tables(const Options& options, const ElectionProfile& profile, 
     const PrTier none;
     if (options.house_systems &&
         !write_house_systems_table(options, header, profile, table, tier ? *tier : none,
-                                   result.pr_votes.empty() ? nullptr : &result.pr_votes, written))
+                                   result.pr_votes.empty() ? nullptr : &result.pr_votes,
+                                   district_party_votes(worked, options.type), written))
         return false;
+    say_written(written);
+    return true;
+}
+
+bool write_district_tables(const Options& options, const ElectionProfile& profile, const RunSettings& run,
+                           const std::vector<DistrictSeat>& seats)
+{
+    const RunRecord record = run_record_of(options, profile, run);
+    const std::string header = run_record_header(record);
+    const std::vector<std::pair<std::string, std::string>> tables = {
+        {"districts.csv", districts_csv_text(profile.year, options.type, seats)},
+        {"flips.csv", flips_csv_text(count_flips(seats, profile))},
+        {"pendulum.csv", pendulum_csv_text(seats, run.slot)},
+        {"pendulum_summary.csv", pendulum_summary_csv_text(seats, run.slot)},
+    };
+    std::vector<std::string> written;
+    for (const auto& [name, text] : tables) {
+        const std::string path = out_file(options, "", name.c_str());
+        std::string error;
+        if (!write_tidy_csv(header + text, path, options.cp932, error)) {
+            std::fprintf(stderr, "quorix-batch: the district tables were not written: %s\n", error.c_str());
+            return false;
+        }
+        written.push_back(path);
+    }
     say_written(written);
     return true;
 }
@@ -167,11 +237,12 @@ bool write_simulation_tables(const Options& options, const ScenarioSetup& setup,
     if (!house)
         return true;
     const std::string house_table = out_file(options, "", "simulation_house.csv");
-    const std::vector<SlotHouseStats> house_stats = simulation_house_stats(result.houses, result.slot_count);
-    if (!write_tidy_csv(
-            scenario_house_header(setup, record.draws) +
-                simulation_house_csv_text(house_stats, slot_names, house_system_cell(result.house_system)),
-            house_table, options.cp932, error)) {
+    const std::vector<SimulationHouseSlot> figures =
+        simulation_house_figures(result.houses, result.slot_count);
+    if (!write_tidy_csv(scenario_house_header(setup, record.draws) +
+                            simulation_house_figures_csv_text(figures, slot_names,
+                                                              house_system_cell(result.house_system)),
+                        house_table, options.cp932, error)) {
         std::fprintf(stderr, "quorix-batch: the House table was not written: %s\n", error.c_str());
         return false;
     }

@@ -14,11 +14,15 @@
 #include <vector>
 
 #include "charts/chart_files.h"
+#include "charts/district_chart_files.h"
 #include "charts/scenario_charts.h"
 #include "data/text_file.h"
 #include "reports/chart_tables.h"
+#include "reports/district_results.h"
 #include "reports/house_systems_tables.h"
+#include "reports/run_record.h"
 #include "reports/scenario_tables.h"
+#include "reports/tidy_csv.h"
 
 namespace {
 
@@ -37,7 +41,11 @@ const char* const kDescription =
     "the 5th to 95th percentile of every party's seats under each method; the\n"
     "series summary of --elections (OUTDIR/seat_vote_series_summary.csv) the bias\n"
     "and responsiveness by election year, one colour a method (--house: those of\n"
-    "the House). The kind of table is read\n"
+    "the House). The district table of --districts (OUTDIR/districts.csv) gives\n"
+    "the district map, every seat a tile in its winner's colour, laid out like\n"
+    "Japan; the pendulum table (OUTDIR/pendulum.csv) the seats ordered by the\n"
+    "government's margin with the majority line (--slot N: the tally type or\n"
+    "method, default the last). The kind of table is read\n"
     "from its first line. No display is needed: without QT_QPA_PLATFORM the charts\n"
     "are drawn on Qt's offscreen platform.";
 
@@ -50,7 +58,8 @@ const char* const kFooter = "A sweep table holds the swept parameter only; --yr,
                             "Examples:\n"
                             "  quorix-chart --table out/type1/seats.csv --chart out/type1-seats\n"
                             "  quorix-chart --table out/sweep/sweep.csv --slot 4 --chart out/fdn.svg\n"
-                            "  quorix-chart --table out/sv/seat_vote.csv --slots 0,2 --chart out/sv.png";
+                            "  quorix-chart --table out/sv/seat_vote.csv --slots 0,2 --chart out/sv.png\n"
+                            "  quorix-chart --table out/2024/districts.csv --slot 0 --chart out/map.png";
 
 int fail(int status, const std::string& text)
 {
@@ -263,6 +272,54 @@ int draw_seats(const Options& options, const std::string& text)
     return finish(drawn, written, error);
 }
 
+// The last slot of the seats, or the one --slot names; -1 when it names one
+// the table does not hold.
+int district_slot(const Options& options, const std::vector<DistrictSeat>& seats)
+{
+    int last = -1;
+    for (const DistrictSeat& seat : seats)
+        last = std::max(last, seat.slot);
+    if (!options.slot_given)
+        return last;
+    return options.slot >= 0 && options.slot <= last ? options.slot : -1;
+}
+
+int bad_district_slot(const std::vector<DistrictSeat>& seats)
+{
+    int last = 0;
+    for (const DistrictSeat& seat : seats)
+        last = std::max(last, seat.slot);
+    return fail(kBadArgument, "--slot must be 0 to " + std::to_string(last) + " (the slots the table holds)");
+}
+
+// The district map (districts.csv) or the pendulum (pendulum.csv) of one slot.
+int draw_districts(const Options& options, const std::string& text, bool pendulum)
+{
+    if (options.house_given || options.slots_given || options.caption_given())
+        return fail(kBadArgument, "--house, --slots, --yr, --cv and --fdn do not apply to a district table");
+    const std::vector<RecordField> run = read_run_record(tidy_csv_comment_lines(text));
+    std::string error;
+    std::vector<std::string> written;
+    if (pendulum) {
+        std::vector<DistrictSeat> seats;
+        if (!read_pendulum_table(text, seats, error))
+            return unreadable(options, error);
+        const int slot = district_slot(options, seats);
+        if (slot < 0)
+            return bad_district_slot(seats);
+        const bool drawn = charts::write_pendulum_chart(seats, slot, run, options.chart_path, written, error);
+        return finish(drawn, written, error);
+    }
+    DistrictsTable table;
+    if (!read_districts_table(text, table, error))
+        return unreadable(options, error);
+    const int slot = district_slot(options, table.seats);
+    if (slot < 0)
+        return bad_district_slot(table.seats);
+    const bool drawn = charts::write_district_map_chart(table, slot, run, options.chart_path, written, error);
+    return finish(drawn, written, error);
+}
+
 // Gives every point of a sweep the parameters that were not swept, for the
 // caption: those typed, else the election type's start values. False when
 // --yr is not a number.
@@ -322,6 +379,9 @@ int main(int argc, char** argv)
     if (!read_whole_file(options.table_path, text))
         return fail(kTableUnreadable, "cannot read " + options.table_path);
 
+    if (const std::vector<std::string> lines = tidy_csv_lines(text);
+        !lines.empty() && (lines.front() == kDistrictsHeader || lines.front() == kPendulumHeader))
+        return draw_districts(options, text, lines.front() == kPendulumHeader);
     if (text.find("year,type,slot,slot_name,system,party_code,party,seats,share") != std::string::npos)
         return draw_house_systems(options, text);
     if (const ScenarioTable scenario = scenario_table_kind(text); scenario != ScenarioTable::None)

@@ -13,6 +13,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "app/qt/line_breaks.h"
 #include "charts/file_chooser.h"
 #include "charts/seat_chart.h"
 #include "data/election_profile.h"
@@ -87,8 +88,10 @@ HouseDialog::HouseDialog(const ElectionData& ed, std::shared_ptr<const PrTier> t
     body->addWidget(hemicycle_, 3);
     layout->addLayout(body, 1);
     layout->addWidget(build_systems_box(), 0);
-    // The tier's note is the same for every slot.
-    tier_label_->setText(tier_note(house_tier_of(houses_, tier_used)));
+    // How the tier was found is the same for every slot; the note under the
+    // table tells it under today's system and describes the others.
+    tier_ = house_tier_of(houses_, tier_used);
+    official_lengths_ = tier_used && tier->per_bloc() && tier->duals.empty();
     layout->addWidget(build_buttons());
 
     connect(slot_choice_, &QComboBox::currentIndexChanged, this, [this] { redraw(); });
@@ -101,6 +104,8 @@ bool HouseDialog::set_up_houses(const ElectionData& ed, const PrTier* tier)
 {
     type_ = std::clamp(ed.TY, 0, 2);
     fdn_ = ed.Fdn;
+    yr_ = ed.Yr[type_];
+    cv_ = ed.Cv[type_];
     const ElectionProfile& profile = profile_of_type(ed, type_);
     year_ = profile.year;
     multi_member_ = profile.multi_member();
@@ -110,9 +115,11 @@ bool HouseDialog::set_up_houses(const ElectionData& ed, const PrTier* tier)
     NullLog log;
     houses_ = houses_of_election(ed, used, last_filled_slot(ed), log);
     const PrTier none;
+    // Without list votes (a multi-member election) the measures are of the district votes.
+    const PartyVotes district_votes = district_party_votes(ed, type_);
     for (size_t slot = 0; slot < houses_.size(); ++slot) {
-        outcomes_.push_back(
-            fill_house_systems(house_systems_input(profile, used ? *used : none, houses_[slot], nullptr)));
+        outcomes_.push_back(fill_house_systems(
+            house_systems_input(profile, used ? *used : none, houses_[slot], nullptr, &district_votes)));
         slot_names_.push_back(slot_label(type_, static_cast<int>(slot), fdn_));
     }
     return used != nullptr;
@@ -131,7 +138,7 @@ QHBoxLayout* HouseDialog::build_choices()
     choices->addWidget(new QLabel(QStringLiteral("選挙制度"), this));
     system_choice_ = new QComboBox(this);
     for (const HouseSystem system : kHouseSystems)
-        system_choice_->addItem(utf8(system_name(system)));
+        system_choice_->addItem(utf8(system_label(system, type_)));
     choices->addWidget(system_choice_);
     choices->addStretch(1);
     return choices;
@@ -146,6 +153,15 @@ QVBoxLayout* HouseDialog::build_table_column()
     table_->setMinimumWidth(330);
     table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 8);
     left->addWidget(table_, 1);
+    // In the place of the table and the chart while the chosen system cannot
+    // be computed for this election.
+    unavailable_label_ = new QLabel(this);
+    unavailable_label_->setFont(charts::chart_font(15));
+    unavailable_label_->setWordWrap(true);
+    unavailable_label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    unavailable_label_->setMargin(12);
+    unavailable_label_->hide();
+    left->addWidget(unavailable_label_, 1);
     ruling_label_ = new QLabel(this);
     ruling_label_->setFont(charts::chart_font(14, true));
     ruling_label_->setWordWrap(true);
@@ -168,6 +184,11 @@ QGroupBox* HouseDialog::build_systems_box()
     systems_table_->setHorizontalHeaderLabels({QStringLiteral("選挙制度"), QStringLiteral("与党の議席"),
                                                QStringLiteral("総定数"), QStringLiteral("過半数"),
                                                QStringLiteral("LSq"), QStringLiteral("ENP")});
+    // What the two measures are, on their headers.
+    systems_table_->horizontalHeaderItem(4)->setToolTip(
+        QStringLiteral("LSq（ギャラガー指数）：各党の得票率と議席率のずれ。0で完全に比例"));
+    systems_table_->horizontalHeaderItem(5)->setToolTip(
+        QStringLiteral("ENP（有効政党数）：議席の分かれ方から見た実質的な政党の数"));
     systems_table_->verticalHeader()->hide();
     systems_table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     systems_table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -178,11 +199,38 @@ QGroupBox* HouseDialog::build_systems_box()
     return systems_box;
 }
 
+QString HouseDialog::system_note(HouseSystem system) const
+{
+    switch (system) {
+    case HouseSystem::Parallel:
+        break;
+    case HouseSystem::Compensatory:
+        return QStringLiteral(
+            "併用制：諸派・無所属の小選挙区当選者を除く総定数を全国の比例得票でドント式により"
+            "各党に配分し、各党の小選挙区当選者をその中に数えます。配分を超える小選挙区当選者は、"
+            "超過議席として定数に加えます。");
+    case HouseSystem::NationalList:
+        return QStringLiteral(
+            "全国比例：総定数を全国の比例得票でドント式により各党に配分します（小選挙区はありません）。");
+    case HouseSystem::BlocList:
+        return QStringLiteral(
+            "ブロック比例：ブロックごとに、その小選挙区と比例代表を合わせた定数をブロックの比例得票で"
+            "ドント式により各党に配分します（小選挙区はありません）。");
+    }
+    return tier_note(tier_);
+}
+
 QString HouseDialog::tier_note(HouseTier tier) const
 {
     switch (tier) {
     case HouseTier::Recomputed:
-        return QStringLiteral("比例代表：ブロックごとに各党の名簿と得票から配分しています。");
+        // Without the dual candidates a list cannot lose the names its
+        // district winners take: it keeps the length it had officially.
+        return official_lengths_
+                   ? QStringLiteral("比例代表：ブロックごとに各党の名簿と得票から配分しています。"
+                                    "重複立候補者が分からないため、名簿の長さは公式の結果のままです"
+                                    "（選挙区の結果が変わっても名簿は伸び縮みしません）。")
+                   : QStringLiteral("比例代表：ブロックごとに各党の名簿と得票から配分しています。");
     case HouseTier::Official:
         return QStringLiteral("比例代表：ブロック別の得票がないため、公式の比例議席を"
                               "そのまま示しています。");
@@ -252,8 +300,8 @@ RulingCount fill_parallel_rows(QTableWidget* table, const House& house, bool mul
                         cell(QString::number(party.district_seats), true, party.ruling),
                         cell(QString::number(party.pr_seats), true, party.ruling),
                         cell(QString::number(party.total), true, party.ruling)});
-        chart.parties.push_back(charts::HemicycleParty{
-            utf8(party.short_name), charts::party_color(party.code), party.total, party.ruling});
+        chart.parties.push_back(
+            charts::HemicycleParty{utf8(party.short_name), QColor(), party.total, party.ruling});
     }
     add_row(table, {cell(QStringLiteral("合計"), false), cell(QString::number(house.district_seats), true),
                     cell(QString::number(house.pr_seats), true), cell(QString::number(house.size), true)});
@@ -272,8 +320,7 @@ RulingCount fill_outcome_rows(QTableWidget* table, const House& house, const Sys
         const bool in_bloc = ruling_in(house, party);
         add_row(table,
                 {cell(utf8(party.name), false, in_bloc), cell(QString::number(party.seats), true, in_bloc)});
-        chart.parties.push_back(
-            charts::HemicycleParty{utf8(party.name), charts::party_color(party.code), party.seats, in_bloc});
+        chart.parties.push_back(charts::HemicycleParty{utf8(party.name), QColor(), party.seats, in_bloc});
     }
     add_row(table, {cell(QStringLiteral("合計"), false), cell(QString::number(outcome.house_size), true)});
     return {outcome.ruling_seats, outcome.house_size, outcome.majority, two_thirds_of(outcome.house_size)};
@@ -297,37 +344,76 @@ void HouseDialog::redraw()
     const HouseSystem system = kHouseSystems[static_cast<size_t>(chosen)];
     chart.title = QStringLiteral("%1年 衆議院 %2（%3）")
                       .arg(year_)
-                      .arg(utf8(system_name(system)), utf8(slot_names_[static_cast<size_t>(slot)]));
+                      .arg(utf8(system_label(system, type_)), utf8(slot_names_[static_cast<size_t>(slot)]));
+    chart.subtitle = run_text(slot, system);
+    set_wrapped_text(tier_label_, system_note(system));
     fill_systems_table();
 
+    const bool shown = system == HouseSystem::Parallel || outcome.available;
     RulingCount count;
     if (system == HouseSystem::Parallel)
         count = fill_parallel_rows(table_, house, multi_member_, chart);
     else if (outcome.available)
         count = fill_outcome_rows(table_, house, outcome, chart);
+    charts::color_by_party(chart);
     table_->resizeColumnsToContents();
-
-    if (system != HouseSystem::Parallel && !outcome.available) {
-        ruling_label_->setText(QStringLiteral("%1は示せません：%2")
-                                   .arg(utf8(system_name(system)), utf8(outcome.unavailable_reason)));
-        measures_label_->clear();
-    } else {
+    show_available(shown, system, outcome);
+    if (shown)
         show_ruling(count, outcome, chart);
-    }
     hemicycle_->set_data(chart);
+}
+
+void HouseDialog::show_available(bool shown, HouseSystem system, const SystemOutcome& outcome)
+{
+    // Why the system cannot be computed stands where its table and chart
+    // would be; with nothing drawn there is nothing to save either.
+    chart_shown_ = shown;
+    table_->setVisible(shown);
+    hemicycle_->setVisible(shown);
+    unavailable_label_->setVisible(!shown);
+    save_png_->setEnabled(shown);
+    save_svg_->setEnabled(shown);
+    if (shown) {
+        unavailable_label_->clear();
+        return;
+    }
+    set_wrapped_text(unavailable_label_,
+                     QStringLiteral("%1は示せません：%2\n\n"
+                                    "ほかの選挙制度を選ぶと、その議席を表と図で示します。")
+                         .arg(utf8(system_label(system, type_)), utf8(outcome.unavailable_reason)));
+    ruling_label_->clear();
+    measures_label_->clear();
+}
+
+QString HouseDialog::run_text(int slot, HouseSystem system) const
+{
+    // The parameters the seats depend on, as the seat charts give them: the
+    // single-member election has neither Cv nor Fdn, and only methods 4
+    // and 5 fill an initial share. The window's runs take no swing.
+    QString text =
+        QStringLiteral("TY=%1 %2　%3　Yr=%4")
+            .arg(type_)
+            .arg(utf8(election_type_name(type_, year_)), utf8(slot_names_[static_cast<size_t>(slot)]))
+            .arg(QString::number(yr_, 'g', 6));
+    if (type_ != 0)
+        text += QStringLiteral("　Cv=%1").arg(cv_);
+    if (type_ != 0 && slot >= 4)
+        text += QStringLiteral("　Fdn=%1%").arg(fdn_);
+    return text +
+           QStringLiteral("　スイング 0ポイント（実際の得票）　%1").arg(utf8(system_label(system, type_)));
 }
 
 void HouseDialog::show_ruling(const RulingCount& count, const SystemOutcome& outcome,
                               charts::HemicycleData& chart)
 {
-    ruling_label_->setText(QStringLiteral("与党 %1 / %2議席　過半数 %3%4　3分の2 %5%6")
-                               .arg(count.ruling)
-                               .arg(count.size)
-                               .arg(count.majority)
-                               .arg(reached(count.ruling >= count.majority))
-                               .arg(count.two_thirds)
-                               .arg(reached(count.ruling >= count.two_thirds)));
-    QString measures = outcome.available ? QStringLiteral("LSq %1　ENP %2")
+    set_wrapped_text(ruling_label_, QStringLiteral("与党 %1 / %2議席　過半数 %3%4　3分の2 %5%6")
+                                        .arg(count.ruling)
+                                        .arg(count.size)
+                                        .arg(count.majority)
+                                        .arg(reached(count.ruling >= count.majority))
+                                        .arg(count.two_thirds)
+                                        .arg(reached(count.ruling >= count.two_thirds)));
+    QString measures = outcome.available ? QStringLiteral("LSq（得票と議席のずれ）%1　ENP（有効政党数）%2")
                                                .arg(QString::number(outcome.lsq, 'f', 2),
                                                     QString::number(outcome.enp, 'f', 2))
                                          : QString();
@@ -345,7 +431,7 @@ void HouseDialog::fill_systems_table()
     for (size_t i = 0; i < all.size() && i < kHouseSystems.size(); ++i) {
         const SystemOutcome& outcome = all[i];
         const int row = static_cast<int>(i);
-        systems_table_->setItem(row, 0, cell(utf8(system_name(kHouseSystems[i])), false));
+        systems_table_->setItem(row, 0, cell(utf8(system_label(kHouseSystems[i], type_)), false));
         if (!outcome.available) {
             QTableWidgetItem* reason =
                 cell(QStringLiteral("示せません：") + utf8(outcome.unavailable_reason), false);
@@ -375,6 +461,10 @@ QString HouseDialog::proposed_save_path(const QString& name) const
 
 bool HouseDialog::save_to(const QString& path, QString& error) const
 {
+    if (!chart_shown_) {
+        error = QStringLiteral("この選挙制度は示せないため、保存できません");
+        return false;
+    }
     return charts::save_hemicycle(hemicycle_->data(), path, kHouseFileSize, error);
 }
 

@@ -64,6 +64,11 @@ public:
     QLabel* measures_label() const { return measures_label_; }
     // How the proportional tier was found (allocated again, official, none).
     QLabel* tier_label() const { return tier_label_; }
+    // Why the chosen system cannot be computed, shown instead of the table
+    // and the chart (hidden while it can).
+    QLabel* unavailable_label() const { return unavailable_label_; }
+    QPushButton* save_png_button() const { return save_png_; }
+    QPushButton* save_svg_button() const { return save_svg_; }
     // The four systems of the chosen slot: ruling seats, House size,
     // majority held, LSq and ENP.
     QTableWidget* systems_table() const { return systems_table_; }
@@ -87,18 +92,30 @@ private:
     QVBoxLayout* build_table_column();
     QGroupBox* build_systems_box();
     QDialogButtonBox* build_buttons();
-    // How the proportional tier was found, for the note under the table.
+    // How the proportional tier was found, for the note under the table
+    // under today's system; what another system does, under that one.
     QString tier_note(HouseTier tier) const;
+    QString system_note(HouseSystem system) const;
+    // The run the chart shows: type, slot, Yr, Cv, Fdn, swing and system.
+    QString run_text(int slot, HouseSystem system) const;
 
     void redraw();
     // The ruling bloc's total against the majority and two thirds, and the
     // measures of the system shown.
     void show_ruling(const RulingCount& count, const SystemOutcome& outcome, charts::HemicycleData& chart);
+    // The table and the chart, or why the chosen system cannot be computed.
+    void show_available(bool shown, HouseSystem system, const SystemOutcome& outcome);
     void fill_systems_table();
     void save(const QString& ending);
 
     int type_ = 0;
     int fdn_ = 0;
+    double yr_ = 0.0;
+    int cv_ = 0;
+    HouseTier tier_ = HouseTier::None;
+    // A tier allocated bloc by bloc without its dual candidates: the lists
+    // keep their official lengths.
+    bool official_lengths_ = false;
     int32_t year_ = 0;
     bool multi_member_ = false;
     std::vector<House> houses_;
@@ -111,11 +128,13 @@ private:
     QLabel* ruling_label_ = nullptr;
     QLabel* measures_label_ = nullptr;
     QLabel* tier_label_ = nullptr;
+    QLabel* unavailable_label_ = nullptr;
     QTableWidget* systems_table_ = nullptr;
     charts::HemicycleView* hemicycle_ = nullptr;
     QPushButton* save_png_ = nullptr;
     QPushButton* save_svg_ = nullptr;
     QString save_folder_;
+    bool chart_shown_ = true; // false while the chosen system cannot be computed
 };
 
 } // namespace quorix::qt

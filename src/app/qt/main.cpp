@@ -6,10 +6,13 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/qt/about_dialog.h"
@@ -54,11 +57,26 @@ void settle(quorix::qt::QuorixWindow& window)
 // "election" the window with the 2024 single-member election chosen and
 // type 0 set (its menu entry and party legend); "election-chart" the seat
 // chart of that election after all five tallies; "house" the 衆議院全体 view
-// of the 2026 single-member election, type 0, after tally 0 (並立制);
+// of the 2026 single-member election, type 0, after tally 0 (並立制), or of
+// the election and system named after the file.
+// "report-number" the window with type 0 set and the prefecture detail
+// chosen under 集計結果出力, "abc" typed as its number and 出力 pressed: the
+// refusal's message box over the window.
 // "pacts" the pact editor on the 2017 election, type 0, with 希望・共産・立憲・
 // 社民 (codes 2, 3, 4, 6) in one pact; "pacts-window" the window after that
 // pact is accepted and tally 1 has run (the pacts shown right of the menu bar).
-enum class Scene { Window, Table, Chart, Scenario, Election, ElectionChart, House, Pacts, PactsWindow };
+enum class Scene {
+    Window,
+    Table,
+    Chart,
+    Scenario,
+    Election,
+    ElectionChart,
+    House,
+    ReportNumber,
+    Pacts,
+    PactsWindow
+};
 
 struct SceneOption
 {
@@ -75,6 +93,7 @@ constexpr SceneOption kSceneOptions[] = {
     {"--screenshot-house", Scene::House},
     {"--screenshot-election", Scene::Election},
     {"--screenshot-election-chart", Scene::ElectionChart},
+    {"--screenshot-report-number", Scene::ReportNumber},
     {"--screenshot-pacts", Scene::Pacts},
     {"--screenshot-pacts-window", Scene::PactsWindow},
 };
@@ -149,13 +168,30 @@ QImage table_picture(quorix::qt::QuorixWindow& window)
     return window.screenshot();
 }
 
-QImage house_picture(quorix::qt::CQuorixApp& app)
+// Extra words after the file of "--screenshot-house": the election's year
+// ("1993年": a multi-member one is set up as type 2) and the system shown
+// (0..3, as listed in the view).
+struct HouseScene
 {
+    QString year = QStringLiteral("2026年");
+    int system = 0;
+};
+
+QImage house_picture(quorix::qt::CQuorixApp& app, const HouseScene& scene)
+{
+    namespace ctl = quorix::ctl;
     quorix::qt::QuorixWindow& window = app.window();
-    choose_election(window, QStringLiteral("2026年"));
-    run_command(window, 0, 0);
+    int type = 0;
+    if (const int md = window.list(ctl::MdElection)->findText(scene.year); md >= 0) {
+        choose(window, ctl::MdElection, md);
+        type = 2;
+    } else {
+        choose_election(window, scene.year);
+    }
+    run_command(window, 0, type);
     run_command(window, 1, 0);
     quorix::qt::HouseDialog house(app.dialog().ed, app.dialog().sd_tier, &window);
+    house.system_choice()->setCurrentIndex(scene.system);
     house.show();
     let_paint();
     return house.grab().toImage();
@@ -183,6 +219,34 @@ QImage scenario_picture(quorix::qt::CQuorixApp& app)
     return scenarios.grab().toImage();
 }
 
+QImage refused_number_picture(quorix::qt::QuorixWindow& window)
+{
+    namespace ctl = quorix::ctl;
+    run_command(window, 0, 0);
+    choose(window, ctl::Menu1, 2);
+    choose(window, ctl::Menu2, 4);
+    window.edit(ctl::Param)->setText(QStringLiteral("abc"));
+    settle(window);
+    // The box really opens: it is drawn over the window's picture, then closed.
+    QImage picture;
+    quorix::qt::Prompts::setAutoAnswer(false);
+    QTimer::singleShot(500, [&window, &picture] {
+        QWidget* box = QApplication::activeModalWidget();
+        picture = window.screenshot();
+        if (!box)
+            return;
+        const QImage shown = box->grab().toImage();
+        QPainter painter(&picture);
+        painter.drawImage((picture.width() - shown.width()) / 2, (picture.height() - shown.height()) / 2,
+                          shown);
+        painter.end();
+        box->close();
+    });
+    window.button(ctl::Output)->click();
+    quorix::qt::Prompts::setAutoAnswer(true);
+    return picture;
+}
+
 // The 2017 election, type 0, with the pact of 希望・共産・立憲・社民: its
 // editor, or the window after tally 1 with the pact in force.
 QImage pacts_picture(quorix::qt::CQuorixApp& app, bool editor)
@@ -205,7 +269,7 @@ QImage pacts_picture(quorix::qt::CQuorixApp& app, bool editor)
     return window.screenshot();
 }
 
-QImage scene_picture(quorix::qt::CQuorixApp& app, Scene scene)
+QImage scene_picture(quorix::qt::CQuorixApp& app, Scene scene, const HouseScene& house)
 {
     quorix::qt::QuorixWindow& window = app.window();
     switch (scene) {
@@ -219,9 +283,11 @@ QImage scene_picture(quorix::qt::CQuorixApp& app, Scene scene)
         run_command(window, 1, 5);
         return seat_chart_picture(app);
     case Scene::House:
-        return house_picture(app);
+        return house_picture(app, house);
     case Scene::Scenario:
         return scenario_picture(app);
+    case Scene::ReportNumber:
+        return refused_number_picture(window);
     case Scene::Pacts:
     case Scene::PactsWindow:
         return pacts_picture(app, scene == Scene::Pacts);
@@ -231,7 +297,7 @@ QImage scene_picture(quorix::qt::CQuorixApp& app, Scene scene)
     return window.screenshot();
 }
 
-int take_screenshot(const char* path, Scene scene)
+int take_screenshot(const char* path, Scene scene, const HouseScene& house)
 {
     quorix::qt::Prompts::setAutoAnswer(true);
     quorix::qt::CQuorixApp app;
@@ -239,7 +305,7 @@ int take_screenshot(const char* path, Scene scene)
     quorix::qt::QuorixWindow& window = app.window();
     window.show();
     settle(window);
-    const QImage image = scene_picture(app, scene);
+    const QImage image = scene_picture(app, scene, house);
     const bool saved = image.save(QString::fromLocal8Bit(path));
     window.attach(nullptr); // ends without the unsaved-edits question
     window.close();
@@ -268,8 +334,14 @@ int main(int argc, char** argv)
     QApplication::setWindowIcon(quorix::qt::application_icon());
 
     for (const SceneOption& option : kSceneOptions) {
-        if (argc == 3 && std::strcmp(argv[1], option.name) == 0)
-            return take_screenshot(argv[2], option.scene);
+        if (argc < 3 || std::strcmp(argv[1], option.name) != 0)
+            continue;
+        HouseScene house;
+        if (option.scene == Scene::House && argc >= 4)
+            house.year = QString::fromLocal8Bit(argv[3]);
+        if (option.scene == Scene::House && argc >= 5)
+            house.system = std::atoi(argv[4]);
+        return take_screenshot(argv[2], option.scene, house);
     }
 
     quorix::qt::CQuorixApp app;

@@ -26,7 +26,9 @@
 #include "app/qt/updown_control.h"
 #include "app/quorix_dlg.h"
 #include "charts/seat_chart_dialog.h"
+#include "reports/seat_summary.h"
 #include "ui/controls.h"
+#include "ui/election_choice.h"
 
 namespace quorix::qt {
 
@@ -319,17 +321,31 @@ void QuorixWindow::fit_vote_cell(QLineEdit* votes)
 void QuorixWindow::build_status_line()
 {
     // The status line: under the guidance panel (30 pixels, 4 below line
-    // 1028), across the window.
+    // 1028), across the window; the form's caption under it, in a smaller
+    // grey face on up to two lines. The window grows to hold them.
+    const int status_top = control(ctl::MessageLine)->geometry().bottom() + 1 + 4 + 30 + 2;
+    const int status_height = QFontMetrics(dialog_font_).height() + 4;
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("status"));
-    const int status_top = control(ctl::MessageLine)->geometry().bottom() + 1 + 4 + 30 + 2;
-    const int status_height =
-        std::max(QFontMetrics(dialog_font_).height() + 2, units_.y(206) - status_top - 2);
     status_->setGeometry(units_.x(7), status_top, units_.x(558), status_height);
     status_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     status_->setTextFormat(Qt::PlainText);
     status_->setAutoFillBackground(true);
     status_->setBackgroundRole(QPalette::Window);
+
+    QFont caption_font = dialog_font_;
+    caption_font.setPointSize(kDialogPointSize - 2);
+    const int caption_top = status_top + status_height + 2;
+    const int caption_height = 2 * QFontMetrics(caption_font).lineSpacing() + 4;
+    caption_ = new QLabel(this);
+    caption_->setObjectName(QStringLiteral("caption"));
+    caption_->setFont(caption_font);
+    caption_->setGeometry(units_.x(7), caption_top, units_.x(558), caption_height);
+    caption_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    caption_->setTextFormat(Qt::PlainText);
+    caption_->setWordWrap(true);
+    caption_->setForegroundRole(QPalette::PlaceholderText);
+    setFixedSize(units_.x(kWidthUnits), std::max(units_.y(kHeightUnits), caption_top + caption_height + 6));
 }
 
 void QuorixWindow::fit_font(QLineEdit* line, const QString& text)
@@ -617,6 +633,11 @@ void QuorixWindow::set_text(int id, const std::string& text)
             line->setText(value);
             line->setCursorPosition(0); // show the beginning of a long text
         }
+    } else if (id == ctl::FastMode) {
+        // The box keeps its label, so it reads the same from start-up on; a
+        // form that offers no fast mode (an empty caption) greys it.
+        if (QAbstractButton* box = button(id))
+            box->setEnabled(!value.isEmpty());
     } else if (QAbstractButton* button_control = button(id)) {
         if (button_control->text() != value)
             button_control->setText(value);
@@ -627,8 +648,11 @@ std::string QuorixWindow::text(int id) const
 {
     if (const QLineEdit* line = edit(id))
         return line->text().toStdString();
-    if (const QAbstractButton* button_control = button(id))
+    if (const QAbstractButton* button_control = button(id)) {
+        if (id == ctl::FastMode && !button_control->isEnabled())
+            return std::string(); // the caption the form set: none
         return button_control->text().toStdString();
+    }
     if (const QComboBox* combo = list(id))
         return combo->currentText().toStdString();
     if (const UpDownControl* spin = spinner(id))
@@ -679,9 +703,37 @@ void QuorixWindow::set_spinner_pos(int id, int pos)
 
 void QuorixWindow::set_title(const std::string& text)
 {
-    const QString title = qstr(text);
+    // The text is the form's caption after the names of elections other
+    // than the built-in ones, which the title gives. The caption marks its
+    // terms with apostrophes, as the guidance does; here they are plain text.
+    QString caption = qstr(text);
+    if (dialog_) {
+        const QString elections = qstr(elections_in_title(*dialog_));
+        if (!elections.isEmpty() && caption.startsWith(elections))
+            caption.remove(0, elections.size());
+    }
+    caption.remove(QLatin1Char('\''));
+    if (caption_->text() != caption) {
+        caption_->setText(caption);
+        caption_->setToolTip(caption);
+    }
+    const QString title = program_title();
     if (windowTitle() != title)
         setWindowTitle(title);
+}
+
+QString QuorixWindow::program_title() const
+{
+    if (!dialog_)
+        return QStringLiteral("Quorix");
+    const ElectionData& ed = dialog_->ed;
+    QString title =
+        QStringLiteral("Quorix：%1年小選挙区・%2年中選挙区").arg(ed.sd_profile.year).arg(ed.md_profile.year);
+    if (ed.TY >= 0 && ed.TY < kTypes)
+        title += QStringLiteral("（選挙タイプ%1 %2）")
+                     .arg(ed.TY)
+                     .arg(qstr(election_type_name(ed.TY, profile_of_type(ed, ed.TY).year)));
+    return title;
 }
 
 void QuorixWindow::repaint()

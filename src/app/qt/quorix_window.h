@@ -83,6 +83,9 @@ public:
     QImage screenshot();
     // The status line under the guidance panel (set_status).
     QLabel* status_line() const { return status_; }
+    // The caption of the form shown (what a form's hints say), under the
+    // status line; the window's title names the program and the elections.
+    QLabel* caption_line() const { return caption_; }
 
     // WindowOps.
     void list_clear(int id) override;
@@ -134,6 +137,8 @@ private:
     void build_grid();
     void fit_vote_cell(QLineEdit* votes);
     void build_status_line();
+    // "Quorix：2014年小選挙区・1993年中選挙区", and the election type once one is chosen.
+    QString program_title() const;
     QLineEdit* add_edit(int id, const QRect& geometry, bool read_only, bool centred = true);
     QAbstractButton* add_button(int id, const QString& caption, const QRect& geometry);
     void add_label(const QString& caption, const QRect& geometry, Qt::Alignment alignment);
@@ -165,6 +170,7 @@ private:
     QAction* forecast_action_ = nullptr;
     QLabel* pact_label_ = nullptr;
     QLabel* status_ = nullptr;
+    QLabel* caption_ = nullptr;
     // True while the program itself fills or selects a list: only the user's
     // changes of a selection reach the handlers.
     bool filling_lists_ = false;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "app/qt/line_breaks.h"
 #include "app/qt/prompts.h"
 #include "app/scenario_record.h"
 #include "app/sweep_scenario.h"
@@ -33,8 +35,10 @@
 #include "charts/seat_chart.h"
 #include "data/text_format.h"
 #include "reports/election_runs.h"
+#include "reports/house_tables.h"
 #include "reports/scenario_house.h"
 #include "reports/scenario_tables.h"
+#include "reports/simulation_house_figures.h"
 #include "reports/tidy_csv.h"
 #include "tally/source_swing.h"
 
@@ -155,6 +159,13 @@ private:
     std::vector<QLabel*> lines_;
 };
 
+// A label kept at the height of `lines` lines of its font, whatever text it
+// shows: a new text never moves what lies below it.
+void keep_lines(QLabel* label, int lines)
+{
+    label->setFixedHeight(label->fontMetrics().lineSpacing() * lines + 2 * label->margin() + 2);
+}
+
 bool save_built_chart(QChart* chart, const QString& path, QString& error)
 {
     std::unique_ptr<QChart> owned(chart);
@@ -222,7 +233,7 @@ QGroupBox* ScenarioDialog::build_swing_box()
     swing_layout->addWidget(lines);
     seat_view_ = new QChartView(swing_box);
     seat_view_->setRenderHint(QPainter::Antialiasing);
-    seat_view_->setMinimumSize(640, 360);
+    seat_view_->setMinimumSize(640, 320);
     swing_layout->addWidget(seat_view_, 1);
     auto* seat_buttons = new QHBoxLayout;
     seat_buttons->addStretch(1);
@@ -269,7 +280,9 @@ QGroupBox* ScenarioDialog::build_simulation_box()
     sim_label_ =
         new QLabel(QStringLiteral("「開始」で一律スイングの値を中心にシミュレーションを実行します"), sim_box);
     sim_label_->setWordWrap(true);
+    keep_lines(sim_label_, 1);
     sim_layout->addWidget(sim_label_);
+    sim_layout->addWidget(build_house_figures(sim_box));
     sim_layout->addLayout(build_simulation_results(sim_box), 1);
     auto* sim_buttons = new QHBoxLayout;
     sim_buttons->addStretch(1);
@@ -283,6 +296,26 @@ QGroupBox* ScenarioDialog::build_simulation_box()
     connect(save_table_, &QPushButton::clicked, this, &ScenarioDialog::save_table);
     connect(save_sim_chart_, &QPushButton::clicked, this, &ScenarioDialog::save_simulation_chart);
     return sim_box;
+}
+
+QWidget* ScenarioDialog::build_house_figures(QWidget* box)
+{
+    // The House over the draws: a heading and a line per slot. Every line
+    // has its room from the start, so no result moves the parts below.
+    auto* figures = new QWidget(box);
+    auto* lines = new QVBoxLayout(figures);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    for (int line = 0; line < setup_->settings.slot + 2; ++line) {
+        auto* label = new QLabel(figures);
+        label->setFont(charts::chart_font(12));
+        keep_lines(label, 1);
+        // A long line is cut at the dialog's edge rather than widening it.
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        lines->addWidget(label);
+        house_lines_.push_back(label);
+    }
+    return figures;
 }
 
 QHBoxLayout* ScenarioDialog::build_simulation_fields(QWidget* box)
@@ -327,7 +360,7 @@ QHBoxLayout* ScenarioDialog::build_simulation_results(QWidget* box)
     results->addWidget(table_, 1);
     sim_view_ = new QChartView(box);
     sim_view_->setRenderHint(QPainter::Antialiasing);
-    sim_view_->setMinimumSize(480, 300);
+    sim_view_->setMinimumSize(480, 270);
     results->addWidget(sim_view_, 2);
     return results;
 }
@@ -375,12 +408,12 @@ void ScenarioDialog::set_pacts(const Pacts* pacts)
 void ScenarioDialog::redraw_swing()
 {
     run_at_swing();
-    house_label_->setText(house_text());
+    set_wrapped_text(house_label_, house_text());
     swing_label_->setText(
         swing_ == 0 ? QStringLiteral("スイング 0ポイント（実際の得票）")
         : swing_ > 0 ? QStringLiteral("スイング %1ポイント（与党から野党へ）").arg(signed_points(swing_))
                      : QStringLiteral("スイング %1ポイント（野党から与党へ）").arg(signed_points(swing_)));
-    bloc_label_->setText(!preview_error_.isEmpty() ? preview_error_ : bloc_text());
+    set_wrapped_text(bloc_label_, !preview_error_.isEmpty() ? preview_error_ : bloc_text());
 
     // The chart shown stays: a move only puts the new seats in it.
     if (seat_chart_) {
@@ -428,10 +461,10 @@ QString ScenarioDialog::house_text() const
                      .arg(h.size)
                      .arg(h.holds_majority ? QStringLiteral("あり") : QStringLiteral("なし"));
     }
+    // The system and how the list seats are found, as under the simulation.
     const bool whole = houses_.front().pr_seats > 0;
-    return (whole ? QStringLiteral("衆議院全体（並立制）の与党 ")
-                  : QStringLiteral("衆議院全体（比例代表なし：選挙区のみ）の与党 ")) +
-           house.join(QStringLiteral("　"));
+    const QString system = whole ? house_system_text(HouseSystem::Parallel) : house_system_text(std::nullopt);
+    return QStringLiteral("衆議院全体（%1）の与党 ").arg(system) + house.join(QStringLiteral("　"));
 }
 
 QString ScenarioDialog::bloc_text() const
@@ -602,7 +635,10 @@ void ScenarioDialog::finish_simulation(std::shared_ptr<SimulationResult> result,
     sim_slot_names_ = scenario_slot_names(setup_->settings.type, static_cast<int>(result->slot_count),
                                           setup_->settings.params.fdn);
     progress_->setValue(progress_->maximum());
-    sim_label_->setText(completed_text(*result));
+    house_figures_ = simulation_house_figures(result->houses, result->slot_count);
+    house_system_ = result->house_system;
+    sim_label_->setText(completed_text());
+    show_house_figures();
     fill_table();
     show_simulation_chart();
     save_table_->setEnabled(true);
@@ -610,24 +646,65 @@ void ScenarioDialog::finish_simulation(std::shared_ptr<SimulationResult> result,
     emit simulation_finished(true);
 }
 
-QString ScenarioDialog::completed_text(const SimulationResult& result) const
+QString ScenarioDialog::completed_text() const
 {
-    QString done = QStringLiteral("完了しました（%1 回、スイング %2ポイントを中心に）")
-                       .arg(stats_->draws)
-                       .arg(signed_points(sim_record_.swing));
-    // The House of the draws: how often the ruling bloc holds its majority.
-    if (!result.houses.empty()) {
-        const std::vector<SlotHouseStats> house = simulation_house_stats(result.houses, result.slot_count);
-        QStringList odds;
-        for (size_t slot = 0; slot < house.size() && slot < sim_slot_names_.size(); ++slot)
-            odds << QStringLiteral("%1 %2%").arg(utf8(sim_slot_names_[slot]),
-                                                 fixed(100.0 * house[slot].majority_probability, 1));
-        const std::string system = house_system_cell(result.house_system);
-        done += QStringLiteral("\n衆議院全体（%1）で与党が過半数を取る確率：")
-                    .arg(system.empty() ? QStringLiteral("比例代表なし：選挙区のみ") : utf8(system)) +
-                odds.join(QStringLiteral("　"));
+    return QStringLiteral("完了しました（%1 回、スイング %2ポイントを中心に）")
+        .arg(stats_->draws)
+        .arg(signed_points(sim_record_.swing));
+}
+
+// How the House's proportional seats are found, in words for the dialog.
+QString ScenarioDialog::house_system_text(const std::optional<HouseSystem>& system) const
+{
+    const std::string name = house_system_cell(system);
+    if (name.empty())
+        return QStringLiteral("比例代表なし：選挙区のみ");
+    if (setup_->tier && !setup_->tier->per_bloc())
+        return utf8(name) + QStringLiteral("、比例代表はブロック別の得票がないため公式の議席のまま");
+    return utf8(name);
+}
+
+QStringList ScenarioDialog::house_figures_text() const
+{
+    if (house_figures_.empty())
+        return {};
+    QStringList lines;
+    lines << QStringLiteral("衆議院全体（%1）の与党：議席の平均（5〜95%点）/ 総定数、各ラインに達する確率")
+                 .arg(house_system_text(house_system_));
+    for (size_t slot = 0; slot < house_figures_.size() && slot < sim_slot_names_.size(); ++slot) {
+        const SimulationHouseSlot& figures = house_figures_[slot];
+        QString line =
+            QStringLiteral("%1　%2（%3〜%4）/ %5")
+                .arg(utf8(sim_slot_names_[slot]), fixed(figures.ruling.mean, 1), fixed(figures.ruling.p5, 1),
+                     fixed(figures.ruling.p95, 1), fixed(figures.house_seats, 0));
+        // Each mark of the slot's own House (併用制's overhang seats make it larger).
+        const auto size = static_cast<int32_t>(std::lround(figures.house_seats));
+        for (const HouseMark mark : kHouseMarks)
+            line += QStringLiteral("　%1 %2：%3%")
+                        .arg(utf8(house_mark_name(mark)))
+                        .arg(house_mark_seats(mark, size))
+                        .arg(fixed(100.0 * figures.probability(mark), 1));
+        lines << line;
     }
-    return done;
+    return lines;
+}
+
+void ScenarioDialog::show_house_figures()
+{
+    const QStringList lines = house_figures_text();
+    for (size_t i = 0; i < house_lines_.size(); ++i)
+        house_lines_[i]->setText(static_cast<qsizetype>(i) < lines.size() ? lines[static_cast<qsizetype>(i)]
+                                                                          : QString());
+}
+
+QStringList ScenarioDialog::house_figures_lines() const
+{
+    QStringList lines;
+    for (const QLabel* line : house_lines_) {
+        if (!line->text().isEmpty())
+            lines << line->text();
+    }
+    return lines;
 }
 
 void ScenarioDialog::show_simulation_chart()
@@ -654,6 +731,8 @@ void ScenarioDialog::clear_results()
     *stats_ = SimulationStats{};
     sim_record_ = RunRecord{};
     sim_slot_names_.clear();
+    house_figures_.clear();
+    show_house_figures();
     table_->setRowCount(0);
     replace_chart(sim_view_, new QChart);
     save_table_->setEnabled(false);
@@ -728,7 +807,33 @@ bool ScenarioDialog::save_table_to(const QString& path, bool cp932, QString& err
         error = utf8(message);
         return false;
     }
+    // The House over the draws goes beside it, as the batch runner writes
+    // simulation_house.csv beside simulation.csv.
+    if (house_figures_.empty())
+        return true;
+    if (!write_tidy_csv(house_table_text(), QFile::encodeName(house_table_path(path)).toStdString(), cp932,
+                        message)) {
+        error = utf8(message);
+        return false;
+    }
     return true;
+}
+
+QString ScenarioDialog::house_table_path(const QString& path)
+{
+    const QString stem =
+        path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive) ? path.left(path.size() - 4) : path;
+    return stem + QStringLiteral("_house.csv");
+}
+
+std::string ScenarioDialog::house_table_text() const
+{
+    const HouseTier tier = !setup_->tier              ? HouseTier::None
+                           : setup_->tier->per_bloc() ? HouseTier::Recomputed
+                                                      : HouseTier::Official;
+    return run_record_header(sim_record_) + house_tier_line(tier) +
+           simulation_house_figures_csv_text(house_figures_, sim_slot_names_,
+                                             house_system_cell(house_system_));
 }
 
 bool ScenarioDialog::save_simulation_chart_to(const QString& path, QString& error) const

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "alloc/house.h"
+#include "alloc/house_systems.h"
 #include "data/election_data.h"
 #include "data/pr_tier.h"
 #include "reports/run_record.h"
@@ -46,6 +48,7 @@ struct ScenarioRun;
 struct ScenarioSetup;
 struct SimulationResult;
 struct SimulationStats;
+struct SimulationHouseSlot;
 } // namespace quorix
 
 namespace quorix::charts {
@@ -111,6 +114,11 @@ public:
     QPushButton* cancel_button() const { return cancel_; }
     QProgressBar* progress_bar() const { return progress_; }
     QLabel* simulation_label() const { return sim_label_; }
+    // The House over the draws of the last completed simulation, as shown: a
+    // heading, then per slot the government's seats and how often they reach
+    // each mark (過半数, 安定多数, 絶対安定多数, 3分の2); empty without a House.
+    QStringList house_figures_lines() const;
+    const std::vector<SimulationHouseSlot>& simulation_house() const { return house_figures_; }
     QTableWidget* table() const { return table_; }
     QChartView* simulation_view() const { return sim_view_; }
     bool simulation_running() const { return worker_.joinable(); }
@@ -128,8 +136,11 @@ public:
     // chosen ("" for the current folder).
     void set_save_folder(const QString& folder) { save_folder_ = folder; }
     QString proposed_save_path(const QString& name) const;
-    // The simulation table (UTF-8 with LF, or code page 932 with CR LF).
+    // The simulation table (UTF-8 with LF, or code page 932 with CR LF), and
+    // beside it, when the draws gave the House, the House table
+    // (house_table_path: "simulation.csv" → "simulation_house.csv").
     bool save_table_to(const QString& path, bool cp932, QString& error) const;
+    static QString house_table_path(const QString& path);
     // The interval chart of the simulation, and the seat chart at the
     // current swing; SVG or PNG by the name's ending.
     bool save_simulation_chart_to(const QString& path, QString& error) const;
@@ -148,6 +159,7 @@ private:
     QHBoxLayout* build_slider_row(QWidget* box);
     QGroupBox* build_simulation_box();
     QHBoxLayout* build_simulation_fields(QWidget* box);
+    QWidget* build_house_figures(QWidget* box);
     QHBoxLayout* build_simulation_results(QWidget* box);
 
     void redraw_swing();
@@ -170,7 +182,12 @@ private:
     void finish_simulation(std::shared_ptr<SimulationResult> result, const RunRecord& record, bool ok,
                            const QString& error);
     // The status line of a completed simulation.
-    QString completed_text(const SimulationResult& result) const;
+    QString completed_text() const;
+    // The system of the House and how its proportional seats are found.
+    QString house_system_text(const std::optional<HouseSystem>& system) const;
+    QStringList house_figures_text() const;
+    void show_house_figures();
+    std::string house_table_text() const;
     void show_simulation_chart();
     void fill_table();
     void clear_results();
@@ -207,6 +224,7 @@ private:
     QPushButton* cancel_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* sim_label_ = nullptr;
+    std::vector<QLabel*> house_lines_; // the heading, then one a slot
     QTableWidget* table_ = nullptr;
     QChartView* sim_view_ = nullptr;
     QPushButton* save_table_ = nullptr;
@@ -215,6 +233,8 @@ private:
     std::unique_ptr<SimulationStats> stats_;
     RunRecord sim_record_;
     std::vector<std::string> sim_slot_names_;
+    std::vector<SimulationHouseSlot> house_figures_;
+    std::optional<HouseSystem> house_system_;
     unsigned threads_ = 0;
     std::thread worker_;
     std::atomic<bool> cancel_flag_{false};
