@@ -37,7 +37,8 @@ std::string format_fixed(double value, int decimals)
     return text;
 }
 
-bool write_tidy_csv(const std::string& utf8_text, const std::string& path, bool cp932, std::string& error)
+bool write_tidy_csv(const std::string& utf8_text, const std::string& path, bool cp932, std::string& error,
+                    Durability durability)
 {
     std::string bytes;
     if (cp932) {
@@ -48,7 +49,7 @@ bool write_tidy_csv(const std::string& utf8_text, const std::string& path, bool 
     } else {
         bytes = utf8_text;
     }
-    if (!write_file_atomically(path, bytes)) {
+    if (!write_file_atomically(path, bytes, durability)) {
         error = "cannot write " + path;
         return false;
     }

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "data/text_file.h"
+
 namespace quorix {
 
 // A cell as it stands, or between double quotes (inner quotes doubled) when
@@ -19,9 +21,11 @@ std::string format_fixed(double value, int decimals);
 
 // Writes UTF-8 text with "\n" breaks to path: as it is, or in code page 932
 // with CR LF breaks (for spreadsheets that expect it). Through a temporary
-// file and a rename, so a failure leaves any old file untouched. False with
+// file and a rename, so a failure leaves any old file untouched; synced at
+// once, or with SyncLater by the caller's sync of its folder. False with
 // `error` set on failure.
-bool write_tidy_csv(const std::string& utf8_text, const std::string& path, bool cp932, std::string& error);
+bool write_tidy_csv(const std::string& utf8_text, const std::string& path, bool cp932, std::string& error,
+                    Durability durability = Durability::SyncEachFile);
 
 // The lines of a table read back, as UTF-8 without their breaks (LF or CR
 // LF; a last empty line is dropped, and a leading byte-order mark). A table

@@ -103,11 +103,12 @@ TEST_P(BatchOnShippedTables, WritesEveryReportWithConsistentTotals)
               0)
         << test::read_bytes(err);
 
-    // 2 source-table reports, 2 summaries, 47 prefecture and 11 party details, the messages.
+    // 2 source-table reports, 2 summaries, 47 prefecture and 11 party details,
+    // the messages and the 4 district tables.
     size_t files = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(reports))
         ++files;
-    EXPECT_EQ(files, 2u + 2u + 47u + 11u + 1u);
+    EXPECT_EQ(files, 2u + 2u + 47u + 11u + 1u + 4u);
     const std::string suffix = std::to_string(type) + ".csv";
     const char* party_names_1993[] = {"自民", "公明", "社会", "新生", "日新", "共産",
                                       "民社", "さき", "社連", "諸派", "無所"};

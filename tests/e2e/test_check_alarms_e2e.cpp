@@ -127,12 +127,15 @@ TEST_P(ShortDistricts, TheAlarmIsAWarningAndEveryReportIsWrittenAsTheWindowWrite
         << errors;
     EXPECT_NE(read_bytes(out + "messages.txt").find(c.message), std::string::npos);
 
-    // The same reports as the window's, every byte, and no other file.
+    // The same reports as the window's, every byte, and no other file but the
+    // district tables, which the window's output button does not write.
     const std::string window = runs_.path() + "window/";
     std::filesystem::create_directories(window);
     write_reports_in_the_window(tables_.path(), c.type, c.slot, window);
     std::vector<std::string> reports = files_in(out);
-    reports.erase(std::find(reports.begin(), reports.end(), "messages.txt"));
+    for (const char* other :
+         {"messages.txt", "districts.csv", "flips.csv", "pendulum.csv", "pendulum_summary.csv"})
+        reports.erase(std::find(reports.begin(), reports.end(), other));
     ASSERT_EQ(reports, files_in(window));
     EXPECT_GE(reports.size(), 60u);
     for (const std::string& name : reports)

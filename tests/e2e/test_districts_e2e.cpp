@@ -1,4 +1,4 @@
-// quorix-batch --districts on the shipped elections: a row per seat and
+// quorix-batch's district tables on the shipped elections: a row per seat and
 // slot, no flips in the actual result, the flips of a swing counted in
 // flips.csv as districts.csv marks them, those of the 2017 pact, the
 // pendulum's majority line of 2024, and quorix-chart drawing the map and the
@@ -49,7 +49,7 @@ TEST(Districts, ARowPerSeatAndSlotOfEveryType)
         SCOPED_TRACE(run.arguments);
         TempDir dir;
         const std::string out = dir.path() + "o/";
-        ASSERT_EQ(run_batch(std::string(run.arguments) + " --districts --out '" + out + "'"), 0);
+        ASSERT_EQ(run_batch(std::string(run.arguments) + " --out '" + out + "'"), 0);
         const std::string bytes = read_bytes(out + "districts.csv");
         EXPECT_EQ(bytes.rfind("# election: ", 0), 0u) << "opens with the run record";
         EXPECT_EQ(header_of(bytes), kHeader);
@@ -74,7 +74,7 @@ TEST(Districts, PendulumOf2024)
 {
     TempDir dir;
     const std::string out = dir.path() + "o/";
-    ASSERT_EQ(run_batch("--election 2024 --type 0 --tally 0 --districts --out '" + out + "'"), 0);
+    ASSERT_EQ(run_batch("--election 2024 --type 0 --tally 0 --out '" + out + "'"), 0);
     const auto summary = csv_rows(read_bytes(out + "pendulum_summary.csv"));
     ASSERT_EQ(summary.size(), 2u);
     EXPECT_EQ(summary[1],
@@ -96,7 +96,7 @@ TEST(Districts, FlipsOfASwingAreCountedByParty)
 {
     TempDir dir;
     const std::string out = dir.path() + "o/";
-    ASSERT_EQ(run_batch("--election 2024 --type 0 --tally 0 --swing 3 --districts --out '" + out + "'"), 0);
+    ASSERT_EQ(run_batch("--election 2024 --type 0 --tally 0 --swing 3 --out '" + out + "'"), 0);
     std::map<std::string, int> gained;
     for (const auto& row : csv_rows(read_bytes(out + "districts.csv"))) {
         if (row.size() == 18 && row[16] == "1")
@@ -125,8 +125,7 @@ TEST(Districts, FlipsOfThe2017Pact)
 {
     TempDir dir;
     const std::string out = dir.path() + "o/";
-    ASSERT_EQ(run_batch("--election 2017 --type 0 --tally 1 --pact 2,3,4,6 --districts --out '" + out + "'"),
-              0);
+    ASSERT_EQ(run_batch("--election 2017 --type 0 --tally 1 --pact 2,3,4,6 --out '" + out + "'"), 0);
     EXPECT_NE(read_bytes(out + "districts.csv").find("# pacts: 2,3,4,6\n"), std::string::npos);
     const auto flips = csv_rows(read_bytes(out + "flips.csv"));
     const std::vector<std::vector<std::string>> expected = {
@@ -138,20 +137,13 @@ TEST(Districts, FlipsOfThe2017Pact)
     EXPECT_EQ(flips, expected);
 }
 
-TEST(Districts, RefusedWithASweep)
-{
-    TempDir dir;
-    EXPECT_EQ(run_batch("--type 0 --sweep yr=0:1:0.5 --districts --out '" + dir.path() + "o'"), 2);
-    EXPECT_FALSE(file_exists(dir.path() + "o"));
-}
-
 TEST(Districts, QuorixChartDrawsTheMapAndThePendulum)
 {
     if (!build_has_chart())
         return; // a build without the Qt window has no quorix-chart
     TempDir dir;
     const std::string out = dir.path() + "o/";
-    ASSERT_EQ(run_batch("--election 2024 --type 0 --tally 1 --swing 2 --districts --out '" + out + "'"), 0);
+    ASSERT_EQ(run_batch("--election 2024 --type 0 --tally 1 --swing 2 --out '" + out + "'"), 0);
     for (const char* table : {"districts", "pendulum"}) {
         SCOPED_TRACE(table);
         const std::string chart = dir.path() + table;

@@ -225,8 +225,9 @@ TEST_P(PartiesByProfile, ReportsAndTablesNameTheElectionsParties)
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(out.path()))
         files += entry.path().extension() == ".csv" ? 1 : 0;
-    // TDC, TDP, the two summaries, 47 prefectures, the details, seats.csv.
-    EXPECT_EQ(files, 4 + 47 + details + (charts ? 1 : 0)) << c.year;
+    // TDC, TDP, the two summaries, 47 prefectures, the details, the 4 district
+    // tables, seats.csv.
+    EXPECT_EQ(files, 4 + 47 + details + 4 + (charts ? 1 : 0)) << c.year;
     if (charts)
         check_seat_table_and_chart(c, profile, out);
 }

@@ -27,7 +27,11 @@ std::string description()
            "the tally or the allocation methods as in fast mode, and writes every\n"
            "report into OUTDIR: TDC, TDP, the district summary, the party summary, the\n"
            "detail of each of the 47 prefectures and of each party the election names (a\n"
-           "code without candidates, such as codes 7 and 8 of 2017, has none).\n"
+           "code without candidates, such as codes 7 and 8 of 2017, has none), and\n"
+           "beside them the districts at a glance: districts.csv (every district's winner\n"
+           "and margin), flips.csv (the seats that change hands against the actual\n"
+           "result), pendulum.csv and pendulum_summary.csv (the seats by the government's\n"
+           "margin, and the swing each side needs for a majority).\n"
            "\n"
            "--election YEAR chooses a shipped election of the type's kind, single-member\n"
            "for types 0 and 1, multi-member for type 2:\n" +

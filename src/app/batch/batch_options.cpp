@@ -38,7 +38,6 @@ struct Given
     std::string data_dir, out_dir;
     bool cp932 = false, house = false, house_systems = false;
     bool strict = false;
-    bool districts = false;
     std::optional<int32_t> election, type, tally, method, chart_slot;
     std::string chart_slot_text; // as typed, for the refusal of a slot the run does not fill
     std::optional<double> yr;
@@ -364,9 +363,6 @@ void describe_analyses(CLI::App& app, Given& given)
                    "the system of the House columns of sweeps and simulations\n(default 並立制)")
         ->option_text("NAME")
         ->check(reads_into(given.house_system, scenario_reader(parse_house_system), "--house-system"));
-    app.add_flag("--districts", given.districts,
-                 "every district's winner and margin: districts.csv, flips.csv,\npendulum.csv, "
-                 "pendulum_summary.csv");
     app.add_option("--threads", "threads of a swing sweep or simulation")
         ->option_text("N")
         ->check(reads_into(given.threads, scenario_reader(parse_thread_count), "--threads"));
@@ -603,17 +599,6 @@ bool check_chart(const Given& given, Options& options, std::string& error)
     return true;
 }
 
-// The district tables describe one run: not a sweep, a simulation or a series.
-bool check_districts(const Given& given, Options& options, std::string& error)
-{
-    options.districts = given.districts;
-    if (given.districts && (options.sweep || options.swing_sweep || options.draws || options.elections)) {
-        error = "--districts describes a single run, not a sweep, a simulation or a series";
-        return false;
-    }
-    return true;
-}
-
 // --poll, --poll-list, --swing-model and --poll-error: how they go together.
 bool check_poll(const Given& given, Options& options, std::string& error)
 {
@@ -718,7 +703,7 @@ std::optional<Options> options_of(const Given& given, std::string& error)
     if (!check_type_and_slot(given, options, error) || !check_scenario(given, options, error) ||
         !check_parameter_sweep(given, options, error) || !check_series(given, options, error) ||
         !check_chart(given, options, error) || !check_pacts_given(given, options, error) ||
-        !check_districts(given, options, error) || !check_poll(given, options, error))
+        !check_poll(given, options, error))
         return std::nullopt;
     return options;
 }

@@ -41,10 +41,6 @@ struct Options
     bool house_systems = false;                       // --house-systems: the four ways to fill it
     HouseSystem house_system = HouseSystem::Parallel; // --house-system: the House of sweeps and simulations
 
-    // Districts at a glance (--districts): districts.csv, flips.csv,
-    // pendulum.csv and pendulum_summary.csv of a single run.
-    bool districts = false;
-
     // Scenario analyses.
     std::optional<int32_t> swing;                    // --swing, hundredths of a point
     std::optional<SwingSides> party_sides;           // --swing FROM>TO:S (default: the blocs)

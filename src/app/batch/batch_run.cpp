@@ -195,7 +195,7 @@ private:
             if (!write_house_tables(options_, profile, run_settings, result, *work, houses, run_tier()))
                 return kRunFailed;
         }
-        if (options_.districts && !district_tables(*work, run_settings))
+        if (!district_tables(*work, run_settings))
             return kRunFailed;
         return failed_reports_ == 0 ? kOk : kRunFailed;
     }

@@ -174,7 +174,8 @@ bool write_district_tables(const Options& options, const ElectionProfile& profil
     for (const auto& [name, text] : tables) {
         const std::string path = out_file(options, "", name.c_str());
         std::string error;
-        if (!write_tidy_csv(header + text, path, options.cp932, error)) {
+        // Beside the reports of every run: synced with them, once, when the batch ends.
+        if (!write_tidy_csv(header + text, path, options.cp932, error, Durability::SyncLater)) {
             std::fprintf(stderr, "quorix-batch: the district tables were not written: %s\n", error.c_str());
             return false;
         }

@@ -33,7 +33,7 @@ bool write_house_tables(const Options& options, const ElectionProfile& profile, 
                         const RunResult& result, const ElectionData& worked, const std::vector<House>& houses,
                         const PrTier* tier);
 
-// The districts of one run (--districts): districts.csv, flips.csv,
+// The districts of every single run: districts.csv, flips.csv,
 // pendulum.csv and pendulum_summary.csv, each opening with the run record.
 bool write_district_tables(const Options& options, const ElectionProfile& profile, const RunSettings& run,
                            const std::vector<DistrictSeat>& seats);

@@ -41,7 +41,7 @@ const char* const kDescription =
     "the 5th to 95th percentile of every party's seats under each method; the\n"
     "series summary of --elections (OUTDIR/seat_vote_series_summary.csv) the bias\n"
     "and responsiveness by election year, one colour a method (--house: those of\n"
-    "the House). The district table of --districts (OUTDIR/districts.csv) gives\n"
+    "the House). The district table of a single run (OUTDIR/districts.csv) gives\n"
     "the district map, every seat a tile in its winner's colour, laid out like\n"
     "Japan; the pendulum table (OUTDIR/pendulum.csv) the seats ordered by the\n"
     "government's margin with the majority line (--slot N: the tally type or\n"
