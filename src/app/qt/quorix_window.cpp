@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "app/qt/about_dialog.h"
+#include "app/qt/district_map_dialog.h"
 #include "app/qt/fonts.h"
 #include "app/qt/house_dialog.h"
 #include "app/qt/prompts.h"
@@ -27,6 +28,7 @@
 #include "reports/seat_summary.h"
 #include "ui/controls.h"
 #include "ui/election_choice.h"
+#include "ui/table_view.h"
 
 namespace quorix::qt {
 
@@ -95,6 +97,13 @@ QuorixWindow::QuorixWindow(QWidget* parent)
     house_action_->setShortcutContext(Qt::WindowShortcut);
     addAction(house_action_);
     connect(house_action_, &QAction::triggered, this, &QuorixWindow::show_house);
+
+    // Ctrl+M: the fields take it for no editing key on this platform.
+    district_map_action_ = new QAction(QStringLiteral("選挙区地図(&M)..."), this);
+    district_map_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    district_map_action_->setShortcutContext(Qt::WindowShortcut);
+    addAction(district_map_action_);
+    connect(district_map_action_, &QAction::triggered, this, [this] { open_district_map(); });
 }
 
 QuorixWindow::~QuorixWindow() = default;
@@ -461,7 +470,37 @@ void QuorixWindow::show_house()
     }
     HouseDialog house(dialog_->ed, dialog_->sd_tier, this);
     house.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dialog_->ed.output_folder)));
+    house.set_district_map_opener([this, &house] { open_district_map(&house); });
     house.exec();
+}
+
+DistrictMapDialog* QuorixWindow::open_district_map(QWidget* parent)
+{
+    if (!dialog_)
+        return nullptr;
+    if (!DistrictMapDialog::can_open(dialog_->ed)) {
+        message_box(DistrictMapDialog::kNoResults.toStdString());
+        return nullptr;
+    }
+    if (district_map_)
+        district_map_->close();
+    // The view keeps its own copy of the worked election: the window may run
+    // another tally while it is open.
+    auto worked = std::make_shared<const ElectionData>(dialog_->ed);
+    const RunRecord run =
+        DistrictMapDialog::run_record_of(*worked, DistrictMapDialog::window_settings(*worked));
+    auto* view = new DistrictMapDialog(worked, *worked, run, parent ? parent : this);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->set_save_folder(QFile::decodeName(QByteArray::fromStdString(dialog_->ed.output_folder)));
+    view->set_district_shower([this](int type, int pref_index, int district) {
+        if (!dialog_)
+            return;
+        quorix::show_district(*dialog_, type, pref_index, district);
+        request_paint();
+    });
+    district_map_ = view;
+    view->show();
+    return view;
 }
 
 void QuorixWindow::changeEvent(QEvent* event)

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QSet>
 
 #include <map>
@@ -29,6 +30,7 @@ class CQuorixDlg;
 
 namespace quorix::qt {
 
+class DistrictMapDialog;
 class UpDownControl;
 
 class QuorixWindow : public QDialog, public WindowOps
@@ -58,6 +60,13 @@ public:
     QAction* scenario_action() const { return scenario_action_; }
     // "衆議院全体..." (Ctrl+H): the whole House of the last tally or allocation run.
     QAction* house_action() const { return house_action_; }
+    // "選挙区地図..." (Ctrl+M): the district map of the last tally or allocation run.
+    QAction* district_map_action() const { return district_map_action_; }
+    // Opens the 選挙区地図 view of the election as last worked, over `parent`
+    // (nullptr: this window), without blocking either; a view opened before
+    // is closed. A click on a district shows it in the table view. nullptr,
+    // after a message, while nothing has been tallied.
+    DistrictMapDialog* open_district_map(QWidget* parent = nullptr);
     // Number of paint events handled so far.
     int paint_count() const { return paint_count_; }
     // The texts drawn into the guidance panel by the latest paint, in order.
@@ -150,6 +159,8 @@ private:
     QAction* chart_action_ = nullptr;
     QAction* scenario_action_ = nullptr;
     QAction* house_action_ = nullptr;
+    QAction* district_map_action_ = nullptr;
+    QPointer<DistrictMapDialog> district_map_;
     QLabel* status_ = nullptr;
     QLabel* caption_ = nullptr;
     // True while the program itself fills or selects a list: only the user's
