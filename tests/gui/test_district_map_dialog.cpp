@@ -44,15 +44,19 @@ std::map<int, QPoint> tile_points(const qt::DistrictMapView& map)
     return points;
 }
 
-// The window with an election chosen, type 0 set up and tally `tally` run.
-bool work_election(gui_test::ShippedWindow& program, const QString& year, int tally)
+// The window with a single-member election chosen ("" keeps the built-in
+// one), type `type` set up and tally or method `slot` run.
+bool work_election(gui_test::ShippedWindow& program, const QString& year, int slot, int type = 0)
 {
     qt::QuorixWindow& w = program.window();
-    const int entry = w.list(ctl::SdElection)->findText(year);
-    return entry >= 0 && gui_test::choose(w, ctl::SdElection, entry) && gui_test::choose(w, ctl::Menu1, 0) &&
-           gui_test::choose(w, ctl::Menu2, 0) && gui_test::press(w, ctl::Command) &&
-           gui_test::choose(w, ctl::Menu1, 1) && gui_test::choose(w, ctl::Menu2, tally) &&
-           gui_test::press(w, ctl::Command);
+    if (!year.isEmpty()) {
+        const int entry = w.list(ctl::SdElection)->findText(year);
+        if (entry < 0 || !gui_test::choose(w, ctl::SdElection, entry))
+            return false;
+    }
+    return gui_test::choose(w, ctl::Menu1, 0) && gui_test::choose(w, ctl::Menu2, type) &&
+           gui_test::press(w, ctl::Command) && gui_test::choose(w, ctl::Menu1, 1) &&
+           gui_test::choose(w, ctl::Menu2, slot) && gui_test::press(w, ctl::Command);
 }
 
 // The view of the window's election run again with a uniform swing of
@@ -105,6 +109,53 @@ private slots:
         // The actual result flips nothing.
         QCOMPARE(view->flips_table()->rowCount(), 0);
         view->close();
+    }
+
+    // Every type: a tile per seat, and a click on 東京都2区 shows it in the
+    // source table that holds it (M2: 2 SDP, 1 MDC, 3 MDP).
+    void every_type_has_its_seats_and_its_table()
+    {
+        struct Case
+        {
+            const char* year;
+            int type;
+            int slot;
+            size_t seats;
+            int table;
+        };
+        const Case cases[] = {
+            {"2024年", 0, 4, 289, 2},
+            {"", 1, 0, 295, 1},
+            {"", 2, 0, 511, 3},
+        };
+        for (const Case& c : cases) {
+            const QByteArray name = QByteArray::number(c.type);
+            gui_test::ShippedWindow program;
+            QVERIFY(program.open());
+            QVERIFY2(work_election(program, QString::fromUtf8(c.year), c.slot, c.type), name);
+            qt::QuorixWindow& w = program.window();
+            DistrictMapDialog* view = w.open_district_map();
+            QVERIFY2(view, name);
+            QVERIFY(QTest::qWaitForWindowExposed(view));
+            QCOMPARE(view->slot_choice()->count(), c.slot + 1);
+            QCOMPARE(view->map()->data().seats.size(), c.seats);
+            const std::map<int, QPoint> points = tile_points(*view->map());
+            QCOMPARE(points.size(), c.seats);
+            const std::vector<DistrictSeat>& seats = view->map()->data().seats;
+            int index = -1;
+            for (size_t i = 0; i < seats.size() && index < 0; ++i) {
+                if (seats[i].prefecture == "東京都" && seats[i].district == 2)
+                    index = static_cast<int>(i);
+            }
+            QVERIFY2(index >= 0, name);
+            QTest::mouseClick(view->map(), Qt::LeftButton, {}, points.at(index));
+            QVERIFY(gui_test::settle(w));
+            QCOMPARE(w.list(ctl::Menu2)->currentIndex(), c.table);
+            QCOMPARE(w.list(ctl::Prefecture)->currentIndex(), seats[static_cast<size_t>(index)].pref_index);
+            QCOMPARE(program.app->dialog().ui.shown.table, c.table);
+            QCOMPARE(program.app->dialog().ui.shown.district, 1);
+            view->close();
+        }
     }
 
     // Hovering 東京都1区 names it, every candidate with party and votes, the
