@@ -2,8 +2,11 @@
 
 #include <charconv>
 
+#include "data/election_profile.h"
 #include "data/text_format.h"
+#include "reports/election_runs.h"
 #include "reports/seat_summary.h"
+#include "tally/poll.h"
 #include "tally/swing.h"
 
 namespace quorix {
@@ -128,6 +131,25 @@ std::vector<std::string> run_record_title_lines(const std::vector<RecordField>& 
     if (!third.empty())
         lines.push_back(third);
     return lines;
+}
+
+RunRecord record_of_run(const ElectionProfile& profile, const RunSettings& settings)
+{
+    RunRecord record;
+    record.type = settings.type;
+    record.year = profile.year;
+    record.slot = settings.slot;
+    record.yr = settings.params.yr;
+    record.cv = settings.params.cv;
+    record.fdn = settings.params.fdn;
+    record.swing = settings.swing;
+    record.pacts = pacts_record_text(settings.pacts);
+    if (settings.poll.poll) {
+        record.poll = settings.poll.poll->text;
+        record.poll_list = settings.poll.poll->list_text;
+        record.swing_model = swing_model_name(settings.poll.model);
+    }
+    return record;
 }
 
 } // namespace quorix

@@ -40,6 +40,13 @@ struct RunRecord
     double poll_error = 0.0; // a simulation around a poll: SD of each named share, points
 };
 
+struct ElectionProfile;
+struct RunSettings;
+
+// The record of a run of `settings` of an election of `profile`: its type,
+// slot, parameters, swing, pacts and poll (no draws: a simulation adds them).
+RunRecord record_of_run(const ElectionProfile& profile, const RunSettings& settings);
+
 // A field of the record: its key and its value as text.
 using RecordField = std::pair<std::string, std::string>;
 

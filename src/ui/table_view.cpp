@@ -484,6 +484,31 @@ void display_table(Session& session)
     }
 }
 
+void show_district(Session& session, int type, int prefecture, int district)
+{
+    if (prefecture < 0 || prefecture >= kPrefectures)
+        return;
+    const TableEntry entry = type == 0 ? TableEntry::Sdp : type == 1 ? TableEntry::Mdc : TableEntry::Mdp;
+    UiState& ui = session.ui;
+    WindowOps& win = session.win;
+    if (ui.shown.table >= 0)
+        clear_table_view(session);
+    ui.menu1_choice = static_cast<int32_t>(Activity::Tables);
+    win.list_select(ctl::Menu1, ui.menu1_choice);
+    fill_menu2(session);
+    ui.menu2_choice = static_cast<int32_t>(entry);
+    win.list_select(ctl::Menu2, ui.menu2_choice);
+    ui.prefecture_choice = prefecture;
+    win.list_select(ctl::Prefecture, prefecture);
+    enter_menu_state(session, ui.menu1_choice, ui.menu2_choice);
+    const int32_t districts =
+        table_profile(session.ed, is_md_table(entry)).districts[static_cast<size_t>(prefecture)];
+    if (district < 1 || district > districts)
+        return;
+    win.set_text(ctl::District, format_int(district));
+    display_table(session);
+}
+
 void show_md_page(Session& session)
 {
     session.ui.prefecture_choice = selection_or(session, ctl::Prefecture, session.ui.prefecture_choice);

@@ -14,6 +14,15 @@ void page_left(Session& session);    // 1038 "←"
 void page_right(Session& session);   // 1037 "→"
 void update_table(Session& session); // 1007 under M1 = 3
 
+// Shows district `district` (from 1) of prefecture `prefecture` of an
+// election type's run in the table view, as if the user had chosen it: the
+// table activity, the source table that holds the district (the votes, SDP
+// for type 0 and MDP for type 2; the districts, MDC, for type 1, whose
+// districts are merged from the single-member ones), the prefecture and the
+// district number, displayed. A number the table does not have leaves the
+// prefecture chosen and nothing displayed.
+void show_district(Session& session, int type, int prefecture, int district);
+
 // Empties the grid and the count fields 1005/1029 and forgets what they
 // showed: run when the table, prefecture or district selected changes, so no
 // grid stays on screen that belongs to another selection.

@@ -301,11 +301,10 @@ private slots:
             if (!item->isSeparator())
                 items << item;
         }
-        const QList<QAction*> expected{w.chart_action(), w.scenario_action(), w.house_action(),
-                                       w.map_action(),   w.pact_action(),     w.forecast_action()};
+        const QList<QAction*> expected{w.chart_action(),        w.scenario_action(), w.house_action(),
+                                       w.district_map_action(), w.pact_action(),     w.forecast_action()};
         QCOMPARE(items, expected);
-        QVERIFY(!w.map_action()->isEnabled());
-        QVERIFY(!w.map_action()->toolTip().isEmpty());
+        QVERIFY(w.district_map_action()->isEnabled());
         QVERIFY(!w.forecast_action()->isEnabled());
         QVERIFY(w.pact_action()->isEnabled());
         // The controls keep their places under the bar.

@@ -96,20 +96,7 @@ bool write_sweep_table(const Options& options, const SweepTable& table, std::str
 
 RunRecord run_record_of(const Options& options, const ElectionProfile& profile, const RunSettings& run)
 {
-    RunRecord record;
-    record.type = options.type;
-    record.year = profile.year;
-    record.slot = run.slot;
-    record.yr = run.params.yr;
-    record.cv = run.params.cv;
-    record.fdn = run.params.fdn;
-    record.swing = run.swing;
-    record.pacts = pacts_record_text(run.pacts);
-    if (run.poll.poll) {
-        record.poll = run.poll.poll->text;
-        record.poll_list = run.poll.poll->list_text;
-        record.swing_model = swing_model_name(run.poll.model);
-    }
+    RunRecord record = record_of_run(profile, run);
     if (options.draws) {
         record.draws = DrawSettings{*options.draws, options.noise, 0.0, options.seed};
         record.poll_error = options.poll_error;

@@ -251,8 +251,20 @@ QDialogButtonBox* HouseDialog::build_buttons()
     save_svg_ = buttons->addButton(QStringLiteral("SVGで保存..."), QDialogButtonBox::ActionRole);
     connect(save_png_, &QPushButton::clicked, this, [this] { save(QStringLiteral(".png")); });
     connect(save_svg_, &QPushButton::clicked, this, [this] { save(QStringLiteral(".svg")); });
+    district_map_ = buttons->addButton(QStringLiteral("選挙区地図..."), QDialogButtonBox::ActionRole);
+    district_map_->hide();
+    connect(district_map_, &QPushButton::clicked, this, [this] {
+        if (district_map_opener_)
+            district_map_opener_();
+    });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     return buttons;
+}
+
+void HouseDialog::set_district_map_opener(std::function<void()> opener)
+{
+    district_map_opener_ = std::move(opener);
+    district_map_->setVisible(static_cast<bool>(district_map_opener_));
 }
 
 const std::vector<SystemOutcome>& HouseDialog::outcomes() const

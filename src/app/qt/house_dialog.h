@@ -14,6 +14,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,10 @@ public:
     QLabel* unavailable_label() const { return unavailable_label_; }
     QPushButton* save_png_button() const { return save_png_; }
     QPushButton* save_svg_button() const { return save_svg_; }
+    // "選挙区地図...": opens the district map of the same election beside the
+    // view (the window gives how; without it the button is hidden).
+    QPushButton* district_map_button() const { return district_map_; }
+    void set_district_map_opener(std::function<void()> opener);
     // The four systems of the chosen slot: ruling seats, House size,
     // majority held, LSq and ENP.
     QTableWidget* systems_table() const { return systems_table_; }
@@ -133,6 +138,8 @@ private:
     charts::HemicycleView* hemicycle_ = nullptr;
     QPushButton* save_png_ = nullptr;
     QPushButton* save_svg_ = nullptr;
+    QPushButton* district_map_ = nullptr;
+    std::function<void()> district_map_opener_;
     QString save_folder_;
     bool chart_shown_ = true; // false while the chosen system cannot be computed
 };

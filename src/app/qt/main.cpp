@@ -14,8 +14,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "app/qt/about_dialog.h"
+#include "app/qt/district_map_dialog.h"
 #include "app/qt/fonts.h"
 #include "app/qt/house_dialog.h"
 #include "app/qt/pact_dialog.h"
@@ -59,6 +63,8 @@ void settle(quorix::qt::QuorixWindow& window)
 // chart of that election after all five tallies; "house" the 衆議院全体 view
 // of the 2026 single-member election, type 0, after tally 0 (並立制), or of
 // the election and system named after the file.
+// "district-map" the 選挙区地図 view of the 2017 single-member election,
+// type 0, tally 1 under the pact 希望・共産・立憲・社民 (codes 2, 3, 4, 6).
 // "report-number" the window with type 0 set and the prefecture detail
 // chosen under 集計結果出力, "abc" typed as its number and 出力 pressed: the
 // refusal's message box over the window.
@@ -73,6 +79,7 @@ enum class Scene {
     Election,
     ElectionChart,
     House,
+    DistrictMap,
     ReportNumber,
     Pacts,
     PactsWindow
@@ -91,6 +98,7 @@ constexpr SceneOption kSceneOptions[] = {
     {"--screenshot-chart", Scene::Chart},
     {"--screenshot-scenario", Scene::Scenario},
     {"--screenshot-house", Scene::House},
+    {"--screenshot-district-map", Scene::DistrictMap},
     {"--screenshot-election", Scene::Election},
     {"--screenshot-election-chart", Scene::ElectionChart},
     {"--screenshot-report-number", Scene::ReportNumber},
@@ -197,6 +205,31 @@ QImage house_picture(quorix::qt::CQuorixApp& app, const HouseScene& scene)
     return house.grab().toImage();
 }
 
+QImage district_map_picture(quorix::qt::CQuorixApp& app)
+{
+    quorix::qt::QuorixWindow& window = app.window();
+    choose_election(window, QStringLiteral("2017年"));
+    run_command(window, 0, 0);
+    run_command(window, 1, 1);
+    const quorix::ElectionData& ed = app.dialog().ed;
+    quorix::RunSettings settings = quorix::qt::DistrictMapDialog::window_settings(ed);
+    std::string refused;
+    const std::optional<quorix::Pacts> pacts =
+        quorix::resolve_pacts(quorix::PactTexts{{"2,3,4,6"}, {}}, quorix::profile_of_type(ed, 0), refused);
+    if (pacts)
+        settings.pacts = *pacts;
+    QString error;
+    std::unique_ptr<quorix::qt::DistrictMapDialog> view(
+        quorix::qt::DistrictMapDialog::of_run(ed, settings, &window, error));
+    if (!view) {
+        std::fprintf(stderr, "quorix: the district map was not drawn: %s\n", error.toLocal8Bit().constData());
+        return QImage();
+    }
+    view->show();
+    let_paint();
+    return view->grab().toImage();
+}
+
 QImage scenario_picture(quorix::qt::CQuorixApp& app)
 {
     quorix::qt::QuorixWindow& window = app.window();
@@ -284,6 +317,8 @@ QImage scene_picture(quorix::qt::CQuorixApp& app, Scene scene, const HouseScene&
         return seat_chart_picture(app);
     case Scene::House:
         return house_picture(app, house);
+    case Scene::DistrictMap:
+        return district_map_picture(app);
     case Scene::Scenario:
         return scenario_picture(app);
     case Scene::ReportNumber:

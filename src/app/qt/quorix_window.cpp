@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "app/qt/about_dialog.h"
+#include "app/qt/district_map_dialog.h"
 #include "app/qt/fonts.h"
 #include "app/qt/house_dialog.h"
 #include "app/qt/pact_dialog.h"
@@ -29,6 +30,7 @@
 #include "reports/seat_summary.h"
 #include "ui/controls.h"
 #include "ui/election_choice.h"
+#include "ui/table_view.h"
 
 namespace quorix::qt {
 
@@ -98,14 +100,18 @@ QuorixWindow::QuorixWindow(QWidget* parent)
     addAction(house_action_);
     connect(house_action_, &QAction::triggered, this, &QuorixWindow::show_house);
 
+    // Ctrl+M: the fields take it for no editing key on this platform.
+    district_map_action_ = new QAction(QStringLiteral("選挙区地図(&M)..."), this);
+    district_map_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    district_map_action_->setShortcutContext(Qt::WindowShortcut);
+    addAction(district_map_action_);
+    connect(district_map_action_, &QAction::triggered, this, [this] { open_district_map(); });
+
     build_menu_bar();
 }
 
 void QuorixWindow::build_menu_bar()
 {
-    map_action_ = new QAction(QStringLiteral("選挙区地図(&M)..."), this);
-    map_action_->setEnabled(false);
-    map_action_->setToolTip(QStringLiteral("選挙区地図は準備中です"));
     pact_action_ = new QAction(QStringLiteral("選挙協力(&P)..."), this);
     connect(pact_action_, &QAction::triggered, this, &QuorixWindow::show_pact_editor);
     forecast_action_ = new QAction(QStringLiteral("予測(&F)..."), this);
@@ -119,7 +125,7 @@ void QuorixWindow::build_menu_bar()
     analysis->addAction(chart_action_);
     analysis->addAction(scenario_action_);
     analysis->addAction(house_action_);
-    analysis->addAction(map_action_);
+    analysis->addAction(district_map_action_);
     analysis->addSeparator();
     analysis->addAction(pact_action_);
     analysis->addAction(forecast_action_);
@@ -509,6 +515,7 @@ void QuorixWindow::show_house()
     }
     HouseDialog house(dialog_->ed, dialog_->sd_tier, this);
     house.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dialog_->ed.output_folder)));
+    house.set_district_map_opener([this, &house] { open_district_map(&house); });
     house.exec();
 }
 
@@ -535,6 +542,38 @@ void QuorixWindow::refresh_pact_label()
     const QString text = in_force ? pacts_label_text(*in_force, dialog_->ed.sd_profile) : QString();
     if (pact_label_ && pact_label_->text() != text)
         pact_label_->setText(text);
+}
+
+DistrictMapDialog* QuorixWindow::open_district_map(QWidget* parent)
+{
+    if (!dialog_)
+        return nullptr;
+    if (!DistrictMapDialog::can_open(dialog_->ed)) {
+        message_box(DistrictMapDialog::kNoResults.toStdString());
+        return nullptr;
+    }
+    if (district_map_)
+        district_map_->close();
+    // The view keeps its own copy of the worked election: the window may run
+    // another tally while it is open.
+    auto worked = std::make_shared<const ElectionData>(dialog_->ed);
+    RunSettings settings = DistrictMapDialog::window_settings(*worked);
+    // The window's tally took the pacts in force: the view's record names them.
+    if (const Pacts* pacts = dialog_->pacts_in_force(); pacts && worked->TY == 0)
+        settings.pacts = *pacts;
+    const RunRecord run = DistrictMapDialog::run_record_of(*worked, settings);
+    auto* view = new DistrictMapDialog(worked, *worked, run, parent ? parent : this);
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->set_save_folder(QFile::decodeName(QByteArray::fromStdString(dialog_->ed.output_folder)));
+    view->set_district_shower([this](int type, int pref_index, int district) {
+        if (!dialog_)
+            return;
+        quorix::show_district(*dialog_, type, pref_index, district);
+        request_paint();
+    });
+    district_map_ = view;
+    view->show();
+    return view;
 }
 
 void QuorixWindow::changeEvent(QEvent* event)

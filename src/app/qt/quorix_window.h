@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QSet>
 
 #include <map>
@@ -30,6 +31,7 @@ class CQuorixDlg;
 
 namespace quorix::qt {
 
+class DistrictMapDialog;
 class UpDownControl;
 
 class QuorixWindow : public QDialog, public WindowOps
@@ -59,11 +61,16 @@ public:
     QAction* scenario_action() const { return scenario_action_; }
     // "衆議院全体..." (Ctrl+H): the whole House of the last tally or allocation run.
     QAction* house_action() const { return house_action_; }
+    // "選挙区地図..." (Ctrl+M): the district map of the last tally or allocation run.
+    QAction* district_map_action() const { return district_map_action_; }
+    // Opens the 選挙区地図 view of the election as last worked, over `parent`
+    // (nullptr: this window), without blocking either; a view opened before
+    // is closed. A click on a district shows it in the table view. nullptr,
+    // after a message, while nothing has been tallied.
+    DistrictMapDialog* open_district_map(QWidget* parent = nullptr);
     // The menu bar 分析 above the controls: the three views above, the
-    // district map and the forecast (not ready yet: disabled) and the pact
-    // editor.
+    // district map, the pact editor and the forecast (not ready yet: disabled).
     QMenuBar* menu_bar() const { return menu_bar_; }
-    QAction* map_action() const { return map_action_; }
     // "選挙協力...": the pact editor; the pacts it accepts are the session's.
     QAction* pact_action() const { return pact_action_; }
     QAction* forecast_action() const { return forecast_action_; }
@@ -164,8 +171,9 @@ private:
     QAction* chart_action_ = nullptr;
     QAction* scenario_action_ = nullptr;
     QAction* house_action_ = nullptr;
+    QAction* district_map_action_ = nullptr;
+    QPointer<DistrictMapDialog> district_map_;
     QMenuBar* menu_bar_ = nullptr;
-    QAction* map_action_ = nullptr;
     QAction* pact_action_ = nullptr;
     QAction* forecast_action_ = nullptr;
     QLabel* pact_label_ = nullptr;
