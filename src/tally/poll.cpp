@@ -159,41 +159,6 @@ void project_votes_of(std::span<const Vote> votes, std::span<const int32_t> part
         out[i] = static_cast<Vote>(round_half_away(static_cast<double>(total) * projected[i] / sum));
 }
 
-// Calls fn(k, d) for every source district the type uses, in the order of
-// source_district_count.
-template <class Fn> void for_each_source_district(const LoadedTables& ed, int type, Fn&& fn)
-{
-    const ElectionProfile& profile = profile_of_type(ed, type);
-    const bool multi = type_uses_multi_member_votes(type);
-    const int most = multi ? ed.md_votes.districts() : ed.sd_votes.districts();
-    for (int k = 0; k < kPrefectures; ++k) {
-        const int districts = std::min(profile.districts[static_cast<size_t>(k)], most);
-        for (int d = 0; d < districts; ++d)
-            fn(k, d);
-    }
-}
-
-// The candidates of one source district: their count, votes and codes.
-size_t read_district(const LoadedTables& ed, bool multi, int k, int d, std::vector<int32_t>& votes,
-                     std::vector<int32_t>& parties)
-{
-    if (multi) {
-        const size_t n =
-            static_cast<size_t>(std::clamp(ed.md_districts[k][d].candidates, 0, ed.md_votes.candidates()));
-        for (size_t c = 0; c < n; ++c) {
-            votes[c] = ed.md_votes[k][d][c].votes;
-            parties[c] = ed.md_votes[k][d][c].party;
-        }
-        return n;
-    }
-    const size_t n = static_cast<size_t>(std::clamp(ed.sd_candidates[k][d], 0, ed.sd_votes.candidates()));
-    for (size_t c = 0; c < n; ++c) {
-        votes[c] = ed.sd_votes[k][d][c].votes;
-        parties[c] = ed.sd_votes[k][d][c].party;
-    }
-    return n;
-}
-
 void to_percent(const std::array<int64_t, kPollParties>& votes, std::array<double, kPollParties>& shares)
 {
     const int64_t total = std::accumulate(votes.begin(), votes.end(), int64_t{0});
@@ -376,7 +341,7 @@ PollBase poll_base(const LoadedTables& loaded, int type, const PrTier* tier)
         static_cast<size_t>(multi ? loaded.md_votes.candidates() : loaded.sd_votes.candidates());
     std::vector<int32_t> v(width), p(width);
     for_each_source_district(loaded, type, [&](int k, int d) {
-        const size_t n = read_district(loaded, multi, k, d, v, p);
+        const size_t n = read_source_district(loaded, multi, k, d, v, p);
         for (size_t c = 0; c < n; ++c) {
             const int index = party_index(p[c]);
             if (index < 0)
@@ -519,37 +484,11 @@ void apply_source_poll(const LoadedTables& loaded, int type, const PollBase& bas
                        SwingModel model, std::span<const int32_t> swings, const SwingSides& sides,
                        ElectionData& out, std::span<int32_t> origins)
 {
-    const bool multi = type_uses_multi_member_votes(type);
-    const size_t width =
-        static_cast<size_t>(multi ? loaded.md_votes.candidates() : loaded.sd_votes.candidates());
-    std::vector<int32_t> votes(width), parties(width), projected(width), swung(width), order(width);
-    size_t index = 0;
-    for_each_source_district(loaded, type, [&](int k, int d) {
-        const int32_t swing = index < swings.size() ? swings[index] : 0;
-        ++index;
-        const size_t n = read_district(loaded, multi, k, d, votes, parties);
-        const std::span<const int32_t> party_span(parties.data(), n);
-        project_votes(std::span<const int32_t>(votes.data(), n), party_span, base.district,
-                      poll.district.share, model, std::span<int32_t>(projected.data(), n));
-        apply_swing(std::span<const int32_t>(projected.data(), n), party_span, swing, sides,
-                    std::span<int32_t>(swung.data(), n));
-        stable_vote_order(std::span<const int32_t>(swung.data(), n), std::span<int32_t>(order.data(), n));
-        for (size_t c = 0; c < n; ++c) {
-            const size_t from = static_cast<size_t>(order[c]);
-            if (multi) {
-                out.md_votes[k][d][c] = loaded.md_votes[k][d][from];
-                out.md_votes[k][d][c].votes = swung[from];
-                continue;
-            }
-            out.sd_votes[k][d][c] = loaded.sd_votes[k][d][from];
-            out.sd_votes[k][d][c].votes = swung[from];
-            if (!origins.empty())
-                origins[(static_cast<size_t>(k) * static_cast<size_t>(loaded.sd_votes.districts()) +
-                         static_cast<size_t>(d)) *
-                            width +
-                        c] = order[c];
-        }
-    });
+    const auto project = [&](std::span<const int32_t> votes, std::span<const int32_t> parties,
+                             std::span<int32_t> projected) {
+        project_votes(votes, parties, base.district, poll.district.share, model, projected);
+    };
+    apply_source_swing(loaded, type, swings, sides, out, origins, project);
 }
 
 void project_pr_votes(const PrTier& tier, const ElectionProfile& profile, const PollBase& base,

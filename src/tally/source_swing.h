@@ -10,7 +10,9 @@
 // same loaded data at once, each into its own record.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 #include "data/election_data.h"
@@ -21,6 +23,30 @@ namespace quorix {
 
 // Whether the type is built from the multi-member (1993) votes.
 bool type_uses_multi_member_votes(int type);
+
+// Calls fn(k, d) for every source district the type uses, in prefecture
+// order, then district order (the order of source_district_count).
+template <class Fn> void for_each_source_district(const LoadedTables& ed, int type, Fn&& fn)
+{
+    const ElectionProfile& profile = profile_of_type(ed, type);
+    const int most = type_uses_multi_member_votes(type) ? ed.md_votes.districts() : ed.sd_votes.districts();
+    for (int k = 0; k < kPrefectures; ++k) {
+        const int districts = std::min(profile.districts[static_cast<size_t>(k)], most);
+        for (int d = 0; d < districts; ++d)
+            fn(k, d);
+    }
+}
+
+// The candidates of source district (k, d) of the multi-member tables or the
+// single-member ones: their votes and party codes into the spans (room for
+// a district of the table), and their count.
+size_t read_source_district(const LoadedTables& ed, bool multi, int k, int d, std::span<int32_t> votes,
+                            std::span<int32_t> parties);
+
+// A change of one district's votes made before its swing (a poll's
+// projection): from the votes and party codes to the new votes.
+using DistrictVotesStep = std::function<void(std::span<const int32_t> votes, std::span<const int32_t> parties,
+                                             std::span<int32_t> out)>;
 
 // The sides of a swing between government and opposition: the parties that
 // governed (ElectionProfile::governs) lose votes to every other party with a
@@ -47,8 +73,12 @@ int32_t source_district_count(const LoadedTables& ed, int type);
 // the table's own order: prefecture, district, candidate), gets for each
 // swung single-member cell the loaded place of the candidate now there, so
 // that a candidate of the loaded tables can be found after the swing.
+//
+// `before`, when given, changes each district's votes first (a poll's
+// projection), and the swing then moves the changed votes.
 void apply_source_swing(const LoadedTables& loaded, int type, std::span<const int32_t> swings,
-                        const SwingSides& sides, ElectionData& out, std::span<int32_t> origins = {});
+                        const SwingSides& sides, ElectionData& out, std::span<int32_t> origins = {},
+                        const DistrictVotesStep& before = {});
 
 // The same swing in every district.
 void apply_uniform_source_swing(const LoadedTables& loaded, int type, int32_t swing, const SwingSides& sides,
