@@ -18,6 +18,7 @@
 #include "app/qt/about_dialog.h"
 #include "app/qt/fonts.h"
 #include "app/qt/house_dialog.h"
+#include "app/qt/poll_dialog.h"
 #include "app/qt/prompts.h"
 #include "app/qt/quorix_app.h"
 #include "app/qt/quorix_window.h"
@@ -32,9 +33,10 @@ namespace {
 
 // Hidden options for the documentation: "--screenshot FILE" (and
 // "--screenshot-table FILE", "--screenshot-chart FILE",
-// "--screenshot-scenario FILE", "--screenshot-house FILE") opens the window on the
-// tables of the current folder, answers every box, lets the paints settle,
-// saves the picture and ends.
+// "--screenshot-scenario FILE", "--screenshot-house FILE",
+// "--screenshot-poll FILE") opens the window on the tables of the current
+// folder, answers every box, lets the paints settle, saves the picture and
+// ends.
 void settle(quorix::qt::QuorixWindow& window)
 {
     QElapsedTimer waited;
@@ -61,7 +63,10 @@ void settle(quorix::qt::QuorixWindow& window)
 // "report-number" the window with type 0 set and the prefecture detail
 // chosen under 集計結果出力, "abc" typed as its number and 出力 pressed: the
 // refusal's message box over the window.
-enum class Scene { Window, Table, Chart, Scenario, Election, ElectionChart, House, ReportNumber };
+// "poll" the 予測 view of the 2026 single-member election, type 0, after
+// tally 0, with 自民=30,中道=20,国民=12,参政=10 under the transition model,
+// after 1000 draws around it.
+enum class Scene { Window, Table, Chart, Scenario, Election, ElectionChart, House, ReportNumber, Poll };
 
 struct SceneOption
 {
@@ -79,6 +84,7 @@ constexpr SceneOption kSceneOptions[] = {
     {"--screenshot-election", Scene::Election},
     {"--screenshot-election-chart", Scene::ElectionChart},
     {"--screenshot-report-number", Scene::ReportNumber},
+    {"--screenshot-poll", Scene::Poll},
 };
 
 void choose(quorix::qt::QuorixWindow& window, int id, int index)
@@ -202,6 +208,32 @@ QImage scenario_picture(quorix::qt::CQuorixApp& app)
     return scenarios.grab().toImage();
 }
 
+QImage poll_picture(quorix::qt::CQuorixApp& app)
+{
+    quorix::qt::QuorixWindow& window = app.window();
+    choose_election(window, QStringLiteral("2026年"));
+    run_command(window, 0, 0);
+    run_command(window, 1, 0);
+    quorix::qt::PollDialog poll(app.dialog().ed, app.dialog().sd_tier, &window);
+    poll.show();
+    poll.set_model(quorix::SwingModel::Transition);
+    std::string error;
+    QString refused;
+    const auto shares = quorix::parse_poll_shares("自民=30,中道=20,国民=12,参政=10", error);
+    if (shares)
+        poll.set_poll(quorix::PollInput{*shares, std::nullopt}, refused);
+    bool finished = false;
+    QObject::connect(&poll, &quorix::qt::PollDialog::simulation_finished,
+                     [&finished](bool) { finished = true; });
+    poll.start_button()->click();
+    QElapsedTimer waited;
+    waited.start();
+    while (!finished && waited.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    let_paint();
+    return poll.grab().toImage();
+}
+
 QImage refused_number_picture(quorix::qt::QuorixWindow& window)
 {
     namespace ctl = quorix::ctl;
@@ -249,6 +281,8 @@ QImage scene_picture(quorix::qt::CQuorixApp& app, Scene scene, const HouseScene&
         return scenario_picture(app);
     case Scene::ReportNumber:
         return refused_number_picture(window);
+    case Scene::Poll:
+        return poll_picture(app);
     case Scene::Window:
         break;
     }

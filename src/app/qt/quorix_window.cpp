@@ -19,6 +19,7 @@
 #include "app/qt/about_dialog.h"
 #include "app/qt/fonts.h"
 #include "app/qt/house_dialog.h"
+#include "app/qt/poll_dialog.h"
 #include "app/qt/prompts.h"
 #include "app/qt/scenario_dialog.h"
 #include "app/qt/updown_control.h"
@@ -462,6 +463,18 @@ void QuorixWindow::show_house()
     HouseDialog house(dialog_->ed, dialog_->sd_tier, this);
     house.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dialog_->ed.output_folder)));
     house.exec();
+}
+
+void QuorixWindow::open_poll_dialog()
+{
+    if (!dialog_)
+        return;
+    if (!PollDialog::can_open(dialog_->ed)) {
+        message_box(PollDialog::kNoElection.toStdString());
+        return;
+    }
+    PollDialog poll(dialog_->ed, dialog_->sd_tier, this);
+    poll.exec();
 }
 
 void QuorixWindow::changeEvent(QEvent* event)
