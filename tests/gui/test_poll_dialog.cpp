@@ -283,6 +283,19 @@ private slots:
             QCOMPARE(table->item(row, 3)->text(), QStringLiteral("100.0%"));
             QCOMPARE(table->item(row, 4)->text(), QString::fromUtf8(seat_rating(1.0)));
         }
+        // Every district goes to its projected winner: the expected seats
+        // are the projection's district seats, and so are the favourites'.
+        QTableWidget* seats = view.seats_table();
+        QVERIFY(seats->rowCount() > 0);
+        for (int row = 0; row < seats->rowCount(); ++row) {
+            const int32_t code = code_of(ed(), seats->item(row, 0)->text().toStdString());
+            QVERIFY(code >= 0);
+            const int projected = view.result().seats.seats[0][code];
+            QCOMPARE(seats->item(row, 1)->text(), QString::number(projected) + QStringLiteral(".00"));
+            QCOMPARE(seats->item(row, 2)->text(), QString::number(projected));
+            QCOMPARE(seats->item(row, 3)->text(),
+                     QString::number(view.house().of_code(code).total) + QStringLiteral(".00"));
+        }
         // The House of every draw is the projection's.
         const QString house = view.house_probabilities_label()->text();
         QVERIFY2(house.contains(QStringLiteral("平均 %1.00").arg(view.house().ruling_total)),

@@ -19,6 +19,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <QtCharts/QChartView>
+#include <QtCharts/QLegend>
 
 #include <algorithm>
 #include <charconv>
@@ -348,7 +349,17 @@ void PollDialog::build_simulation_results(QGroupBox* box)
     districts_->verticalHeader()->setVisible(false);
     districts_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     districts_->horizontalHeader()->setStretchLastSection(true);
-    layout->addWidget(districts_, 1);
+    auto* tables = new QHBoxLayout;
+    tables->addWidget(districts_, 3);
+    seats_ = new QTableWidget(0, 6, box);
+    seats_->setHorizontalHeaderLabels({QStringLiteral("政党"), QStringLiteral("期待議席"),
+                                       QStringLiteral("本命の区"), QStringLiteral("衆院平均"),
+                                       QStringLiteral("5%点"), QStringLiteral("95%点")});
+    seats_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    seats_->verticalHeader()->setVisible(false);
+    seats_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    tables->addWidget(seats_, 2);
+    layout->addLayout(tables, 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -548,6 +559,9 @@ void PollDialog::show_run()
         seat_chart_->set_seats(result_.seats, poll_note());
     } else {
         seat_chart_ = new charts::SeatChart(result_.seats, poll_note());
+        // Beside the bars, one name a line: the names stay whole in the
+        // view's narrow chart.
+        seat_chart_->legend()->setAlignment(Qt::AlignRight);
         QChart* old = seat_view_->chart();
         seat_view_->setChart(seat_chart_);
         delete old;
@@ -686,6 +700,7 @@ void PollDialog::start_simulation()
 
     *outlook_ = OutlookResult{};
     districts_->setRowCount(0);
+    seats_->setRowCount(0);
     house_probs_->clear();
     cancel_flag_ = false;
     start_->setEnabled(false);
@@ -762,6 +777,7 @@ void PollDialog::finish_simulation(std::shared_ptr<OutlookResult> result, bool o
     progress_->setValue(progress_->maximum());
     sim_label_->setText(QStringLiteral("完了しました（%1 回、%2）").arg(outlook_->draws).arg(poll_note()));
     fill_district_table();
+    fill_seats_table();
     show_house_probabilities();
     emit simulation_finished(true);
 }
@@ -817,6 +833,25 @@ void PollDialog::fill_district_table()
     }
     districts_->setRowCount(row);
     districts_->setUpdatesEnabled(true);
+}
+
+void PollDialog::fill_seats_table()
+{
+    // The rows of poll_seats.csv: party_code,party,expected_seats,
+    // favourite_seats,district_mean,district_p5,district_p95,house_mean,
+    // house_p5,house_p95; the parties that won no seat in any draw left out.
+    seats_->setRowCount(0);
+    for (const std::string& line : data_lines(poll_seats_csv_text(*outlook_, profile_of_type(*loaded_, 0)))) {
+        const QStringList cells = cells_of(line);
+        if (cells.size() < 10 || (cells[2].toDouble() <= 0.0 && cells[7].toDouble() <= 0.0))
+            continue;
+        const int row = seats_->rowCount();
+        seats_->insertRow(row);
+        seats_->setItem(row, 0, table_cell(cells[1], false));
+        const int shown[] = {2, 3, 7, 8, 9};
+        for (int c = 0; c < 5; ++c)
+            seats_->setItem(row, c + 1, table_cell(cells[shown[c]], true));
+    }
 }
 
 void PollDialog::show_house_probabilities()

@@ -130,6 +130,9 @@ public:
     QLabel* simulation_label() const { return sim_label_; }
     // Per district: 都道府県, 区, 本命, 勝率, 評価, 次点.
     QTableWidget* district_table() const { return districts_; }
+    // Per party: 政党, 期待議席 (the sum of its probabilities), 本命の区, and
+    // its House seats' mean and 5-95 %.
+    QTableWidget* seats_table() const { return seats_; }
     // The ruling bloc's House seats over the draws and the probability of each line.
     QLabel* house_probabilities_label() const { return house_probs_; }
     bool simulation_running() const { return worker_.joinable(); }
@@ -172,6 +175,7 @@ private:
     void show_progress(size_t done, size_t count);
     void finish_simulation(std::shared_ptr<OutlookResult> result, bool ok, const QString& error);
     void fill_district_table();
+    void fill_seats_table();
     void show_house_probabilities();
     void stop_worker();
     void load_poll();
@@ -210,6 +214,7 @@ private:
     QProgressBar* progress_ = nullptr;
     QLabel* sim_label_ = nullptr;
     QTableWidget* districts_ = nullptr;
+    QTableWidget* seats_ = nullptr;
     QLabel* house_probs_ = nullptr;
     std::unique_ptr<OutlookResult> outlook_;
     unsigned threads_ = 0;
