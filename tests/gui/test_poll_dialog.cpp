@@ -17,19 +17,23 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/loaded_election.h"
 #include "app/qt/poll_dialog.h"
 #include "app/quorix_dlg.h"
 #include "charts/hemicycle.h"
 #include "charts/seat_chart_dialog.h"
+#include "data/log_sink.h"
 #include "data/text_file.h"
 #include "gui_support.h"
 #include "reports/election_runs.h"
 #include "reports/poll_outlook.h"
+#include "tally/pacts.h"
 #include "tally/poll.h"
 #include "ui/controls.h"
 
@@ -318,6 +322,77 @@ private slots:
         QCOMPARE(view.outlook().draws, 0);
         QCOMPARE(view.district_table()->rowCount(), 0);
         QVERIFY(view.start_button()->isEnabled());
+    }
+
+    void bad_simulation_fields_are_refused()
+    {
+        PollDialog view(ed(), tier());
+        const char* fields[][4] = {{"abc", "2", "3", "1"},
+                                   {"0", "2", "3", "1"},
+                                   {"100", "-1", "3", "1"},
+                                   {"100", "2", "x", "1"},
+                                   {"100", "2", "3", "-5"}};
+        for (const auto& typed : fields) {
+            Prompts::reset();
+            Prompts::setAutoAnswer(true);
+            view.draws_field()->setText(QString::fromUtf8(typed[0]));
+            view.poll_error_field()->setText(QString::fromUtf8(typed[1]));
+            view.noise_field()->setText(QString::fromUtf8(typed[2]));
+            view.seed_field()->setText(QString::fromUtf8(typed[3]));
+            view.start_button()->click();
+            QVERIFY(!view.simulation_running());
+            QCOMPARE(Prompts::texts(Prompts::Kind::Ok).size(), 1);
+        }
+    }
+
+    void election_without_per_bloc_votes_keeps_its_official_list_seats()
+    {
+        NullLog log;
+        const ElectionLoad load =
+            load_election_for_runs(test::shipped_tables_dir() + "../", "", 2000, 0, log);
+        QCOMPARE(load.outcome, ElectionLoad::Outcome::Loaded);
+        PollDialog view(*load.election.data, load.election.tier);
+        const House base = view.house();
+        view.set_district_share(code_of(*load.election.data, "自民"), 2000);
+        QVERIFY(view.refusal_label()->text().isEmpty());
+        QVERIFY(view.house().ruling_total < base.ruling_total);
+        QCOMPARE(view.house().pr_seats, base.pr_seats);
+        for (size_t c = 0; c < base.parties.size() && c < view.house().parties.size(); ++c)
+            QCOMPARE(view.house().parties[c].pr_seats, base.parties[c].pr_seats);
+        QVERIFY(view.majority_label()->text().contains(
+            QStringLiteral("比例代表はブロック別の得票がないため公式の議席のまま")));
+    }
+
+    // Last: it runs tally 1 in the window, whose cooperation the pacts replace.
+    void pacts_reach_the_runs()
+    {
+        qt::QuorixWindow& w = program_->window();
+        QVERIFY(gui_test::choose(w, ctl::Menu1, 1));
+        QVERIFY(gui_test::choose(w, ctl::Menu2, 1));
+        QVERIFY(gui_test::press(w, ctl::Command));
+        PollDialog view(ed(), tier());
+        view.set_district_share(code_of(ed(), "自民"), 3000);
+        QCOMPARE(view.result().seats.slot_count, 2);
+        const SeatSummary without = view.result().seats;
+
+        Pacts pacts;
+        pacts.pacts.push_back(Pact{{code_of(ed(), "中道"), code_of(ed(), "国民")}, kFullTransfer, {}, {}});
+        std::sort(pacts.pacts[0].parties.begin(), pacts.pacts[0].parties.end());
+        std::string error;
+        QVERIFY2(check_pacts(pacts, profile_of_type(ed(), 0), error), error.c_str());
+        view.set_pacts(pacts);
+        ElectionData work;
+        const RunResult batch =
+            run_election(ed(), view.run_settings(batch_poll(view, ed(), "自民=30")), work);
+        QVERIFY(batch.ok());
+        QCOMPARE(view.run_settings(view.poll()).pacts, pacts);
+        auto slot_seats = [](const SeatSummary& seats, int slot) {
+            return std::vector<int>(std::begin(seats.seats[slot]), std::end(seats.seats[slot]));
+        };
+        QCOMPARE(slot_seats(view.result().seats, 1), slot_seats(batch.seats, 1));
+        // The pact moves seats under tally 1, not under tally 0.
+        QVERIFY(slot_seats(view.result().seats, 1) != slot_seats(without, 1));
+        QCOMPARE(slot_seats(view.result().seats, 0), slot_seats(without, 0));
     }
 
 private:

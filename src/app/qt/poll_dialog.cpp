@@ -595,6 +595,11 @@ QString PollDialog::majority_text() const
                 .arg(utf8(name))
                 .arg(seats)
                 .arg(house_.ruling_total >= seats ? QStringLiteral("達する") : QStringLiteral("届かない"));
+    // The House of an election whose lists the poll cannot move says so.
+    if (!tier_)
+        text += QStringLiteral("\n比例代表なし：選挙区のみ");
+    else if (!tier_->per_bloc())
+        text += QStringLiteral("\n比例代表はブロック別の得票がないため公式の議席のまま");
     return text;
 }
 
