@@ -201,8 +201,14 @@ private slots:
         // The list poll follows the district poll until it has its own shares.
         QVERIFY(!view.list_box(ldp)->isEnabled());
         QCOMPARE(view.poll(), batch_poll(view, ed(), "自民=31.5"));
+        const SeatSummary followed = view.result().seats;
+        const int32_t ruling_followed = view.house().ruling_total;
+        // Its own list poll starts as the one it followed: nothing moves.
         view.same_list_box()->setChecked(false);
         QVERIFY(view.list_box(ldp)->isEnabled());
+        QCOMPARE(view.poll(), batch_poll(view, ed(), "自民=31.5", "自民=31.5"));
+        QCOMPARE(seats_of(view.result().seats), seats_of(followed));
+        QCOMPARE(view.house().ruling_total, ruling_followed);
         view.set_list_share(ldp, 2500);
         const Poll poll = batch_poll(view, ed(), "自民=31.5", "自民=25");
         QCOMPARE(view.poll(), poll);

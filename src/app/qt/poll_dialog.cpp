@@ -208,7 +208,7 @@ void PollDialog::build_poll_box(QGroupBox* box)
     box_layout->addStretch(1);
 
     connect(model_, &QComboBox::currentIndexChanged, this, [this] { redraw(); });
-    connect(same_list_, &QCheckBox::toggled, this, [this] { same_list_changed(); });
+    connect(same_list_, &QCheckBox::toggled, this, &PollDialog::same_list_toggled);
     connect(reset_, &QPushButton::clicked, this, &PollDialog::reset_to_base);
     connect(load_, &QPushButton::clicked, this, &PollDialog::load_poll);
     connect(save_, &QPushButton::clicked, this, &PollDialog::save_poll);
@@ -453,6 +453,18 @@ void PollDialog::share_changed(bool list, int32_t code, double)
         return;
     (list ? row->list_named : row->district_named) = true;
     redraw();
+}
+
+void PollDialog::same_list_toggled(bool same)
+{
+    // The list poll made the user's own starts as the one it followed: the
+    // projection stays until a list share is changed.
+    if (!same && !syncing_) {
+        for (const auto& row : rows_)
+            row->list_named =
+                row->list && row->district_named && base_.has_list[static_cast<size_t>(row->code)];
+    }
+    same_list_changed();
 }
 
 void PollDialog::same_list_changed()

@@ -158,6 +158,7 @@ private:
     // A share changed (by the user when not syncing): the party named, then
     // a new run.
     void share_changed(bool list, int32_t code, double value);
+    void same_list_toggled(bool same);
     void same_list_changed();
     // Checks the poll typed and, when it holds, runs and draws it.
     void redraw();
