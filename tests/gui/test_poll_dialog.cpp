@@ -16,6 +16,7 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -115,6 +116,25 @@ private slots:
         QVERIFY(gui_test::press(w, ctl::Command));
         QVERIFY(PollDialog::can_open(ed()));
         QVERIFY(program_->app->dialog().sd_tier);
+
+        // Now the window opens the view, on its election.
+        bool opened = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* view = qobject_cast<PollDialog*>(QApplication::activeModalWidget())) {
+                opened = view->base().has_candidates[0] && view->house().size == 465;
+                view->reject();
+                poll.stop();
+            }
+        });
+        poll.start(10);
+        QTimer::singleShot(20000, [] {
+            if (QWidget* other = QApplication::activeModalWidget())
+                other->close();
+        });
+        w.open_poll_dialog();
+        poll.stop();
+        QVERIFY(opened);
     }
     void cleanupTestCase() { program_.reset(); }
     void init()

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileDialog>
@@ -671,7 +672,7 @@ bool PollDialog::set_poll(const PollInput& input, QString& error)
 
 void PollDialog::load_poll()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("世論調査の読込"), QString(),
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("世論調査の読込"), save_folder_,
                                                       QStringLiteral("CSV (*.csv);;すべてのファイル (*)"));
     if (path.isEmpty())
         return;
@@ -682,8 +683,10 @@ void PollDialog::load_poll()
 
 void PollDialog::save_poll()
 {
+    const QString name = QStringLiteral("poll.csv");
     QString path = charts::choose_save_file(this, QStringLiteral("世論調査の保存"),
-                                            QStringLiteral("poll.csv"), QStringLiteral("CSV UTF-8 (*.csv)"));
+                                            save_folder_.isEmpty() ? name : QDir(save_folder_).filePath(name),
+                                            QStringLiteral("CSV UTF-8 (*.csv)"));
     if (path.isEmpty())
         return;
     if (!path.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive))

@@ -118,6 +118,9 @@ public:
     // shares they get), as a loaded file sets them; a poll that does not
     // hold for the election is refused and the boxes stay.
     bool set_poll(const PollInput& input, QString& error);
+    // The file choosers open in the report folder once one has been chosen
+    // ("" for the current folder).
+    void set_save_folder(const QString& folder) { save_folder_ = folder; }
 
     // The simulation.
     QLineEdit* draws_field() const { return draws_; }
@@ -219,6 +222,7 @@ private:
     QLabel* house_probs_ = nullptr;
     std::unique_ptr<OutlookResult> outlook_;
     unsigned threads_ = 0;
+    QString save_folder_;
     std::thread worker_;
     std::atomic<bool> cancel_flag_{false};
 };

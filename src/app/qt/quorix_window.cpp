@@ -474,6 +474,7 @@ void QuorixWindow::open_poll_dialog()
         return;
     }
     PollDialog poll(dialog_->ed, dialog_->sd_tier, this);
+    poll.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dialog_->ed.output_folder)));
     poll.exec();
 }
 
