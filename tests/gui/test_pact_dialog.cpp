@@ -305,7 +305,7 @@ private slots:
                                        w.district_map_action(), w.pact_action(),     w.forecast_action()};
         QCOMPARE(items, expected);
         QVERIFY(w.district_map_action()->isEnabled());
-        QVERIFY(!w.forecast_action()->isEnabled());
+        QVERIFY(w.forecast_action()->isEnabled());
         QVERIFY(w.pact_action()->isEnabled());
         // The controls keep their places under the bar.
         for (QWidget* child : w.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {

@@ -23,6 +23,7 @@
 #include "app/qt/fonts.h"
 #include "app/qt/house_dialog.h"
 #include "app/qt/pact_dialog.h"
+#include "app/qt/poll_dialog.h"
 #include "app/qt/prompts.h"
 #include "app/qt/quorix_app.h"
 #include "app/qt/quorix_window.h"
@@ -37,9 +38,10 @@ namespace {
 
 // Hidden options for the documentation: "--screenshot FILE" (and
 // "--screenshot-table FILE", "--screenshot-chart FILE",
-// "--screenshot-scenario FILE", "--screenshot-house FILE") opens the window on the
-// tables of the current folder, answers every box, lets the paints settle,
-// saves the picture and ends.
+// "--screenshot-scenario FILE", "--screenshot-house FILE",
+// "--screenshot-poll FILE") opens the window on the tables of the current
+// folder, answers every box, lets the paints settle, saves the picture and
+// ends.
 void settle(quorix::qt::QuorixWindow& window)
 {
     QElapsedTimer waited;
@@ -71,6 +73,9 @@ void settle(quorix::qt::QuorixWindow& window)
 // "pacts" the pact editor on the 2017 election, type 0, with 希望・共産・立憲・
 // 社民 (codes 2, 3, 4, 6) in one pact; "pacts-window" the window after that
 // pact is accepted and tally 1 has run (the pacts shown right of the menu bar).
+// "poll" the 予測 view of the 2026 single-member election, type 0, after
+// tally 0, with 自民=30,中道=20,国民=12,参政=10 under the transition model,
+// after 1000 draws around it.
 enum class Scene {
     Window,
     Table,
@@ -82,7 +87,8 @@ enum class Scene {
     DistrictMap,
     ReportNumber,
     Pacts,
-    PactsWindow
+    PactsWindow,
+    Poll
 };
 
 struct SceneOption
@@ -104,6 +110,7 @@ constexpr SceneOption kSceneOptions[] = {
     {"--screenshot-report-number", Scene::ReportNumber},
     {"--screenshot-pacts", Scene::Pacts},
     {"--screenshot-pacts-window", Scene::PactsWindow},
+    {"--screenshot-poll", Scene::Poll},
 };
 
 void choose(quorix::qt::QuorixWindow& window, int id, int index)
@@ -252,6 +259,32 @@ QImage scenario_picture(quorix::qt::CQuorixApp& app)
     return scenarios.grab().toImage();
 }
 
+QImage poll_picture(quorix::qt::CQuorixApp& app)
+{
+    quorix::qt::QuorixWindow& window = app.window();
+    choose_election(window, QStringLiteral("2026年"));
+    run_command(window, 0, 0);
+    run_command(window, 1, 0);
+    quorix::qt::PollDialog poll(app.dialog().ed, app.dialog().sd_tier, &window);
+    poll.show();
+    poll.set_model(quorix::SwingModel::Transition);
+    std::string error;
+    QString refused;
+    const auto shares = quorix::parse_poll_shares("自民=30,中道=20,国民=12,参政=10", error);
+    if (shares)
+        poll.set_poll(quorix::PollInput{*shares, std::nullopt}, refused);
+    bool finished = false;
+    QObject::connect(&poll, &quorix::qt::PollDialog::simulation_finished,
+                     [&finished](bool) { finished = true; });
+    poll.start_button()->click();
+    QElapsedTimer waited;
+    waited.start();
+    while (!finished && waited.elapsed() < 120000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    let_paint();
+    return poll.grab().toImage();
+}
+
 QImage refused_number_picture(quorix::qt::QuorixWindow& window)
 {
     namespace ctl = quorix::ctl;
@@ -326,6 +359,8 @@ QImage scene_picture(quorix::qt::CQuorixApp& app, Scene scene, const HouseScene&
     case Scene::Pacts:
     case Scene::PactsWindow:
         return pacts_picture(app, scene == Scene::Pacts);
+    case Scene::Poll:
+        return poll_picture(app);
     case Scene::Window:
         break;
     }

@@ -22,6 +22,7 @@
 #include "app/qt/fonts.h"
 #include "app/qt/house_dialog.h"
 #include "app/qt/pact_dialog.h"
+#include "app/qt/poll_dialog.h"
 #include "app/qt/prompts.h"
 #include "app/qt/scenario_dialog.h"
 #include "app/qt/updown_control.h"
@@ -115,8 +116,7 @@ void QuorixWindow::build_menu_bar()
     pact_action_ = new QAction(QStringLiteral("選挙協力(&P)..."), this);
     connect(pact_action_, &QAction::triggered, this, &QuorixWindow::show_pact_editor);
     forecast_action_ = new QAction(QStringLiteral("予測(&F)..."), this);
-    forecast_action_->setEnabled(false);
-    forecast_action_->setToolTip(QStringLiteral("予測は準備中です"));
+    connect(forecast_action_, &QAction::triggered, this, &QuorixWindow::open_poll_dialog);
 
     menu_bar_ = new QMenuBar(this);
     menu_bar_->setObjectName(QStringLiteral("menu_bar"));
@@ -574,6 +574,22 @@ DistrictMapDialog* QuorixWindow::open_district_map(QWidget* parent)
     district_map_ = view;
     view->show();
     return view;
+}
+
+void QuorixWindow::open_poll_dialog()
+{
+    if (!dialog_)
+        return;
+    if (!PollDialog::can_open(dialog_->ed)) {
+        message_box(PollDialog::kNoElection.toStdString());
+        return;
+    }
+    PollDialog poll(dialog_->ed, dialog_->sd_tier, this);
+    // The pacts of the pact editor hold for the projection too.
+    if (const Pacts* pacts = dialog_->pacts_in_force())
+        poll.set_pacts(*pacts);
+    poll.set_save_folder(QFile::decodeName(QByteArray::fromStdString(dialog_->ed.output_folder)));
+    poll.exec();
 }
 
 void QuorixWindow::changeEvent(QEvent* event)

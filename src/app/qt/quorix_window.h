@@ -123,6 +123,10 @@ public:
     void show_about() override;
     void set_status(const std::string& text) override;
 
+    // The 予測 view of the single-member election set up as type 0 (a
+    // message instead while it is not).
+    void open_poll_dialog();
+
     // Ends the window ("処理終了", Escape, close box) only when the main
     // dialog agrees: with unsaved table edits it asks first.
     void done(int result) override;
