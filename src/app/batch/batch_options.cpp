@@ -224,7 +224,7 @@ template <class T> Reader<T> scenario_reader(std::optional<T> (*parse)(std::stri
     return [parse](const std::string& text, std::string& error) { return parse(text, error); };
 }
 
-// --poll SPEC: PARTY=SHARE,... or @FILE (party,share[,list_share]).
+// --poll SHARES: PARTY=SHARE,... or @FILE (party,share[,list_share]).
 std::optional<PollInput> read_poll_option(const std::string& text, std::string& error)
 {
     if (text.empty() || text.front() != '@') {
@@ -245,7 +245,7 @@ std::optional<PollInput> read_poll_option(const std::string& text, std::string& 
     return input;
 }
 
-// --poll-list SPEC: the same; of a file its share column.
+// --poll-list SHARES: the same; of a file its share column.
 std::optional<std::vector<PollEntry>> read_poll_list_option(const std::string& text, std::string& error)
 {
     const std::optional<PollInput> input = read_poll_option(text, error);
@@ -267,10 +267,10 @@ std::optional<double> read_poll_error(std::string_view text, std::string& error)
 void describe_polls(CLI::App& app, Given& given)
 {
     app.add_option("--poll", "national shares of the district tier (see below)")
-        ->option_text("SPEC")
+        ->option_text("SHARES")
         ->check(reads_into<PollInput>(given.poll, read_poll_option, "--poll"));
     app.add_option("--poll-list", "national shares of the list tier (default: --poll's)")
-        ->option_text("SPEC")
+        ->option_text("SHARES")
         ->check(reads_into<std::vector<PollEntry>>(given.poll_list, read_poll_list_option, "--poll-list"));
     app.add_option("--swing-model", "uniform (default), proportional or transition")
         ->option_text("MODEL")

@@ -56,7 +56,7 @@ struct Options
     std::optional<YearRange> elections;
 
     // From polls to seats.
-    std::optional<PollInput> poll;                // --poll SPEC (with --poll-list SPEC: its list shares)
+    std::optional<PollInput> poll;                // --poll SHARES (with --poll-list SHARES: its list shares)
     SwingModel swing_model = SwingModel::Uniform; // --swing-model
     double poll_error = 0.0;                      // --poll-error SD (points), a simulation around a poll
     std::optional<YearRange> backtest;            // --backtest FROM:TO: the pairs of the span
