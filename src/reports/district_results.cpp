@@ -7,6 +7,7 @@
 #include "data/arith.h"
 #include "data/election_import.h"
 #include "data/text_format.h"
+#include "data/whole_number.h"
 #include "reports/report_common.h"
 #include "reports/seat_summary.h"
 #include "reports/tidy_csv.h"
@@ -367,9 +368,10 @@ std::string pendulum_summary_csv_text(const std::vector<DistrictSeat>& seats, in
 
 namespace {
 
+// A whole-number cell of the program's own tables, read strictly.
 std::optional<int64_t> int_cell(const std::string& cell)
 {
-    return parse_typed_int(cell, int64_t{1} << 53);
+    return whole_number(cell);
 }
 
 // The cells of a data line of a table with `columns` columns; false with
@@ -416,7 +418,7 @@ bool read_districts_row(const std::vector<std::string>& c, DistrictsTable& table
                        {16, &flipped}}) ||
         !read_ints(c, {{11, &s.votes}, {14, &s.margin_votes}}))
         return false;
-    const std::optional<double> margin = parse_typed_real(c[15]);
+    const std::optional<double> margin = decimal_number(c[15]);
     if (!margin || pref < 0 || pref >= kPrefectures || slot < 0 || slot >= kSlots)
         return false;
     table.year = static_cast<int32_t>(year);
@@ -435,7 +437,7 @@ bool read_districts_row(const std::vector<std::string>& c, DistrictsTable& table
     s.margin_points = *margin;
     s.flipped = flipped == 1;
     if (!c[17].empty()) {
-        s.swing_to_flip = parse_typed_real(c[17]);
+        s.swing_to_flip = decimal_number(c[17]);
         if (!s.swing_to_flip)
             return false;
     }
@@ -447,7 +449,7 @@ bool read_pendulum_row(const std::vector<std::string>& c, DistrictSeat& s)
     int64_t slot, rank, pref, district, party, government;
     if (!read_ints(c, {{0, &slot}, {2, &rank}, {3, &pref}, {5, &district}, {6, &party}, {8, &government}}))
         return false;
-    const std::optional<double> margin = parse_typed_real(c[9]);
+    const std::optional<double> margin = decimal_number(c[9]);
     if (!margin || pref < 0 || pref >= kPrefectures || slot < 0 || slot >= kSlots)
         return false;
     s.slot = static_cast<int32_t>(slot);
@@ -460,7 +462,7 @@ bool read_pendulum_row(const std::vector<std::string>& c, DistrictSeat& s)
     s.government = government == 1;
     s.government_margin = *margin;
     if (!c[10].empty()) {
-        s.swing_to_flip = parse_typed_real(c[10]);
+        s.swing_to_flip = decimal_number(c[10]);
         if (!s.swing_to_flip)
             return false;
     }
