@@ -82,8 +82,9 @@ bool write_sweep_chart(const SweepTable& table, int slot, const std::string& fil
 
 bool write_house_systems_chart(const SeatSummary& seats, const std::vector<std::string>& systems,
                                const std::string& slot_name, const std::string& file,
-                               std::vector<std::string>& written, std::string& error)
+                               std::vector<std::string>& written, std::string& error, SystemsChart kind)
 {
+    const bool backtest = kind == SystemsChart::Backtest;
     DrawingApplication app;
     QChart* chart = make_seat_chart(seats);
     // The categories are the systems, each with the House it fills.
@@ -95,10 +96,11 @@ bool write_house_systems_chart(const SeatSummary& seats, const std::vector<std::
     for (QAbstractAxis* axis : chart->axes(Qt::Horizontal)) {
         if (auto* x = qobject_cast<QBarCategoryAxis*>(axis)) {
             x->setCategories(categories);
-            style_axis(x, QStringLiteral("制度"));
+            style_axis(x, backtest ? QStringLiteral("モデル") : QStringLiteral("制度"));
         }
     }
-    chart->setTitle(QStringLiteral("%1年 衆議院の議席：制度ごと（%2）")
+    chart->setTitle((backtest ? QStringLiteral("%1年 小選挙区の議席：モデルごとと実際（%2）")
+                              : QStringLiteral("%1年 衆議院の議席：制度ごと（%2）"))
                         .arg(seats.year)
                         .arg(QString::fromStdString(slot_name)));
     return write_chart(chart, file, written, error);

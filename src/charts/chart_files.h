@@ -48,11 +48,17 @@ bool write_seat_chart(const SeatSummary& seats, const std::string& file, std::ve
 bool write_sweep_chart(const SweepTable& table, int slot, const std::string& file,
                        std::vector<std::string>& written, std::string& error);
 
+// What the categories of a chart drawn from a house_systems.csv table are:
+// the systems filling the House, or (the back-test's chart table) the swing
+// models' district seats beside the seats as elected.
+enum class SystemsChart { House, Backtest };
+
 // The seats of every party under the ways to fill the House (one category a
 // system, named in `systems`), for one slot of a run.
 bool write_house_systems_chart(const SeatSummary& seats, const std::vector<std::string>& systems,
                                const std::string& slot_name, const std::string& file,
-                               std::vector<std::string>& written, std::string& error);
+                               std::vector<std::string>& written, std::string& error,
+                               SystemsChart kind = SystemsChart::House);
 
 // Writes a chart to the files chart_file_names(file) gives and deletes it;
 // the names written go to `written`. False with `error` at the first failure.

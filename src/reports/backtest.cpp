@@ -335,7 +335,8 @@ std::string backtest_summary_csv_text(const std::vector<BacktestPair>& pairs)
 
 std::string backtest_chart_csv_text(const std::vector<BacktestPair>& pairs)
 {
-    std::string text = "year,type,slot,slot_name,system,party_code,party,seats,share\n";
+    std::string text = std::string(kBacktestChartLine) + "\n" +
+                       "year,type,slot,slot_name,system,party_code,party,seats,share\n";
     for (size_t i = 0; i < pairs.size(); ++i) {
         const BacktestPair& pair = pairs[i];
         const std::string lead =

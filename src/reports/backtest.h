@@ -89,5 +89,8 @@ std::string backtest_summary_csv_text(const std::vector<BacktestPair>& pairs);
 // draws): per pair (slot, "2024→2026") the district seats of every party
 // under each model and as they were ("実際").
 std::string backtest_chart_csv_text(const std::vector<BacktestPair>& pairs);
+// The line the chart table opens with, by which quorix-chart names its
+// categories as models rather than systems.
+inline constexpr const char* kBacktestChartLine = "# chart: backtest";
 
 } // namespace quorix

@@ -17,6 +17,7 @@
 #include "charts/district_chart_files.h"
 #include "charts/scenario_charts.h"
 #include "data/text_file.h"
+#include "reports/backtest.h"
 #include "reports/chart_tables.h"
 #include "reports/district_results.h"
 #include "reports/house_systems_tables.h"
@@ -196,9 +197,13 @@ int draw_house_systems(const Options& options, const std::string& text)
     if (!read_house_systems_seats(text, options.slot_given ? options.slot : -1, seats, systems, slot_name,
                                   error))
         return unreadable(options, error);
+    // The back-test's chart table says what it is in its opening line.
+    const std::vector<std::string> comments = tidy_csv_comment_lines(text);
+    const bool backtest = std::find(comments.begin(), comments.end(), kBacktestChartLine) != comments.end();
     std::vector<std::string> written;
-    const bool drawn =
-        charts::write_house_systems_chart(seats, systems, slot_name, options.chart_path, written, error);
+    const bool drawn = charts::write_house_systems_chart(
+        seats, systems, slot_name, options.chart_path, written, error,
+        backtest ? charts::SystemsChart::Backtest : charts::SystemsChart::House);
     return finish(drawn, written, error);
 }
 
