@@ -387,21 +387,36 @@ bool row_cells(const std::string& line, size_t number, size_t columns, std::vect
     return false;
 }
 
-// Reads the whole numbers of `cells` at `at` into `out` (an empty cell is
-// -1); false when one is no number.
+// Reads the whole numbers of `cells` at `at` into `out`; false when one is
+// empty or no number.
 bool read_ints(const std::vector<std::string>& cells, std::initializer_list<std::pair<size_t, int64_t*>> at)
 {
     for (const auto& [column, out] : at) {
-        if (cells[column].empty()) {
-            *out = -1;
-            continue;
-        }
         const std::optional<int64_t> value = int_cell(cells[column]);
         if (!value)
             return false;
         *out = *value;
     }
     return true;
+}
+
+// A party code that may be missing: an empty cell is -1 (nobody).
+bool read_optional_code(const std::string& cell, int64_t& out)
+{
+    if (cell.empty()) {
+        out = -1;
+        return true;
+    }
+    const std::optional<int64_t> value = int_cell(cell);
+    if (value)
+        out = *value;
+    return value.has_value();
+}
+
+// 0 or 1.
+bool is_flag(int64_t value)
+{
+    return value == 0 || value == 1;
 }
 
 bool read_districts_row(const std::vector<std::string>& c, DistrictsTable& table, DistrictSeat& s)
@@ -414,12 +429,12 @@ bool read_districts_row(const std::vector<std::string>& c, DistrictsTable& table
                        {6, &district},
                        {7, &seats},
                        {9, &party},
-                       {13, &runner},
                        {16, &flipped}}) ||
-        !read_ints(c, {{11, &s.votes}, {14, &s.margin_votes}}))
+        !read_optional_code(c[13], runner) || !read_ints(c, {{11, &s.votes}, {14, &s.margin_votes}}))
         return false;
     const std::optional<double> margin = decimal_number(c[15]);
-    if (!margin || pref < 0 || pref >= kPrefectures || slot < 0 || slot >= kSlots)
+    if (!margin || type < 0 || type >= kTypes || pref < 0 || pref >= kPrefectures || slot < 0 ||
+        slot >= kSlots || district < 1 || seats < 1 || party < 0 || !is_flag(flipped))
         return false;
     table.year = static_cast<int32_t>(year);
     table.type = static_cast<int32_t>(type);
@@ -450,7 +465,8 @@ bool read_pendulum_row(const std::vector<std::string>& c, DistrictSeat& s)
     if (!read_ints(c, {{0, &slot}, {2, &rank}, {3, &pref}, {5, &district}, {6, &party}, {8, &government}}))
         return false;
     const std::optional<double> margin = decimal_number(c[9]);
-    if (!margin || pref < 0 || pref >= kPrefectures || slot < 0 || slot >= kSlots)
+    if (!margin || pref < 0 || pref >= kPrefectures || slot < 0 || slot >= kSlots || rank < 1 ||
+        district < 1 || party < 0 || !is_flag(government))
         return false;
     s.slot = static_cast<int32_t>(slot);
     s.slot_name = c[1];

@@ -1,8 +1,9 @@
 // quorix-batch's district tables on the shipped elections: a row per seat and
-// slot, no flips in the actual result, the flips of a swing counted in
-// flips.csv as districts.csv marks them, those of the 2017 pact, the
-// pendulum's majority line of 2024, and quorix-chart drawing the map and the
-// pendulum from the tables.
+// slot, no flips in the actual result, districts worked by hand from the
+// source tables (a Borda tally's points, a pact, a multi-member district),
+// the flips of a swing counted in flips.csv as districts.csv marks them,
+// those of the 2017 pact, the pendulum's majority line of 2024, and
+// quorix-chart drawing the map and the pendulum from the tables.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -135,6 +136,97 @@ TEST(Districts, FlipsOfThe2017Pact)
         {"1", "1:野党協力集計", "0", "自民", "4", "立憲", "18"},
     };
     EXPECT_EQ(flips, expected);
+}
+
+// A district's rows worked by hand from the source tables: the run, the
+// slot, the prefecture and the district, and cells 8.. (winner to
+// swing_to_flip) of each of its rows.
+struct HandWorkedDistrict
+{
+    const char* name;
+    const char* arguments;
+    const char* slot;
+    const char* pref_index;
+    const char* district;
+    std::vector<std::vector<std::string>> rows;
+};
+
+const std::vector<std::string> kSixSeatsOf1993 = {"1区-7", "5", "7169", "0.6055", "0", "0.3028"};
+
+std::vector<std::string> seat_of_1993(const char* winner, const char* code, const char* party,
+                                      const char* votes)
+{
+    std::vector<std::string> row = {winner, code, party, votes};
+    row.insert(row.end(), kSixSeatsOf1993.begin(), kSixSeatsOf1993.end());
+    return row;
+}
+
+const HandWorkedDistrict kHandWorked[] = {
+    // 北海道1区 2024: 108394, 80133, 21451, 20097, 20000 (250075 in all).
+    {"Plurality",
+     "--election 2024 --type 0 --tally 2",
+     "0",
+     "0",
+     "1",
+     {{"1区-1", "2", "立憲", "108394", "1区-2", "0", "28261", "11.3010", "0", "5.6505"}}},
+    // The Borda tally counts points: 239115 against 160266 of 585121 points
+    // in all (over the votes, 78849 would be 31.53 points).
+    {"BordaPoints",
+     "--election 2024 --type 0 --tally 2",
+     "2",
+     "0",
+     "1",
+     {{"1区-1", "2", "立憲", "239115", "1区-2", "0", "78849", "13.4757", "0", "6.7378"}}},
+    // 栃木3区 2024, the closest: 45546 against 45368 of 121827.
+    {"Close",
+     "--election 2024 --type 0 --tally 0",
+     "0",
+     "4",
+     "3",
+     {{"3区-1", "0", "自民", "45546", "3区-2", "10", "178", "0.1461", "0", "0.0731"}}},
+    // 北海道2区 2017 under the pact: 希望 74425 + 共産 52626 beat 自民's
+    // 104824 (維新 21643 keeps its votes); the seat flips.
+    {"PactFlips",
+     "--election 2017 --type 0 --tally 1 --pact 2,3,4,6",
+     "1",
+     "0",
+     "2",
+     {{"2区-2", "2", "希望", "127051", "2区-1", "0", "22227", "8.7674", "1", "4.3837"}}},
+    // 北海道5区 2017: 諸派 is outside the pact and keeps its 7632, so 立憲's
+    // 135948 stays behind 自民's 142687 (the plain cooperation tally of every
+    // opposition candidate flips it).
+    {"PactHolds",
+     "--election 2017 --type 0 --tally 1 --pact 2,3,4,6",
+     "1",
+     "0",
+     "5",
+     {{"5区-1", "0", "自民", "142687", "5区-2", "4", "6739", "2.3541", "0", "1.1770"}}},
+    // 北海道1区 1993, six seats: each against 共産's 125643, the last
+    // winner's 132812 ahead by 7169 of 1183949.
+    {"MultiMember",
+     "--type 2 --method 0",
+     "0",
+     "0",
+     "1",
+     {seat_of_1993("1区-1", "0", "自民", "186192"), seat_of_1993("1区-2", "1", "公明", "171089"),
+      seat_of_1993("1区-3", "2", "社会", "160619"), seat_of_1993("1区-4", "4", "日新", "137014"),
+      seat_of_1993("1区-5", "0", "自民", "133465"), seat_of_1993("1区-6", "2", "社会", "132812")}},
+};
+
+TEST(Districts, HandWorkedDistrictsOfTheShippedElections)
+{
+    for (const HandWorkedDistrict& c : kHandWorked) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string out = dir.path() + "o/";
+        ASSERT_EQ(run_batch(std::string(c.arguments) + " --out '" + out + "'"), 0);
+        std::vector<std::vector<std::string>> rows;
+        for (const auto& row : csv_rows(read_bytes(out + "districts.csv"))) {
+            if (row.size() == 18 && row[2] == c.slot && row[4] == c.pref_index && row[6] == c.district)
+                rows.emplace_back(row.begin() + 8, row.end());
+        }
+        EXPECT_EQ(rows, c.rows);
+    }
 }
 
 TEST(Districts, QuorixChartDrawsTheMapAndThePendulum)

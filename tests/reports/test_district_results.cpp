@@ -338,5 +338,66 @@ TEST(DistrictsTable, ReadsBackWhatItWrites)
     EXPECT_FALSE(read_districts_table(std::string(kDistrictsHeader) + "\n1,2\n", table, error));
 }
 
+// A row of each table with one cell changed to what the program never
+// writes: each reader refuses it. An empty runner-up code is nobody.
+struct BadCell
+{
+    const char* name;
+    size_t column;
+    const char* cell;
+    bool read; // the reader takes it
+};
+
+const BadCell kBadDistrictsCells[] = {
+    {"Written", 0, "2014", true},      {"NoRunnerUpCode", 13, "", true},    {"EmptyDistrict", 6, "", false},
+    {"DistrictZero", 6, "0", false},   {"EmptyPartyCode", 9, "", false},    {"EmptySeats", 7, "", false},
+    {"NoSeats", 7, "0", false},        {"FlippedNotAFlag", 16, "2", false}, {"EmptyFlipped", 16, "", false},
+    {"TypeOutOfRange", 1, "3", false}, {"EmptyYear", 0, "", false},
+};
+
+const BadCell kBadPendulumCells[] = {
+    {"Written", 0, "0", true},       {"GovernmentNotAFlag", 8, "2", false}, {"EmptyGovernment", 8, "", false},
+    {"EmptyDistrict", 5, "", false}, {"EmptyPartyCode", 6, "", false},      {"RankZero", 2, "0", false},
+};
+
+std::string with_cell(const std::string& header, std::vector<std::string> cells, size_t column,
+                      const std::string& cell)
+{
+    cells[column] = cell;
+    std::string line;
+    for (const std::string& c : cells)
+        line += (line.empty() ? "" : ",") + c;
+    return header + "\n" + line + "\n";
+}
+
+TEST(DistrictsTable, RefusesCellsItNeverWrites)
+{
+    const std::vector<std::string> row = {"2014",  "0", "0",     "0:単純集計", "0",    "北海道",
+                                          "1",     "1", "1区-1", "0",          "自民", "520",
+                                          "1区-2", "2", "40",    "4.0000",     "0",    "2.0000"};
+    for (const BadCell& c : kBadDistrictsCells) {
+        SCOPED_TRACE(c.name);
+        DistrictsTable table;
+        std::string error;
+        EXPECT_EQ(read_districts_table(with_cell(kDistrictsHeader, row, c.column, c.cell), table, error),
+                  c.read)
+            << error;
+    }
+}
+
+TEST(PendulumTable, RefusesCellsItNeverWrites)
+{
+    const std::vector<std::string> row = {"0", "0:単純集計", "1", "0",      "北海道", "1",
+                                          "0", "自民",       "1", "4.0000", "2.0000"};
+    for (const BadCell& c : kBadPendulumCells) {
+        SCOPED_TRACE(c.name);
+        std::vector<DistrictSeat> seats;
+        std::string error;
+        EXPECT_EQ(read_pendulum_table(with_cell(kPendulumHeader, row, c.column, c.cell), seats, error),
+                  c.read)
+            << error;
+    }
+}
+
 } // namespace
 } // namespace quorix
