@@ -302,10 +302,12 @@ QString DistrictMapDialog::tooltip_of(int index) const
     if (seat.flipped) {
         const ElectionProfile& profile = profile_of_type(*worked_, run_.type);
         const int code = seat.actual_party_code;
-        const QString from = code >= 0 && code < ElectionProfile::kPartyCodes
-                                 ? utf8(profile.parties[static_cast<size_t>(code)].short_name)
-                                 : QStringLiteral("?");
-        lines << QStringLiteral("実際の結果の%1から交代").arg(from);
+        // A method may give a district a seat it did not have in the actual result.
+        if (code >= 0 && code < ElectionProfile::kPartyCodes)
+            lines << QStringLiteral("実際の結果の%1から交代")
+                         .arg(utf8(profile.parties[static_cast<size_t>(code)].short_name));
+        else
+            lines << QStringLiteral("実際の結果ではこの選挙区になかった議席");
     }
     return lines.join(QLatin1Char('\n'));
 }
