@@ -406,6 +406,15 @@ TierPoll fill_tier_poll(const std::array<double, kPollParties>& base,
         if (!named[c] && present[c] && rest_base > 0.0)
             tier.share[c] = rest * base[c] / rest_base;
     }
+    // No other party with votes to take the rest (a list poll without the
+    // independents, a draw of a poll naming everyone): the named shares are
+    // scaled to 100, so that the gains and losses of the models balance.
+    if (rest > 0.0 && !(rest_base > 0.0) && named_sum > 0.0) {
+        for (size_t c = 0; c < kPollParties; ++c) {
+            if (named[c])
+                tier.share[c] *= 100.0 / named_sum;
+        }
+    }
     return tier;
 }
 

@@ -126,7 +126,8 @@ std::optional<Poll> make_poll(const PollInput& input, const PollBase& base, cons
                               std::string& error);
 
 // The shares of a tier with `named` shares (code, hundredths) and the others
-// filled from `base` (restricted to `present`).
+// filled from `base` (restricted to `present`); when no other party has
+// votes to take the rest, the named shares are scaled to 100.
 TierPoll fill_tier_poll(const std::array<double, kPollParties>& base,
                         const std::array<bool, kPollParties>& present,
                         const std::array<std::optional<double>, kPollParties>& named);

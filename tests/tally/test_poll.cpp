@@ -299,11 +299,13 @@ INSTANTIATE_TEST_SUITE_P(
     Poll, MakePoll,
     testing::Values(
         // Every party named, exactly 100 (the list poll leaves out 無所 and
-        // 公明, without list votes: its 10 points have no list to go to, the
-        // renormalisation in each bloc spreads them); the same party by code,
-        // short name and name.
+        // 公明, without list votes: no list is left to take 無所's 10 points,
+        // so the named list shares are scaled to 100); the same party by
+        // code, short name and name.
         MakePollCase{"自民=45,公明=0,民主=45,無所=10", nullptr, "", shares({{0, 45}, {2, 45}, {10, 10}}),
-                     shares({{0, 45}, {2, 45}})},
+                     shares({{0, 50}, {2, 50}})},
+        MakePollCase{"自民=30,民主=60,無所=10", nullptr, "", shares({{0, 30}, {2, 60}, {10, 10}}),
+                     shares({{0, 100.0 / 3}, {2, 200.0 / 3}})},
         MakePollCase{"0=30", nullptr, "", shares({{0, 30}, {2, 56}, {10, 14}}), shares({{0, 30}, {2, 70}})},
         MakePollCase{"自民=30", nullptr, "", shares({{0, 30}, {2, 56}, {10, 14}}),
                      shares({{0, 30}, {2, 70}})},
