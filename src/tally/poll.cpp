@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <utility>
 
 #include "data/arith.h"
 #include "tally/pr_swing.h"
@@ -70,26 +71,56 @@ std::string party_list_of(const ElectionProfile& profile, const std::array<bool,
     return names;
 }
 
+// How a refusal names a tier: a party missing from it, and its votes.
+struct TierWords
+{
+    const char* absent; // "no district candidate"
+    const char* votes;  // "district votes"
+};
+
+// Whether every party that can take a share is named, and whether all of
+// them literally are. A party with no votes in the base can only keep 0
+// under every model (s = 0 and S_p = 0 in each district), so it counts as
+// named at 0.
+std::pair<bool, bool> every_party_named(const TierPoll& tier, const std::array<bool, kPollParties>& present,
+                                        const std::array<double, kPollParties>& base)
+{
+    bool every = true, literally = true;
+    for (size_t c = 0; c < kPollParties; ++c) {
+        if (!present[c] || tier.named[c])
+            continue;
+        literally = false;
+        every = every && !(base[c] > 0.0);
+    }
+    return {every, literally};
+}
+
 // The shares of one tier held to the election: the named codes and their shares.
 bool resolve_tier(const std::vector<PollEntry>& entries, const std::array<bool, kPollParties>& present,
-                  const ElectionProfile& profile, const char* what, TierPoll& tier, std::string& error)
+                  const std::array<double, kPollParties>& base, const ElectionProfile& profile,
+                  const TierWords& words, TierPoll& tier, std::string& error)
 {
+    const std::string election = " in the " + std::to_string(profile.year) + " election";
     int64_t sum = 0;
     for (const PollEntry& entry : entries) {
         const std::optional<int32_t> code = party_code_of(entry.party, profile);
         if (!code) {
-            error = "no party " + quoted(entry.party) + " in the " + std::to_string(profile.year) +
-                    " election (" + party_list_of(profile, present) + ")";
+            error =
+                "no party " + quoted(entry.party) + election + " (" + party_list_of(profile, present) + ")";
             return false;
         }
         const size_t c = static_cast<size_t>(*code);
         if (!present[c]) {
-            error = quoted(entry.party) + " has " + what + " in the " + std::to_string(profile.year) +
-                    " election: it can have no share";
+            error = quoted(entry.party) + " has " + words.absent + election + ": it can have no share";
             return false;
         }
         if (tier.named[c]) {
             error = quoted(entry.party) + " is named twice";
+            return false;
+        }
+        // No model moves votes that are not there: the share could not be met.
+        if (!(base[c] > 0.0) && entry.hundredths > 0) {
+            error = quoted(entry.party) + " has no " + words.votes + election + ": its share can only be 0";
             return false;
         }
         tier.named[c] = true;
@@ -100,12 +131,10 @@ bool resolve_tier(const std::vector<PollEntry>& entries, const std::array<bool, 
         error = "the shares named add up to " + format_swing(static_cast<int32_t>(sum)) + ", more than 100";
         return false;
     }
-    bool every = true;
-    for (size_t c = 0; c < kPollParties; ++c)
-        every = every && (!present[c] || tier.named[c]);
+    const auto [every, literally] = every_party_named(tier, present, base);
     if (every && sum != kWholePoll) {
-        error = "every party is named: the shares must add up to 100, not " +
-                format_swing(static_cast<int32_t>(sum));
+        error = std::string(literally ? "every party is named" : "every party with votes is named") +
+                ": the shares must add up to 100, not " + format_swing(static_cast<int32_t>(sum));
         return false;
     }
     return true;
@@ -377,6 +406,15 @@ TierPoll fill_tier_poll(const std::array<double, kPollParties>& base,
         if (!named[c] && present[c] && rest_base > 0.0)
             tier.share[c] = rest * base[c] / rest_base;
     }
+    // No other party with votes to take the rest (a list poll without the
+    // independents, a draw of a poll naming everyone): the named shares are
+    // scaled to 100, so that the gains and losses of the models balance.
+    if (rest > 0.0 && !(rest_base > 0.0) && named_sum > 0.0) {
+        for (size_t c = 0; c < kPollParties; ++c) {
+            if (named[c])
+                tier.share[c] *= 100.0 / named_sum;
+        }
+    }
     return tier;
 }
 
@@ -385,7 +423,8 @@ std::optional<Poll> make_poll(const PollInput& input, const PollBase& base, cons
 {
     Poll poll;
     TierPoll district;
-    if (!resolve_tier(input.district, base.has_candidates, profile, "no district candidate", district, error))
+    if (!resolve_tier(input.district, base.has_candidates, base.district, profile,
+                      TierWords{"no district candidate", "district votes"}, district, error))
         return std::nullopt;
     poll.district = fill_tier_poll(base.district, base.has_candidates, named_points(district));
     poll.text = format_poll_shares(input.district);
@@ -396,7 +435,8 @@ std::optional<Poll> make_poll(const PollInput& input, const PollBase& base, cons
                 "the " + std::to_string(profile.year) + " election has no proportional tier: no list poll";
             return std::nullopt;
         }
-        if (!resolve_tier(*input.list, base.has_list, profile, "no list", list, error)) {
+        if (!resolve_tier(*input.list, base.has_list, base.list, profile, TierWords{"no list", "list votes"},
+                          list, error)) {
             error = "list poll: " + error;
             return std::nullopt;
         }
@@ -405,10 +445,11 @@ std::optional<Poll> make_poll(const PollInput& input, const PollBase& base, cons
         poll.list_text = format_poll_shares(*input.list);
         return poll;
     }
-    // The district shares, less the parties without a list (independents).
+    // The district shares, less the parties without a list (independents)
+    // or without list votes to move.
     std::array<std::optional<double>, kPollParties> named = named_points(district);
     for (size_t c = 0; c < kPollParties; ++c) {
-        if (!base.has_list[c])
+        if (!base.has_list[c] || !(base.list[c] > 0.0))
             named[c].reset();
     }
     poll.list = fill_tier_poll(base.list, base.has_list, named);

@@ -108,8 +108,10 @@ struct TierPoll
 
 // A poll held to an election: refused (nullopt, `error` naming the value)
 // when a party is not one of the election's, has a share without a candidate
-// (for the list poll: without a list), the named shares add up to more than
-// 100, or every party is named and they do not add up to 100.
+// (for the list poll: without a list), a share above 0 for a party without
+// votes in the base (no model can give it any), the named shares add up to
+// more than 100, or every party is named (a party without votes counting as
+// named at 0) and they do not add up to 100.
 struct Poll
 {
     TierPoll district;
@@ -124,7 +126,8 @@ std::optional<Poll> make_poll(const PollInput& input, const PollBase& base, cons
                               std::string& error);
 
 // The shares of a tier with `named` shares (code, hundredths) and the others
-// filled from `base` (restricted to `present`).
+// filled from `base` (restricted to `present`); when no other party has
+// votes to take the rest, the named shares are scaled to 100.
 TierPoll fill_tier_poll(const std::array<double, kPollParties>& base,
                         const std::array<bool, kPollParties>& present,
                         const std::array<std::optional<double>, kPollParties>& named);

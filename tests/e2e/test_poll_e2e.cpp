@@ -75,7 +75,8 @@ TEST(PollBatch, APollAndAnElectoralPactGoTogether)
 TEST(PollBatch, APollFileGivesWhatItsSharesTyped)
 {
     TempDir dir;
-    write_bytes(dir.file("poll.csv"), "party,share,list_share\n自民,30,28\n中道,20,22\n");
+    // As a spreadsheet saves it: a byte order mark and CRLF line ends.
+    write_bytes(dir.file("poll.csv"), "\xEF\xBB\xBFparty,share,list_share\r\n自民,30,28\r\n中道,20,22\r\n");
     const PollRun from_file =
         run_poll("--election 2026 --type 0 --tally 0 --poll @'" + dir.file("poll.csv") + "' --house");
     const PollRun typed = run_poll(
@@ -192,7 +193,22 @@ INSTANTIATE_TEST_SUITE_P(
             "--election 2026 --type 0 --poll 自民=30 --poll-list 無所属=1",
             "--poll/--poll-list: list poll: '無所属' has no list in the 2026 election: it can have no share"},
         Refusal{"--type 2 --poll 自民=30 --poll-list 自民=30",
-                "--poll/--poll-list: the 1993 election has no proportional tier: no list poll"}));
+                "--poll/--poll-list: the 1993 election has no proportional tier: no list poll"},
+        Refusal{"--election 2026 --type 0 --poll "
+                "自民=40,維新=8,中道=20,国民=10,参政=8,共産=5,減ゆ=1,れいわ=2,みらい=1,諸派=2,無所属=2.99",
+                "--poll: every party is named: the shares must add up to 100, not 99.99"},
+        Refusal{"--election 2017 --type 0 --poll 7=5",
+                "--poll: '7' has no district candidate in the 2017 election: it can have no share"},
+        Refusal{"--election 2026 --type 0 --poll 自民=30.123",
+                "--poll: a poll share is a number of points 0..100 with at most two decimals, not '30.123'\n"
+                "Run 'quorix-batch --help' for the usage."},
+        Refusal{"--election 2026 --type 0 --poll 自民=-3",
+                "--poll: a poll share is a number of points 0..100 with at most two decimals, not '-3'\n"
+                "Run 'quorix-batch --help' for the usage."},
+        Refusal{"--election 2026 --type 0 --poll-list 自民=30",
+                "--poll-list needs --poll (the district shares)\nRun 'quorix-batch --help' for the usage."},
+        Refusal{"--election 2026 --type 0 --swing-model proportional",
+                "--swing-model applies to a poll (--poll)\nRun 'quorix-batch --help' for the usage."}));
 
 } // namespace
 } // namespace quorix::test

@@ -128,6 +128,15 @@ const ModelCase kModelCases[] = {
      kPollABC,
      SwingModel::Transition,
      {480, 260, 260}},
+    // A party without votes in the base (E = 0, its candidate at 0) is no
+    // divisor: it keeps its 0 while the others move (.6 x 5/6, .4 x 5/4).
+    {"NoBaseVotesProportional",
+     {600, 400, 0},
+     {0, 2, 1},
+     shares({{0, 60}, {2, 40}}),
+     shares({{0, 50}, {2, 50}}),
+     SwingModel::Proportional,
+     {500, 500, 0}},
     // A party at its base share (D = 0) keeps s under transition while the
     // loser's release goes to the gainer alone: C .2, B .2 + .12 = .32.
     {"UnchangedPartyKeepsItsShare",
@@ -231,6 +240,116 @@ TEST(PollShares, TheOthersShareTheRestInProportionToTheirBase)
     EXPECT_FALSE(poll.named[2]);
     EXPECT_EQ(poll.typed[0], 4000);
 }
+
+// A poll held to an election: 自民 50, 公明 0 (a candidate, no votes), 民主
+// 40 and 無所 10 of the district votes; lists of 自民 55, 公明 0, 民主 45.
+PollBase poll_base_2014()
+{
+    PollBase base;
+    base.district = shares({{0, 50}, {2, 40}, {10, 10}});
+    base.list = shares({{0, 55}, {2, 45}});
+    for (int code : {0, 1, 2, 10})
+        base.has_candidates[static_cast<size_t>(code)] = true;
+    for (int code : {0, 1, 2})
+        base.has_list[static_cast<size_t>(code)] = true;
+    base.list_tier = true;
+    return base;
+}
+
+struct MakePollCase
+{
+    const char* district;
+    const char* list;  // nullptr: the district's
+    const char* error; // "": accepted with these shares
+    Shares district_share;
+    Shares list_share;
+};
+
+void PrintTo(const MakePollCase& c, std::ostream* os)
+{
+    *os << c.district << " / " << (c.list ? c.list : "-");
+}
+
+class MakePoll : public testing::TestWithParam<MakePollCase>
+{
+};
+
+TEST_P(MakePoll, HoldsTheSharesToTheElection)
+{
+    const MakePollCase& c = GetParam();
+    std::string error;
+    PollInput input;
+    input.district = *parse_poll_shares(c.district, error);
+    if (c.list)
+        input.list = *parse_poll_shares(c.list, error);
+    const std::optional<Poll> poll = make_poll(input, poll_base_2014(), profile_2014(), error);
+    if (*c.error) {
+        EXPECT_FALSE(poll);
+        EXPECT_EQ(error, c.error);
+        return;
+    }
+    ASSERT_TRUE(poll) << error;
+    for (size_t code = 0; code < kPollParties; ++code) {
+        EXPECT_NEAR(poll->district.share[code], c.district_share[code], 1e-9) << "district " << code;
+        EXPECT_NEAR(poll->list.share[code], c.list_share[code], 1e-9) << "list " << code;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poll, MakePoll,
+    testing::Values(
+        // Every party named, exactly 100 (the list poll leaves out 無所 and
+        // 公明, without list votes: no list is left to take 無所's 10 points,
+        // so the named list shares are scaled to 100); the same party by
+        // code, short name and name.
+        MakePollCase{"自民=45,公明=0,民主=45,無所=10", nullptr, "", shares({{0, 45}, {2, 45}, {10, 10}}),
+                     shares({{0, 50}, {2, 50}})},
+        MakePollCase{"自民=30,民主=60,無所=10", nullptr, "", shares({{0, 30}, {2, 60}, {10, 10}}),
+                     shares({{0, 100.0 / 3}, {2, 200.0 / 3}})},
+        MakePollCase{"0=30", nullptr, "", shares({{0, 30}, {2, 56}, {10, 14}}), shares({{0, 30}, {2, 70}})},
+        MakePollCase{"自民=30", nullptr, "", shares({{0, 30}, {2, 56}, {10, 14}}),
+                     shares({{0, 30}, {2, 70}})},
+        MakePollCase{"自由民主党=30", nullptr, "", shares({{0, 30}, {2, 56}, {10, 14}}),
+                     shares({{0, 30}, {2, 70}})},
+        // A party without votes at 0 is accepted; a party at 0 loses all.
+        MakePollCase{"公明=0,自民=0", nullptr, "", shares({{2, 80}, {10, 20}}), shares({{2, 100}})},
+        // The default list poll leaves the independents out.
+        MakePollCase{"自民=30,無所=20", nullptr, "", shares({{0, 30}, {2, 50}, {10, 20}}),
+                     shares({{0, 30}, {2, 70}})},
+        MakePollCase{"自民=30", "民主=50", "", shares({{0, 30}, {2, 56}, {10, 14}}),
+                     shares({{0, 50}, {2, 50}})},
+        MakePollCase{"自民=45,公明=0,民主=45,無所=9.99",
+                     nullptr,
+                     "every party is named: the shares must add up to 100, not 99.99",
+                     {},
+                     {}},
+        MakePollCase{"自民=45,民主=45,無所=9.99",
+                     nullptr,
+                     "every party with votes is named: the shares must add up to 100, not 99.99",
+                     {},
+                     {}},
+        MakePollCase{"公明=5",
+                     nullptr,
+                     "'公明' has no district votes in the 2014 election: its share can only be 0",
+                     {},
+                     {}},
+        MakePollCase{"自民=30",
+                     "公明=0.01",
+                     "list poll: '公明' has no list votes in the 2014 election: its share can only be 0",
+                     {},
+                     {}},
+        MakePollCase{
+            "自民=60,民主=40.01", nullptr, "the shares named add up to 100.01, more than 100", {}, {}},
+        MakePollCase{"生活=5",
+                     nullptr,
+                     "'生活' has no district candidate in the 2014 election: it can have no share",
+                     {},
+                     {}},
+        MakePollCase{"自民=30",
+                     "無所=1",
+                     "list poll: '無所' has no list in the 2014 election: it can have no share",
+                     {},
+                     {}}));
 
 struct TextCase
 {
