@@ -361,5 +361,21 @@ TEST(PactFiles, RefuseALineThatIsNoPactOption)
     EXPECT_EQ(*texts, (PactTexts{{"2,3"}, {"3>2:50"}}));
 }
 
+// A file as an editor saves it: a byte order mark, CRLF line ends, comments,
+// indented comments and blank lines; each reads to the same pacts.
+TEST(PactFiles, ReadWhatEditorsSave)
+{
+    const PactTexts expected{{"2,3,4,6:82"}, {"4>3:46"}};
+    for (const char* file :
+         {"--pact 2,3,4,6:82\n--transfer 4>3:46\n", "\xEF\xBB\xBF--pact 2,3,4,6:82\n--transfer 4>3:46",
+          "\xEF\xBB\xBF# 2021\r\n\r\n--pact 2,3,4,6:82\r\n  # 立憲>共産\r\n--transfer=4>3:46\r\n",
+          "# 2021\n\t\n--pact\t2,3,4,6:82\n--transfer 4>3:46 \n\n"}) {
+        std::string error;
+        const std::optional<PactTexts> texts = read_pacts_file_text(file, error);
+        ASSERT_TRUE(texts) << file << ": " << error;
+        EXPECT_EQ(*texts, expected) << file;
+    }
+}
+
 } // namespace
 } // namespace quorix
