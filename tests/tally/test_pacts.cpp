@@ -73,6 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {100, 0, 95}},
         // Equal top votes: the lower position stands.
         DistrictCase{"tie to the lower position", {pact_of({2, 3})}, 0, {50, 40, 40}, {0, 3, 2}, {50, 80, 0}},
+        // A member without votes before the strongest neither stands nor passes anything on.
+        DistrictCase{"a member with 0 votes",
+                     {pact_of({2, 3, 5}, 5000)},
+                     0,
+                     {100, 0, 80, 31},
+                     {0, 2, 3, 5},
+                     {100, 0, 96, 0}},
         // Nobody without votes stands, so nothing moves.
         DistrictCase{"no member with votes", {pact_of({2, 5})}, 0, {100, 0, 0}, {0, 2, 5}, {100, 0, 0}},
         // Several withdrawn members: each one's share is rounded on its own
