@@ -458,6 +458,9 @@ std::optional<Pacts> resolve_pacts(const PactTexts& texts, const ElectionProfile
 
 std::optional<PactTexts> read_pacts_file_text(std::string_view text, std::string& error)
 {
+    // Editors on Windows open a UTF-8 file with a byte order mark.
+    if (text.starts_with("\xEF\xBB\xBF"))
+        text.remove_prefix(3);
     PactTexts texts;
     int number = 0;
     for (std::string_view line : split(text, '\n')) {

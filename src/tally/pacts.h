@@ -104,8 +104,9 @@ std::optional<Pacts> resolve_pacts(const PactTexts& texts, const ElectionProfile
                                    std::string& error);
 
 // A pacts file: one option a line, "--pact CODES[:RATE][@PREFS]" or
-// "--transfer FROM>TO:RATE" ("--pact=..." too); blank lines and lines opening
-// with "#" are skipped. nullopt with `error` naming the line otherwise.
+// "--transfer FROM>TO:RATE" ("--pact=..." too), with LF or CRLF line ends
+// and perhaps a byte order mark; blank lines and lines opening with "#" are
+// skipped. nullopt with `error` naming the line otherwise.
 std::optional<PactTexts> read_pacts_file_text(std::string_view text, std::string& error);
 // The texts of the pacts as --pact and --transfer take them (codes, the rate
 // only when not 100, the prefectures only when not all).

@@ -227,6 +227,17 @@ private slots:
                                                       parse_prefectures("火星", error);
                                                       return QString::fromStdString(error);
                                                   }();
+        // 指定 with no prefecture typed is no list, not every prefecture.
+        QTest::newRow("a chosen list left empty") << Typing([](PactDialog& e) {
+            check_parties(e, 0, {2, 3});
+            e.region_box(0)->setCurrentIndex(e.region_box(0)->count() - 1);
+            e.prefecture_edit(0)->setText(QStringLiteral(",、"));
+        })
+                                                  << [] {
+                                                         std::string error;
+                                                         parse_prefectures("", error);
+                                                         return QString::fromStdString(error);
+                                                     }();
     }
 
     void refusals_stay_in_the_dialog()

@@ -73,6 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {100, 0, 95}},
         // Equal top votes: the lower position stands.
         DistrictCase{"tie to the lower position", {pact_of({2, 3})}, 0, {50, 40, 40}, {0, 3, 2}, {50, 80, 0}},
+        // A member without votes before the strongest neither stands nor passes anything on.
+        DistrictCase{"a member with 0 votes",
+                     {pact_of({2, 3, 5}, 5000)},
+                     0,
+                     {100, 0, 80, 31},
+                     {0, 2, 3, 5},
+                     {100, 0, 96, 0}},
         // Nobody without votes stands, so nothing moves.
         DistrictCase{"no member with votes", {pact_of({2, 5})}, 0, {100, 0, 0}, {0, 2, 5}, {100, 0, 0}},
         // Several withdrawn members: each one's share is rounded on its own
@@ -359,6 +366,22 @@ TEST(PactFiles, RefuseALineThatIsNoPactOption)
         read_pacts_file_text("  --pact=2,3 \r\n--transfer 3>2:50\n", error);
     ASSERT_TRUE(texts) << error;
     EXPECT_EQ(*texts, (PactTexts{{"2,3"}, {"3>2:50"}}));
+}
+
+// A file as an editor saves it: a byte order mark, CRLF line ends, comments,
+// indented comments and blank lines; each reads to the same pacts.
+TEST(PactFiles, ReadWhatEditorsSave)
+{
+    const PactTexts expected{{"2,3,4,6:82"}, {"4>3:46"}};
+    for (const char* file :
+         {"--pact 2,3,4,6:82\n--transfer 4>3:46\n", "\xEF\xBB\xBF--pact 2,3,4,6:82\n--transfer 4>3:46",
+          "\xEF\xBB\xBF# 2021\r\n\r\n--pact 2,3,4,6:82\r\n  # 立憲>共産\r\n--transfer=4>3:46\r\n",
+          "# 2021\n\t\n--pact\t2,3,4,6:82\n--transfer 4>3:46 \n\n"}) {
+        std::string error;
+        const std::optional<PactTexts> texts = read_pacts_file_text(file, error);
+        ASSERT_TRUE(texts) << file << ": " << error;
+        EXPECT_EQ(*texts, expected) << file;
+    }
 }
 
 } // namespace

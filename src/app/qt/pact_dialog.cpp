@@ -250,6 +250,12 @@ std::optional<std::vector<int32_t>> PactDialog::typed_prefectures(int pact, std:
             return std::nullopt;
         chosen.insert(chosen.end(), some->begin(), some->end());
     }
+    // An empty list would hold everywhere: refused, with the message of
+    // --pact CODES@ (a prefecture missing).
+    if (chosen.empty()) {
+        parse_prefectures("", error);
+        return std::nullopt;
+    }
     std::sort(chosen.begin(), chosen.end());
     chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
     return chosen;
