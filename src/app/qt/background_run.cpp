@@ -1,5 +1,6 @@
 #include "app/qt/background_run.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -16,18 +17,32 @@ std::string typed_number_text(const QLineEdit* field)
     return ascii_number_text(field->text().trimmed().toStdString());
 }
 
+QLineEdit* add_setting_field(QHBoxLayout* row, QWidget* box, const QString& caption, const QString& value,
+                             int width)
+{
+    row->addWidget(new QLabel(caption, box));
+    auto* field = new QLineEdit(value, box);
+    field->setAlignment(Qt::AlignCenter);
+    field->setMaximumWidth(width);
+    row->addWidget(field);
+    return field;
+}
+
 BackgroundRun::~BackgroundRun()
 {
     stop();
 }
 
-void BackgroundRun::build_controls(QWidget* box)
+void BackgroundRun::build_controls(QWidget* box, QHBoxLayout* row)
 {
     start_ = new QPushButton(QStringLiteral("開始"), box);
     cancel_ = new QPushButton(QStringLiteral("中止"), box);
     cancel_->setEnabled(false);
     // Enter in a field starts the simulation, never closes the dialog.
     start_->setDefault(true);
+    row->addWidget(start_);
+    row->addWidget(cancel_);
+    row->addStretch(1);
     connect(cancel_, &QPushButton::clicked, this, &BackgroundRun::cancel);
     // The bar has a row of its own, so its width never follows the status
     // line's text.

@@ -18,6 +18,7 @@
 #include "tally/simulation.h"
 
 QT_BEGIN_NAMESPACE
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -30,6 +31,11 @@ namespace quorix::qt {
 // A field's text with the full-width forms a Japanese input method types
 // read as ASCII, ready for a number's parse.
 std::string typed_number_text(const QLineEdit* field);
+
+// A setting of a run in `row`: its caption, then its field (centred, at most
+// `width` pixels wide) holding `value`; both children of `box`.
+QLineEdit* add_setting_field(QHBoxLayout* row, QWidget* box, const QString& caption, const QString& value,
+                             int width);
 
 class BackgroundRun : public QObject
 {
@@ -48,9 +54,10 @@ public:
     // Stops a run under way (the owner's data the work reads must outlive it).
     ~BackgroundRun() override;
 
-    // The buttons and the bar, children of `box`, for the owner to lay out;
-    // 中止 cancels. Before a run the bar shows no count.
-    void build_controls(QWidget* box);
+    // The buttons, children of `box`, at the end of the settings' `row`, and
+    // the bar, for the owner to lay out; 中止 cancels. Before a run the bar
+    // shows no count.
+    void build_controls(QWidget* box, QHBoxLayout* row);
     // The line that tells how the run goes (the owner's, laid out by it).
     void set_status_label(QLabel* label) { status_ = label; }
     // Threads of a run (0 = all the machine has).

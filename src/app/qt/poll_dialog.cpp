@@ -299,21 +299,13 @@ QGroupBox* PollDialog::build_simulation_box()
     auto* layout = new QVBoxLayout(box);
     auto* fields = new QHBoxLayout;
     auto add_field = [&](const QString& caption, const QString& value) {
-        fields->addWidget(new QLabel(caption, box));
-        auto* field = new QLineEdit(value, box);
-        field->setAlignment(Qt::AlignCenter);
-        field->setMaximumWidth(100);
-        fields->addWidget(field);
-        return field;
+        return add_setting_field(fields, box, caption, value, 100);
     };
     draws_ = add_field(QStringLiteral("試行回数"), QStringLiteral("1000"));
     poll_error_ = add_field(QStringLiteral("世論調査の誤差SD(ポイント)"), QStringLiteral("2"));
     noise_ = add_field(QStringLiteral("選挙区SD(ポイント)"), QStringLiteral("3"));
     seed_ = add_field(QStringLiteral("乱数シード"), QStringLiteral("1"));
-    run_.build_controls(box);
-    fields->addWidget(run_.start_button());
-    fields->addWidget(run_.cancel_button());
-    fields->addStretch(1);
+    run_.build_controls(box, fields);
     layout->addLayout(fields);
     layout->addWidget(run_.progress_bar());
     build_simulation_results(box);

@@ -309,21 +309,13 @@ QHBoxLayout* ScenarioDialog::build_simulation_fields(QWidget* box)
 {
     auto* fields = new QHBoxLayout;
     auto add_field = [&](const QString& caption, const QString& value) {
-        fields->addWidget(new QLabel(caption, box));
-        auto* field = new QLineEdit(value, box);
-        field->setAlignment(Qt::AlignCenter);
-        field->setMaximumWidth(110);
-        fields->addWidget(field);
-        return field;
+        return add_setting_field(fields, box, caption, value, 110);
     };
     draws_ = add_field(QStringLiteral("試行回数 N"), QStringLiteral("1000"));
     noise_ = add_field(QStringLiteral("選挙区SD(ポイント)"), QStringLiteral("3"));
     national_ = add_field(QStringLiteral("全国SD(ポイント)"), QStringLiteral("1"));
     seed_ = add_field(QStringLiteral("乱数シード"), QStringLiteral("1"));
-    run_.build_controls(box);
-    fields->addWidget(run_.start_button());
-    fields->addWidget(run_.cancel_button());
-    fields->addStretch(1);
+    run_.build_controls(box, fields);
     connect(run_.start_button(), &QPushButton::clicked, this, &ScenarioDialog::start_simulation);
     return fields;
 }
