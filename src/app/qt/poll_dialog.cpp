@@ -33,7 +33,6 @@
 #include "charts/hemicycle.h"
 #include "charts/seat_chart.h"
 #include "data/text_file.h"
-#include "data/text_format.h"
 #include "reports/seat_summary.h"
 
 namespace quorix::qt {

@@ -215,7 +215,7 @@ private:
     QLabel* house_probs_ = nullptr;
     std::unique_ptr<OutlookResult> outlook_;
     QString save_folder_;
-    BackgroundRun run_; // last: its run ends before the parts it reads go
+    BackgroundRun run_; // the simulation under way, if any
 };
 
 } // namespace quorix::qt

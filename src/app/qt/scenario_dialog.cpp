@@ -33,7 +33,6 @@
 #include "charts/file_chooser.h"
 #include "charts/scenario_charts.h"
 #include "charts/seat_chart.h"
-#include "data/text_format.h"
 #include "reports/election_runs.h"
 #include "reports/house_tables.h"
 #include "reports/scenario_house.h"

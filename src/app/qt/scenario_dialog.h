@@ -229,7 +229,7 @@ private:
     std::vector<SimulationHouseSlot> house_figures_;
     std::optional<HouseSystem> house_system_;
     QString save_folder_;
-    BackgroundRun run_; // last: its run ends before the parts it reads go
+    BackgroundRun run_; // the simulation under way, if any
 };
 
 } // namespace quorix::qt
