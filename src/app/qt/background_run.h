@@ -92,7 +92,9 @@ public:
     // Asks the run under way to stop; it ends (on_done called) once the
     // draws under way are done.
     void cancel();
-    // Cancels the run under way and waits for its thread.
+    // Cancels the run under way and waits for its thread. Its on_done still
+    // comes through the event loop while this object lives; once it goes,
+    // the queued end goes with it.
     void stop();
 
 private:
