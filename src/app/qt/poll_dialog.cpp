@@ -33,7 +33,6 @@
 #include "charts/hemicycle.h"
 #include "charts/seat_chart.h"
 #include "data/text_file.h"
-#include "data/text_format.h"
 #include "reports/seat_summary.h"
 
 namespace quorix::qt {
@@ -64,7 +63,7 @@ int32_t hundredths_of(double value)
 // method read as ASCII.
 template <typename T> std::optional<T> typed_number(const QLineEdit* field)
 {
-    const std::string text = ascii_number_text(field->text().trimmed().toStdString());
+    const std::string text = typed_number_text(field);
     T value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (text.empty() || error != std::errc() || end != text.data() + text.size())
@@ -157,7 +156,7 @@ PollDialog::PollDialog(const ElectionData& ed, std::shared_ptr<const PrTier> tie
 
 PollDialog::~PollDialog()
 {
-    stop_worker();
+    run_.stop();
 }
 
 void PollDialog::build_poll_box(QGroupBox* box)
@@ -299,35 +298,17 @@ QGroupBox* PollDialog::build_simulation_box()
     auto* layout = new QVBoxLayout(box);
     auto* fields = new QHBoxLayout;
     auto add_field = [&](const QString& caption, const QString& value) {
-        fields->addWidget(new QLabel(caption, box));
-        auto* field = new QLineEdit(value, box);
-        field->setAlignment(Qt::AlignCenter);
-        field->setMaximumWidth(100);
-        fields->addWidget(field);
-        return field;
+        return add_setting_field(fields, box, caption, value, 100);
     };
     draws_ = add_field(QStringLiteral("試行回数"), QStringLiteral("1000"));
     poll_error_ = add_field(QStringLiteral("世論調査の誤差SD(ポイント)"), QStringLiteral("2"));
     noise_ = add_field(QStringLiteral("選挙区SD(ポイント)"), QStringLiteral("3"));
     seed_ = add_field(QStringLiteral("乱数シード"), QStringLiteral("1"));
-    start_ = new QPushButton(QStringLiteral("開始"), box);
-    cancel_ = new QPushButton(QStringLiteral("中止"), box);
-    cancel_->setEnabled(false);
-    // Enter in a field starts the simulation, never closes the dialog.
-    start_->setDefault(true);
-    fields->addWidget(start_);
-    fields->addWidget(cancel_);
-    fields->addStretch(1);
+    run_.build_controls(box, fields);
     layout->addLayout(fields);
-    progress_ = new QProgressBar(box);
-    progress_->setRange(0, 1);
-    progress_->setValue(0);
-    progress_->setFormat(QStringLiteral("%v / %m"));
-    progress_->setTextVisible(false);
-    layout->addWidget(progress_);
+    layout->addWidget(run_.progress_bar());
     build_simulation_results(box);
-    connect(start_, &QPushButton::clicked, this, &PollDialog::start_simulation);
-    connect(cancel_, &QPushButton::clicked, this, &PollDialog::cancel_simulation);
+    connect(run_.start_button(), &QPushButton::clicked, this, &PollDialog::start_simulation);
     return box;
 }
 
@@ -337,6 +318,7 @@ void PollDialog::build_simulation_results(QGroupBox* box)
     sim_label_ =
         new QLabel(QStringLiteral("「開始」で表示中の世論調査を中心にシミュレーションを実行します"), box);
     layout->addWidget(sim_label_);
+    run_.set_status_label(sim_label_);
     house_probs_ = new QLabel(box);
     house_probs_->setFont(charts::chart_font(12));
     house_probs_->setWordWrap(true);
@@ -722,67 +704,24 @@ void PollDialog::start_simulation()
     districts_->setRowCount(0);
     seats_->setRowCount(0);
     house_probs_->clear();
-    cancel_flag_ = false;
-    start_->setEnabled(false);
-    cancel_->setEnabled(true);
-    progress_->setRange(0, request.draws);
-    progress_->setValue(0);
-    progress_->setTextVisible(true);
-    sim_label_->setText(QStringLiteral("実行中...（%1）").arg(poll_note()));
 
-    // The worker's poll is its own: the boxes may change while it runs.
+    // The worker's poll and election are its own: the boxes may change while
+    // it runs.
     auto poll = std::make_shared<const Poll>(poll_);
     RunSettings settings = run_settings(*poll);
-    worker_ = std::thread([this, poll, settings, request, threads = threads_] {
-        ParallelOptions options;
-        options.threads = threads;
-        options.cancel = &cancel_flag_;
-        options.progress_interval = std::chrono::milliseconds(100);
-        options.progress = [this](size_t done, size_t count) {
-            QMetaObject::invokeMethod(
-                this, [this, done, count] { show_progress(done, count); }, Qt::QueuedConnection);
-        };
-        auto result = std::make_shared<OutlookResult>();
-        std::string error;
-        const bool ok = run_poll_outlook(*loaded_, settings, request, options, *result, error);
-        const QString message = utf8(error);
-        QMetaObject::invokeMethod(
-            this, [this, result, ok, message] { finish_simulation(result, ok, message); },
-            Qt::QueuedConnection);
-    });
-}
-
-void PollDialog::cancel_simulation()
-{
-    if (!simulation_running())
-        return;
-    cancel_flag_ = true;
-    cancel_->setEnabled(false);
-    sim_label_->setText(QStringLiteral("中止しています..."));
-}
-
-void PollDialog::show_progress(size_t done, size_t count)
-{
-    if (!simulation_running())
-        return;
-    progress_->setRange(0, static_cast<int>(count));
-    progress_->setValue(static_cast<int>(done));
-}
-
-void PollDialog::stop_worker()
-{
-    if (!worker_.joinable())
-        return;
-    cancel_flag_ = true;
-    worker_.join();
+    run_.start<OutlookResult>(
+        request.draws, QStringLiteral("実行中...（%1）").arg(poll_note()),
+        [loaded = loaded_, poll, settings, request](const ParallelOptions& options, OutlookResult& result,
+                                                    std::string& error) {
+            return run_poll_outlook(*loaded, settings, request, options, result, error);
+        },
+        [this](std::shared_ptr<OutlookResult> result, bool ok, const QString& error) {
+            finish_simulation(result, ok, error);
+        });
 }
 
 void PollDialog::finish_simulation(std::shared_ptr<OutlookResult> result, bool ok, const QString& error)
 {
-    if (worker_.joinable())
-        worker_.join();
-    start_->setEnabled(true);
-    cancel_->setEnabled(false);
     if (result->cancelled) {
         sim_label_->setText(QStringLiteral("中止しました（結果は表示しません）"));
         emit simulation_finished(false);
@@ -794,7 +733,7 @@ void PollDialog::finish_simulation(std::shared_ptr<OutlookResult> result, bool o
         return;
     }
     *outlook_ = std::move(*result);
-    progress_->setValue(progress_->maximum());
+    progress_bar()->setValue(progress_bar()->maximum());
     sim_label_->setText(QStringLiteral("完了しました（%1 回、%2）").arg(outlook_->draws).arg(poll_note()));
     fill_district_table();
     fill_seats_table();
@@ -897,7 +836,7 @@ void PollDialog::show_house_probabilities()
 void PollDialog::reject()
 {
     // Closing stops a simulation under way; nothing of it is kept.
-    stop_worker();
+    run_.stop();
     QDialog::reject();
 }
 

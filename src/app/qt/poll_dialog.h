@@ -21,14 +21,13 @@
 #include <QDialog>
 #include <QString>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "alloc/house.h"
+#include "app/qt/background_run.h"
 #include "data/election_data.h"
 #include "data/pr_tier.h"
 #include "reports/election_runs.h"
@@ -127,9 +126,9 @@ public:
     QLineEdit* poll_error_field() const { return poll_error_; }
     QLineEdit* noise_field() const { return noise_; }
     QLineEdit* seed_field() const { return seed_; }
-    QPushButton* start_button() const { return start_; }
-    QPushButton* cancel_button() const { return cancel_; }
-    QProgressBar* progress_bar() const { return progress_; }
+    QPushButton* start_button() const { return run_.start_button(); }
+    QPushButton* cancel_button() const { return run_.cancel_button(); }
+    QProgressBar* progress_bar() const { return run_.progress_bar(); }
     QLabel* simulation_label() const { return sim_label_; }
     // Per district: 都道府県, 区, 本命, 勝率, 評価, 次点.
     QTableWidget* district_table() const { return districts_; }
@@ -138,10 +137,10 @@ public:
     QTableWidget* seats_table() const { return seats_; }
     // The ruling bloc's House seats over the draws and the probability of each line.
     QLabel* house_probabilities_label() const { return house_probs_; }
-    bool simulation_running() const { return worker_.joinable(); }
+    bool simulation_running() const { return run_.running(); }
     // The last completed simulation (draws 0 before one).
     const OutlookResult& outlook() const { return *outlook_; }
-    void set_threads(unsigned threads) { threads_ = threads; }
+    void set_threads(unsigned threads) { run_.set_threads(threads); }
 
     void reject() override;
 
@@ -175,13 +174,10 @@ private:
     const PartyRow* row_of(int32_t code) const;
 
     void start_simulation();
-    void cancel_simulation();
-    void show_progress(size_t done, size_t count);
     void finish_simulation(std::shared_ptr<OutlookResult> result, bool ok, const QString& error);
     void fill_district_table();
     void fill_seats_table();
     void show_house_probabilities();
-    void stop_worker();
     void load_poll();
     void save_poll();
 
@@ -213,18 +209,13 @@ private:
     QLineEdit* poll_error_ = nullptr;
     QLineEdit* noise_ = nullptr;
     QLineEdit* seed_ = nullptr;
-    QPushButton* start_ = nullptr;
-    QPushButton* cancel_ = nullptr;
-    QProgressBar* progress_ = nullptr;
     QLabel* sim_label_ = nullptr;
     QTableWidget* districts_ = nullptr;
     QTableWidget* seats_ = nullptr;
     QLabel* house_probs_ = nullptr;
     std::unique_ptr<OutlookResult> outlook_;
-    unsigned threads_ = 0;
     QString save_folder_;
-    std::thread worker_;
-    std::atomic<bool> cancel_flag_{false};
+    BackgroundRun run_; // the simulation under way, if any
 };
 
 } // namespace quorix::qt

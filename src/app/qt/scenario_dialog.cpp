@@ -33,7 +33,6 @@
 #include "charts/file_chooser.h"
 #include "charts/scenario_charts.h"
 #include "charts/seat_chart.h"
-#include "data/text_format.h"
 #include "reports/election_runs.h"
 #include "reports/house_tables.h"
 #include "reports/scenario_house.h"
@@ -73,13 +72,6 @@ void replace_chart(QChartView* view, QChart* chart)
     QChart* old = view->chart();
     view->setChart(chart);
     delete old;
-}
-
-// A field's text with the full-width forms a Japanese input method types
-// read as ASCII.
-std::string typed(const QLineEdit* field)
-{
-    return ascii_number_text(field->text().trimmed().toStdString());
 }
 
 // The lines of text under the slider, which every move changes. A label in a
@@ -269,19 +261,13 @@ QGroupBox* ScenarioDialog::build_simulation_box()
     auto* sim_box = new QGroupBox(QStringLiteral("不確実性シミュレーション"), this);
     auto* sim_layout = new QVBoxLayout(sim_box);
     sim_layout->addLayout(build_simulation_fields(sim_box));
-    // The bar has a row of its own, so its width never follows the label's
-    // text; it shows no count before a run.
-    progress_ = new QProgressBar(sim_box);
-    progress_->setRange(0, 1);
-    progress_->setValue(0);
-    progress_->setFormat(QStringLiteral("%v / %m"));
-    progress_->setTextVisible(false);
-    sim_layout->addWidget(progress_);
+    sim_layout->addWidget(run_.progress_bar());
     sim_label_ =
         new QLabel(QStringLiteral("「開始」で一律スイングの値を中心にシミュレーションを実行します"), sim_box);
     sim_label_->setWordWrap(true);
     keep_lines(sim_label_, 1);
     sim_layout->addWidget(sim_label_);
+    run_.set_status_label(sim_label_);
     sim_layout->addWidget(build_house_figures(sim_box));
     sim_layout->addLayout(build_simulation_results(sim_box), 1);
     auto* sim_buttons = new QHBoxLayout;
@@ -322,27 +308,14 @@ QHBoxLayout* ScenarioDialog::build_simulation_fields(QWidget* box)
 {
     auto* fields = new QHBoxLayout;
     auto add_field = [&](const QString& caption, const QString& value) {
-        fields->addWidget(new QLabel(caption, box));
-        auto* field = new QLineEdit(value, box);
-        field->setAlignment(Qt::AlignCenter);
-        field->setMaximumWidth(110);
-        fields->addWidget(field);
-        return field;
+        return add_setting_field(fields, box, caption, value, 110);
     };
     draws_ = add_field(QStringLiteral("試行回数 N"), QStringLiteral("1000"));
     noise_ = add_field(QStringLiteral("選挙区SD(ポイント)"), QStringLiteral("3"));
     national_ = add_field(QStringLiteral("全国SD(ポイント)"), QStringLiteral("1"));
     seed_ = add_field(QStringLiteral("乱数シード"), QStringLiteral("1"));
-    start_ = new QPushButton(QStringLiteral("開始"), box);
-    cancel_ = new QPushButton(QStringLiteral("中止"), box);
-    cancel_->setEnabled(false);
-    // Enter in a field starts the simulation, never closes the dialog.
-    start_->setDefault(true);
-    fields->addWidget(start_);
-    fields->addWidget(cancel_);
-    fields->addStretch(1);
-    connect(start_, &QPushButton::clicked, this, &ScenarioDialog::start_simulation);
-    connect(cancel_, &QPushButton::clicked, this, &ScenarioDialog::cancel_simulation);
+    run_.build_controls(box, fields);
+    connect(run_.start_button(), &QPushButton::clicked, this, &ScenarioDialog::start_simulation);
     return fields;
 }
 
@@ -367,7 +340,7 @@ QHBoxLayout* ScenarioDialog::build_simulation_results(QWidget* box)
 
 ScenarioDialog::~ScenarioDialog()
 {
-    stop_worker();
+    run_.stop();
     // The charts shown belong to their views, which delete them.
 }
 
@@ -498,7 +471,7 @@ std::optional<T> field_value(QWidget* parent, const QLineEdit* field,
                              const QString& message)
 {
     std::string ignored;
-    const std::optional<T> value = parse(typed(field), ignored);
+    const std::optional<T> value = parse(typed_number_text(field), ignored);
     if (!value)
         Prompts::message(parent, message);
     return value;
@@ -550,75 +523,28 @@ void ScenarioDialog::start_simulation()
     // The results of an earlier run go: what is shown is always the last
     // completed run's, or nothing.
     clear_results();
-    cancel_flag_ = false;
-    start_->setEnabled(false);
-    cancel_->setEnabled(true);
-    progress_->setRange(0, request->draws);
-    progress_->setValue(0);
-    progress_->setTextVisible(true);
-    sim_label_->setText(
-        QStringLiteral("実行中...（スイング %1ポイントを中心に）").arg(signed_points(swing_)));
     start_worker(setup, record, *request);
 }
 
 void ScenarioDialog::start_worker(const ScenarioSetup& setup, const RunRecord& record,
                                   const DrawSettings& request)
 {
-    // The draws run on a thread of their own (spread over the worker threads
-    // of parallel_for); progress and the end come back through the event loop.
-    worker_ = std::thread([this, setup, record, request, threads = threads_] {
-        ParallelOptions options;
-        options.threads = threads;
-        options.cancel = &cancel_flag_;
-        options.progress_interval = std::chrono::milliseconds(100);
-        options.progress = [this](size_t done, size_t count) {
-            QMetaObject::invokeMethod(
-                this, [this, done, count] { show_progress(done, count); }, Qt::QueuedConnection);
-        };
-        auto result = std::make_shared<SimulationResult>();
-        std::string error;
-        const bool ok = run_simulation(setup, request, options, *result, error);
-        const QString message = utf8(error);
-        QMetaObject::invokeMethod(
-            this, [this, result, record, ok, message] { finish_simulation(result, record, ok, message); },
-            Qt::QueuedConnection);
-    });
-}
-
-void ScenarioDialog::cancel_simulation()
-{
-    if (!simulation_running())
-        return;
-    cancel_flag_ = true;
-    cancel_->setEnabled(false);
-    sim_label_->setText(QStringLiteral("中止しています..."));
-}
-
-void ScenarioDialog::show_progress(size_t done, size_t count)
-{
-    if (!simulation_running())
-        return;
-    progress_->setRange(0, static_cast<int>(count));
-    progress_->setValue(static_cast<int>(done));
-}
-
-void ScenarioDialog::stop_worker()
-{
-    if (!worker_.joinable())
-        return;
-    cancel_flag_ = true;
-    worker_.join();
+    // The worker's setup and request are its own copies.
+    run_.start<SimulationResult>(
+        request.draws, QStringLiteral("実行中...（スイング %1ポイントを中心に）").arg(signed_points(swing_)),
+        [setup, request](const ParallelOptions& options, SimulationResult& result, std::string& error) {
+            return run_simulation(setup, request, options, result, error);
+        },
+        [this, record](std::shared_ptr<SimulationResult> result, bool ok, const QString& error) {
+            finish_simulation(result, record, ok, error);
+        });
 }
 
 void ScenarioDialog::finish_simulation(std::shared_ptr<SimulationResult> result, const RunRecord& record,
                                        bool ok, const QString& error)
 {
-    if (worker_.joinable())
-        worker_.join();
-    start_->setEnabled(true);
-    cancel_->setEnabled(false);
     if (result->cancelled) {
-        progress_->setValue(static_cast<int>(result->draws.size()));
+        progress_bar()->setValue(static_cast<int>(result->draws.size()));
         sim_label_->setText(
             QStringLiteral("中止しました（%1 回で中止、結果は表示しません）").arg(result->draws.size()));
         emit simulation_finished(false);
@@ -634,7 +560,7 @@ void ScenarioDialog::finish_simulation(std::shared_ptr<SimulationResult> result,
     sim_record_ = record;
     sim_slot_names_ = scenario_slot_names(setup_->settings.type, static_cast<int>(result->slot_count),
                                           setup_->settings.params.fdn);
-    progress_->setValue(progress_->maximum());
+    progress_bar()->setValue(progress_bar()->maximum());
     house_figures_ = simulation_house_figures(result->houses, result->slot_count);
     house_system_ = result->house_system;
     sim_label_->setText(completed_text());
@@ -784,7 +710,7 @@ void ScenarioDialog::fill_table()
 void ScenarioDialog::reject()
 {
     // Closing stops a simulation under way; nothing of it is kept.
-    stop_worker();
+    run_.stop();
     QDialog::reject();
 }
 

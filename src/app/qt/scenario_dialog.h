@@ -14,15 +14,14 @@
 #include <QString>
 #include <QStringList>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "alloc/house.h"
 #include "alloc/house_systems.h"
+#include "app/qt/background_run.h"
 #include "data/election_data.h"
 #include "data/pr_tier.h"
 #include "reports/run_record.h"
@@ -110,9 +109,9 @@ public:
     QLineEdit* noise_field() const { return noise_; }
     QLineEdit* national_field() const { return national_; }
     QLineEdit* seed_field() const { return seed_; }
-    QPushButton* start_button() const { return start_; }
-    QPushButton* cancel_button() const { return cancel_; }
-    QProgressBar* progress_bar() const { return progress_; }
+    QPushButton* start_button() const { return run_.start_button(); }
+    QPushButton* cancel_button() const { return run_.cancel_button(); }
+    QProgressBar* progress_bar() const { return run_.progress_bar(); }
     QLabel* simulation_label() const { return sim_label_; }
     // The House over the draws of the last completed simulation, as shown: a
     // heading, then per slot the government's seats and how often they reach
@@ -121,7 +120,7 @@ public:
     const std::vector<SimulationHouseSlot>& simulation_house() const { return house_figures_; }
     QTableWidget* table() const { return table_; }
     QChartView* simulation_view() const { return sim_view_; }
-    bool simulation_running() const { return worker_.joinable(); }
+    bool simulation_running() const { return run_.running(); }
     // Statistics of the last completed simulation (draws 0 before one, and
     // while a new one runs or after it was cancelled).
     const SimulationStats& simulation() const { return *stats_; }
@@ -130,7 +129,7 @@ public:
     // draws).
     const RunRecord& simulation_record() const { return sim_record_; }
     // Threads of a simulation (0 = all the machine has).
-    void set_threads(unsigned threads) { threads_ = threads; }
+    void set_threads(unsigned threads) { run_.set_threads(threads); }
 
     // Files. The save dialogs open in the report folder once one has been
     // chosen ("" for the current folder).
@@ -177,8 +176,6 @@ private:
     // field does not hold a valid value.
     std::optional<DrawSettings> typed_draw_settings();
     void start_worker(const ScenarioSetup& setup, const RunRecord& record, const DrawSettings& request);
-    void cancel_simulation();
-    void show_progress(size_t done, size_t count);
     void finish_simulation(std::shared_ptr<SimulationResult> result, const RunRecord& record, bool ok,
                            const QString& error);
     // The status line of a completed simulation.
@@ -192,7 +189,6 @@ private:
     void fill_table();
     void clear_results();
     std::string simulation_table_text() const;
-    void stop_worker();
     std::string slot_label_of(int slot) const;
     void save_seat_chart();
     void save_simulation_chart();
@@ -220,9 +216,6 @@ private:
     QLineEdit* noise_ = nullptr;
     QLineEdit* national_ = nullptr;
     QLineEdit* seed_ = nullptr;
-    QPushButton* start_ = nullptr;
-    QPushButton* cancel_ = nullptr;
-    QProgressBar* progress_ = nullptr;
     QLabel* sim_label_ = nullptr;
     std::vector<QLabel*> house_lines_; // the heading, then one a slot
     QTableWidget* table_ = nullptr;
@@ -235,10 +228,8 @@ private:
     std::vector<std::string> sim_slot_names_;
     std::vector<SimulationHouseSlot> house_figures_;
     std::optional<HouseSystem> house_system_;
-    unsigned threads_ = 0;
-    std::thread worker_;
-    std::atomic<bool> cancel_flag_{false};
     QString save_folder_;
+    BackgroundRun run_; // the simulation under way, if any
 };
 
 } // namespace quorix::qt
