@@ -419,6 +419,15 @@ bool is_flag(int64_t value)
     return value == 0 || value == 1;
 }
 
+// The swing_to_flip cell: empty (no runner-up) or a decimal number.
+bool read_swing_to_flip(const std::string& cell, DistrictSeat& s)
+{
+    if (cell.empty())
+        return true;
+    s.swing_to_flip = decimal_number(cell);
+    return s.swing_to_flip.has_value();
+}
+
 bool read_districts_row(const std::vector<std::string>& c, DistrictsTable& table, DistrictSeat& s)
 {
     int64_t year, type, slot, pref, district, seats, party, runner, flipped;
@@ -451,12 +460,7 @@ bool read_districts_row(const std::vector<std::string>& c, DistrictsTable& table
     s.runner_up_party_code = static_cast<int32_t>(runner);
     s.margin_points = *margin;
     s.flipped = flipped == 1;
-    if (!c[17].empty()) {
-        s.swing_to_flip = decimal_number(c[17]);
-        if (!s.swing_to_flip)
-            return false;
-    }
-    return true;
+    return read_swing_to_flip(c[17], s);
 }
 
 bool read_pendulum_row(const std::vector<std::string>& c, DistrictSeat& s)
@@ -477,12 +481,7 @@ bool read_pendulum_row(const std::vector<std::string>& c, DistrictSeat& s)
     s.party = c[7];
     s.government = government == 1;
     s.government_margin = *margin;
-    if (!c[10].empty()) {
-        s.swing_to_flip = decimal_number(c[10]);
-        if (!s.swing_to_flip)
-            return false;
-    }
-    return true;
+    return read_swing_to_flip(c[10], s);
 }
 
 } // namespace
